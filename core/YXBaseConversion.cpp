@@ -1,0 +1,361 @@
+#include "YXBaseConversion.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// One row per radix letter of the settings and of postfix number elements.
+struct SYXRadixRow
+{
+    char m_cLetter;
+    long m_lRadix;
+    const char* m_pszDigits;
+};
+
+constexpr SYXRadixRow kRadixRows[] = {
+    {'B', 2, kBaseDigits},  {'b', 2, kBaseDigits},  {'O', 8, kBaseDigits},   {'o', 8, kBaseDigits},
+    {'D', 10, kBaseDigits}, {'d', 10, kBaseDigits}, {'T', 12, kDuoDecDigits}, {'t', 12, kDuoDecDigits},
+    {'H', 16, kBaseDigits}, {'h', 16, kBaseDigits}, {'x', 16, kBaseDigits},
+};
+
+static_assert(sizeof(kBaseLabels) == 18, "one label per radix 0 to 16");
+
+// Integer digit texts up to this length are read with exact 64-bit arithmetic.
+constexpr unsigned long long kLongDigitLimit = 14;
+// Exponents saturate here: far beyond any shift that can still change a double,
+// small enough that the shift arithmetic never overflows.
+constexpr unsigned long long kExponentCap = 1ULL << 48;
+// Most digits an unsigned 64-bit value has in any radix (radix 2).
+constexpr size_t kMaxIntegerDigits = 64;
+
+// A radix and digit table that can be used to read or write digits.
+bool IsUsableRadix(long lRadix, const char* pszDigits)
+{
+    return pszDigits && lRadix >= 2 && lRadix <= 16 && std::strlen(pszDigits) >= static_cast<size_t>(lRadix);
+}
+
+// Position of c in the digit table, a lower-case letter counting as its upper-case
+// form; a character the table does not hold counts as the table's length.
+long DigitValue(char c, const char* pszDigits)
+{
+    const char cUpper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    const char* p = pszDigits;
+    while (*p && *p != cUpper)
+        ++p;
+    return static_cast<long>(p - pszDigits);
+}
+
+// A digit text made of up to two pieces of the literal and a run of zeros: enough
+// to describe any shift of the radix point without building the shifted text.
+// The zeros follow the pieces in an integer part and precede them in a fraction.
+struct SYXDigitText
+{
+    const char* m_pFirst = nullptr;
+    size_t m_uFirstLen = 0;
+    const char* m_pSecond = nullptr;
+    size_t m_uSecondLen = 0;
+    unsigned long long m_ullZeros = 0;
+
+    unsigned long long Length() const { return m_uFirstLen + m_uSecondLen + m_ullZeros; }
+};
+
+// v := v * radix + digit for each character from the first: exact 64-bit arithmetic
+// for at most 14 characters, extended precision beyond. A run of zeros stops
+// mattering once the value is 0 or infinite, so it is never walked further.
+double ReadInteger(const SYXDigitText& text, long lRadix, const char* pszDigits)
+{
+    const char* const apPieces[2] = {text.m_pFirst, text.m_pSecond};
+    const size_t auLens[2] = {text.m_uFirstLen, text.m_uSecondLen};
+    if (text.Length() <= kLongDigitLimit) {
+        const unsigned long long ullRadix = static_cast<unsigned long long>(lRadix);
+        unsigned long long ullValue = 0;
+        for (int i = 0; i < 2; ++i)
+            for (size_t j = 0; j < auLens[i]; ++j)
+                ullValue = ullValue * ullRadix + static_cast<unsigned long long>(DigitValue(apPieces[i][j], pszDigits));
+        for (unsigned long long z = 0; z < text.m_ullZeros; ++z)
+            ullValue *= ullRadix;
+        return static_cast<double>(ullValue);
+    }
+    long double ldValue = 0;
+    for (int i = 0; i < 2; ++i)
+        for (size_t j = 0; j < auLens[i]; ++j)
+            ldValue = ldValue * lRadix + DigitValue(apPieces[i][j], pszDigits);
+    for (unsigned long long z = text.m_ullZeros; z > 0 && ldValue != 0 && std::isfinite(ldValue); --z)
+        ldValue *= lRadix;
+    return static_cast<double>(ldValue);
+}
+
+// v := (digit + v) / radix for each character from the last to the first. Leading
+// zeros only divide further; once the value has underflowed to 0 they change nothing.
+double ReadFraction(const SYXDigitText& text, long lRadix, const char* pszDigits)
+{
+    const char* const apPieces[2] = {text.m_pFirst, text.m_pSecond};
+    const size_t auLens[2] = {text.m_uFirstLen, text.m_uSecondLen};
+    const double dRadix = static_cast<double>(lRadix);
+    double dValue = 0.0;
+    for (int i = 1; i >= 0; --i)
+        for (size_t j = auLens[i]; j > 0; --j)
+            dValue = (static_cast<double>(DigitValue(apPieces[i][j - 1], pszDigits)) + dValue) / dRadix;
+    for (unsigned long long z = text.m_ullZeros; z > 0 && dValue != 0; --z)
+        dValue = dValue / dRadix;
+    return dValue;
+}
+
+// The mantissa of a literal split at its radix point (the first '.').
+struct SYXMantissa
+{
+    const char* m_pInt;
+    size_t m_uIntLen;
+    const char* m_pFrac;
+    size_t m_uFracLen;
+    bool m_bPoint;
+};
+
+SYXMantissa SplitMantissa(const char* pText, size_t uLen)
+{
+    const char* pPoint = static_cast<const char*>(std::memchr(pText, '.', uLen));
+    if (!pPoint)
+        return {pText, uLen, pText + uLen, 0, false};
+    const size_t uIntLen = static_cast<size_t>(pPoint - pText);
+    return {pText, uIntLen, pPoint + 1, uLen - uIntLen - 1, true};
+}
+
+// The exponent mark is the first 'X'; without one, the first 'E' unless 'E' is a
+// digit of the radix (12 and 16). Returns uLen when there is no mark.
+size_t FindExponentMark(const char* pText, size_t uLen, long lRadix)
+{
+    const void* pMark = std::memchr(pText, 'X', uLen);
+    if (!pMark && lRadix != 16 && lRadix != 12)
+        pMark = std::memchr(pText, 'E', uLen);
+    return pMark ? static_cast<size_t>(static_cast<const char*>(pMark) - pText) : uLen;
+}
+
+// Optional sign, then the exponent digits read in the radix; saturates at kExponentCap.
+unsigned long long ReadExponent(const char* pText, long lRadix, const char* pszDigits, bool& bNegative)
+{
+    bNegative = (*pText == '-');
+    if (*pText == '-' || *pText == '+')
+        ++pText;
+    unsigned long long ullSteps = 0;
+    for (; *pText && ullSteps < kExponentCap; ++pText)
+        ullSteps = ullSteps * static_cast<unsigned long long>(lRadix) +
+                   static_cast<unsigned long long>(DigitValue(*pText, pszDigits));
+    return ullSteps < kExponentCap ? ullSteps : kExponentCap;
+}
+
+// Moves the radix point ullSteps places to the right: through the fraction digits
+// first; a point left at the end with steps remaining becomes a "0" and each further
+// step appends one, while a point that used up the steps stays (so 1.5E1 is "15.").
+void ShiftRight(const SYXMantissa& m, unsigned long long ullSteps, SYXDigitText& intPart, SYXDigitText& fracPart,
+                bool& bPoint)
+{
+    if (!m.m_bPoint) {
+        intPart = {m.m_pInt, m.m_uIntLen, nullptr, 0, ullSteps};
+        bPoint = false;
+        return;
+    }
+    const size_t uMoved = ullSteps < m.m_uFracLen ? static_cast<size_t>(ullSteps) : m.m_uFracLen;
+    const unsigned long long ullLeft = ullSteps - uMoved;
+    bPoint = (uMoved < m.m_uFracLen || ullLeft == 0);
+    intPart = {m.m_pInt, m.m_uIntLen, m.m_pFrac, uMoved, bPoint ? 0 : ullLeft};
+    fracPart = {m.m_pFrac + uMoved, m.m_uFracLen - uMoved, nullptr, 0, 0};
+}
+
+// Moves the radix point ullSteps places to the left (a mantissa without a point ends
+// with one): through the integer digits first, then each step puts a "0" after it.
+void ShiftLeft(const SYXMantissa& m, unsigned long long ullSteps, SYXDigitText& intPart, SYXDigitText& fracPart)
+{
+    const size_t uMoved = ullSteps < m.m_uIntLen ? static_cast<size_t>(ullSteps) : m.m_uIntLen;
+    const size_t uKept = m.m_uIntLen - uMoved;
+    intPart = {m.m_pInt, uKept, nullptr, 0, 0};
+    fracPart = {m.m_pInt + uKept, uMoved, m.m_pFrac, m.m_uFracLen, ullSteps - uMoved};
+}
+
+// Appends text to a bounded buffer, leaving room for the terminator.
+void AppendBounded(char* pszOut, size_t uCapacity, size_t& uUsed, const char* pszText)
+{
+    while (*pszText && uUsed + 1 < uCapacity)
+        pszOut[uUsed++] = *pszText++;
+    pszOut[uUsed] = '\0';
+}
+
+// The integer part as the bit pattern of its 64-bit two's complement, that is modulo
+// 2^64: -5 gives 2^64 - 5. Beyond the 64-bit range only the low 64 bits are kept,
+// so no conversion is ever out of range.
+unsigned long long TwosComplementBits(double dInteger)
+{
+    const double dTwo64 = 18446744073709551616.0;
+    const double dMagnitude = std::fabs(dInteger);
+    // Dropping the multiples of 2^64 is exact: such a double has no bits below 2^11.
+    const double dLow =
+        dMagnitude < dTwo64 ? dMagnitude : dMagnitude - std::floor(dMagnitude / dTwo64) * dTwo64;
+    const unsigned long long ullLow = static_cast<unsigned long long>(dLow);
+    return dInteger < 0 ? 0ULL - ullLow : ullLow;
+}
+
+} // namespace
+
+bool YXU_GetBaseConversionConstants(char cLetter, long& lRadix, const char*& pszDigits)
+{
+    for (const SYXRadixRow& row : kRadixRows) {
+        if (row.m_cLetter == cLetter) {
+            lRadix = row.m_lRadix;
+            pszDigits = row.m_pszDigits;
+            return true;
+        }
+    }
+    lRadix = 0;
+    pszDigits = nullptr;
+    return false;
+}
+
+// Reads a number element: radix letter, digit text, optional exponent ('X', or 'E'
+// outside radices 12 and 16) that moves the radix point. The value is exact for
+// every exponent: beyond what a double holds it is 0 or infinity. A letter that
+// names no radix reads as 0. The last flag is not written.
+double YXU_ConvertNumberToBaseTen(const char* pszText, bool& bInteger, bool& /*bReserved*/)
+{
+    long lRadix = 0;
+    const char* pszDigits = nullptr;
+    bInteger = true;
+    if (!pszText || !YXU_GetBaseConversionConstants(pszText[0], lRadix, pszDigits))
+        return 0.0;
+    const char* pBody = pszText + 1;
+    const size_t uLen = std::strlen(pBody);
+    const size_t uMark = FindExponentMark(pBody, uLen, lRadix);
+    const SYXMantissa mantissa = SplitMantissa(pBody, uMark);
+
+    bool bNegative = false;
+    const unsigned long long ullSteps =
+        uMark < uLen ? ReadExponent(pBody + uMark + 1, lRadix, pszDigits, bNegative) : 0;
+    SYXDigitText intPart{mantissa.m_pInt, mantissa.m_uIntLen, nullptr, 0, 0};
+    SYXDigitText fracPart{mantissa.m_pFrac, mantissa.m_uFracLen, nullptr, 0, 0};
+    bool bPoint = mantissa.m_bPoint;
+    if (ullSteps > 0 && !bNegative)
+        ShiftRight(mantissa, ullSteps, intPart, fracPart, bPoint);
+    else if (ullSteps > 0) {
+        ShiftLeft(mantissa, ullSteps, intPart, fracPart);
+        bPoint = true;
+    }
+
+    bInteger = !bPoint;
+    const double dInteger = ReadInteger(intPart, lRadix, pszDigits);
+    return bPoint ? dInteger + ReadFraction(fracPart, lRadix, pszDigits) : dInteger;
+}
+
+double YXU_ConvertIntegerToBaseTenLong(const char* pszText, long lRadix, const char* pszDigits)
+{
+    if (!pszText || !IsUsableRadix(lRadix, pszDigits))
+        return 0.0;
+    unsigned long long ullValue = 0;
+    for (; *pszText; ++pszText)
+        ullValue = ullValue * static_cast<unsigned long long>(lRadix) +
+                   static_cast<unsigned long long>(DigitValue(*pszText, pszDigits));
+    return static_cast<double>(ullValue);
+}
+
+double YXU_ConvertIntegerToBaseTenDouble(const char* pszText, long lRadix, const char* pszDigits)
+{
+    if (!pszText || !IsUsableRadix(lRadix, pszDigits))
+        return 0.0;
+    long double ldValue = 0;
+    for (; *pszText; ++pszText)
+        ldValue = ldValue * lRadix + DigitValue(*pszText, pszDigits);
+    return static_cast<double>(ldValue);
+}
+
+double YXU_ConvertFractionToBaseTen(const char* pszText, long lRadix, const char* pszDigits)
+{
+    if (!pszText || !IsUsableRadix(lRadix, pszDigits))
+        return 0.0;
+    return ReadFraction({pszText, std::strlen(pszText), nullptr, 0, 0}, lRadix, pszDigits);
+}
+
+// Writes "0", the radix label, the integer part's digits (its 64-bit two's complement
+// for a negative value), the radix mark and the fraction digits; no sign. NaN and the
+// infinities are written "nan", "inf" and "-inf"; a letter that names no radix gives
+// the empty text. At most uCapacity bytes are written, the terminator included.
+char* YXU_ConvertNumberFromBaseTen(double dValue, char cLetter, char cRadixMark, int iPrecision, char* pszOut,
+                                   size_t uCapacity)
+{
+    if (!pszOut || uCapacity == 0)
+        return pszOut;
+    pszOut[0] = '\0';
+    long lRadix = 0;
+    const char* pszDigits = nullptr;
+    if (!YXU_GetBaseConversionConstants(cLetter, lRadix, pszDigits))
+        return pszOut;
+    size_t uUsed = 0;
+    if (std::isnan(dValue) || std::isinf(dValue)) {
+        AppendBounded(pszOut, uCapacity, uUsed, std::isnan(dValue) ? "nan" : (dValue < 0 ? "-inf" : "inf"));
+        return pszOut;
+    }
+    double dInteger = 0.0;
+    const double dFraction = std::modf(dValue, &dInteger);
+    char szInteger[kMaxIntegerDigits + 1];
+    YXU_ConvertIntegerFromBaseTen(TwosComplementBits(dInteger), lRadix, pszDigits, szInteger, sizeof szInteger);
+    const char szLabel[] = {'0', kBaseLabels[lRadix], '\0'};
+    const char szMark[] = {cRadixMark == 'C' ? ',' : '.', '\0'};
+    AppendBounded(pszOut, uCapacity, uUsed, szLabel);
+    AppendBounded(pszOut, uCapacity, uUsed, szInteger);
+    AppendBounded(pszOut, uCapacity, uUsed, szMark);
+    YXU_ConvertFractionFromBaseTen(dFraction, lRadix, pszDigits, iPrecision, pszOut + uUsed, uCapacity - uUsed);
+    return pszOut;
+}
+
+// Digits most significant first; the empty text for 0. A text longer than the
+// capacity keeps its most significant digits.
+char* YXU_ConvertIntegerFromBaseTen(unsigned long long ullValue, long lRadix, const char* pszDigits, char* pszOut,
+                                    size_t uCapacity)
+{
+    if (!pszOut || uCapacity == 0)
+        return pszOut;
+    pszOut[0] = '\0';
+    if (!IsUsableRadix(lRadix, pszDigits))
+        return pszOut;
+    const unsigned long long ullRadix = static_cast<unsigned long long>(lRadix);
+    char szReversed[kMaxIntegerDigits];
+    size_t uCount = 0;
+    for (; ullValue != 0; ullValue /= ullRadix)
+        szReversed[uCount++] = pszDigits[ullValue % ullRadix];
+    const size_t uWritten = uCount < uCapacity - 1 ? uCount : uCapacity - 1;
+    for (size_t i = 0; i < uWritten; ++i)
+        pszOut[i] = szReversed[uCount - 1 - i];
+    pszOut[uWritten] = '\0';
+    return pszOut;
+}
+
+// Fraction digits by repeated multiplication in extended precision: a product of at
+// least 1 gives its integer part as the digit, a smaller one the digit 0. Stops after
+// a step that leaves 0, after iPrecision + 1 digits, or at the capacity; nothing for
+// a negative precision. Only the fractional part of the argument is used.
+char* YXU_ConvertFractionFromBaseTen(double dFraction, long lRadix, const char* pszDigits, int iPrecision,
+                                     char* pszOut, size_t uCapacity)
+{
+    if (!pszOut || uCapacity == 0)
+        return pszOut;
+    pszOut[0] = '\0';
+    if (iPrecision < 0 || !IsUsableRadix(lRadix, pszDigits))
+        return pszOut;
+    if (!(std::fabs(dFraction) < 1.0) && !std::isnan(dFraction)) {
+        double dWhole = 0.0;
+        dFraction = std::modf(dFraction, &dWhole);
+    }
+    const unsigned long long ullMaxDigits = static_cast<unsigned long long>(iPrecision) + 1;
+    long double ldRest = dFraction;
+    size_t uCount = 0;
+    while (uCount + 1 < uCapacity && uCount < ullMaxDigits) {
+        ldRest *= lRadix;
+        int iDigit = 0;
+        if (ldRest >= 1) {
+            iDigit = static_cast<int>(ldRest);
+            ldRest -= iDigit;
+        }
+        pszOut[uCount++] = pszDigits[iDigit];
+        if (ldRest == 0)
+            break;
+    }
+    pszOut[uCount] = '\0';
+    return pszOut;
+}
