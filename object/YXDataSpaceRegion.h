@@ -1,0 +1,109 @@
+#ifndef YXDATASPACEREGION_H
+#define YXDATASPACEREGION_H
+
+#include "YXObject.h"
+
+class CYXDataSpace;
+struct SYXDataSpaceChunk;
+
+// A growable array of fixed-size atoms built from chunks of the data space.
+// Atoms are addressed by 1-based item numbers; each atom has one flag byte.
+// A chunk holds its atoms packed, then their flag bytes. Atoms never move once
+// placed. The region remembers the address of each of its chunks, so reaching
+// an atom costs one division and two indexings and touches no shared state;
+// only growing and releasing the region go to the (locked) data space.
+// A region belongs to one column and is used by one thread at a time.
+class CYXDataSpaceRegion : public CYXObject
+{
+public:
+    static constexpr long kMaxAtomSize = 32767;
+    static constexpr long kMaxChunkAtomBytes = 65536;
+    static constexpr long kMaxAtomsPerChunk = 1024;
+    static constexpr long kSlotBlock = 128;
+
+    // Flag bits of an atom.
+    static constexpr unsigned char kAtomAbsent = 1;
+    static constexpr unsigned char kAtomDeleted = 2;
+
+    // Sets the attributes and assigns the first (empty) chunk. A null space
+    // means the shared data space; an atom size outside 1..32767 leaves the
+    // region without attributes and without chunks.
+    CYXDataSpaceRegion(long lAtomSize, CYXDataSpace* pSpace);
+    CYXDataSpaceRegion();
+    ~CYXDataSpaceRegion() override;
+
+    // Only while no atom size is set; a size outside 1..32767 is refused.
+    void SetRegionAttributes(long lAtomSize, CYXDataSpace* pSpace);
+    bool ValidateItemNumber(long lItem) const { return lItem >= 1 && lItem <= m_lAtomCount; }
+    // Appends a zeroed atom with a zero flag byte; its item number, 0 on failure.
+    long AppendAtom();
+    // Makes room for lCount more atoms (0 always adds a chunk); 0, or -1 with
+    // the region unchanged.
+    long ExtendRegion(long lCount);
+
+    // The atom's bytes; null for an item number outside 1..atom count.
+    void* GetAtomPtr(long lItem) const
+    {
+        if (!ValidateItemNumber(lItem))
+            return nullptr;
+        const long lIndex = lItem - 1;
+        return m_ppSlotData[lIndex / m_lAtomsPerChunk] + (lIndex % m_lAtomsPerChunk) * m_lAtomSize;
+    }
+    // Flag operations ignore an invalid item number (the test answers false).
+    void SetAtomFlags(long lItem, unsigned char ucBits);
+    bool TestAtomFlags(long lItem, unsigned char ucBits) const
+    {
+        const unsigned char* pFlag = FlagPtr(lItem);
+        return pFlag != nullptr && (*pFlag & ucBits) != 0;
+    }
+    void ClearAtomFlags(long lItem, unsigned char ucBits);
+    void DeleteAtom(long lItem) { SetAtomFlags(lItem, kAtomDeleted); }
+    void SetFlushFlag(long lItem);
+    // Gives every chunk back; attributes and the chunks-assigned count stay.
+    long ReleaseRegion();
+
+    CYXDataSpace* GetDataSpace() const { return m_pDataSpace; }
+    long GetAtomSize() const { return m_lAtomSize; }
+    long GetAtomCount() const { return m_lAtomCount; }
+    long GetTotalBytes() const { return m_lTotalBytes; }
+    long GetAtomsPerChunk() const { return m_lAtomsPerChunk; }
+    long GetChunkBytes() const { return m_lChunkBytes; }
+    long GetFlagOffset() const { return m_lFlagOffset; }
+    long GetCurrentSlot() const { return m_lCurrentSlot; }
+    long GetSlotCapacity() const { return m_lSlotCapacity; }
+    long GetChunksAssigned() const { return m_lChunksAssigned; }
+    // Chunk number held in a slot; -1 for an empty or unknown slot.
+    long GetSlotChunk(long lSlot) const;
+
+private:
+    unsigned char* FlagPtr(long lItem) const
+    {
+        if (!ValidateItemNumber(lItem))
+            return nullptr;
+        const long lIndex = lItem - 1;
+        return m_ppSlotData[lIndex / m_lAtomsPerChunk] + m_lFlagOffset + lIndex % m_lAtomsPerChunk;
+    }
+    void MarkChunkChanged(long lItem);
+    bool GrowSlotTable();
+    void FreeSlotTables();
+
+    CYXDataSpace* m_pDataSpace;
+    long m_lAtomSize;
+    long m_lFlagBytes;
+    long m_lAtomCount;
+    long m_lTotalBytes;
+    long m_lCurrentSlot;
+    long m_lSlotCapacity;
+    long m_lSlotBlocks;
+    long m_lChunkBytes;
+    long m_lAtomsPerChunk;
+    long m_lFlagOffset;
+    long* m_plSlotTable;
+    long m_lChunksAssigned;
+    // Beside the chunk numbers: each slot's block address and record, so atom
+    // access and change marks need no lookup in the shared data space.
+    unsigned char** m_ppSlotData;
+    SYXDataSpaceChunk** m_ppSlotRecords;
+};
+
+#endif

@@ -1,0 +1,1132 @@
+#include "YXDatum.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdlib>
+#include <new>
+
+#include "YXConvert.h"
+
+namespace
+{
+// How two values of the same type compare.
+enum ECompareKind : unsigned char
+{
+    kCmpSigned,    // signed integer of the element width (unsigned codes too)
+    kCmpReal,      // float or double: NaN on either side compares equal
+    kCmpComplex,   // signed modulus
+    kCmpString,    // bytes up to the terminator, bounded by the capacity
+    kCmpBoolean,
+    kCmpTimeStamp, // dates, times and timestamps through SYXTimeStamp
+    kCmpObject,    // object IDs, unsigned
+    kCmpBytes      // element bytes as unsigned bytes
+};
+
+// How ConvertToDouble reads a value.
+enum EReadKind : unsigned char
+{
+    kReadNone,
+    kReadInt8,
+    kReadInt16,
+    kReadInt32,
+    kReadLong,
+    kReadFloat,
+    kReadDouble,
+    kReadBoolean
+};
+
+struct SYXTypeRow
+{
+    long lElementSize;   // bytes per element (a string's default capacity is chosen apart)
+    long lComponentSize; // bytes per value part
+    EYXDataType eClass;
+    long lTypeSize;      // GetDatumTypeSize
+    ECompareKind eCompare;
+    EReadKind eRead;
+};
+
+constexpr long kLong = sizeof(long);
+constexpr long kPointer = sizeof(void*);
+
+// One row per type code 0..36; codes the engine does not use take kOtherType.
+const SYXTypeRow kTypeTable[] = {
+    /* 0 char           */ {1, 1, YXDT_NUMBER, 1, kCmpSigned, kReadInt8},
+    /* 1 signed char    */ {1, 1, YXDT_NUMBER, 1, kCmpSigned, kReadInt8},
+    /* 2 unsigned char  */ {1, 1, YXDT_NUMBER, 1, kCmpSigned, kReadInt8},
+    /* 3 byte           */ {1, 1, YXDT_NUMBER, 1, kCmpSigned, kReadInt8},
+    /* 4 signed byte    */ {1, 1, YXDT_NUMBER, 1, kCmpSigned, kReadInt8},
+    /* 5 unsigned byte  */ {1, 1, YXDT_NUMBER, 1, kCmpSigned, kReadInt8},
+    /* 6 short          */ {2, 2, YXDT_NUMBER, 2, kCmpSigned, kReadInt16},
+    /* 7 signed short   */ {2, 2, YXDT_NUMBER, 2, kCmpSigned, kReadInt16},
+    /* 8 unsigned short */ {2, 2, YXDT_NUMBER, 2, kCmpSigned, kReadInt16},
+    /* 9 int            */ {4, 4, YXDT_NUMBER, kLong, kCmpSigned, kReadInt32},
+    /* 10 signed int    */ {4, 4, YXDT_NUMBER, kLong, kCmpSigned, kReadInt32},
+    /* 11 unsigned int  */ {4, 4, YXDT_NUMBER, kLong, kCmpSigned, kReadInt32},
+    /* 12 long          */ {kLong, kLong, YXDT_NUMBER, kLong, kCmpSigned, kReadLong},
+    /* 13 signed long   */ {kLong, kLong, YXDT_NUMBER, kLong, kCmpSigned, kReadLong},
+    /* 14 unsigned long */ {kLong, kLong, YXDT_NUMBER, kLong, kCmpSigned, kReadLong},
+    /* 15 float         */ {4, 4, YXDT_NUMBER, 4, kCmpReal, kReadFloat},
+    /* 16 real          */ {8, 8, YXDT_NUMBER, 16, kCmpReal, kReadDouble},
+    /* 17 complex       */ {16, 8, YXDT_NUMBER, 16, kCmpComplex, kReadDouble},
+    /* 18 number        */ {8, 8, YXDT_NUMBER, 0, kCmpReal, kReadDouble},
+    /* 19 string        */ {CYXDatum::kDefaultStringCapacity, 1, YXDT_STRING, 0, kCmpString, kReadNone},
+    /* 20 boolean       */ {1, 1, YXDT_BOOLEAN, 1, kCmpBoolean, kReadBoolean},
+    /* 21 string ptr    */ {1, 1, YXDT_NUMBER, 0, kCmpString, kReadNone},
+    /* 22 date          */ {6, 6, YXDT_DATE, 6, kCmpTimeStamp, kReadNone},
+    /* 23 time          */ {6, 6, YXDT_DATE, 6, kCmpTimeStamp, kReadNone},
+    /* 24 timestamp     */ {16, 16, YXDT_DATE, 16, kCmpTimeStamp, kReadNone},
+    /* 25 object        */ {kPointer, kPointer, YXDT_OBJECT, kPointer, kCmpObject, kReadNone},
+    /* 26 pointer       */ {kPointer, kPointer, YXDT_POINTER, 0, kCmpBytes, kReadNone},
+    /* 27 unused        */ {1, 1, YXDT_NUMBER, 0, kCmpBytes, kReadNone},
+    /* 28 unused        */ {1, 1, YXDT_NUMBER, 0, kCmpBytes, kReadNone},
+    /* 29 unused        */ {1, 1, YXDT_NUMBER, 0, kCmpBytes, kReadNone},
+    /* 30 unused        */ {1, 1, YXDT_NUMBER, 0, kCmpBytes, kReadNone},
+    /* 31 unused        */ {1, 1, YXDT_NUMBER, 0, kCmpBytes, kReadNone},
+    /* 32 label         */ {kLong, kLong, YXDT_NUMBER, 0, kCmpBytes, kReadNone},
+    /* 33 unused        */ {1, 1, YXDT_NUMBER, 0, kCmpBytes, kReadNone},
+    /* 34 void          */ {1, 1, YXDT_NUMBER, 0, kCmpBytes, kReadNone},
+    /* 35 any           */ {1, 1, YXDT_NUMBER, 0, kCmpBytes, kReadNone},
+    /* 36 none          */ {0, 0, YXDT_NONE, 0, kCmpBytes, kReadNone},
+};
+static_assert(sizeof(kTypeTable) / sizeof(kTypeTable[0]) == YXDT_NONE + 1,
+              "one row per type code 0..36");
+const SYXTypeRow kOtherType = {1, 1, YXDT_NUMBER, 0, kCmpBytes, kReadNone};
+
+const SYXTypeRow& TypeRow(EYXDataType eType)
+{
+    const unsigned long ulCode = static_cast<unsigned long>(eType);
+    return ulCode <= YXDT_NONE ? kTypeTable[ulCode] : kOtherType;
+}
+
+// Bytes of lElements elements of lSize bytes; -1 on overflow or past the cap.
+long StorageBytes(long lElements, long lSize)
+{
+    long lBytes = 0;
+    if (lElements < 0 || lSize < 0 || __builtin_mul_overflow(lElements, lSize, &lBytes) ||
+        lBytes > CYXDatum::kMaxStorageBytes)
+        return -1;
+    return lBytes;
+}
+
+// Zeroed storage of lBytes bytes; null for 0 bytes or when allocation fails.
+char* AllocateZeroed(long lBytes)
+{
+    return lBytes > 0 ? static_cast<char*>(std::calloc(static_cast<size_t>(lBytes), 1)) : nullptr;
+}
+
+template <typename T>
+T ReadAs(const char* p)
+{
+    T value;
+    std::memcpy(&value, p, sizeof(T));
+    return value;
+}
+
+template <typename T>
+long ThreeWay(T a, T b)
+{
+    return a > b ? 1 : (b > a ? -1 : 0);
+}
+
+long long ReadSigned(const char* p, long lWidth)
+{
+    switch (lWidth)
+    {
+    case 1: return ReadAs<int8_t>(p);
+    case 2: return ReadAs<int16_t>(p);
+    case 4: return ReadAs<int32_t>(p);
+    default: return ReadAs<int64_t>(p);
+    }
+}
+
+// The modulus of a complex value, negative when its real part is.
+double SignedModulus(const char* p)
+{
+    const double dRe = ReadAs<double>(p);
+    const double dIm = ReadAs<double>(p + sizeof(double));
+    const double dModulus = std::sqrt(dRe * dRe + dIm * dIm);
+    return dRe < 0 ? -dModulus : dModulus;
+}
+
+// Texts compare byte-wise up to their terminator; a text without one ends at
+// its capacity.
+long CompareTexts(const char* pA, long lCapacityA, const char* pB, long lCapacityB)
+{
+    const size_t nA = strnlen(pA, static_cast<size_t>(lCapacityA));
+    const size_t nB = strnlen(pB, static_cast<size_t>(lCapacityB));
+    const int iBytes = std::memcmp(pA, pB, nA < nB ? nA : nB);
+    if (iBytes != 0)
+        return iBytes > 0 ? 1 : -1;
+    return ThreeWay(nA, nB);
+}
+
+long CompareTimeStamps(const SYXTimeStamp& a, const SYXTimeStamp& b)
+{
+    if (a.sYear != b.sYear)
+        return ThreeWay(a.sYear, b.sYear);
+    const unsigned short aFields[] = {static_cast<unsigned short>(a.sMonth),
+        static_cast<unsigned short>(a.sDay), static_cast<unsigned short>(a.sHour),
+        static_cast<unsigned short>(a.sMinute), static_cast<unsigned short>(a.sSecond)};
+    const unsigned short bFields[] = {static_cast<unsigned short>(b.sMonth),
+        static_cast<unsigned short>(b.sDay), static_cast<unsigned short>(b.sHour),
+        static_cast<unsigned short>(b.sMinute), static_cast<unsigned short>(b.sSecond)};
+    for (int i = 0; i < 5; ++i)
+        if (aFields[i] != bFields[i])
+            return ThreeWay(aFields[i], bFields[i]);
+    return ThreeWay(a.uFraction, b.uFraction);
+}
+
+// Object IDs, unsigned; a null object lies below every object.
+long CompareObjects(const char* pA, const char* pB)
+{
+    const CYXObject* pObjectA = ReadAs<const CYXObject*>(pA);
+    const CYXObject* pObjectB = ReadAs<const CYXObject*>(pB);
+    if (pObjectA == nullptr || pObjectB == nullptr)
+        return ThreeWay(pObjectA != nullptr, pObjectB != nullptr);
+    return ThreeWay(static_cast<unsigned long>(pObjectA->GetObjectID()),
+                    static_cast<unsigned long>(pObjectB->GetObjectID()));
+}
+
+// 1 negative, 2 zero (also -0.0), 3 positive or NaN.
+long SignClass(double d)
+{
+    return d < 0 ? 1 : (d == 0 ? 2 : 3);
+}
+
+long IndexOf(long lIndex) { return lIndex; }
+long IndexOf(double dIndex) { return YXTruncToLong(dIndex); }
+
+// Reads the rest of a variadic index list whose first value is named.
+template <typename T>
+void GatherIndices(long lCount, T first, va_list ap, long* plOut)
+{
+    plOut[0] = IndexOf(first);
+    for (long i = 1; i < lCount; ++i)
+        plOut[i] = IndexOf(va_arg(ap, T));
+}
+}
+
+// ---------------------------------------------------------------------------
+// Construction
+
+CYXDatum::CYXDatum()
+{
+    InitFields();
+}
+
+CYXDatum::CYXDatum(EYXDataType eType, const char* szName)
+{
+    InitFields();
+    if (szName != nullptr)
+        SetObjectName(szName);
+    SetDatumType(eType);
+}
+
+CYXDatum::CYXDatum(const CYXDatum& source) : CYXLinkedObject()
+{
+    InitFields();
+    AttachToTarget(source);
+}
+
+CYXDatum::~CYXDatum()
+{
+    if (m_bOwnsStorage && !m_bProxy)
+        std::free(m_pValue);
+    delete[] m_plDimensions;
+    LeaveTarget();
+    if (!GetOwnsChildren())
+        DetachProxies();
+}
+
+void CYXDatum::InitFields()
+{
+    SetClassTag(kTagCYXDatum);
+    SetOwnsChildren(false);
+    m_pValue = nullptr;
+    m_pCurrent = nullptr;
+    m_pOwner = nullptr;
+    m_eDataType = YXDT_NONE;
+    m_eTypeClass = YXDT_NONE;
+    m_lElementSize = 0;
+    m_lComponentSize = 0;
+    m_lElementsHeld = 0;
+    m_lChangeCount = 0;
+    m_bReadOnly = false;
+    m_bIntegerLiteral = false;
+    m_bSecondLiteralFlag = false;
+    m_cScope = 'D';
+    m_bOwnsStorage = true;
+    m_bUndeclared = false;
+    m_bExpressionOwned = false;
+    m_bProxy = false;
+    m_pProxyTarget = nullptr;
+    m_bLinked = false;
+    m_lDimensionCount = 0;
+    m_plDimensions = nullptr;
+    m_lArraySize = 0;
+    m_lArrayBase = 0;
+    m_lArrayBase1 = 1;
+    m_bInvertIndices = false;
+    m_lCurrentElement = 0;
+    m_dZero = 0.0;
+}
+
+CYXDatum& CYXDatum::operator=(CYXDatum& source)
+{
+    const CYXDatum* pTarget = source.m_bProxy ? source.m_pProxyTarget : &source;
+    if (&source == this || pTarget == this)
+        return *this;
+    if (m_bOwnsStorage && !m_bProxy)
+        std::free(m_pValue);
+    m_pValue = nullptr;
+    m_pCurrent = nullptr;
+    m_lElementsHeld = 0;
+    delete[] m_plDimensions;
+    m_plDimensions = nullptr;
+    m_lDimensionCount = 0;
+    m_lArraySize = 0;
+    if (GetOwnsChildren())
+        DestroyChildren();
+    else
+        DetachProxies();
+    LeaveTarget();
+    SetParentObject(nullptr);
+    SetPreviousObject(nullptr);
+    SetNextObject(nullptr);
+    ReleaseChildren(nullptr);
+    AttachToTarget(source);
+    return *this;
+}
+
+const char* CYXDatum::GetDatumName()
+{
+    return GetObjectName(nullptr);
+}
+
+void CYXDatum::SetDatumName(const char* szName)
+{
+    if (szName != nullptr)
+        SetObjectName(szName);
+}
+
+// A target is never a proxy: a datum that becomes a proxy first lets its own
+// proxies go.
+CYXDatum* CYXDatum::GetUnderlyingDatum()
+{
+    return m_bProxy ? m_pProxyTarget : this;
+}
+
+// ---------------------------------------------------------------------------
+// Storage
+
+// The address of element lFlat in the storage (the target's for a proxy);
+// null when the storage does not hold that element.
+char* CYXDatum::ElementAddress(long lFlat) const
+{
+    const CYXDatum* pHolder = m_bProxy ? m_pProxyTarget : this;
+    if (pHolder == nullptr || pHolder->m_pValue == nullptr || pHolder->m_lElementSize <= 0 ||
+        lFlat < 0 || lFlat >= pHolder->m_lElementsHeld)
+        return nullptr;
+    return pHolder->m_pValue + lFlat * pHolder->m_lElementSize;
+}
+
+// Recomputes the cached address of the current element; a proxy's value
+// pointer is that address.
+void CYXDatum::SyncCurrent()
+{
+    m_pCurrent = FlatInShape(m_lCurrentElement) ? ElementAddress(m_lCurrentElement) : nullptr;
+    if (m_bProxy)
+        m_pValue = m_pCurrent;
+}
+
+// Puts new storage in place of the old one, freeing the old one when it was
+// owned. Never used on a proxy, whose value lies in its target.
+void CYXDatum::ReplaceStorage(char* pNew, long lElements, bool bOwned)
+{
+    if (m_bOwnsStorage)
+        std::free(m_pValue);
+    m_pValue = pNew;
+    m_lElementsHeld = pNew != nullptr ? lElements : 0;
+    m_bOwnsStorage = bOwned;
+    SyncCurrent();
+}
+
+long CYXDatum::SetDatumType(EYXDataType eType)
+{
+    CYXDatum* pUnderlying = GetUnderlyingDatum();
+    return pUnderlying != nullptr ? pUnderlying->ApplyType(eType) : 0;
+}
+
+// Types this (non-proxy) datum by the table. Owned storage is replaced by
+// zeroed storage for every element; a size past the cap or a failed allocation
+// leaves the datum typed but without storage. Borrowed storage is dropped.
+long CYXDatum::ApplyType(EYXDataType eType)
+{
+    const SYXTypeRow& row = TypeRow(eType);
+    m_eDataType = eType;
+    m_eTypeClass = row.eClass;
+    if (eType != YXDT_STRING || m_lElementSize < 1)
+        m_lElementSize = row.lElementSize;
+    m_lComponentSize = row.lComponentSize;
+    if (m_bOwnsStorage)
+    {
+        const long lElements = ShapeElementCount();
+        ReplaceStorage(AllocateZeroed(StorageBytes(lElements, m_lElementSize)), lElements, true);
+    }
+    else
+    {
+        ReplaceStorage(nullptr, 0, false);
+    }
+    return UpdateProxyDatums();
+}
+
+long CYXDatum::ChangeDatumType(EYXDataType eType)
+{
+    CYXDatum* pUnderlying = GetUnderlyingDatum();
+    if (pUnderlying == nullptr || eType != YXDT_COMPLEX ||
+        (pUnderlying->m_eDataType != YXDT_REAL && pUnderlying->m_eDataType != YXDT_NUMBER))
+        return 0;
+    return pUnderlying->PromoteToComplex();
+}
+
+// Real to complex in new owned storage: each element's value becomes the real
+// part of the same element. A linked datum leaves the host's memory. When the
+// new storage cannot be had, nothing changes.
+long CYXDatum::PromoteToComplex()
+{
+    const long lElements =
+        m_lElementSize == 0 ? 0 : (m_pValue != nullptr ? m_lElementsHeld : ShapeElementCount());
+    const long lBytes = StorageBytes(lElements, 2 * sizeof(double));
+    char* pNew = AllocateZeroed(lBytes);
+    if (lBytes < 0 || (lBytes > 0 && pNew == nullptr))
+        return kOutOfMemory;
+    const long lCopied = m_pValue != nullptr ? m_lElementsHeld : 0;
+    for (long i = 0; i < lCopied && i < lElements; ++i)
+        std::memcpy(pNew + i * 2 * sizeof(double), m_pValue + i * m_lElementSize, sizeof(double));
+    ++m_lChangeCount;
+    m_eDataType = YXDT_COMPLEX;
+    m_eTypeClass = YXDT_NUMBER;
+    m_lElementSize = 2 * sizeof(double);
+    m_lComponentSize = sizeof(double);
+    m_bLinked = false;
+    ReplaceStorage(pNew, lElements, true);
+    return UpdateProxyDatums();
+}
+
+bool CYXDatum::SetDatumAtomSize(long lSize)
+{
+    if (m_bProxy || lSize < 0 || lSize > kMaxStorageBytes)
+        return false;
+    if (m_lElementSize != 0 && lSize != 0)
+        return false;
+    if (m_pValue != nullptr && m_lElementSize != lSize)
+    {
+        // Storage exists only with a non-zero size, so the new size is 0: owned
+        // storage is released; host memory cannot be resized.
+        if (!m_bOwnsStorage)
+            return false;
+        m_lElementSize = 0;
+        ReplaceStorage(nullptr, 0, true);
+        UpdateProxyDatums();
+        return true;
+    }
+    m_lElementSize = lSize;
+    return true;
+}
+
+long CYXDatum::SetValuePointer(void* pMemory)
+{
+    if (m_bProxy)
+        return kTypeMismatch;
+    ReplaceStorage(static_cast<char*>(pMemory), ShapeElementCount(), false);
+    UpdateProxyDatums();
+    return 0;
+}
+
+void CYXDatum::SetOwnsStorage(bool bOwns)
+{
+    if (m_bProxy || bOwns == m_bOwnsStorage)
+        return;
+    ReplaceStorage(nullptr, 0, bOwns);
+    UpdateProxyDatums();
+}
+
+void CYXDatum::ClearValue()
+{
+    CYXDatum* pUnderlying = GetUnderlyingDatum();
+    if (pUnderlying == nullptr || pUnderlying->m_pValue == nullptr || pUnderlying->m_lElementSize <= 0)
+        return;
+    std::memset(pUnderlying->m_pValue, 0,
+                static_cast<size_t>(pUnderlying->m_lElementsHeld * pUnderlying->m_lElementSize));
+}
+
+// ---------------------------------------------------------------------------
+// Values
+
+long CYXDatum::CopyDataLength(const void* pData) const
+{
+    if (m_eDataType != YXDT_STRING)
+        return m_lComponentSize;
+    if (pData == nullptr || m_lElementSize < 1)
+        return 0;
+    return static_cast<long>(strnlen(static_cast<const char*>(pData), m_lElementSize - 1));
+}
+
+// Part lPart of element lFlat; part 1 of a datum that is not complex (after
+// promotion when asked) is the zero field.
+char* CYXDatum::PartAddress(long lPart, bool bPromote, long lFlat)
+{
+    if (lPart == 0)
+        return ElementAddress(lFlat);
+    if (lPart != 1)
+        return nullptr;
+    if (m_eDataType != YXDT_COMPLEX && bPromote)
+        ChangeDatumType(YXDT_COMPLEX);
+    if (m_eDataType != YXDT_COMPLEX)
+    {
+        m_dZero = 0.0;
+        return reinterpret_cast<char*>(&m_dZero);
+    }
+    char* pElement = ElementAddress(lFlat);
+    return pElement != nullptr ? pElement + m_lComponentSize : nullptr;
+}
+
+// Copies data into part lPart of element lFlat (a valid element number).
+long CYXDatum::StoreValue(long lPart, const void* pData, long lFlat)
+{
+    if (lPart != 0 && lPart != 1)
+        return kIndexOutOfBounds;
+    if (lPart == 1 && m_eDataType != YXDT_COMPLEX)
+    {
+        ChangeDatumType(YXDT_COMPLEX);
+        if (m_eDataType != YXDT_COMPLEX)
+            return kTypeMismatch;
+    }
+    char* pElement = ElementAddress(lFlat);
+    if (pElement == nullptr)
+        return kIndexOutOfBounds;
+    char* pTarget = pElement + lPart * m_lComponentSize;
+    if (m_eDataType == YXDT_STRING)
+    {
+        const long lLength = CopyDataLength(pData);
+        if (lLength > 0)
+            std::memmove(pTarget, pData, static_cast<size_t>(lLength));
+        pTarget[lLength] = '\0';
+        return 0;
+    }
+    if (pData == nullptr)
+        return kTypeMismatch;
+    std::memmove(pTarget, pData, static_cast<size_t>(m_lComponentSize));
+    return 0;
+}
+
+long CYXDatum::SetValue(long lPart, const void* pData)
+{
+    // The common case first: one double into a real or complex element.
+    if (pData != nullptr && m_pCurrent != nullptr &&
+        ((lPart == 0 && (m_eDataType == YXDT_REAL || m_eDataType == YXDT_NUMBER ||
+                         m_eDataType == YXDT_COMPLEX)) ||
+         (lPart == 1 && m_eDataType == YXDT_COMPLEX)))
+    {
+        std::memcpy(m_pCurrent + lPart * static_cast<long>(sizeof(double)), pData, sizeof(double));
+        return 0;
+    }
+    return StoreValue(lPart, pData, m_lCurrentElement);
+}
+
+void* CYXDatum::GetValue(long lPart, bool bPromote, long lFlat)
+{
+    if (m_lDimensionCount == 0)
+        lFlat = 0;
+    else if (!FlatInShape(lFlat))
+        return nullptr;
+    return PartAddress(lPart, bPromote, lFlat);
+}
+
+long CYXDatum::SetValue(long lPart, const void* pData, long lFlat)
+{
+    if (m_lDimensionCount == 0)
+        lFlat = 0;
+    else if (!FlatInShape(lFlat))
+        return kIndexOutOfBounds;
+    return StoreValue(lPart, pData, lFlat);
+}
+
+// ---------------------------------------------------------------------------
+// Conversions and comparison
+
+double CYXDatum::ConvertToDouble(const CYXDatum* pDatum)
+{
+    if (pDatum == nullptr || pDatum->m_pValue == nullptr)
+        return 0.0;
+    const char* p = pDatum->m_pValue;
+    const long lSize = pDatum->m_lElementSize;
+    switch (TypeRow(pDatum->m_eDataType).eRead)
+    {
+    case kReadInt8: return lSize >= 1 ? ReadAs<int8_t>(p) : 0.0;
+    case kReadInt16: return lSize >= 2 ? ReadAs<int16_t>(p) : 0.0;
+    case kReadInt32: return lSize >= 4 ? ReadAs<int32_t>(p) : 0.0;
+    case kReadLong: return lSize >= kLong ? static_cast<double>(ReadAs<long>(p)) : 0.0;
+    case kReadFloat: return lSize >= 4 ? ReadAs<float>(p) : 0.0;
+    case kReadDouble: return lSize >= 8 ? ReadAs<double>(p) : 0.0;
+    case kReadBoolean: return lSize >= 1 && p[0] != 0 ? 1.0 : 0.0;
+    default: return 0.0;
+    }
+}
+
+void CYXDatum::ConvertToTimeStamp(const CYXDatum* pDatum, SYXTimeStamp* pOut)
+{
+    if (pOut == nullptr)
+        return;
+    *pOut = SYXTimeStamp{0, 0, 0, 0, 0, 0, 0};
+    if (pDatum == nullptr || pDatum->m_pValue == nullptr)
+        return;
+    const char* p = pDatum->m_pValue;
+    const long lSize = pDatum->m_lElementSize;
+    if (pDatum->m_eDataType == YXDT_DATE && lSize >= 6)
+        std::memcpy(&pOut->sYear, p, 3 * sizeof(short));
+    else if (pDatum->m_eDataType == YXDT_TIME && lSize >= 6)
+        std::memcpy(&pOut->sHour, p, 3 * sizeof(short));
+    else if (pDatum->m_eDataType == YXDT_TIMESTAMP && lSize >= 16)
+        std::memcpy(pOut, p, sizeof(SYXTimeStamp));
+}
+
+long CYXDatum::GetDatumComplexity() const
+{
+    if (m_pValue == nullptr)
+        return 0;
+    const double dRe = ReadAs<double>(m_pValue);
+    if (m_eDataType == YXDT_REAL)
+        return 20 + SignClass(dRe);
+    if (m_eDataType == YXDT_COMPLEX)
+        return 10 * SignClass(ReadAs<double>(m_pValue + sizeof(double))) + SignClass(dRe);
+    return 0;
+}
+
+long CYXDatum::GetDatumTypeSize(EYXDataType eType)
+{
+    return TypeRow(eType).lTypeSize;
+}
+
+// A number-class value as the double it compares as.
+static double ComparableNumber(const CYXDatum* pDatum)
+{
+    if (pDatum->GetDatumType() == YXDT_COMPLEX && pDatum->GetValue() != nullptr)
+        return SignedModulus(static_cast<const char*>(pDatum->GetValue()));
+    return CYXDatum::ConvertToDouble(pDatum);
+}
+
+long CYXDatum::CompareValue(const CYXDatum* pOther) const
+{
+    // A missing datum compares as an untyped one (type 36, element size 0).
+    if (pOther == nullptr)
+        return m_eDataType == YXDT_NONE ? 0 : -1;
+    if (m_eDataType == pOther->m_eDataType)
+        return CompareSameType(*pOther);
+    if (m_eTypeClass != pOther->m_eTypeClass)
+        return pOther->m_lElementSize > m_lElementSize ? 1 : -1;
+    if (m_eTypeClass == YXDT_NUMBER)
+        return ThreeWay(ComparableNumber(this), ComparableNumber(pOther));
+    if (m_eTypeClass == YXDT_DATE)
+    {
+        SYXTimeStamp a, b;
+        ConvertToTimeStamp(this, &a);
+        ConvertToTimeStamp(pOther, &b);
+        return CompareTimeStamps(a, b);
+    }
+    return 0;
+}
+
+// Both datums have this datum's type; each is read at the start of its value.
+// A datum without storage lies below one with storage.
+long CYXDatum::CompareSameType(const CYXDatum& other) const
+{
+    const char* pA = m_pValue;
+    const char* pB = other.m_pValue;
+    if (pA == nullptr || pB == nullptr)
+        return ThreeWay(pA != nullptr, pB != nullptr);
+    const long lSize = m_lElementSize < other.m_lElementSize ? m_lElementSize : other.m_lElementSize;
+    switch (TypeRow(m_eDataType).eCompare)
+    {
+    case kCmpSigned: return ThreeWay(ReadSigned(pA, lSize), ReadSigned(pB, lSize));
+    case kCmpReal:
+        if (m_eDataType == YXDT_FLOAT)
+            return ThreeWay(ReadAs<float>(pA), ReadAs<float>(pB));
+        return ThreeWay(ReadAs<double>(pA), ReadAs<double>(pB));
+    case kCmpComplex: return ThreeWay(SignedModulus(pA), SignedModulus(pB));
+    case kCmpString: return CompareTexts(pA, m_lElementSize, pB, other.m_lElementSize);
+    case kCmpBoolean:
+        if (pA[0] == pB[0])
+            return 0;
+        return pA[0] == 1 ? 1 : -1;
+    case kCmpTimeStamp:
+    {
+        SYXTimeStamp a, b;
+        ConvertToTimeStamp(this, &a);
+        ConvertToTimeStamp(&other, &b);
+        return CompareTimeStamps(a, b);
+    }
+    case kCmpObject: return CompareObjects(pA, pB);
+    default:
+    {
+        const int iBytes = std::memcmp(pA, pB, static_cast<size_t>(lSize));
+        return iBytes == 0 ? 0 : (iBytes > 0 ? 1 : -1);
+    }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Shape
+
+void CYXDatum::SetArrayBase(long lBase)
+{
+    if (m_lDimensionCount != 0)
+        return;
+    m_lArrayBase = lBase;
+    // 1 - base without overflow for the most negative base.
+    m_lArrayBase1 = static_cast<long>(1UL - static_cast<unsigned long>(lBase));
+}
+
+void CYXDatum::SetInvertArrayIndices(bool bInvert)
+{
+    if (m_lDimensionCount == 0)
+        m_bInvertIndices = bInvert;
+}
+
+long CYXDatum::GetArrayDim(long lK) const
+{
+    return lK >= 1 && lK <= m_lDimensionCount ? m_plDimensions[lK - 1] : 0;
+}
+
+long CYXDatum::SetIsArray(long lCount, const long* plExtents)
+{
+    return Reshape(lCount, plExtents, nullptr);
+}
+
+long CYXDatum::SetIsArray(long lCount, const double* pdExtents)
+{
+    long alExtents[kMaxDimensions + 1];
+    if (lCount < 1 || lCount > kMaxDimensions + 1 || pdExtents == nullptr)
+        return kIndexOutOfBounds;
+    for (long i = 0; i < lCount; ++i)
+        alExtents[i] = YXTruncToLong(pdExtents[i]);
+    return Reshape(lCount, alExtents, nullptr);
+}
+
+long CYXDatum::SetIsArray(long lCount, long lExtent1, ...)
+{
+    long alExtents[kMaxDimensions + 1];
+    if (lCount < 1 || lCount > kMaxDimensions + 1)
+        return kIndexOutOfBounds;
+    va_list ap;
+    va_start(ap, lExtent1);
+    GatherIndices(lCount, lExtent1, ap, alExtents);
+    va_end(ap);
+    return Reshape(lCount, alExtents, nullptr);
+}
+
+long CYXDatum::SetIsArray(long lCount, double dExtent1, ...)
+{
+    long alExtents[kMaxDimensions + 1];
+    if (lCount < 1 || lCount > kMaxDimensions + 1)
+        return kIndexOutOfBounds;
+    va_list ap;
+    va_start(ap, dExtent1);
+    GatherIndices(lCount, dExtent1, ap, alExtents);
+    va_end(ap);
+    return Reshape(lCount, alExtents, nullptr);
+}
+
+long CYXDatum::SetIsArray(long lElements)
+{
+    if (m_bProxy || !m_bOwnsStorage || lElements < 1)
+        return kIndexOutOfBounds;
+    const long lBytes = StorageBytes(lElements, m_lElementSize);
+    if (lBytes < 0)
+        return kIndexOutOfBounds;
+    char* pNew = AllocateZeroed(lBytes);
+    if (lBytes > 0 && pNew == nullptr)
+        return kOutOfMemory;
+    ReplaceStorage(pNew, lElements, true);
+    return UpdateProxyDatums();
+}
+
+long CYXDatum::LinkArrayStorage(void* pMemory, long lCount, const long* plExtents)
+{
+    if (pMemory == nullptr)
+        return kIndexOutOfBounds;
+    return Reshape(lCount, plExtents, pMemory);
+}
+
+// Gives a scalar datum its shape: owned zeroed storage, or the borrowed host
+// memory when one is given. Every check comes before the first change.
+long CYXDatum::Reshape(long lCount, const long* plExtents, void* pBorrowed)
+{
+    if (m_bProxy || m_lDimensionCount != 0 || lCount < 1 || plExtents == nullptr)
+        return kIndexOutOfBounds;
+    if (pBorrowed == nullptr && !m_bOwnsStorage)
+        return kIndexOutOfBounds;
+    const bool bString = m_eDataType == YXDT_STRING;
+    const long lDimensions = bString ? lCount - 1 : lCount;
+    if (lDimensions > kMaxDimensions)
+        return kIndexOutOfBounds;
+    long lElements = 1;
+    for (long i = 0; i < lCount; ++i)
+    {
+        if (plExtents[i] < 1)
+            return kIndexOutOfBounds;
+        if (i < lDimensions && (__builtin_mul_overflow(lElements, plExtents[i], &lElements) ||
+                                lElements > kMaxStorageBytes))
+            return kIndexOutOfBounds;
+    }
+    const long lSize = bString ? plExtents[lCount - 1] : m_lElementSize;
+    const long lBytes = StorageBytes(lElements, lSize);
+    if (lBytes < 0)
+        return kIndexOutOfBounds;
+    long* plDimensions = nullptr;
+    if (lDimensions > 0 && (plDimensions = new (std::nothrow) long[lDimensions + 1]) == nullptr)
+        return kOutOfMemory;
+    char* pNew = pBorrowed != nullptr ? static_cast<char*>(pBorrowed) : AllocateZeroed(lBytes);
+    if (lBytes > 0 && pNew == nullptr)
+    {
+        delete[] plDimensions;
+        return kOutOfMemory;
+    }
+    const bool bReverse = m_bInvertIndices && lDimensions >= 2;
+    for (long i = 0; i < lDimensions; ++i)
+        plDimensions[i] = plExtents[bReverse ? lDimensions - 1 - i : i];
+    if (plDimensions != nullptr)
+        plDimensions[lDimensions] = 1;
+    m_plDimensions = plDimensions;
+    m_lDimensionCount = lDimensions;
+    m_lArraySize = lDimensions > 0 ? lElements : 0;
+    m_lElementSize = lSize;
+    ReplaceStorage(pNew, lElements, pBorrowed == nullptr);
+    return UpdateProxyDatums();
+}
+
+// ---------------------------------------------------------------------------
+// Index lists
+
+// The flat element number of an index list, -1 when the list is bad: wrong
+// count, or an index outside [base, base + extent - 1]. With inverted indices
+// the list is read last-first, as the extents were stored.
+long CYXDatum::FlatFromIndexList(long lCount, const long* plIndices) const
+{
+    if (lCount != m_lDimensionCount)
+        return -1;
+    if (lCount == 0)
+        return 0;
+    if (plIndices == nullptr)
+        return -1;
+    const bool bReverse = m_bInvertIndices && lCount >= 2;
+    long lFlat = 0;
+    for (long k = 0; k < lCount; ++k)
+    {
+        const long lIndex = plIndices[bReverse ? lCount - 1 - k : k];
+        long lOffset = 0;
+        if (__builtin_sub_overflow(lIndex, m_lArrayBase, &lOffset) || lOffset < 0 ||
+            lOffset >= m_plDimensions[k])
+            return -1;
+        lFlat = lFlat * m_plDimensions[k] + lOffset;
+    }
+    return lFlat;
+}
+
+long CYXDatum::FlatFromIndexList(long lCount, const double* pdIndices) const
+{
+    long alIndices[kMaxDimensions] = {};
+    if (lCount != m_lDimensionCount || (lCount > 0 && pdIndices == nullptr))
+        return -1;
+    for (long i = 0; i < lCount; ++i)
+        alIndices[i] = YXTruncToLong(pdIndices[i]);
+    return FlatFromIndexList(lCount, alIndices);
+}
+
+long CYXDatum::FlatFromArguments(long lCount, long lIndex1, va_list ap) const
+{
+    long alIndices[kMaxDimensions] = {};
+    if (lCount != m_lDimensionCount)
+        return -1;
+    if (lCount > 0)
+        GatherIndices(lCount, lIndex1, ap, alIndices);
+    return FlatFromIndexList(lCount, alIndices);
+}
+
+long CYXDatum::FlatFromArguments(long lCount, double dIndex1, va_list ap) const
+{
+    long alIndices[kMaxDimensions] = {};
+    if (lCount != m_lDimensionCount)
+        return -1;
+    if (lCount > 0)
+        GatherIndices(lCount, dIndex1, ap, alIndices);
+    return FlatFromIndexList(lCount, alIndices);
+}
+
+long CYXDatum::SetCurrentElement(long lFlat)
+{
+    if (!FlatInShape(lFlat))
+        return kIndexOutOfBounds;
+    m_lCurrentElement = lFlat;
+    SyncCurrent();
+    return 0;
+}
+
+// What each index-list operation does with the flat number it resolved.
+long CYXDatum::SelectFlat(long lFlat)
+{
+    return lFlat < 0 ? kIndexOutOfBounds : SetCurrentElement(lFlat);
+}
+
+void* CYXDatum::ValueAtFlat(long lPart, bool bPromote, long lFlat)
+{
+    return lFlat < 0 ? nullptr : PartAddress(lPart, bPromote, lFlat);
+}
+
+long CYXDatum::StoreAtFlat(long lPart, const void* pData, long lFlat)
+{
+    return lFlat < 0 ? kIndexOutOfBounds : StoreValue(lPart, pData, lFlat);
+}
+
+long CYXDatum::SetCurrentElement(long lCount, const long* plIndices)
+{
+    return SelectFlat(FlatFromIndexList(lCount, plIndices));
+}
+
+long CYXDatum::SetCurrentElement(long lCount, const double* pdIndices)
+{
+    return SelectFlat(FlatFromIndexList(lCount, pdIndices));
+}
+
+long CYXDatum::VerifyElement(long lCount, const long* plIndices) const
+{
+    return FlatFromIndexList(lCount, plIndices) < 0 ? kIndexOutOfBounds : 0;
+}
+
+long CYXDatum::VerifyElement(long lCount, const double* pdIndices) const
+{
+    return FlatFromIndexList(lCount, pdIndices) < 0 ? kIndexOutOfBounds : 0;
+}
+
+long CYXDatum::GetFlatIndex(long lCount, const long* plIndices) const
+{
+    return FlatFromIndexList(lCount, plIndices);
+}
+
+long CYXDatum::GetFlatIndex(long lCount, const double* pdIndices) const
+{
+    return FlatFromIndexList(lCount, pdIndices);
+}
+
+void* CYXDatum::GetValue(long lPart, bool bPromote, long lCount, const long* plIndices)
+{
+    return ValueAtFlat(lPart, bPromote, FlatFromIndexList(lCount, plIndices));
+}
+
+void* CYXDatum::GetValue(long lPart, bool bPromote, long lCount, const double* pdIndices)
+{
+    return ValueAtFlat(lPart, bPromote, FlatFromIndexList(lCount, pdIndices));
+}
+
+long CYXDatum::SetValue(long lPart, const void* pData, long lCount, const long* plIndices)
+{
+    return StoreAtFlat(lPart, pData, FlatFromIndexList(lCount, plIndices));
+}
+
+long CYXDatum::SetValue(long lPart, const void* pData, long lCount, const double* pdIndices)
+{
+    return StoreAtFlat(lPart, pData, FlatFromIndexList(lCount, pdIndices));
+}
+
+// Variadic wrappers: each resolves its list with FlatFromArguments, which
+// reads no argument unless the count equals the dimension count.
+#define YX_RESOLVE_VARIADIC(FIRST, RESULT)               \
+    va_list ap;                                          \
+    va_start(ap, FIRST);                                 \
+    const long RESULT = FlatFromArguments(lCount, FIRST, ap); \
+    va_end(ap)
+
+long CYXDatum::SetCurrentElement(long lCount, long lIndex1, ...)
+{
+    YX_RESOLVE_VARIADIC(lIndex1, lFlat);
+    return SelectFlat(lFlat);
+}
+
+long CYXDatum::SetCurrentElement(long lCount, double dIndex1, ...)
+{
+    YX_RESOLVE_VARIADIC(dIndex1, lFlat);
+    return SelectFlat(lFlat);
+}
+
+long CYXDatum::VerifyElement(long lCount, long lIndex1, ...) const
+{
+    YX_RESOLVE_VARIADIC(lIndex1, lFlat);
+    return lFlat < 0 ? kIndexOutOfBounds : 0;
+}
+
+long CYXDatum::VerifyElement(long lCount, double dIndex1, ...) const
+{
+    YX_RESOLVE_VARIADIC(dIndex1, lFlat);
+    return lFlat < 0 ? kIndexOutOfBounds : 0;
+}
+
+long CYXDatum::GetFlatIndex(long lCount, long lIndex1, ...) const
+{
+    YX_RESOLVE_VARIADIC(lIndex1, lFlat);
+    return lFlat;
+}
+
+long CYXDatum::GetFlatIndex(long lCount, double dIndex1, ...) const
+{
+    YX_RESOLVE_VARIADIC(dIndex1, lFlat);
+    return lFlat;
+}
+
+void* CYXDatum::GetValue(long lPart, bool bPromote, long lCount, long lIndex1, ...)
+{
+    YX_RESOLVE_VARIADIC(lIndex1, lFlat);
+    return ValueAtFlat(lPart, bPromote, lFlat);
+}
+
+void* CYXDatum::GetValue(long lPart, bool bPromote, long lCount, double dIndex1, ...)
+{
+    YX_RESOLVE_VARIADIC(dIndex1, lFlat);
+    return ValueAtFlat(lPart, bPromote, lFlat);
+}
+
+long CYXDatum::SetValue(long lPart, const void* pData, long lCount, long lIndex1, ...)
+{
+    YX_RESOLVE_VARIADIC(lIndex1, lFlat);
+    return StoreAtFlat(lPart, pData, lFlat);
+}
+
+long CYXDatum::SetValue(long lPart, const void* pData, long lCount, double dIndex1, ...)
+{
+    YX_RESOLVE_VARIADIC(dIndex1, lFlat);
+    return StoreAtFlat(lPart, pData, lFlat);
+}
+
+#undef YX_RESOLVE_VARIADIC
+
+// ---------------------------------------------------------------------------
+// Proxies
+
+// Makes this datum a proxy of the source's element: the source's fields and
+// shape are copied, the target is the source (or the source's own target) and
+// this datum joins the target's child list.
+void CYXDatum::AttachToTarget(const CYXDatum& source)
+{
+    SetClassTag(source.GetClassTag());
+    SetObjectName(const_cast<CYXDatum&>(source).GetObjectName(nullptr));
+    DeleteOnRefCountZero(source.GetDeleteOnRefCountZero());
+    m_eDataType = source.m_eDataType;
+    m_eTypeClass = source.m_eTypeClass;
+    m_lElementSize = source.m_lElementSize;
+    m_lComponentSize = source.m_lComponentSize;
+    m_lChangeCount = source.m_lChangeCount;
+    m_bReadOnly = source.m_bReadOnly;
+    m_bIntegerLiteral = source.m_bIntegerLiteral;
+    m_bSecondLiteralFlag = source.m_bSecondLiteralFlag;
+    m_cScope = source.m_cScope;
+    m_bExpressionOwned = source.m_bExpressionOwned;
+    m_bLinked = source.m_bLinked;
+    CopyShapeFrom(source);
+    m_lCurrentElement = FlatInShape(source.m_lCurrentElement) ? source.m_lCurrentElement : 0;
+    m_bOwnsStorage = false;
+    m_bUndeclared = false;
+    m_pOwner = nullptr;
+    m_bProxy = true;
+    m_pProxyTarget = source.m_bProxy ? source.m_pProxyTarget : const_cast<CYXDatum*>(&source);
+    if (m_pProxyTarget != nullptr)
+        m_pProxyTarget->AddChildObject(this);
+    SyncCurrent();
+}
+
+// Dimensions, base and inversion as the source has them. When the dimension
+// list cannot be copied the datum is left scalar.
+void CYXDatum::CopyShapeFrom(const CYXDatum& source)
+{
+    m_lArrayBase = source.m_lArrayBase;
+    m_lArrayBase1 = source.m_lArrayBase1;
+    m_bInvertIndices = source.m_bInvertIndices;
+    if (m_lDimensionCount != source.m_lDimensionCount)
+    {
+        delete[] m_plDimensions;
+        m_plDimensions = nullptr;
+        m_lDimensionCount = 0;
+        m_lArraySize = 0;
+        if (source.m_lDimensionCount > 0 &&
+            (m_plDimensions = new (std::nothrow) long[source.m_lDimensionCount + 1]) == nullptr)
+            return;
+    }
+    m_lDimensionCount = source.m_lDimensionCount;
+    m_lArraySize = source.m_lArraySize;
+    if (m_lDimensionCount > 0)
+        std::memcpy(m_plDimensions, source.m_plDimensions,
+                    static_cast<size_t>(m_lDimensionCount + 1) * sizeof(long));
+}
+
+long CYXDatum::UpdateFromProxyTarget()
+{
+    if (!m_bProxy)
+        return 0;
+    ++m_lChangeCount;
+    m_bOwnsStorage = false;
+    m_bLinked = false;
+    if (m_pProxyTarget != nullptr)
+    {
+        m_eDataType = m_pProxyTarget->m_eDataType;
+        m_eTypeClass = m_pProxyTarget->m_eTypeClass;
+        m_lElementSize = m_pProxyTarget->m_lElementSize;
+        m_lComponentSize = m_pProxyTarget->m_lComponentSize;
+        CopyShapeFrom(*m_pProxyTarget);
+    }
+    if (!FlatInShape(m_lCurrentElement))
+        m_lCurrentElement = 0;
+    SyncCurrent();
+    return 0;
+}
+
+long CYXDatum::UpdateProxyDatums()
+{
+    long lResult = 0;
+    for (CYXLinkedObject* pChild = GetLastChildLink(); pChild != nullptr;
+         pChild = pChild->GetPreviousObject())
+    {
+        CYXDatum* pProxy = dynamic_cast<CYXDatum*>(pChild);
+        if (pProxy != nullptr && pProxy->m_pProxyTarget == this)
+            lResult = pProxy->UpdateFromProxyTarget();
+    }
+    return lResult;
+}
+
+// The proxies of a datum that stops being their target keep living without a
+// target: their value reads as no storage.
+void CYXDatum::DetachProxies()
+{
+    CYXLinkedObject* pChild = GetFirstChildObject();
+    while (pChild != nullptr)
+    {
+        CYXLinkedObject* pNext = pChild->GetNextObject();
+        pChild->SetPreviousObject(nullptr);
+        pChild->SetNextObject(nullptr);
+        CYXDatum* pProxy = dynamic_cast<CYXDatum*>(pChild);
+        if (pProxy != nullptr && pProxy->m_pProxyTarget == this)
+        {
+            pProxy->m_pProxyTarget = nullptr;
+            pProxy->SyncCurrent();
+        }
+        pChild = pNext;
+    }
+    ReleaseChildren(nullptr);
+}
+
+void CYXDatum::LeaveTarget()
+{
+    if (!m_bProxy || m_pProxyTarget == nullptr)
+        return;
+    m_pProxyTarget->ReleaseChildObject(this);
+    m_pProxyTarget = nullptr;
+    SetPreviousObject(nullptr);
+    SetNextObject(nullptr);
+}

@@ -1,0 +1,121 @@
+#ifndef YXLINKEDOBJECT_H
+#define YXLINKEDOBJECT_H
+
+#include <atomic>
+
+#include "YXObject.h"
+
+class CYXDataSpace;
+class CYXHandleList;
+
+// Base of most engine classes: a node of an ownership tree (parent, child
+// list, sibling links) with a 64-bit handle under which the object can be
+// handed to a host and found again from any thread.
+//
+// The parent link and the child list are set by separate calls: owners call
+// both AddChildObject on the parent and SetParentObject on the child. Lists
+// without a parent (thread records, a table's columns) reuse the sibling links.
+// The tree of one object is used by one thread at a time; only the handle
+// registry and the live-object count are shared between threads.
+//
+// The first linked object of the process creates the shared data space and
+// handle registry; destroying the last one destroys both.
+class CYXLinkedObject : public CYXObject
+{
+public:
+    CYXLinkedObject();
+    // Deletes the children when the owns-children flag is set and retires the
+    // handle. It does not unlink the object from its parent's child list.
+    ~CYXLinkedObject() override;
+
+    // Child list
+    // Appends a child that is in no list; clears its next link (and its
+    // previous link when it becomes the first child). Does not set its parent.
+    void AddChildObject(CYXLinkedObject* pChild);
+    // Unlinks a child without deleting it. A released middle child keeps its
+    // old sibling links; the parent link of the child is never changed.
+    void ReleaseChildObject(CYXLinkedObject* pChild);
+    void ReleaseSelf();
+    // With null forgets every child without touching them; otherwise hands
+    // them all to the new parent.
+    void ReleaseChildren(CYXLinkedObject* pNewParent);
+    // Moves every child of the source, in order, to this object.
+    void AdoptChildren(CYXLinkedObject* pFrom);
+    // Deletes every child, first to last; a child may release itself from
+    // this parent while its destructor runs.
+    void DestroyChildren();
+    long UpdateChildCount();
+
+    // Parent and root
+    // Sets the parent link and caches the root of the tree as it is now; the
+    // cache is not refreshed when an ancestor later moves.
+    void SetParentObject(CYXLinkedObject* pParent);
+    CYXLinkedObject* GetRootObject();
+    CYXLinkedObject* CacheRootObject();
+
+    // Links and navigation
+    void SetPreviousObject(CYXLinkedObject* pObject) { m_pPreviousObject = pObject; }
+    void SetNextObject(CYXLinkedObject* pObject) { m_pNextObject = pObject; }
+    CYXLinkedObject* GetNthChildObject(long lN);
+    CYXLinkedObject* GetNthSiblingObject(long lN);
+    CYXLinkedObject* GetLastChildObject();
+    CYXLinkedObject* GetFirstSiblingObject();
+    CYXLinkedObject* GetLastSiblingObject();
+
+    CYXLinkedObject* GetParentObject() const { return m_pParentObject; }
+    CYXLinkedObject* GetCachedRootObject() const { return m_pRootObject; }
+    CYXLinkedObject* GetFirstChildObject() const { return m_pFirstChildObject; }
+    // The stored last-child link (GetLastChildObject walks the chain).
+    CYXLinkedObject* GetLastChildLink() const { return m_pLastChildObject; }
+    CYXLinkedObject* GetPreviousObject() const { return m_pPreviousObject; }
+    CYXLinkedObject* GetNextObject() const { return m_pNextObject; }
+    long GetChildCount() const { return m_lChildCount; }
+    bool GetOwnsChildren() const { return m_bOwnsChildren; }
+    void SetOwnsChildren(bool bOwns) { m_bOwnsChildren = bOwns; }
+
+    // Handles
+    // Assigns a handle on first request (atomically with respect to other
+    // threads asking for the same object's handle) and takes a reference on
+    // every call. Returns 0 when no handle could be made.
+    unsigned long long GetObjectHandle();
+    // The handle without assigning one or taking a reference; 0 when none.
+    unsigned long long PeekObjectHandle() const
+    {
+        return m_ullObjectHandle.load(std::memory_order_acquire);
+    }
+    // Drops one reference taken by GetObjectHandle; false without a handle.
+    // The handle stays valid until the object is destroyed.
+    bool ReleaseObjectHandle();
+    // The live object of a handle; null for 0, an unknown handle or the
+    // handle of a destroyed object.
+    static CYXLinkedObject* GetObject(unsigned long long ullHandle);
+
+    // Shared statics
+    static void CreateDataSpace(char* szDirectory);
+    static void DestroyDataSpace();
+    static void CreateHandleList();
+    static void DestroyHandleList();
+    static long GetDataSpaceSize();
+    static long CacheDataSpace();
+
+    static CYXDataSpace* sm_pDataSpace;
+    static CYXHandleList* sm_pHandleList;
+
+private:
+    static void AcquireSharedStatics();
+    static void ReleaseSharedStatics();
+    void ClearChildList();
+
+    bool m_bOwnsChildren;
+    long m_lChildCount;
+    // Written only under the registry lock; read without it.
+    std::atomic<unsigned long long> m_ullObjectHandle;
+    CYXLinkedObject* m_pRootObject;
+    CYXLinkedObject* m_pParentObject;
+    CYXLinkedObject* m_pFirstChildObject;
+    CYXLinkedObject* m_pLastChildObject;
+    CYXLinkedObject* m_pPreviousObject;
+    CYXLinkedObject* m_pNextObject;
+};
+
+#endif

@@ -1,0 +1,98 @@
+#include "YXObject.h"
+
+#include <cstring>
+#include <new>
+
+std::atomic<long> CYXObject::sm_lNextObjectID{0};
+std::atomic<long> CYXObject::sm_lYXObjectCount{0};
+
+namespace
+{
+// What an object reads as when even the empty name could not be allocated.
+char g_szNoName[1] = {'\0'};
+
+char* CopyText(const char* szText)
+{
+    const size_t nLength = std::strlen(szText);
+    char* szCopy = new (std::nothrow) char[nLength + 1];
+    if (szCopy != nullptr)
+        std::memcpy(szCopy, szText, nLength + 1);
+    return szCopy;
+}
+}
+
+CYXObject::CYXObject()
+    : m_lRefCount(0),
+      m_bDeleteOnRefCountZero(false),
+      m_szObjectName(nullptr),
+      m_lObjectID(sm_lNextObjectID.fetch_add(1, std::memory_order_relaxed))
+{
+    SetClassTag(kTagCYXObject);
+}
+
+CYXObject::~CYXObject()
+{
+    delete[] m_szObjectName;
+}
+
+void CYXObject::SetClassTag(const char* szTag)
+{
+    std::strncpy(m_szClassTag, szTag, kClassTagSize - 1);
+    m_szClassTag[kClassTagSize - 1] = '\0';
+}
+
+bool CYXObject::HasClassTag(const char* szTag) const
+{
+    return szTag != nullptr && std::strcmp(m_szClassTag, szTag) == 0;
+}
+
+void CYXObject::ReserveRef()
+{
+    m_lRefCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Decrements a positive count; a count of 0 stays 0. The object deletes
+// itself when its delete flag is set and the count is 0 afterwards.
+void CYXObject::ReleaseRef()
+{
+    long lCount = m_lRefCount.load(std::memory_order_relaxed);
+    while (lCount > 0 &&
+           !m_lRefCount.compare_exchange_weak(lCount, lCount - 1, std::memory_order_acq_rel))
+    {
+    }
+    if (lCount > 0)
+        --lCount;
+    if (m_bDeleteOnRefCountZero && lCount == 0)
+        delete this;
+}
+
+void CYXObject::ResetRefCount(long lCount)
+{
+    m_lRefCount.store(lCount, std::memory_order_relaxed);
+    m_bDeleteOnRefCountZero = false;
+}
+
+void CYXObject::DeleteOnRefCountZero(bool bDelete)
+{
+    m_bDeleteOnRefCountZero = bDelete;
+}
+
+char* CYXObject::GetObjectName(char* szBuffer)
+{
+    if (m_szObjectName == nullptr)
+        m_szObjectName = CopyText("");
+    char* szName = m_szObjectName != nullptr ? m_szObjectName : g_szNoName;
+    if (szBuffer == nullptr)
+        return szName;
+    std::memcpy(szBuffer, szName, std::strlen(szName) + 1);
+    return szBuffer;
+}
+
+char* CYXObject::SetObjectName(const char* szName)
+{
+    // Copy before freeing: the text may be the current name itself.
+    char* szCopy = CopyText(szName != nullptr ? szName : "");
+    delete[] m_szObjectName;
+    m_szObjectName = szCopy;
+    return m_szObjectName != nullptr ? m_szObjectName : g_szNoName;
+}

@@ -1,0 +1,65 @@
+#ifndef YXOBJECT_H
+#define YXOBJECT_H
+
+#include <atomic>
+
+#include "YXClassTags.h"
+
+// Root of every engine class: a reference count, a delete-when-zero flag, a
+// name, a class tag naming the concrete class and a process-wide object ID.
+// Objects are never copied (an object ID is unique); owners delete them
+// through the virtual destructor.
+class CYXObject
+{
+public:
+    // Bytes of the class-tag field, terminator included.
+    static constexpr int kClassTagSize = 16;
+
+    CYXObject();
+    virtual ~CYXObject();
+
+    CYXObject(const CYXObject&) = delete;
+    CYXObject& operator=(const CYXObject&) = delete;
+
+    // Reference counting: counts the handles handed out for the object and
+    // other long-lived uses. ReleaseRef deletes the object when the delete
+    // flag is set and the count is (or already was) 0.
+    void ReserveRef();
+    void ReleaseRef();
+    void ResetRefCount(long lCount);
+    void DeleteOnRefCountZero(bool bDelete);
+    long GetRefCount() const { return m_lRefCount.load(std::memory_order_relaxed); }
+    bool GetDeleteOnRefCountZero() const { return m_bDeleteOnRefCountZero; }
+
+    // The object's name; an unnamed object reads as the empty text. With a
+    // null buffer the object's own text is returned (valid until the name
+    // changes or the object dies); otherwise the whole name is copied into
+    // the caller's buffer, which must be large enough, and that is returned.
+    char* GetObjectName(char* szBuffer);
+    // Stores a copy of the text (the empty text for null); returns it.
+    char* SetObjectName(const char* szName);
+
+    const char* GetClassTag() const { return m_szClassTag; }
+    // True when the object's tag is exactly the given tag.
+    bool HasClassTag(const char* szTag) const;
+    long GetObjectID() const { return m_lObjectID; }
+
+    // The ID the next constructed object receives, and the number of live
+    // linked objects (only CYXLinkedObject changes it).
+    static std::atomic<long> sm_lNextObjectID;
+    static std::atomic<long> sm_lYXObjectCount;
+
+protected:
+    // Each constructor writes its own class's tag over its base's; a text
+    // longer than the field is cut.
+    void SetClassTag(const char* szTag);
+
+private:
+    std::atomic<long> m_lRefCount;
+    bool m_bDeleteOnRefCountZero;
+    char* m_szObjectName;
+    char m_szClassTag[kClassTagSize];
+    long m_lObjectID;
+};
+
+#endif

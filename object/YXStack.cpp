@@ -1,0 +1,218 @@
+#include "YXStack.h"
+
+#include <new>
+
+namespace
+{
+constexpr long kDefaultGrowChunk = 16;
+}
+
+CYXStack::CYXStack()
+    : m_lReserved(0),
+      m_ppStackItems(nullptr),
+      m_bOwnsItems(true),
+      m_lStackDepth(0),
+      m_lInitialDepth(0),
+      m_lStackTop(-1),
+      m_lGrowChunk(kDefaultGrowChunk),
+      m_bAutoGrow(true)
+{
+    SetClassTag(kTagCYXStack);
+}
+
+CYXStack::~CYXStack()
+{
+    if (m_ppStackItems != nullptr && m_bOwnsItems)
+        DeleteItems();
+    delete[] m_ppStackItems;
+}
+
+void CYXStack::DeleteItems()
+{
+    for (long l = 0; l <= m_lStackTop; ++l)
+    {
+        delete m_ppStackItems[l];
+        m_ppStackItems[l] = nullptr;
+    }
+}
+
+// A stack initialised again drops (and, owning them, deletes) its items. A
+// failed allocation leaves the stack as it was.
+long CYXStack::InitStack(long lDepth)
+{
+    CYXObject** ppItems = nullptr;
+    if (lDepth >= 0)
+        ppItems = new (std::nothrow) CYXObject*[lDepth > 0 ? lDepth : 1]();
+    if (ppItems == nullptr)
+        return kStackAllocFailed;
+    if (m_bOwnsItems && m_ppStackItems != nullptr)
+        DeleteItems();
+    delete[] m_ppStackItems;
+    m_ppStackItems = ppItems;
+    m_bAutoGrow = true;
+    m_lStackTop = -1;
+    m_lGrowChunk = kDefaultGrowChunk;
+    m_lReserved = 0;
+    m_lStackDepth = lDepth;
+    m_lInitialDepth = lDepth;
+    return kStackOK;
+}
+
+// Ensures one free slot above the top, growing when allowed.
+long CYXStack::MakeRoomForOne()
+{
+    if (m_lStackTop + 1 < m_lStackDepth)
+        return kStackOK;
+    return m_bAutoGrow ? GrowDepth() : kStackFull;
+}
+
+long CYXStack::Push(CYXObject* pItem)
+{
+    if (pItem == nullptr)
+        return kStackNullItem;
+    const long lError = MakeRoomForOne();
+    if (lError != kStackOK)
+        return lError;
+    m_ppStackItems[++m_lStackTop] = pItem;
+    return kStackOK;
+}
+
+long CYXStack::Pop(CYXObject** ppItem)
+{
+    if (m_lStackTop < 0)
+        return kStackEmpty;
+    *ppItem = m_ppStackItems[m_lStackTop];
+    m_ppStackItems[m_lStackTop--] = nullptr;
+    return kStackOK;
+}
+
+long CYXStack::Pop()
+{
+    CYXObject* pItem = nullptr;
+    const long lError = Pop(&pItem);
+    delete pItem;
+    return lError;
+}
+
+long CYXStack::GetStackItem(long lIndex, CYXObject** ppItem) const
+{
+    if (lIndex < 0 || lIndex > m_lStackTop)
+    {
+        *ppItem = nullptr;
+        return kStackNoItemAtIndex;
+    }
+    *ppItem = m_ppStackItems[lIndex];
+    return kStackOK;
+}
+
+long CYXStack::Thunk(long lIndex, CYXObject** ppItem)
+{
+    const long lError = GetStackItem(lIndex, ppItem);
+    if (lError != kStackOK)
+        return lError;
+    Contract(lIndex);
+    --m_lStackTop;
+    return kStackOK;
+}
+
+long CYXStack::Thunk(long lIndex)
+{
+    CYXObject* pItem = nullptr;
+    const long lError = Thunk(lIndex, &pItem);
+    delete pItem;
+    return lError;
+}
+
+long CYXStack::Contract(long lIndex)
+{
+    if (lIndex < 0 || lIndex > m_lStackTop + 1)
+        return kStackNoItemAtIndex;
+    if (m_lStackTop < 0)
+        return kStackOK;
+    for (long l = lIndex; l < m_lStackTop; ++l)
+        m_ppStackItems[l] = m_ppStackItems[l + 1];
+    m_ppStackItems[m_lStackTop] = nullptr;
+    return kStackOK;
+}
+
+long CYXStack::Slide(long lIndex, CYXObject* pItem)
+{
+    if (pItem == nullptr)
+        return kStackNullItem;
+    if (lIndex < 0 || lIndex > m_lStackTop + 1)
+        return kStackNoItemAtIndex;
+    if (lIndex == m_lStackTop + 1)
+        return Push(pItem);
+    const long lError = Expand(lIndex);
+    if (lError != kStackOK)
+        return lError;
+    m_ppStackItems[lIndex] = pItem;
+    return kStackOK;
+}
+
+long CYXStack::Expand(long lIndex)
+{
+    if (lIndex < 0 || lIndex > m_lStackTop + 1)
+        return kStackNoItemAtIndex;
+    const long lError = MakeRoomForOne();
+    if (lError != kStackOK)
+        return lError;
+    for (long l = m_lStackTop; l >= lIndex; --l)
+        m_ppStackItems[l + 1] = m_ppStackItems[l];
+    ++m_lStackTop;
+    m_ppStackItems[lIndex] = nullptr;
+    return kStackOK;
+}
+
+long CYXStack::SetStackDepth(long lDepth)
+{
+    if (lDepth <= m_lStackDepth)
+        return kStackOK;
+    CYXObject** ppItems = new (std::nothrow) CYXObject*[lDepth]();
+    if (ppItems == nullptr)
+        return kStackSetDepthFailed;
+    for (long l = 0; l < m_lStackDepth; ++l)
+        ppItems[l] = m_ppStackItems[l];
+    delete[] m_ppStackItems;
+    m_ppStackItems = ppItems;
+    m_lStackDepth = lDepth;
+    return kStackOK;
+}
+
+long CYXStack::GrowDepth()
+{
+    return SetStackDepth(m_lStackDepth + m_lGrowChunk) == kStackOK ? kStackOK : kStackGrowFailed;
+}
+
+long CYXStack::ShrinkDepth()
+{
+    return SetStackDepth(m_lStackDepth - m_lGrowChunk) == kStackOK ? kStackOK : kStackShrinkFailed;
+}
+
+long CYXStack::Compress()
+{
+    return SetStackDepth(m_lStackTop + 1);
+}
+
+long CYXStack::SetDepthAutoGrowChunk(long lChunk)
+{
+    if (lChunk < 1)
+        return kStackBadGrowChunk;
+    m_lGrowChunk = lChunk;
+    return kStackOK;
+}
+
+long CYXStack::ClearStack()
+{
+    if (m_ppStackItems != nullptr)
+        DeleteItems();
+    m_lStackTop = -1;
+    return kStackOK;
+}
+
+long CYXStack::ResetStack()
+{
+    ClearStack();
+    SetStackDepth(m_lInitialDepth);
+    return kStackOK;
+}

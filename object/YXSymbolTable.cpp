@@ -1,0 +1,217 @@
+#include "YXSymbolTable.h"
+
+#include <cstring>
+#include <new>
+
+#include "YXTable.h"
+
+namespace
+{
+// Error ids of the engine's message table.
+constexpr long kErrVariableExists = 3070; // "Executor: target variable already exists"
+constexpr long kErrOverflow = 3100;       // "Executor: numeric or string overflow"
+constexpr long kErrNotFound = 3220;       // "Executor: requested object not found"
+constexpr long kErrOutOfMemory = 3230;    // "Executor: out of memory"
+constexpr long kErrInUse = 3440;          // "Executor: variable is in use"
+} // namespace
+
+// Columns name (fixed text), serialno (object ID) and object, with a
+// single-key ascending index on each of the first two. A table that could not
+// be built completely is dropped, and every operation then finds nothing.
+CYXSymbolTable::CYXSymbolTable() : m_pTable(new (std::nothrow) CYXTable(0))
+{
+    SetClassTag(kTagCYXSymbolTable);
+    if (m_pTable == nullptr)
+        return;
+    if (m_pTable->AppendColumn(kNameColumnName, YXDT_STRING, kSymbolNameWidth) < 0 ||
+        m_pTable->AppendColumn(kSerialNoColumnName, YXDT_LONG, 0) < 0 ||
+        m_pTable->AppendColumn(kObjectColumnName, YXDT_OBJECT, 0) < 0 ||
+        m_pTable->DefineIndex(kNameColumnName, 1, kNameColumnName, "A") != kTableSuccess ||
+        m_pTable->DefineIndex(kSerialNoColumnName, 1, kSerialNoColumnName, "A") != kTableSuccess)
+    {
+        delete m_pTable;
+        m_pTable = nullptr;
+    }
+}
+
+// Deletes every object held, last row first, whatever its reference count.
+CYXSymbolTable::~CYXSymbolTable()
+{
+    if (m_pTable == nullptr)
+        return;
+    m_pTable->SelectIndex(nullptr);
+    for (long lRow = m_pTable->GetRowCount(); lRow >= 1; --lRow)
+    {
+        CYXObject* const* ppObject = static_cast<CYXObject* const*>(m_pTable->GetValueByRowNumber(kObjectColumnName, lRow));
+        if (ppObject != nullptr)
+            delete *ppObject;
+    }
+    delete m_pTable;
+}
+
+// The name must fit the name column whole: a cut name would be unreachable
+// and would let a duplicate in.
+long CYXSymbolTable::AddSymbol(CYXObject* pObject)
+{
+    if (pObject == nullptr)
+        return 0;
+    if (m_pTable == nullptr)
+        return kErrOutOfMemory;
+    const char* szName = pObject->GetObjectName(nullptr);
+    if (std::strlen(szName) > static_cast<size_t>(kSymbolNameWidth))
+        return kErrOverflow;
+    if (m_pTable->AppendRow() < 0)
+        return kErrOutOfMemory;
+    const long lObjectID = pObject->GetObjectID();
+    if (m_pTable->SetValue(kNameColumnName, szName) != kTableSuccess ||
+        m_pTable->SetValue(kSerialNoColumnName, static_cast<const void*>(&lObjectID)) != kTableSuccess ||
+        m_pTable->SetValue(kObjectColumnName, static_cast<const void*>(&pObject)) != kTableSuccess)
+    {
+        m_pTable->DeleteRow();
+        return kErrOutOfMemory;
+    }
+    return 0;
+}
+
+long CYXSymbolTable::AddVariableSymbol(const char* szName, EYXDataType eType, const void* pValue)
+{
+    if (IsSymbol(szName, false))
+        return kErrVariableExists;
+    CYXDatum* pDatum = new (std::nothrow) CYXDatum();
+    if (pDatum == nullptr)
+        return kErrOutOfMemory;
+    pDatum->SetDatumName(szName);
+    pDatum->SetDatumType(eType);
+    const long lResult = AddSymbol(pDatum);
+    if (lResult != 0)
+    {
+        delete pDatum;
+        return lResult;
+    }
+    if (pValue != nullptr)
+        pDatum->SetValue(0, pValue);
+    return 0;
+}
+
+long CYXSymbolTable::AddConstantSymbol(const char*, EYXDataType, const void*)
+{
+    return 0;
+}
+
+// One key search in this table's index; true with the row's object when a
+// row holds the key.
+bool CYXSymbolTable::FindHere(const char* szIndex, const void* pKey, CYXObject** ppObject)
+{
+    if (m_pTable == nullptr || m_pTable->SelectIndex(szIndex) != kTableSuccess)
+        return false;
+    CYXObject* const* ppFound = static_cast<CYXObject* const*>(m_pTable->GetValueByKey(kObjectColumnName, pKey));
+    if (ppFound == nullptr)
+        return false;
+    *ppObject = *ppFound;
+    return true;
+}
+
+CYXSymbolTable* CYXSymbolTable::GetParentTable() const
+{
+    CYXLinkedObject* pParent = GetParentObject();
+    if (pParent == nullptr || !pParent->HasClassTag(kTagCYXSymbolTable))
+        return nullptr;
+    return static_cast<CYXSymbolTable*>(pParent);
+}
+
+// Searches this table, then (unless bThisOnly) each parent in turn; the
+// first table holding the key answers. Unless bAnyRow, an object marked to
+// die with its last reference answers null.
+CYXObject* CYXSymbolTable::Lookup(const char* szIndex, const void* pKey, bool bThisOnly, bool bAnyRow, bool* pbFound)
+{
+    for (CYXSymbolTable* pTable = this; pTable != nullptr; pTable = bThisOnly ? nullptr : pTable->GetParentTable())
+    {
+        CYXObject* pObject = nullptr;
+        if (pTable->FindHere(szIndex, pKey, &pObject))
+        {
+            *pbFound = true;
+            if (pObject == nullptr || (!bAnyRow && pObject->GetDeleteOnRefCountZero()))
+                return nullptr;
+            return pObject;
+        }
+    }
+    *pbFound = false;
+    return nullptr;
+}
+
+CYXObject* CYXSymbolTable::GetSymbol(const char* szName, bool bThisOnly)
+{
+    bool bFound = false;
+    return szName != nullptr ? Lookup(kNameColumnName, szName, bThisOnly, false, &bFound) : nullptr;
+}
+
+CYXObject* CYXSymbolTable::GetSymbol(long lObjectID, bool bThisOnly)
+{
+    bool bFound = false;
+    return Lookup(kSerialNoColumnName, &lObjectID, bThisOnly, false, &bFound);
+}
+
+bool CYXSymbolTable::IsSymbol(const char* szName, bool bThisOnly)
+{
+    bool bFound = false;
+    if (szName != nullptr)
+        Lookup(kNameColumnName, szName, bThisOnly, true, &bFound);
+    return bFound;
+}
+
+bool CYXSymbolTable::IsSymbol(long lObjectID, bool bThisOnly)
+{
+    bool bFound = false;
+    Lookup(kSerialNoColumnName, &lObjectID, bThisOnly, true, &bFound);
+    return bFound;
+}
+
+namespace
+{
+EYXDataType DatumTypeOf(const CYXObject* pObject)
+{
+    if (pObject == nullptr || !pObject->HasClassTag(kTagCYXDatum))
+        return YXDT_NONE;
+    return static_cast<const CYXDatum*>(pObject)->GetDatumType();
+}
+} // namespace
+
+EYXDataType CYXSymbolTable::GetSymbolType(const char* szName, bool bThisOnly)
+{
+    return DatumTypeOf(GetSymbol(szName, bThisOnly));
+}
+
+EYXDataType CYXSymbolTable::GetSymbolType(long lObjectID, bool bThisOnly)
+{
+    return DatumTypeOf(GetSymbol(lObjectID, bThisOnly));
+}
+
+// Deletes the row found by the same key search that found the object, so the
+// row removed is the object's own.
+long CYXSymbolTable::Remove(const char* szIndex, const void* pKey, CYXObject* pObject, bool bDeleteObject)
+{
+    if (pObject == nullptr)
+        return kErrNotFound;
+    if (pObject->GetRefCount() != 0)
+        return kErrInUse;
+    if (m_pTable->SelectIndex(szIndex) != kTableSuccess || m_pTable->DeleteRowByKey(pKey) != kTableSuccess)
+        return kErrNotFound;
+    if (bDeleteObject)
+        delete pObject;
+    return 0;
+}
+
+long CYXSymbolTable::DeleteSymbol(const char* szName, bool bDeleteObject)
+{
+    return Remove(kNameColumnName, szName, GetSymbol(szName, true), bDeleteObject);
+}
+
+long CYXSymbolTable::DeleteSymbol(long lObjectID, bool bDeleteObject)
+{
+    return Remove(kSerialNoColumnName, &lObjectID, GetSymbol(lObjectID, true), bDeleteObject);
+}
+
+long CYXSymbolTable::GetSymbolCount() const
+{
+    return m_pTable != nullptr ? m_pTable->GetRowCount() : 0;
+}

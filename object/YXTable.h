@@ -1,0 +1,214 @@
+#ifndef YXTABLE_H
+#define YXTABLE_H
+
+#include <atomic>
+#include <cstdarg>
+
+#include "YXColumn.h"
+
+// Name of the row map (slot 0) and of the pseudo-column that answers the
+// current index's column.
+constexpr char kRowMapName[] = "*ROW_MAP";
+constexpr char kIndexColumnName[] = "**INDEX";
+
+constexpr long kTableIndexSlots = 32;
+constexpr long kIndexNameSize = 64;
+
+// An ordering of a table's rows by one or more key columns, kept as a column
+// of logical row numbers (position p holds the logical row at p). The record
+// owns its index column and its three arrays.
+struct SYXTableIndex
+{
+    char szName[kIndexNameSize];
+    long lKeyCount;
+    CYXColumn** ppKeyColumns;
+    char* pcDirections;
+    CYXColumn* pIndexColumn;
+    long lRowCountAtBuild;
+    long lChangeCountAtBuild;
+    long* plSavedChangeCounts;
+
+    SYXTableIndex();
+    ~SYXTableIndex();
+    SYXTableIndex(const SYXTableIndex&) = delete;
+    SYXTableIndex& operator=(const SYXTableIndex&) = delete;
+};
+
+// The engine's in-memory table: named, typed columns sharing 1-based rows, a
+// row map that orders the rows, a row cursor and up to 31 named indexes.
+//
+// Row numbers: a row keeps its physical row (the item number in every column)
+// for life; its logical row is its place in the row map; a row position is
+// its place in the current index's order. Every row argument and result is a
+// row position; row 0 means the current row.
+//
+// Results are the status codes of YXColumn.h (0, -1 no memory, -2 bad row,
+// -3 unknown column or index, -4 no matching row) unless a row, count or
+// pointer is returned.
+//
+// A table takes no lock. Key searches and row reads move the cursor, the
+// current index and the working copy of the index, so every operation is a
+// write; a table shared between threads needs its callers to serialise.
+// Every key operation reaches rows through GetRowNumberByKey.
+class CYXTable : public CYXObject
+{
+public:
+    explicit CYXTable(long lInitialRows = 0);
+    ~CYXTable() override;
+
+    // Columns
+    long DefineRowMap();
+    long AppendColumn(const char* szName, EYXDataType eType, long lWidth);
+    long AppendColumn(CYXColumn* pColumn);
+    CYXColumn* GetColumn(long lColumn);
+    // Names match in any case; a prefix up to the first '.' is ignored;
+    // "**INDEX" answers the current index's column.
+    CYXColumn* GetColumn(const char* szName);
+    long GetColumnNumber(const char* szName);
+    const char* GetColumnName(long lColumn);
+    long GetColumnCount() const { return m_lColumnCount; }
+    bool VerifyColumn(long lColumn);
+    bool VerifyColumn(const char* szName);
+    // A key column of an index is neither extracted (null) nor deleted (-3).
+    CYXColumn* ExtractColumn(long lColumn);
+    CYXColumn* ExtractColumn(const char* szName);
+    long DeleteColumn(long lColumn);
+    long DeleteColumn(const char* szName);
+    bool InitializeColumn(long lColumn, const char* szText);
+    bool InitializeColumn(long lColumn, const void* pValue);
+    bool InitializeColumn(const char* szName, const char* szText);
+    bool InitializeColumn(const char* szName, const void* pValue);
+    long GetTableSize() const;
+
+    // Row cursor
+    long ResetCurrentRow();
+    long GetFirstRow();
+    long GetNextRow();
+    long GetPreviousRow();
+    long GetLastRow();
+    long GetCurrentRow() const { return m_lCurrentRow; }
+    void SetCurrentRowByNumber(long lRow);
+    long GetRowCount() const { return m_lRowCount; }
+    long GetNextSerial() const { return m_lNextSerial; }
+    long GetChangeCount() const { return m_lChangeCount; }
+
+    // Rows
+    // The new row's physical row, or -1 (nothing added) when a column could
+    // not grow.
+    long AppendRow();
+    long InsertRow(long lPosition);
+    long DeleteRowByRowNumber(long lPosition);
+    long DeleteRow();
+    // Physical row of a row position; 0 for a position outside 1..row count.
+    long GetColumnRowNumber(long lPosition);
+
+    // Values by row
+    void* GetValueByRowNumber(long lColumn, long lRow);
+    void* GetValueByRowNumber(const char* szName, long lRow);
+    void* GetValue(long lColumn);
+    void* GetValue(const char* szName);
+    long SetValueByRowNumber(long lColumn, const char* szText, long lRow);
+    long SetValueByRowNumber(long lColumn, const void* pValue, long lRow);
+    long SetValueByRowNumber(const char* szName, const char* szText, long lRow);
+    long SetValueByRowNumber(const char* szName, const void* pValue, long lRow);
+    long SetValue(long lColumn, const char* szText);
+    long SetValue(long lColumn, const void* pValue);
+    long SetValue(const char* szName, const char* szText);
+    long SetValue(const char* szName, const void* pValue);
+    // The value's text cut to the capacity; null for a bad row, the buffer
+    // untouched for an unknown column.
+    char* GetFormattedValueByRowNumber(const char* szName, char* szBuffer, long lCapacity, long lRow);
+    char* GetFormattedValueByRowNumber(long lColumn, char* szBuffer, long lCapacity, long lRow);
+    char* GetFormattedValue(const char* szName, char* szBuffer, long lCapacity);
+    char* GetFormattedValue(long lColumn, char* szBuffer, long lCapacity);
+    // Writes "table_<id>_<dump>[_<suffix>].txt" in the working directory; a
+    // suffix holding '/' or starting with '.' is refused.
+    void DumpTable(const char* szSuffix);
+
+    // Indexes. DefineIndex takes keyCount pairs of column name and direction
+    // ('A' ascending, 'D' descending; null counts as 'A').
+    long DefineIndex(const char* szName, long lKeyCount, const char* szColumn1, const char* szDirection1, ...);
+    long SelectIndex(const char* szName);
+    void DeleteIndex(const char* szName);
+    void SwitchIndex(long lSlot);
+    bool IndexIsStale() const;
+    long UpdateIndex();
+    void SortTable();
+    long GetIndexCount() const { return m_lIndexCount; }
+    const char* GetCurrentIndexName() const;
+
+    // Key search. Keys are one per key column of the current index: the text
+    // for the string types, the object for an object column, the value's
+    // address otherwise. The first of the equal rows becomes current.
+    long GetRowNumberByKey(const void* const* ppKeys);
+    long GetNextEqualRow();
+    long GetEqualRowCount(const void* pKey1, ...);
+    void SetCurrentRowByKey(const void* pKey1, ...);
+    void* GetValueByKey(const char* szColumn, const void* pKey1, ...);
+    void* GetValueByKey(long lColumn, const void* pKey1, ...);
+    char* GetFormattedValueByKey(const char* szColumn, char* szBuffer, long lCapacity, const void* pKey1, ...);
+    char* GetFormattedValueByKey(long lColumn, char* szBuffer, long lCapacity, const void* pKey1, ...);
+    long SetValueByKey(const char* szColumn, const char* szText, const void* pKey1, ...);
+    long SetValueByKey(const char* szColumn, const void* pValue, const void* pKey1, ...);
+    long SetValueByKey(long lColumn, const char* szText, const void* pKey1, ...);
+    long SetValueByKey(long lColumn, const void* pValue, const void* pKey1, ...);
+    long DeleteRowByKey(const void* pKey1, ...);
+
+    // Most rows a key search may probe for a table of lRows rows.
+    static long GetStepLimit(long lRows);
+    // Rows compared by the binary chop of the last key search (the walk back
+    // over equal rows not included).
+    long GetLastSearchProbes() const { return m_lLastSearchProbes; }
+
+    static std::atomic<long> sm_lDumpID;
+
+private:
+    CYXColumn* FindColumn(const char* szName, bool bAllowIndexColumn);
+    void LinkColumn(CYXColumn* pColumn);
+    bool IsKeyColumn(const CYXColumn* pColumn) const;
+    long FillColumnsTo(long lPhysicalRow);
+    bool EnsureRowMapAtom(long lLogicalRow);
+    long PhysicalRowOf(long lRow);
+    long RefreshIndex();
+    long SearchKeys(const void* pKey1, va_list ap);
+    long CompareKeysAt(const void* const* ppKeys, long lPosition, long* plKey);
+    bool SortsAfter(long lLogicalA, long lLogicalB) const;
+    long PhysicalOfLogical(long lLogical) const;
+    long FindIndexSlot(const char* szName) const;
+    long DefineIndexList(const char* szName, long lKeyCount, const char* const* aszColumns,
+                         const char* const* aszDirections);
+    long BuildIndexRecord(SYXTableIndex* pIndex, const char* const* aszColumns, const char* const* aszDirections);
+    void LoadWorkingCopy();
+    long WriteAt(CYXColumn* pColumn, const char* szText, long lRow);
+    long WriteAt(CYXColumn* pColumn, const void* pValue, long lRow);
+    char* FormatAt(CYXColumn* pColumn, char* szBuffer, long lCapacity, long lRow);
+
+    CYXColumn* m_pFirstColumn;
+    CYXColumn* m_pLastColumn;
+    CYXColumn* m_pCursorColumn;
+    long m_lColumnCount;
+    long m_lCursorColumnIndex;
+    long m_lLastColumnIndex;
+    long m_lInitialRows;
+    long m_lRowCount;
+    long m_lCurrentRow;
+    long m_lNextSerial;
+    long m_lChangeCount;
+    SYXTableIndex* m_apIndexes[kTableIndexSlots];
+    long m_lIndexCount;
+    long m_lCurrentSlot;
+    SYXTableIndex* m_pRowMap;
+
+    // Working copy of the current index.
+    long m_lKeyCount;
+    CYXColumn** m_ppKeyColumns;
+    char* m_pcDirections;
+    CYXColumn* m_pIndexColumn;
+    long m_lRowCountAtBuild;
+    long m_lChangeCountAtBuild;
+    long* m_plSavedChangeCounts;
+
+    long m_lLastSearchProbes;
+};
+
+#endif
