@@ -132,7 +132,10 @@ void CYXLinkedObject::ReleaseChildObject(CYXLinkedObject* pChild)
     {
         CYXLinkedObject* pNewFirst = pChild->m_pNextObject;
         if (pNewFirst == nullptr)
-            return ClearChildList();
+        {
+            ClearChildList();
+            return;
+        }
         pChild->m_pNextObject = nullptr;
         pNewFirst->m_pPreviousObject = nullptr;
         m_pFirstChildObject = pNewFirst;
@@ -143,7 +146,10 @@ void CYXLinkedObject::ReleaseChildObject(CYXLinkedObject* pChild)
     {
         CYXLinkedObject* pNewLast = pChild->m_pPreviousObject;
         if (pNewLast == nullptr)
-            return ClearChildList();
+        {
+            ClearChildList();
+            return;
+        }
         pChild->m_pPreviousObject = nullptr;
         pNewLast->m_pNextObject = nullptr;
         m_pLastChildObject = pNewLast;
