@@ -1,0 +1,161 @@
+#ifndef YXOPINFO_H
+#define YXOPINFO_H
+
+#include <mutex>
+
+#include "YXDatum.h"
+#include "YXLinkedObject.h"
+
+class CYXTable;
+
+// Fix types of an operator row: how the token stands among its operands.
+constexpr unsigned long kFixNone = 0;        // a cleared descriptor; no row has it
+constexpr unsigned long kFixPrefix = 1;
+constexpr unsigned long kFixInfix = 2;
+constexpr unsigned long kFixPostfix = 3;
+constexpr unsigned long kFixNofix = 4;       // constants
+constexpr unsigned long kFixStandalone = 5;  // keyword; flushes pending operators before it
+constexpr unsigned long kFixConnector = 6;   // keyword; flushes before and after it
+constexpr unsigned long kFixConnector2 = 7;  // handled as 6
+constexpr unsigned long kFixPrefixMarker = 8;   // written as "&id", prefix contexts
+constexpr unsigned long kFixPostfixMarker = 9;  // written as "&id", postfix contexts
+
+// Context mask bits. Left: the element before the operator; right: the token after it.
+constexpr unsigned char kCtxNothing = 0x01;   // start/end of text, statement or list item
+constexpr unsigned char kCtxOperand = 0x02;
+constexpr unsigned char kCtxOpen = 0x04;      // "(" or "["
+constexpr unsigned char kCtxClose = 0x08;     // ")" or "]"
+constexpr unsigned char kCtxPrefix = 0x10;
+constexpr unsigned char kCtxInfix = 0x20;
+constexpr unsigned char kCtxPostfix = 0x40;
+constexpr unsigned char kCtxNofix = 0x80;
+constexpr unsigned char kCtxAnyOperator = 0xF0;
+
+// Descriptor of one operator or keyword row: how its token parses. Rows live in
+// operator lists (see the list functions below); the postfixer copies rows into
+// working descriptors with operator=.
+class CYXOpInfo : public CYXLinkedObject
+{
+public:
+    CYXOpInfo();
+    explicit CYXOpInfo(const char* szToken);
+    CYXOpInfo(const char* szToken, long lLength);
+    ~CYXOpInfo() override;
+
+    // Deep copy of every descriptor field (not the object's name, references,
+    // ID, handle or tree links); copying onto itself changes nothing.
+    CYXOpInfo& operator=(const CYXOpInfo& source);
+
+    char* m_szToken;
+    long m_lTokenLength;
+    unsigned long m_ulOperatorID;
+    unsigned long m_ulFixType;
+    long m_lOperandsMinimum;
+    long m_lOperandsMaximum;
+    unsigned char m_ucLeftContext;
+    unsigned char m_ucRightContext;
+    unsigned long m_ulPrecedence;
+    bool m_bRightAssociative;
+    bool m_bUserDefined;
+    bool m_bEnclose;
+    // User-defined operators only (zero, null and 36 for built-in rows).
+    long m_lParameterCount;
+    long m_lParameterNamesSize;
+    long* m_plParameterNameOffsets;
+    char* m_szParameterNames;
+    EYXDataType* m_peParameterTypes;
+    bool m_bRecursive;
+    char* m_szPostfixBody;
+    long (*m_pCallback)(unsigned long long);
+    EYXDataType m_eReturnType;
+
+    // ---------------------------------------------------------------------
+    // Operator lists.
+    //
+    // An operator list is a CYXTable with the columns "token" (text, 64),
+    // "id" (text, 16: the decimal ID) and "info" (the row's CYXOpInfo, owned by
+    // the list) and the indexes "token" and "id". The process has one shared
+    // list (the standard dialect) and every context its own (the local
+    // dialect); lookups search the own list first. The executor's loaders and
+    // lookups are thin calls to the functions below:
+    //   LoadCosmicOperator(...)  = LoadOperator(shared, ..., true,  m_bAllowImpliedMult)
+    //   LoadGlobalOperator(...)  = LoadOperator(own,    ..., false, m_bAllowImpliedMult)
+    //   LoadStandardDialect()    = LoadStandardDialect(shared, m_bAllowImpliedMult)
+    //   LoadLocalDialect()       = LoadLocalDialect(own, m_bAllowImpliedMult)
+    //   Set/AddCosmicOperatorContext, SetCosmicOperatorEnclose = the setters on shared;
+    //   the Global forms the same on own.
+    //   GetOpInfoByName('C', t, out) = FindRow(shared, t, out); other scopes on own.
+    //   GetOpInfoByID(id, out)  = FindRowByID(own, id, out), then on shared.
+    //   IsOperator(scope, t)    = RowExists on shared ('C'), own ('G'), own then shared.
+    //
+    // Thread safety: every function here that touches a list holds ListLock()
+    // (a process-wide recursive mutex) while it moves the table's cursors. All
+    // lookups go through LookupToken and LookupID. Code that edits a list or
+    // a row directly (declaring or deleting user operators, building or
+    // tearing down the shared list) holds ListLock() around the whole step.
+    // ---------------------------------------------------------------------
+
+    static std::recursive_mutex& ListLock();
+
+    // A new empty operator list, null when it cannot be made.
+    static CYXTable* CreateOperatorList();
+    // Deletes the descriptor of every row, then the list.
+    static void DeleteOperatorList(CYXTable* pList);
+
+    // Appends one row. The letter rule (for the shared list): a prefix row
+    // whose token is all letters gets the enclose flag and, when implied
+    // multiplication is allowed, the left-context bits of an operand and a
+    // closing bracket. Returns 0; 3300 for a null token and 3310 for a token
+    // longer than the token column; 3230 when memory runs out.
+    static long LoadOperator(CYXTable* pList, const char* szToken, unsigned long ulID,
+                             unsigned long ulFixType, long lMinimum, long lMaximum,
+                             unsigned long ulPrecedence, bool bUserDefined,
+                             bool bRightAssociative, bool bLetterRule, bool bAllowImpliedMult);
+
+    // The built-in dialect: 130 operator rows and 46 keyword rows for the shared
+    // list; the constants (and "_*" with implied multiplication) for an own list.
+    // Each returns the first non-zero loader result, else 0.
+    static long LoadStandardOperators(CYXTable* pShared, bool bAllowImpliedMult);
+    static long LoadStandardKeywords(CYXTable* pShared, bool bAllowImpliedMult);
+    static long LoadStandardDialect(CYXTable* pShared, bool bAllowImpliedMult);
+    static long LoadLocalOperators(CYXTable* pOwn, bool bAllowImpliedMult);
+    static long LoadLocalKeywords(CYXTable* pOwn);
+    static long LoadLocalDialect(CYXTable* pOwn, bool bAllowImpliedMult);
+
+    // Mask and enclose setters by ID; an ID without a row changes nothing.
+    static void SetOperatorContext(CYXTable* pList, unsigned long ulID,
+                                   unsigned char ucLeft, unsigned char ucRight);
+    static void AddOperatorContext(CYXTable* pList, unsigned long ulID,
+                                   unsigned char ucLeft, unsigned char ucRight);
+    static void SetOperatorEnclose(CYXTable* pList, unsigned long ulID, bool bEnclose);
+
+    // Context argument of LookupToken that admits every row.
+    static constexpr int kAnyContext = -1;
+
+    // Rows of one token, in the order of the "token" index. Finds the first row
+    // whose left mask shares a bit with iLeftClass and whose right mask shares a
+    // bit with iRightClass (kAnyContext for both: the first row), copies it into
+    // pCopy and stores its address in ppRow (either may be null). plRows, when
+    // given, receives the number of rows of the token in the list. Returns 0
+    // when a row was found, else 3220; out-arguments are untouched then.
+    static long LookupToken(CYXTable* pList, const char* szToken, int iLeftClass,
+                            int iRightClass, CYXOpInfo* pCopy, CYXOpInfo** ppRow,
+                            long* plRows);
+    // The row with that ID, copied and/or pointed to as above; 0 or 3220.
+    static long LookupID(CYXTable* pList, long lID, CYXOpInfo* pCopy, CYXOpInfo** ppRow);
+
+    // Convenience forms of the two lookups.
+    static long FindRow(CYXTable* pList, const char* szToken, CYXOpInfo** ppRow);
+    static long FindRowByID(CYXTable* pList, long lID, CYXOpInfo** ppRow);
+    static bool RowExists(CYXTable* pList, const char* szToken);
+
+    // Widths of the list's text columns, in characters.
+    static constexpr long kTokenColumnWidth = 64;
+    static constexpr long kIDColumnWidth = 16;
+
+private:
+    void InitFields();
+    void FreeBlocks();
+};
+
+#endif

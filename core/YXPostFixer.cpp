@@ -1,0 +1,1218 @@
+#include "YXPostFixer.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "YXOpInfo.h"
+#include "YXStack.h"
+#include "YXStackNumber.h"
+#include "YXStackString.h"
+
+// One element of postfix text for the operand-count rewrite, linked with the
+// elements that are still unconsumed.
+struct SYXPostfixElement
+{
+    long lPos;
+    long lEnd;      // "!": index after its ID digits
+    char cKind;     // '@', '#', '$', '!' or '{'
+    bool bConsumed;
+    long lID;
+    long lCount;
+    long lPrev;
+    long lNext;
+};
+
+namespace {
+
+// Error ids of the conversion.
+constexpr long kUnknownToken = 2010;
+constexpr long kUnknownOperator = 2020;
+constexpr long kAddOperatorFailed = 2030;
+constexpr long kCreateStacksFailed = 2040;
+constexpr long kMissingRightParen = 2050;
+constexpr long kMissingLeftParen = 2060;
+constexpr long kMissingLeftBracket = 2070;
+constexpr long kCloseParenFailed = 2080;
+constexpr long kBadExpression = 3030;
+constexpr long kTooManyOperands = 3200;
+constexpr long kOutOfMemory = 3230;
+constexpr long kNoSuchRow = -3;
+
+constexpr long kLevelStackSlots = 32;
+
+// Last element types beyond the token types: an operator of fix type f leaves
+// f + 12 (13 prefix ... 21 postfix marker).
+constexpr long kAfterOperatorBase = 12;
+constexpr long kLevelStartType = 1;
+
+// Context classes of the element before an operator (by the level's last
+// element type) and of the token after it (by its token type).
+constexpr unsigned char kLeftClass[] = {
+    0x01, 0x01, 0x01, 0x04, 0x08, 0x04, 0x08, 0x01, 0x02, 0x02, 0x02,  // 0-10
+    0x02, 0x00, 0x10, 0x20, 0x40, 0x80, 0xF0, 0xF0, 0xF0,              // 11-19
+};
+constexpr unsigned char kRightClass[] = {
+    0x01, 0x01, 0x01, 0x04, 0x08, 0x04, 0x08, 0x01, 0x02, 0x02, 0x02,  // 0-10
+    0x02, 0xF0,                                                        // 11-12
+};
+
+template <size_t N>
+unsigned char ClassOf(const unsigned char (&table)[N], long lType)
+{
+    return lType >= 0 && static_cast<size_t>(lType) < N ? table[lType] : 0;
+}
+
+// Character classes for ASCII, whatever the host's locale.
+bool IsSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool IsLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsPunct(char c)
+{
+    const unsigned char uc = static_cast<unsigned char>(c);
+    return uc > 0x20 && uc < 0x7F && !IsDigit(c) && !IsLetter(c);
+}
+
+bool IsKeywordID(unsigned long ulID)
+{
+    return ulID >= 4000 && ulID <= 5999;
+}
+
+// Operators that leave no value: mode keywords, statement keywords and ".".
+bool LeavesNoValue(long lID)
+{
+    return (lID >= 4000 && lID <= 4099) || (lID >= 5000 && lID <= 5999) || lID == 2702;
+}
+
+// Token text with a bounded writer: characters beyond the buffer are counted
+// as an overflow instead of being stored.
+struct SYXTokenText
+{
+    char* szText;
+    long lLength;
+    bool bOverflow;
+
+    void Put(char c)
+    {
+        if (lLength < CYXPostFixer::kTokenBufferSize - 1)
+            szText[lLength++] = c;
+        else
+            bOverflow = true;
+    }
+};
+
+// Radix of a number prefix letter after "0", 0 for none.
+int RadixOfPrefix(char c)
+{
+    switch (c)
+    {
+    case 'b': return 2;
+    case 'o': return 8;
+    case 'd': return 10;
+    case 't': return 12;
+    case 'h':
+    case 'x': return 16;
+    default: return 0;
+    }
+}
+
+bool IsRadixDigit(char c, int iRadix)
+{
+    switch (iRadix)
+    {
+    case 2: return c == '0' || c == '1';
+    case 8: return c >= '0' && c <= '7';
+    case 12: return IsDigit(c) || c == 'D' || c == 'E' || c == 'd' || c == 'e';
+    case 16: return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    default: return IsDigit(c);
+    }
+}
+
+// A number: the token holds "d" and its first digit, or "d." for a leading
+// point. The radix is decided by the character after a leading "0" (lower-case
+// prefixes only); the number ends at its second radix point.
+void ReadNumber(const char* szSource, long lLength, long& lPosition, SYXTokenText& token,
+                char cDecimalMark)
+{
+    int iRadix = 0;
+    bool bPoint = token.szText[1] == '.';
+    bool bExponent = false;
+    bool bExponentBody = false;  // an exponent digit or sign was seen
+    for (; lPosition < lLength; ++lPosition)
+    {
+        const char c = szSource[lPosition];
+        if (iRadix == 0)
+        {
+            const bool bZero = token.lLength == 2 && token.szText[1] == '0';
+            iRadix = 10;
+            if (bZero && RadixOfPrefix(c) != 0)
+            {
+                iRadix = RadixOfPrefix(c);
+                token.szText[0] = c == 'x' ? 'h' : c;
+                token.lLength = 1;
+                continue;
+            }
+            if (bZero)
+                token.lLength = 1;
+        }
+        if (IsRadixDigit(c, iRadix))
+            bExponentBody = bExponentBody || bExponent;
+        else if (!bExponent && (c == 'X' || (c == 'E' && iRadix != 12 && iRadix != 16)))
+            bExponent = true;
+        else if (c == cDecimalMark)
+        {
+            if (bPoint || bExponent ||
+                (c == ',' && lPosition + 1 < lLength && IsSpace(szSource[lPosition + 1])))
+                break;
+            bPoint = true;
+            token.Put('.');
+            continue;
+        }
+        else if ((c == '+' || c == '-') && bExponent && !bExponentBody)
+            bExponentBody = true;
+        else
+            break;
+        token.Put(c);
+    }
+}
+
+// A string: the quote is kept; a backslash makes the next character literal
+// after translating the control-character letters.
+void ReadString(const char* szSource, long lLength, long& lPosition, SYXTokenText& token,
+                char cQuote)
+{
+    static const char kEscapes[] = "b\bB\bf\fF\fn\nN\nr\rR\rt\tT\tv\vV\v";
+    token.Put(szSource[lPosition++]);
+    while (lPosition < lLength)
+    {
+        char c = szSource[lPosition++];
+        if (c == '\\')
+        {
+            if (lPosition >= lLength)
+                break;
+            c = szSource[lPosition++];
+            for (const char* p = kEscapes; *p != '\0'; p += 2)
+                if (*p == c)
+                {
+                    c = p[1];
+                    break;
+                }
+            token.Put(c);
+            continue;
+        }
+        token.Put(c);
+        if (c == cQuote)
+            break;
+    }
+}
+
+// A run of punctuation; brackets, separators, "." and the quote end it.
+void ReadOperatorRun(const char* szSource, long lLength, long& lPosition, SYXTokenText& token,
+                     char cQuote)
+{
+    token.Put(szSource[lPosition++]);
+    for (; lPosition < lLength; ++lPosition)
+    {
+        const char c = szSource[lPosition];
+        if (!IsPunct(c) || c == cQuote || std::strchr("()[],;:.", c) != nullptr)
+            break;
+        token.Put(c);
+    }
+}
+
+// Skips blanks and comments. A comment that reaches the end of the text is
+// itself a token: it leaves the position one past the end.
+bool SkipToToken(const char* szSource, long lLength, long& lPosition)
+{
+    while (lPosition < lLength)
+    {
+        const char c = szSource[lPosition];
+        if (IsSpace(c))
+        {
+            ++lPosition;
+            continue;
+        }
+        if (c != '/' || lPosition + 1 >= lLength || szSource[lPosition + 1] != '/')
+            return false;
+        lPosition += 2;
+        while (lPosition < lLength && szSource[lPosition] != '\n' && szSource[lPosition] != '\r')
+            ++lPosition;
+        if (lPosition >= lLength)
+        {
+            lPosition = lLength + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The token that starts at the position (not a blank, not a comment); its type.
+long ReadTokenAt(const char* szSource, long lLength, long& lPosition, SYXTokenText& token,
+                 char cQuote, char cDecimalMark)
+{
+    static const char kSingles[] = ",;:()][";
+    static const long kSingleTypes[] = {
+        CYXPostFixer::kTokenComma,      CYXPostFixer::kTokenStatementEnd,
+        CYXPostFixer::kTokenStatementEnd, CYXPostFixer::kTokenOpenParen,
+        CYXPostFixer::kTokenCloseParen, CYXPostFixer::kTokenCloseBracket,
+        CYXPostFixer::kTokenOperator};
+    const char c = szSource[lPosition];
+    const char cNext = lPosition + 1 < lLength ? szSource[lPosition + 1] : '\0';
+    const char* pSingle = c != '\0' ? std::strchr(kSingles, c) : nullptr;
+    if (pSingle != nullptr || (c == '.' && !(cDecimalMark == '.' && IsDigit(cNext))))
+    {
+        token.Put(szSource[lPosition++]);
+        return pSingle != nullptr ? kSingleTypes[pSingle - kSingles] : CYXPostFixer::kTokenOperator;
+    }
+    if (c == cQuote)
+    {
+        ReadString(szSource, lLength, lPosition, token, cQuote);
+        return CYXPostFixer::kTokenString;
+    }
+    if (IsDigit(c) || c == '.')
+    {
+        token.Put('d');
+        token.Put(szSource[lPosition++]);
+        ReadNumber(szSource, lLength, lPosition, token, cDecimalMark);
+        return CYXPostFixer::kTokenNumber;
+    }
+    if (IsLetter(c) || c == '_')
+    {
+        while (lPosition < lLength && (IsLetter(szSource[lPosition]) ||
+                                       IsDigit(szSource[lPosition]) || szSource[lPosition] == '_'))
+            token.Put(szSource[lPosition++]);
+        return CYXPostFixer::kTokenIdentifier;
+    }
+    if (IsPunct(c))
+    {
+        ReadOperatorRun(szSource, lLength, lPosition, token, cQuote);
+        return CYXPostFixer::kTokenOperator;
+    }
+    token.Put(szSource[lPosition++]);
+    return CYXPostFixer::kTokenNone;
+}
+
+// Reads a decimal number of at most 18 digits from the text; the end in plEnd.
+long ReadDecimal(const char* szText, long lStart, long lLength, long* plEnd)
+{
+    long lValue = 0;
+    long lAt = lStart;
+    for (; lAt < lLength && IsDigit(szText[lAt]); ++lAt)
+        if (lAt - lStart < 18)
+            lValue = lValue * 10 + (szText[lAt] - '0');
+    if (plEnd != nullptr)
+        *plEnd = lAt;
+    return lValue;
+}
+
+// Skips a string element "$n:" and its content; the content length is
+// checked against the rest of the text. Returns the index after it.
+long SkipStringElement(const char* szText, long lAt, long lLength)
+{
+    long lColon = 0;
+    const long lCount = ReadDecimal(szText, lAt + 1, lLength, &lColon);
+    if (lColon >= lLength || szText[lColon] != ':')
+        return lColon;
+    const long lRest = lLength - (lColon + 1);
+    return lColon + 1 + (lCount < lRest ? lCount : lRest);
+}
+
+bool GrowBuffer(char*& szBuffer, long& lSize, long lNeeded)
+{
+    if (lNeeded <= lSize && szBuffer != nullptr)
+        return true;
+    long lNewSize = lSize > 64 ? lSize : 64;
+    while (lNewSize < lNeeded)
+        lNewSize = lNewSize > LONG_MAX / 2 ? lNeeded : lNewSize * 2;
+    char* szNew = static_cast<char*>(std::realloc(szBuffer, static_cast<size_t>(lNewSize)));
+    if (szNew == nullptr)
+        return false;
+    szBuffer = szNew;
+    lSize = lNewSize;
+    return true;
+}
+
+bool AppendToBuffer(char*& szBuffer, long& lLength, long& lSize, const char* szText, long lCount)
+{
+    if (lCount <= 0)
+        return true;
+    if (!GrowBuffer(szBuffer, lSize, lLength + lCount + 1))
+        return false;
+    std::memcpy(szBuffer + lLength, szText, static_cast<size_t>(lCount));
+    lLength += lCount;
+    szBuffer[lLength] = '\0';
+    return true;
+}
+
+void ClearOpInfo(CYXOpInfo* pInfo)
+{
+    pInfo->m_ulOperatorID = 0;
+    pInfo->m_ulFixType = kFixNone;
+    pInfo->m_ucLeftContext = 0;
+    pInfo->m_ucRightContext = 0;
+    pInfo->m_ulPrecedence = 0;
+    pInfo->m_bRightAssociative = false;
+}
+
+void Unlink(std::vector<SYXPostfixElement>& elements, long lIndex)
+{
+    SYXPostfixElement& element = elements[static_cast<size_t>(lIndex)];
+    if (element.lPrev >= 0)
+        elements[static_cast<size_t>(element.lPrev)].lNext = element.lNext;
+    if (element.lNext >= 0)
+        elements[static_cast<size_t>(element.lNext)].lPrev = element.lPrev;
+    element.bConsumed = true;
+}
+
+// The elements of a postfix text (strings skipped by their length prefix).
+std::vector<SYXPostfixElement> ScanElements(const char* szText, long lLength)
+{
+    std::vector<SYXPostfixElement> elements;
+    long lMarks = 0;
+    for (long lAt = 0; lAt < lLength; ++lAt)
+        lMarks += szText[lAt] != '\0' && std::strchr("@#$!{", szText[lAt]) != nullptr ? 1 : 0;
+    elements.reserve(static_cast<size_t>(lMarks));
+    for (long lAt = 0; lAt < lLength;)
+    {
+        const char c = szText[lAt];
+        if (std::strchr("@#$!{", c) == nullptr || c == '\0')
+        {
+            ++lAt;
+            continue;
+        }
+        SYXPostfixElement element{lAt, lAt + 1, c, false, 0, 0, -1, -1};
+        if (c == '!')
+            element.lID = ReadDecimal(szText, lAt + 1, lLength, &element.lEnd);
+        const long lIndex = static_cast<long>(elements.size());
+        element.lPrev = lIndex - 1;
+        if (lIndex > 0)
+            elements.back().lNext = lIndex;
+        elements.push_back(element);
+        lAt = c == '$' ? SkipStringElement(szText, lAt, lLength) : lAt + 1;
+    }
+    return elements;
+}
+
+// The count of a variadic operator: the live values back to its group mark,
+// which it consumes, plus its left operand when it is infix.
+long CountGroup(std::vector<SYXPostfixElement>& elements, long lIndex, bool bInfix)
+{
+    long lCount = 0;
+    for (long lAt = elements[static_cast<size_t>(lIndex)].lPrev; lAt >= 0;)
+    {
+        const long lPrev = elements[static_cast<size_t>(lAt)].lPrev;
+        if (elements[static_cast<size_t>(lAt)].cKind == '{')
+        {
+            Unlink(elements, lAt);
+            return lCount + (bInfix ? 1 : 0);
+        }
+        ++lCount;
+        lAt = lPrev;
+    }
+    return lCount;
+}
+
+// An operator consumes its operands: the nearest live values before it.
+void ConsumeOperands(std::vector<SYXPostfixElement>& elements, long lIndex, long lCount)
+{
+    for (long lAt = elements[static_cast<size_t>(lIndex)].lPrev; lAt >= 0 && lCount > 0;)
+    {
+        const long lPrev = elements[static_cast<size_t>(lAt)].lPrev;
+        if (elements[static_cast<size_t>(lAt)].cKind != '{')
+        {
+            Unlink(elements, lAt);
+            --lCount;
+        }
+        lAt = lPrev;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Life
+
+CYXPostFixer::CYXPostFixer()
+    : m_bCaseSensitive(true), m_bHierarchical(true), m_bAllowImpliedMult(true),
+      m_cDecimalMark('.'), m_cQuoteChar('"'), m_cListSeparator(','), m_cStatementSeparator(';'),
+      m_pOperatorStack(nullptr), m_pPendingStack(nullptr), m_pOperatorStacks(nullptr),
+      m_pPendingStacks(nullptr), m_pLocalOperatorList(nullptr), m_pCosmicOperatorList(nullptr),
+      m_pCurrentOpInfo(nullptr), m_pScratchOpInfo(nullptr), m_szOutput(nullptr),
+      m_lOutputLength(0), m_lOutputSize(0), m_szPending(nullptr), m_lPendingLength(0),
+      m_lPendingSize(0), m_lStopPosition(0), m_bEndsWithStatement(false), m_szPostfix(nullptr),
+      m_lPostfixLength(0), m_lPostfixSize(0)
+{
+    SetClassTag(kTagCYXPostFixer);
+    m_pOperatorStacks = new (std::nothrow) CYXStack();
+    m_pPendingStacks = new (std::nothrow) CYXStack();
+    if (m_pOperatorStacks != nullptr)
+        m_pOperatorStacks->InitStack(kLevelStackSlots);
+    if (m_pPendingStacks != nullptr)
+        m_pPendingStacks->InitStack(kLevelStackSlots);
+    m_pCurrentOpInfo = new (std::nothrow) CYXOpInfo();
+    m_pScratchOpInfo = new (std::nothrow) CYXOpInfo();
+}
+
+CYXPostFixer::~CYXPostFixer()
+{
+    KillStacks();
+    delete m_pOperatorStacks;
+    delete m_pPendingStacks;
+    delete m_pCurrentOpInfo;
+    delete m_pScratchOpInfo;
+    std::free(m_szOutput);
+    std::free(m_szPending);
+    std::free(m_szPostfix);
+}
+
+void CYXPostFixer::SetOperatorLists(CYXTable* pShared, CYXTable* pOwn)
+{
+    m_pCosmicOperatorList = pShared;
+    m_pLocalOperatorList = pOwn;
+}
+
+long CYXPostFixer::EstimateConvertedSize(long lLength)
+{
+    if (lLength < 0)
+        lLength = 0;
+    return lLength > (LONG_MAX - 64) / 3 ? LONG_MAX : 3 * lLength + 64;
+}
+
+long CYXPostFixer::EstimateConvertedSize(const char* szText)
+{
+    return EstimateConvertedSize(szText != nullptr ? static_cast<long>(std::strlen(szText)) : 0L);
+}
+
+// ---------------------------------------------------------------------------
+// Conversion
+
+long CYXPostFixer::ConvertExpression(const char* szSource)
+{
+    return ConvertExpression(szSource, szSource != nullptr ? static_cast<long>(std::strlen(szSource)) : 0L);
+}
+
+// Trims the text, converts its tokens, then finishes the text. Open levels
+// are discarded on every path; the first failure is the result.
+long CYXPostFixer::ConvertExpression(const char* szSource, long lLength)
+{
+    m_lStopPosition = 0;
+    m_lPostfixLength = 0;
+    if (m_szPostfix != nullptr)
+        m_szPostfix[0] = '\0';
+    if (szSource == nullptr || lLength < 0)
+        lLength = 0;
+    lLength = static_cast<long>(strnlen(szSource != nullptr ? szSource : "", static_cast<size_t>(lLength)));
+    long lStart = 0;
+    while (lStart < lLength && IsSpace(szSource[lStart]))
+        ++lStart;
+    while (lLength > lStart && IsSpace(szSource[lLength - 1]))
+        --lLength;
+    if (lStart == lLength)
+        return kBadExpression;
+    if (m_pOperatorStacks == nullptr || m_pPendingStacks == nullptr ||
+        m_pCurrentOpInfo == nullptr || m_pScratchOpInfo == nullptr)
+        return kCreateStacksFailed;
+    if (!ReserveBuffers(EstimateConvertedSize(lLength - lStart)))
+        return kOutOfMemory;
+
+    ResetPostFixer();
+    long lPosition = 0;
+    bool bOnlyComment = false;
+    long lResult = CreateStacks();
+    if (lResult == 0)
+        lResult = ConvertTokens(szSource + lStart, lLength - lStart, lPosition, bOnlyComment);
+    if (lResult == 0 && !bOnlyComment)
+        lResult = FinishPostfixText();
+    DiscardOpenLevels();
+    if (lResult != 0)
+    {
+        m_lPostfixLength = 0;
+        m_szPostfix[0] = '\0';
+    }
+    m_lStopPosition = lPosition;
+    return lResult;
+}
+
+// The last flush, the final statement end, the operand counts and their check.
+// An open bracket level leaves the text incomplete (its enclosing operators
+// were never written), so no counts are taken from it.
+long CYXPostFixer::FinishPostfixText()
+{
+    if (m_pOperatorStacks->GetStackTop() >= 0)
+        return kMissingRightParen;
+    long lResult = UnstackExpression();
+    if (lResult == 0 && !m_bEndsWithStatement && !AppendOutput(";", 1))
+        lResult = kOutOfMemory;
+    if (lResult == 0)
+        lResult = RewriteOperandCounts();
+    if (lResult == 0 && CheckOperandCounts(m_szPostfix) > 1)
+        lResult = kTooManyOperands;
+    return lResult;
+}
+
+// The token loop: each token is handled knowing the type of the one after it,
+// then implied multiplication may join the two.
+long CYXPostFixer::ConvertTokens(const char* szSource, long lLength, long& lPosition,
+                                 bool& bOnlyComment)
+{
+    char szFirst[kTokenBufferSize];
+    char szSecond[kTokenBufferSize];
+    char* szToken = szFirst;
+    char* szNext = szSecond;
+    long lTokenLength = 0;
+    long lType = kTokenNone;
+    long lResult = ReadClassifiedToken(szSource, lLength, lPosition, szToken, lTokenLength, lType);
+    if (lResult != 0)
+        return lResult;
+    if (lType == kTokenComment)
+    {
+        bOnlyComment = true;
+        return 0;
+    }
+    for (;;)
+    {
+        long lNextLength = 0;
+        long lNextType = kTokenComment;
+        szNext[0] = '\0';
+        if (lPosition < lLength)
+        {
+            lResult = ReadClassifiedToken(szSource, lLength, lPosition, szNext, lNextLength, lNextType);
+            if (lResult != 0)
+                return lResult;
+        }
+        lResult = HandleToken(szToken, lTokenLength, lType, lNextType);
+        if (lResult == 0)
+            lResult = AddImpliedMultiplication(szToken, lType, szNext, lNextType);
+        if (lResult != 0 || lNextType == kTokenComment)
+            return lResult;
+        std::swap(szToken, szNext);
+        lTokenLength = lNextLength;
+        lType = lNextType;
+    }
+}
+
+// Reads a token and classifies it: an identifier that names an operator is an
+// operator token, and an operator token must name one.
+long CYXPostFixer::ReadClassifiedToken(const char* szSource, long lLength, long& lPosition,
+                                       char* szToken, long& lTokenLength, long& lType)
+{
+    lType = GetToken(szSource, lLength, lPosition, szToken, lTokenLength);
+    if (lType == kTokenTooLong)
+        return kUnknownToken;
+    if (lType == kTokenIdentifier && TokenIsOperator(szToken))
+        lType = kTokenOperator;
+    else if (lType == kTokenOperator && !TokenIsOperator(szToken))
+        return kUnknownOperator;
+    return 0;
+}
+
+long CYXPostFixer::HandleToken(const char* szToken, long lLength, long lType, long lNextType)
+{
+    long lResult = 0;
+    switch (lType)
+    {
+    case kTokenStatementEnd: return AddSemiColon();
+    case kTokenOpenParen: return OpenParen();
+    case kTokenCloseParen:
+        lResult = CloseParen();
+        return lResult == kStackEmpty ? kMissingLeftParen : lResult;
+    case kTokenCloseBracket:
+        lResult = CloseParen();
+        return lResult == kStackEmpty ? kMissingLeftBracket : lResult;
+    case kTokenComma: return AddComma();
+    case kTokenNumber: return AddOperand(szToken, lLength, '#', lType);
+    case kTokenIdentifier: return AddOperand(szToken, lLength, '@', lType);
+    case kTokenString: return AddOperand(szToken, lLength, '$', lType);
+    case kTokenOperator:
+        lResult = AddOperator(szToken, lLength, lNextType);
+        // Where no row admits "[", the bracket acts as an opening parenthesis.
+        if (std::strcmp(szToken, "[") == 0 && lResult != kOutOfMemory)
+            lResult = OpenParen();
+        return lResult;
+    default: return kUnknownToken;
+    }
+}
+
+// True when the token has exactly one row (the own list decides when it has
+// any) and that row has one of the two fix types and is no keyword.
+bool CYXPostFixer::HasUniqueRow(const char* szToken, unsigned long ulFixA, unsigned long ulFixB)
+{
+    long lRows = 0;
+    CYXOpInfo::LookupToken(m_pLocalOperatorList, szToken, CYXOpInfo::kAnyContext,
+                           CYXOpInfo::kAnyContext, m_pScratchOpInfo, nullptr, &lRows);
+    if (lRows == 0)
+        CYXOpInfo::LookupToken(m_pCosmicOperatorList, szToken, CYXOpInfo::kAnyContext,
+                               CYXOpInfo::kAnyContext, m_pScratchOpInfo, nullptr, &lRows);
+    if (lRows != 1)
+        return false;
+    const unsigned long ulFix = m_pScratchOpInfo->m_ulFixType;
+    return (ulFix == ulFixA || ulFix == ulFixB) && !IsKeywordID(m_pScratchOpInfo->m_ulOperatorID);
+}
+
+// Juxtaposed operands multiply: a value-ending token ()]number, name, postfix
+// or constant) followed by a value-starting one ((, number, name, prefix or
+// constant). Strings, "[", keywords and tokens with several rows never do.
+long CYXPostFixer::AddImpliedMultiplication(const char* szToken, long lType, const char* szNext,
+                                            long lNextType)
+{
+    if (!m_bAllowImpliedMult || lType == kTokenComment)
+        return 0;
+    const bool bLeft = lType == kTokenCloseParen || lType == kTokenCloseBracket || lType == 8 ||
+        lType == kTokenNumber || lType == kTokenIdentifier ||
+        (lType == kTokenOperator && HasUniqueRow(szToken, kFixPostfix, kFixNofix));
+    if (!bLeft)
+        return 0;
+    const bool bRight = lNextType == kTokenOpenParen || lNextType == 8 ||
+        lNextType == kTokenNumber || lNextType == kTokenIdentifier ||
+        (lNextType == kTokenOperator && HasUniqueRow(szNext, kFixPrefix, kFixNofix));
+    if (!bRight)
+        return 0;
+    const long lResult = AddOperator("_*", 2, lNextType);
+    return lResult == kOutOfMemory ? lResult : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Tokenizer
+
+long CYXPostFixer::GetToken(const char* szSource, long lLength, long& lPosition, char* szToken,
+                            long& lTokenLength)
+{
+    SYXTokenText token{szToken, 0, false};
+    long lType = kTokenNone;
+    if (SkipToToken(szSource, lLength, lPosition))
+    {
+        token.Put('/');
+        lType = kTokenComment;
+    }
+    else if (lPosition < lLength)
+        lType = ReadTokenAt(szSource, lLength, lPosition, token, m_cQuoteChar, m_cDecimalMark);
+    szToken[token.lLength] = '\0';
+    lTokenLength = token.lLength;
+    return token.bOverflow ? kTokenTooLong : lType;
+}
+
+// ---------------------------------------------------------------------------
+// Output, pending text and levels
+
+bool CYXPostFixer::ReserveBuffers(long lSize)
+{
+    return GrowBuffer(m_szOutput, m_lOutputSize, lSize) &&
+        GrowBuffer(m_szPending, m_lPendingSize, lSize) &&
+        GrowBuffer(m_szPostfix, m_lPostfixSize, lSize);
+}
+
+bool CYXPostFixer::AppendOutput(const char* szText, long lLength)
+{
+    if (lLength > 0)
+        m_bEndsWithStatement = false;
+    return AppendToBuffer(m_szOutput, m_lOutputLength, m_lOutputSize, szText, lLength);
+}
+
+bool CYXPostFixer::SetPending(char cMarker, const char* szIDText, long lLength)
+{
+    m_lPendingLength = 0;
+    if (m_szPending != nullptr)
+        m_szPending[0] = '\0';
+    return AppendToBuffer(m_szPending, m_lPendingLength, m_lPendingSize, &cMarker, 1) &&
+        AppendToBuffer(m_szPending, m_lPendingLength, m_lPendingSize, szIDText, lLength);
+}
+
+long CYXPostFixer::LastElementType() const
+{
+    return m_pOperatorStack != nullptr ? m_pOperatorStack->m_lReserved : 0;
+}
+
+void CYXPostFixer::SetLastElementType(long lType)
+{
+    if (m_pOperatorStack != nullptr)
+        m_pOperatorStack->m_lReserved = lType;
+}
+
+long CYXPostFixer::ResetPostFixer()
+{
+    m_lOutputLength = 0;
+    m_lPendingLength = 0;
+    if (m_szOutput != nullptr)
+        m_szOutput[0] = '\0';
+    if (m_szPending != nullptr)
+        m_szPending[0] = '\0';
+    m_bEndsWithStatement = false;
+    if (m_pCurrentOpInfo != nullptr)
+        ClearOpInfo(m_pCurrentOpInfo);
+    return 0;
+}
+
+long CYXPostFixer::CreateStacks()
+{
+    m_pOperatorStack = new (std::nothrow) CYXStack();
+    m_pPendingStack = new (std::nothrow) CYXStack();
+    if (m_pOperatorStack == nullptr || m_pPendingStack == nullptr)
+    {
+        KillStacks();
+        return kCreateStacksFailed;
+    }
+    long lResult = m_pOperatorStack->InitStack(kLevelStackSlots);
+    if (lResult == 0)
+        lResult = m_pPendingStack->InitStack(kLevelStackSlots);
+    if (lResult != 0)
+    {
+        KillStacks();
+        return lResult;
+    }
+    m_pOperatorStack->m_lReserved = kLevelStartType;
+    m_pPendingStack->m_lReserved = 0;
+    return 0;
+}
+
+long CYXPostFixer::KillStacks()
+{
+    delete m_pOperatorStack;
+    delete m_pPendingStack;
+    m_pOperatorStack = nullptr;
+    m_pPendingStack = nullptr;
+    return 0;
+}
+
+// The level's output so far stays in place (it is a prefix of the output
+// buffer); the stack records where the next text starts. The pending text is
+// saved alongside and emptied.
+long CYXPostFixer::PushLevelText()
+{
+    CYXStackNumber* pBoundary = new (std::nothrow) CYXStackNumber(m_lOutputLength);
+    CYXStackString* pPending = new (std::nothrow) CYXStackString(m_szPending, m_lPendingLength);
+    if (pBoundary == nullptr || pPending == nullptr || pPending->m_lLength != m_lPendingLength)
+    {
+        delete pBoundary;
+        delete pPending;
+        return kOutOfMemory;
+    }
+    long lResult = m_pOperatorStack->Push(pBoundary);
+    if (lResult != 0)
+    {
+        delete pBoundary;
+        delete pPending;
+        return lResult;
+    }
+    lResult = m_pPendingStack->Push(pPending);
+    if (lResult != 0)
+    {
+        m_pOperatorStack->Pop();
+        delete pPending;
+        return lResult;
+    }
+    m_lPendingLength = 0;
+    m_szPending[0] = '\0';
+    return 0;
+}
+
+// Joins the current text to the saved one before it (they are already
+// adjacent in the output buffer) and restores the saved pending text.
+long CYXPostFixer::PopLevelText()
+{
+    CYXObject* pBoundary = nullptr;
+    CYXObject* pPending = nullptr;
+    long lResult = m_pOperatorStack->Pop(&pBoundary);
+    if (lResult == 0)
+        lResult = m_pPendingStack->Pop(&pPending);
+    delete pBoundary;
+    if (lResult != 0)
+        return lResult;
+    const CYXStackString* pText = static_cast<CYXStackString*>(pPending);
+    m_lPendingLength = 0;
+    m_szPending[0] = '\0';
+    const bool bCopied = AppendToBuffer(m_szPending, m_lPendingLength, m_lPendingSize,
+                                        pText->m_szText, pText->m_lLength);
+    delete pPending;
+    return bCopied ? 0 : kOutOfMemory;
+}
+
+long CYXPostFixer::AddOperand(const char* szToken, long lLength, char cMarker, long lType)
+{
+    bool bDone = AppendOutput(&cMarker, 1);
+    if (lType == kTokenString)
+    {
+        const long lContent = lLength >= 2 ? lLength - 2 : 0;
+        char szCount[kIDTextSize];
+        const int iCount = std::snprintf(szCount, sizeof(szCount), "%ld:", lContent);
+        bDone = bDone && AppendOutput(szCount, iCount) && AppendOutput(szToken + 1, lContent);
+    }
+    else
+        bDone = bDone && AppendOutput(szToken, lLength);
+    SetLastElementType(lType);
+    return bDone ? 0 : kOutOfMemory;
+}
+
+// Operator stacking: an incoming operator that binds tighter than the pending
+// one (or as tight, right-associative, of the same fix type) is pushed;
+// otherwise pending operators are written out until it does.
+long CYXPostFixer::AddOperator(const char* szToken, long lLength, long lNextType)
+{
+    char szID[kIDTextSize];
+    long lIDLength = 0;
+    if (FindOperator(szToken, lLength, m_pScratchOpInfo, LastElementType(), lNextType, szID,
+                     &lIDLength) != 0)
+        return kAddOperatorFailed;
+    const unsigned long ulFix = m_pScratchOpInfo->m_ulFixType;
+    const bool bKeyword = ulFix == kFixStandalone || ulFix == kFixConnector || ulFix == kFixConnector2;
+    long lResult = bKeyword ? UnstackExpression() : 0;
+    if (lResult != 0)
+        return lResult;
+    if (ulFix >= kFixPrefix && ulFix <= kFixPostfix &&
+        m_pScratchOpInfo->m_lOperandsMinimum != m_pScratchOpInfo->m_lOperandsMaximum &&
+        !AppendOutput("{", 1))
+        return kOutOfMemory;
+    for (;;)
+    {
+        const unsigned long ulIn = m_pScratchOpInfo->m_ulPrecedence;
+        const unsigned long ulPending = m_pCurrentOpInfo->m_ulPrecedence;
+        if (ulIn > ulPending || (ulIn == ulPending && ulFix == m_pCurrentOpInfo->m_ulFixType &&
+                                 m_pScratchOpInfo->m_bRightAssociative))
+        {
+            lResult = PushLevelText();
+            break;
+        }
+        if (!AppendOutput(m_szPending, m_lPendingLength))
+            return kOutOfMemory;
+        m_lPendingLength = 0;
+        m_szPending[0] = '\0';
+        if (m_pOperatorStack->GetStackTop() < 0)
+            break;
+        lResult = PopLevelText();
+        if (lResult != 0)
+            return lResult;
+        if (m_lPendingLength == 0)
+            ClearOpInfo(m_pCurrentOpInfo);
+        else if (FindOperatorByID(m_szPending + 1, m_lPendingLength - 1, m_pCurrentOpInfo) != 0)
+            return kAddOperatorFailed;
+    }
+    if (lResult != 0)
+        return lResult;
+    const bool bMarker = ulFix == kFixPrefixMarker || ulFix == kFixPostfixMarker;
+    if (!SetPending(bMarker ? '&' : '!', szID, lIDLength))
+        return kOutOfMemory;
+    *m_pCurrentOpInfo = *m_pScratchOpInfo;
+    SetLastElementType(static_cast<long>(ulFix) + kAfterOperatorBase);
+    m_pPendingStack->m_lReserved = static_cast<long>(m_pScratchOpInfo->m_ulOperatorID);
+    return ulFix == kFixConnector || ulFix == kFixConnector2 ? UnstackExpression() : 0;
+}
+
+// Writes out every pending operator of the level and forgets its state.
+long CYXPostFixer::UnstackExpression()
+{
+    while (m_pOperatorStack->GetStackTop() >= 0)
+    {
+        if (!AppendOutput(m_szPending, m_lPendingLength))
+            return kOutOfMemory;
+        const long lResult = PopLevelText();
+        if (lResult != 0)
+            return lResult;
+    }
+    // A pending operator never lacks a stack entry below it; write it anyway.
+    if (!AppendOutput(m_szPending, m_lPendingLength))
+        return kOutOfMemory;
+    SetLastElementType(0);
+    m_pPendingStack->m_lReserved = 0;
+    m_lPendingLength = 0;
+    m_szPending[0] = '\0';
+    ClearOpInfo(m_pCurrentOpInfo);
+    return 0;
+}
+
+long CYXPostFixer::OpenParen()
+{
+    long lResult = PushLevelText();
+    if (lResult != 0)
+        return lResult;
+    lResult = m_pOperatorStacks->Push(m_pOperatorStack);
+    if (lResult != 0)
+        return lResult;
+    lResult = m_pPendingStacks->Push(m_pPendingStack);
+    if (lResult != 0)
+    {
+        CYXObject* pLevel = nullptr;
+        m_pOperatorStacks->Pop(&pLevel);
+        return lResult;
+    }
+    m_pOperatorStack = nullptr;
+    m_pPendingStack = nullptr;
+    lResult = CreateStacks();
+    if (lResult != 0)
+        return lResult;
+    SetLastElementType(kTokenOpenParen);
+    ClearOpInfo(m_pCurrentOpInfo);
+    return 0;
+}
+
+// Closes a bracket level: its text joins the enclosing level's, whose pending
+// operator becomes current again. 1040 when no level is open.
+long CYXPostFixer::CloseParen()
+{
+    if (m_pOperatorStacks->GetStackTop() < 0 || m_pPendingStacks->GetStackTop() < 0)
+        return kStackEmpty;
+    long lResult = UnstackExpression();
+    if (lResult != 0)
+        return lResult;
+    KillStacks();
+    CYXObject* pOperatorStack = nullptr;
+    CYXObject* pPendingStack = nullptr;
+    m_pOperatorStacks->Pop(&pOperatorStack);
+    m_pPendingStacks->Pop(&pPendingStack);
+    m_pOperatorStack = static_cast<CYXStack*>(pOperatorStack);
+    m_pPendingStack = static_cast<CYXStack*>(pPendingStack);
+    lResult = PopLevelText();
+    if (lResult != 0)
+        return lResult;
+    if (m_lPendingLength == 0)
+        ClearOpInfo(m_pCurrentOpInfo);
+    else if (FindOperatorByID(m_pPendingStack->m_lReserved, m_pCurrentOpInfo) != 0)
+        return kCloseParenFailed;
+    SetLastElementType(kTokenCloseParen);
+    return 0;
+}
+
+long CYXPostFixer::AddComma()
+{
+    const long lResult = UnstackExpression();
+    if (lResult == 0)
+        SetLastElementType(kTokenComma);
+    return lResult;
+}
+
+long CYXPostFixer::AddSemiColon()
+{
+    const long lResult = UnstackExpression();
+    if (lResult != 0)
+        return lResult;
+    SetLastElementType(kTokenStatementEnd);
+    if (!AppendOutput(";", 1))
+        return kOutOfMemory;
+    m_bEndsWithStatement = true;
+    return 0;
+}
+
+// Deletes the current level and every saved one.
+void CYXPostFixer::DiscardOpenLevels()
+{
+    KillStacks();
+    while (m_pOperatorStacks->GetStackTop() >= 0)
+        m_pOperatorStacks->Pop();
+    while (m_pPendingStacks->GetStackTop() >= 0)
+        m_pPendingStacks->Pop();
+}
+
+// ---------------------------------------------------------------------------
+// Lookups
+
+long CYXPostFixer::FindOperator(const char* szToken, long, CYXOpInfo* pOut, long lPrevType,
+                                long lNextType, char* szIDText, long* plIDLength)
+{
+    szIDText[0] = '\0';
+    *plIDLength = 0;
+    const int iLeft = ClassOf(kLeftClass, lPrevType);
+    const int iRight = ClassOf(kRightClass, lNextType);
+    bool bShared = false;
+    if (CYXOpInfo::LookupToken(m_pLocalOperatorList, szToken, iLeft, iRight, pOut, nullptr, nullptr) != 0)
+    {
+        if (CYXOpInfo::LookupToken(m_pCosmicOperatorList, szToken, iLeft, iRight, pOut, nullptr,
+                                   nullptr) != 0)
+            return kUnknownOperator;
+        bShared = true;
+    }
+    if (!m_bHierarchical && !(bShared && IsKeywordID(pOut->m_ulOperatorID)))
+        pOut->m_ulPrecedence = 1;
+    *plIDLength = std::snprintf(szIDText, kIDTextSize, "%lu", pOut->m_ulOperatorID);
+    return 0;
+}
+
+long CYXPostFixer::FindOperatorByID(const char* szIDText, long lLength, CYXOpInfo* pOut)
+{
+    if (szIDText == nullptr || lLength <= 0 || !IsDigit(szIDText[0]))
+        return kNoSuchRow;
+    return FindOperatorByID(ReadDecimal(szIDText, 0, lLength, nullptr), pOut);
+}
+
+long CYXPostFixer::FindOperatorByID(long lID, CYXOpInfo* pOut)
+{
+    bool bShared = false;
+    if (CYXOpInfo::LookupID(m_pLocalOperatorList, lID, pOut, nullptr) != 0)
+    {
+        if (CYXOpInfo::LookupID(m_pCosmicOperatorList, lID, pOut, nullptr) != 0)
+            return kNoSuchRow;
+        bShared = true;
+    }
+    if (!m_bHierarchical && !(bShared && IsKeywordID(pOut->m_ulOperatorID)))
+        pOut->m_ulPrecedence = 1;
+    return 0;
+}
+
+long CYXPostFixer::FindOperatorByToken(const char* szToken, CYXOpInfo* pOut)
+{
+    if (CYXOpInfo::LookupToken(m_pLocalOperatorList, szToken, CYXOpInfo::kAnyContext,
+                               CYXOpInfo::kAnyContext, pOut, nullptr, nullptr) != 0 &&
+        CYXOpInfo::LookupToken(m_pCosmicOperatorList, szToken, CYXOpInfo::kAnyContext,
+                               CYXOpInfo::kAnyContext, pOut, nullptr, nullptr) != 0)
+        return kNoSuchRow;
+    if (!m_bHierarchical)
+        pOut->m_ulPrecedence = 1;
+    return 0;
+}
+
+long CYXPostFixer::FindOperatorByToken(const char* szToken, long, CYXOpInfo* pOut)
+{
+    return FindOperatorByToken(szToken, pOut);
+}
+
+bool CYXPostFixer::TokenIsOperator(const char* szToken, long)
+{
+    return TokenIsOperator(szToken);
+}
+
+bool CYXPostFixer::TokenIsOperator(const char* szToken)
+{
+    return CYXOpInfo::RowExists(m_pLocalOperatorList, szToken) ||
+        CYXOpInfo::RowExists(m_pCosmicOperatorList, szToken);
+}
+
+// ---------------------------------------------------------------------------
+// Operand counts
+
+// Writes each operator's operand count after its ID: the row's fixed count, or
+// for a variadic row the values since its group mark. The finished text goes
+// to the postfix buffer; a text of at most one element is taken as it is.
+long CYXPostFixer::RewriteOperandCounts()
+{
+    m_lPostfixLength = 0;
+    try
+    {
+        std::vector<SYXPostfixElement> elements = ScanElements(m_szOutput, m_lOutputLength);
+        long lValues = 0;
+        for (const SYXPostfixElement& element : elements)
+            lValues += element.cKind != '{' ? 1 : 0;
+        long lResult = lValues > 1 ? AssignOperandCounts(elements) : 0;
+        if (lResult == 0 && lValues <= 1)
+            elements.clear();
+        if (lResult == 0)
+            lResult = WriteWithCounts(elements);
+        return lResult;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return kOutOfMemory;
+    }
+}
+
+// Each operator, left to right, takes its count and consumes its operands, so
+// an enclosing variadic operator counts it once and not its operands.
+long CYXPostFixer::AssignOperandCounts(std::vector<SYXPostfixElement>& elements)
+{
+    for (size_t n = 0; n < elements.size(); ++n)
+    {
+        if (elements[n].cKind != '!')
+            continue;
+        if (FindOperatorByID(elements[n].lID, m_pScratchOpInfo) != 0)
+            return kAddOperatorFailed;
+        const CYXOpInfo& row = *m_pScratchOpInfo;
+        long lCount = row.m_lOperandsMinimum;
+        if (row.m_lOperandsMinimum != row.m_lOperandsMaximum)
+            lCount = elements[n].lPos == 0
+                ? 0 : CountGroup(elements, static_cast<long>(n), row.m_ulFixType == kFixInfix);
+        elements[n].lCount = lCount;
+        if (lCount != 0 && elements[n].lPos != 0)
+            ConsumeOperands(elements, static_cast<long>(n), lCount);
+    }
+    return 0;
+}
+
+// Copies the output into the postfix buffer, dropping consumed group marks and
+// writing "." and the count after each operator's ID.
+long CYXPostFixer::WriteWithCounts(const std::vector<SYXPostfixElement>& elements)
+{
+    const char* szText = m_szOutput;
+    long lCopied = 0;
+    bool bDone = true;
+    for (const SYXPostfixElement& element : elements)
+    {
+        const bool bDropMark = element.cKind == '{' && element.bConsumed;
+        if (!bDropMark && element.cKind != '!')
+            continue;
+        const long lUpTo = bDropMark ? element.lPos : element.lEnd;
+        bDone = bDone && AppendToBuffer(m_szPostfix, m_lPostfixLength, m_lPostfixSize,
+                                        szText + lCopied, lUpTo - lCopied);
+        lCopied = bDropMark ? element.lPos + 1 : element.lEnd;
+        if (element.cKind == '!')
+        {
+            char szCount[kIDTextSize];
+            const int iCount = std::snprintf(szCount, sizeof(szCount), ".%ld", element.lCount);
+            bDone = bDone && AppendToBuffer(m_szPostfix, m_lPostfixLength, m_lPostfixSize, szCount, iCount);
+        }
+    }
+    bDone = bDone && AppendToBuffer(m_szPostfix, m_lPostfixLength, m_lPostfixSize,
+                                    szText + lCopied, m_lOutputLength - lCopied);
+    return bDone ? 0 : kOutOfMemory;
+}
+
+// Counts values statement by statement: operands add one; an operator takes
+// its count and leaves one, except keywords and the member operator ".".
+long CYXPostFixer::CheckOperandCounts(const char* szPostfix)
+{
+    if (szPostfix == nullptr)
+        return 0;
+    const long lLength = static_cast<long>(std::strlen(szPostfix));
+    long lDepth = 0;
+    bool bPending = false;
+    long lID = 0;
+    long lCount = 0;
+    auto finish = [&]() {
+        if (!bPending)
+            return;
+        lDepth -= lCount;
+        if (!LeavesNoValue(lID))
+            ++lDepth;
+        bPending = false;
+    };
+    for (long lAt = 0; lAt < lLength;)
+    {
+        const char c = szPostfix[lAt];
+        if (c == '#' || c == '@' || c == '$')
+        {
+            ++lDepth;
+            finish();
+            lAt = c == '$' ? SkipStringElement(szPostfix, lAt, lLength) : lAt + 1;
+        }
+        else if (c == '!')
+        {
+            finish();
+            lID = ReadDecimal(szPostfix, lAt + 1, lLength, &lAt);
+            lCount = 0;
+            if (lAt < lLength && szPostfix[lAt] == '.')
+                lCount = ReadDecimal(szPostfix, lAt + 1, lLength, &lAt);
+            bPending = true;
+        }
+        else if (c == '&' || c == ';')
+        {
+            finish();
+            ++lAt;
+            if (c == ';' && lDepth > 1)
+                return lDepth;
+            if (c == ';')
+                lDepth = 0;
+        }
+        else
+            ++lAt;
+    }
+    finish();
+    return lDepth;
+}

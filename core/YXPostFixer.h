@@ -1,0 +1,154 @@
+#ifndef YXPOSTFIXER_H
+#define YXPOSTFIXER_H
+
+#include <vector>
+
+#include "YXObject.h"
+
+class CYXOpInfo;
+class CYXStack;
+class CYXTable;
+struct SYXPostfixElement;
+
+// Converts expression text into postfix text, the flat program the expression
+// builder reads. Elements follow one another without separators:
+//   #<radix letter><digits>   number literal as typed ('b','o','d','t','h')
+//   @<name>                   identifier
+//   $<n>:<n bytes>            string literal, escapes translated
+//   !<id>.<count>             operator with its operand count
+//   &<id>                     marker operator (no count)
+//   ;                         statement end (the text always ends with one)
+//   {                         group mark, left only in a text of one element
+//
+// Operators are looked up by token and by the classes of their neighbours, so
+// one token can have several rows; precedence and associativity order them
+// with one pair of stacks per bracket level. One postfixer belongs to one
+// context and converts one text at a time.
+class CYXPostFixer : public CYXObject
+{
+public:
+    // Token types returned by GetToken.
+    static constexpr long kTokenNone = 0;          // nothing, or a character that starts no token
+    static constexpr long kTokenComment = 1;       // "//" running to the end of the text
+    static constexpr long kTokenStatementEnd = 2;  // ";" or ":"
+    static constexpr long kTokenOpenParen = 3;
+    static constexpr long kTokenCloseParen = 4;
+    static constexpr long kTokenCloseBracket = 6;
+    static constexpr long kTokenComma = 7;
+    static constexpr long kTokenNumber = 9;
+    static constexpr long kTokenIdentifier = 10;
+    static constexpr long kTokenString = 11;
+    static constexpr long kTokenOperator = 12;     // punctuation run, "[" or "."
+    static constexpr long kTokenTooLong = -1;      // did not fit the token buffer
+
+    // Bytes of a token buffer handed to GetToken (text and terminator).
+    static constexpr long kTokenBufferSize = 1024;
+
+    CYXPostFixer();
+    ~CYXPostFixer() override;
+
+    // Converts lLength characters of the source (fewer when a NUL comes first).
+    // Returns 0 or an error id; on success the postfix text is GetPostfixText().
+    // GetStopPosition() then holds the tokenizer position, counted from the
+    // first non-blank character.
+    long ConvertExpression(const char* szSource, long lLength);
+    long ConvertExpression(const char* szSource);
+    // The text of the last successful conversion (empty otherwise); it stays
+    // valid until the next conversion. Callers copy it into storage of at least
+    // GetPostfixLength() + 1 bytes: the text may exceed EstimateConvertedSize.
+    const char* GetPostfixText() const { return m_szPostfix != nullptr ? m_szPostfix : ""; }
+    long GetPostfixLength() const { return m_lPostfixLength; }
+    long GetStopPosition() const { return m_lStopPosition; }
+
+    // A starting size for postfix text: 3 x length + 64 (not a bound).
+    static long EstimateConvertedSize(long lLength);
+    static long EstimateConvertedSize(const char* szText);
+
+    // Values left by the statements of postfix text: the first depth above 1
+    // at a statement end, else the depth after the last statement end (0 for
+    // a text that ends with one).
+    static long CheckOperandCounts(const char* szPostfix);
+
+    void SetOperatorLists(CYXTable* pShared, CYXTable* pOwn);
+
+    // Steps of the conversion.
+    long ResetPostFixer();
+    long CreateStacks();
+    long KillStacks();
+    // Reads the token at lPosition into szToken (kTokenBufferSize bytes) and
+    // moves lPosition past it; returns its type.
+    long GetToken(const char* szSource, long lLength, long& lPosition, char* szToken,
+                  long& lTokenLength);
+    long AddOperand(const char* szToken, long lLength, char cMarker, long lType);
+    long AddOperator(const char* szToken, long lLength, long lNextType);
+    long OpenParen();
+    long CloseParen();
+    long AddComma();
+    long AddSemiColon();
+    long UnstackExpression();
+
+    // Lookups, the context's own list first. FindOperator writes the row's ID
+    // as text into szIDText, which holds at least kIDTextSize bytes.
+    static constexpr long kIDTextSize = 24;
+    long FindOperator(const char* szToken, long lLength, CYXOpInfo* pOut, long lPrevType,
+                      long lNextType, char* szIDText, long* plIDLength);
+    long FindOperatorByID(const char* szIDText, long lLength, CYXOpInfo* pOut);
+    long FindOperatorByID(long lID, CYXOpInfo* pOut);
+    long FindOperatorByToken(const char* szToken, CYXOpInfo* pOut);
+    long FindOperatorByToken(const char* szToken, long lLength, CYXOpInfo* pOut);
+    bool TokenIsOperator(const char* szToken, long lLength);
+    bool TokenIsOperator(const char* szToken);
+
+    // Settings, written by the owning context before its first conversion.
+    bool m_bCaseSensitive;
+    bool m_bHierarchical;
+    bool m_bAllowImpliedMult;
+    char m_cDecimalMark;
+    char m_cQuoteChar;
+    char m_cListSeparator;
+    char m_cStatementSeparator;
+
+private:
+    long ReadClassifiedToken(const char* szSource, long lLength, long& lPosition, char* szToken,
+                             long& lTokenLength, long& lType);
+    long FinishPostfixText();
+    long ConvertTokens(const char* szSource, long lLength, long& lPosition, bool& bOnlyComment);
+    long HandleToken(const char* szToken, long lLength, long lType, long lNextType);
+    long AddImpliedMultiplication(const char* szToken, long lType, const char* szNext,
+                                  long lNextType);
+    bool HasUniqueRow(const char* szToken, unsigned long ulFixA, unsigned long ulFixB);
+    long RewriteOperandCounts();
+    long AssignOperandCounts(std::vector<SYXPostfixElement>& elements);
+    long WriteWithCounts(const std::vector<SYXPostfixElement>& elements);
+    void DiscardOpenLevels();
+
+    long PushLevelText();
+    long PopLevelText();
+    long LastElementType() const;
+    void SetLastElementType(long lType);
+    bool AppendOutput(const char* szText, long lLength);
+    bool SetPending(char cMarker, const char* szIDText, long lLength);
+    bool ReserveBuffers(long lSize);
+
+    CYXStack* m_pOperatorStack;   // output boundaries of this level; reserved: last element type
+    CYXStack* m_pPendingStack;    // pending texts saved alongside; reserved: pending ID
+    CYXStack* m_pOperatorStacks;  // the enclosing levels' stacks
+    CYXStack* m_pPendingStacks;
+    CYXTable* m_pLocalOperatorList;
+    CYXTable* m_pCosmicOperatorList;
+    CYXOpInfo* m_pCurrentOpInfo;  // the operator whose text is pending at this level
+    CYXOpInfo* m_pScratchOpInfo;  // the operator being added
+    char* m_szOutput;             // output of every level, the current level's at its end
+    long m_lOutputLength;
+    long m_lOutputSize;
+    char* m_szPending;            // "!" or "&" and the ID of the operator not yet written
+    long m_lPendingLength;
+    long m_lPendingSize;
+    long m_lStopPosition;
+    bool m_bEndsWithStatement;    // the last element written was a statement end
+    char* m_szPostfix;            // the finished text, operand counts included
+    long m_lPostfixLength;
+    long m_lPostfixSize;
+};
+
+#endif

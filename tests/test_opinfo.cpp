@@ -1,0 +1,356 @@
+// Operator descriptors and the dialect loaded into operator lists.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "YXLinkedObject.h"
+#include "YXOpInfo.h"
+#include "YXTable.h"
+
+namespace {
+
+// Keeps the shared data space alive for the whole program.
+class CAnchorEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { m_pAnchor = new CYXLinkedObject(); }
+    void TearDown() override { delete m_pAnchor; }
+
+private:
+    CYXLinkedObject* m_pAnchor = nullptr;
+};
+const auto* g_pAnchor = ::testing::AddGlobalTestEnvironment(new CAnchorEnvironment());
+
+// A shared list with the standard dialect and an own list with the local one.
+struct SLists
+{
+    explicit SLists(bool bImplied)
+        : pShared(CYXOpInfo::CreateOperatorList()), pOwn(CYXOpInfo::CreateOperatorList())
+    {
+        EXPECT_EQ(CYXOpInfo::LoadStandardDialect(pShared, bImplied), 0);
+        EXPECT_EQ(CYXOpInfo::LoadLocalDialect(pOwn, bImplied), 0);
+    }
+    ~SLists()
+    {
+        CYXOpInfo::DeleteOperatorList(pShared);
+        CYXOpInfo::DeleteOperatorList(pOwn);
+    }
+    CYXTable* pShared;
+    CYXTable* pOwn;
+};
+
+CYXOpInfo* RowByID(CYXTable* pList, long lID)
+{
+    CYXOpInfo* pRow = nullptr;
+    return CYXOpInfo::FindRowByID(pList, lID, &pRow) == 0 ? pRow : nullptr;
+}
+
+TEST(OpInfoDialect, ListsHoldTheDialectRows)
+{
+    SLists lists(true);
+    EXPECT_EQ(lists.pShared->GetRowCount(), 176);
+    EXPECT_EQ(lists.pOwn->GetRowCount(), 5);
+    SLists plain(false);
+    EXPECT_EQ(plain.pOwn->GetRowCount(), 4);  // no "_*"
+    EXPECT_FALSE(CYXOpInfo::RowExists(plain.pOwn, "_*"));
+}
+
+// Every built-in operator row (IDs below 4000) binds at 600 + ID / 100, and the
+// list's "id" column agrees with the descriptor's ID.
+TEST(OpInfoDialect, OperatorPrecedenceFollowsTheID)
+{
+    SLists lists(true);
+    for (CYXTable* pList : {lists.pShared, lists.pOwn})
+    {
+        pList->SelectIndex(nullptr);
+        for (long lRow = 1; lRow <= pList->GetRowCount(); ++lRow)
+        {
+            auto* pRow = static_cast<CYXOpInfo*>(
+                *static_cast<CYXObject**>(pList->GetValueByRowNumber("info", lRow)));
+            const char* szID = static_cast<const char*>(pList->GetValueByRowNumber("id", lRow));
+            ASSERT_NE(pRow, nullptr);
+            EXPECT_EQ(std::to_string(pRow->m_ulOperatorID), szID);
+            EXPECT_STREQ(static_cast<const char*>(pList->GetValueByRowNumber("token", lRow)),
+                         pRow->m_szToken);
+            EXPECT_FALSE(pRow->m_bUserDefined);
+            if (pRow->m_ulOperatorID < 4000)
+            {
+                EXPECT_EQ(pRow->m_ulPrecedence, 600 + pRow->m_ulOperatorID / 100) << pRow->m_szToken;
+            }
+        }
+    }
+}
+
+// Final masks and enclose flags of representative rows, with implied
+// multiplication allowed and forbidden when the lists were loaded.
+TEST(OpInfoDialect, MasksAndEncloseFlags)
+{
+    struct SCase
+    {
+        bool bOwn;
+        long lID;
+        bool bImplied;
+        unsigned char ucLeft;
+        unsigned char ucRight;
+        bool bEnclose;
+    };
+    const SCase kCases[] = {
+        {false, 2001, true, 0x3F, 0x76, true},    // sin: the letter rule
+        {false, 2001, false, 0x35, 0x76, true},
+        {false, 2101, true, 0x3F, 0x76, true},    // sqrt
+        {false, 1201, true, 0x3F, 0x76, true},    // left
+        {false, 5211, true, 0x3F, 0x76, false},   // number: letter mask, no enclose
+        {false, 5211, false, 0x35, 0x76, false},
+        {false, 1504, true, 0x35, 0xF4, true},    // not: its own context
+        {false, 2504, true, 0x35, 0x02, true},
+        {false, 1501, true, 0x35, 0xF4, false},   // unary minus before "(" or an operator
+        {false, 2501, true, 0x35, 0x02, false},   // unary minus before an operand
+        {false, 101, true, 0x0A, 0x76, false},    // =
+        {false, 107, true, 0xCA, 0x76, false},    // $+=
+        {false, 1305, true, 0x4A, 0x79, false},   // factorial
+        {false, 2801, true, 0x31, 0x29, false},   // true
+        {false, 4030, true, 0xFF, 0x76, false},   // precision
+        {false, 5001, true, 0xFF, 0x76, false},   // if
+        {false, 5002, true, 0xFF, 0x76, true},    // unless
+        {false, 5031, true, 0xFF, 0x76, true},    // goto
+        {false, 5011, true, 0xFF, 0xFF, false},   // while
+        {false, 4001, true, 0xFF, 0xFF, false},   // radians
+        {true, 2803, true, 0x35, 0x2B, false},    // pi
+        {true, 2803, false, 0x35, 0x29, false},
+        {true, 3001, true, 0x35, 0x2B, false},    // last
+        {true, 1302, true, 0xCA, 0x76, false},    // _*
+    };
+    SLists implied(true);
+    SLists plain(false);
+    for (const SCase& c : kCases)
+    {
+        SLists& lists = c.bImplied ? implied : plain;
+        const CYXOpInfo* pRow = RowByID(c.bOwn ? lists.pOwn : lists.pShared, c.lID);
+        ASSERT_NE(pRow, nullptr) << c.lID;
+        EXPECT_EQ(pRow->m_ucLeftContext, c.ucLeft) << c.lID;
+        EXPECT_EQ(pRow->m_ucRightContext, c.ucRight) << c.lID;
+        EXPECT_EQ(pRow->m_bEnclose, c.bEnclose) << c.lID;
+    }
+}
+
+TEST(OpInfoDialect, FixTypesOperandsAndAssociativity)
+{
+    struct SCase
+    {
+        long lID;
+        unsigned long ulFix;
+        long lMin;
+        long lMax;
+        unsigned long ulPrecedence;
+        bool bRight;
+    };
+    const SCase kCases[] = {
+        {1401, 2, 2, 2, 614, true},   // ^
+        {1102, 2, 2, 2, 611, false},  // -
+        {2117, 1, 1, 32, 621, false}, // max
+        {1902, 1, 3, 4, 619, false},  // replace
+        {2139, 1, 1, 2, 621, false},  // roll
+        {2701, 2, 2, 6, 627, false},  // [
+        {2602, 3, 1, 1, 626, false},  // post-increment
+        {2061, 1, 1, 1, 620, false},  // log
+        {2001, 1, 1, 1, 620, true},   // sin
+        {5014, 6, 1, 1, 1205, true},  // do
+        {5043, 5, 0, 0, 1205, false}, // default
+        {5204, 5, 0, 0, 1206, false}, // complex
+        {5032, 1, 1, 1, 1226, false}, // label
+        {4033, 5, 0, 0, 1204, false}, // forcecomplex
+    };
+    SLists lists(true);
+    for (const SCase& c : kCases)
+    {
+        const CYXOpInfo* pRow = RowByID(lists.pShared, c.lID);
+        ASSERT_NE(pRow, nullptr) << c.lID;
+        EXPECT_EQ(pRow->m_ulFixType, c.ulFix) << c.lID;
+        EXPECT_EQ(pRow->m_lOperandsMinimum, c.lMin) << c.lID;
+        EXPECT_EQ(pRow->m_lOperandsMaximum, c.lMax) << c.lID;
+        EXPECT_EQ(pRow->m_ulPrecedence, c.ulPrecedence) << c.lID;
+        EXPECT_EQ(pRow->m_bRightAssociative, c.bRight) << c.lID;
+    }
+}
+
+TEST(OpInfoLists, LookupsByTokenAndID)
+{
+    SLists lists(true);
+    CYXOpInfo* pRow = nullptr;
+    // Rows of one token come in loading order; the classes pick one.
+    long lRows = 0;
+    EXPECT_EQ(CYXOpInfo::LookupToken(lists.pShared, "-", CYXOpInfo::kAnyContext,
+                                     CYXOpInfo::kAnyContext, nullptr, &pRow, &lRows), 0);
+    EXPECT_EQ(lRows, 3);
+    EXPECT_EQ(pRow->m_ulOperatorID, 1102u);
+    EXPECT_EQ(CYXOpInfo::LookupToken(lists.pShared, "-", 0x01, 0x02, nullptr, &pRow, nullptr), 0);
+    EXPECT_EQ(pRow->m_ulOperatorID, 2501u);
+    EXPECT_EQ(CYXOpInfo::LookupToken(lists.pShared, "-", 0x01, 0x04, nullptr, &pRow, nullptr), 0);
+    EXPECT_EQ(pRow->m_ulOperatorID, 1501u);
+    CYXOpInfo* pUntouched = nullptr;
+    EXPECT_EQ(CYXOpInfo::LookupToken(lists.pShared, "!", 0x02, 0x02, nullptr, &pUntouched, &lRows), 3220);
+    EXPECT_EQ(pUntouched, nullptr);
+    EXPECT_EQ(lRows, 3);
+    // "true" after "(" finds no row, "pi" there does.
+    EXPECT_EQ(CYXOpInfo::LookupToken(lists.pShared, "true", 0x04, 0x08, nullptr, nullptr, nullptr), 3220);
+    EXPECT_EQ(CYXOpInfo::LookupToken(lists.pOwn, "pi", 0x04, 0x08, nullptr, nullptr, nullptr), 0);
+
+    EXPECT_EQ(CYXOpInfo::FindRow(lists.pShared, "sin", &pRow), 0);
+    EXPECT_EQ(pRow->m_ulOperatorID, 2001u);
+    EXPECT_EQ(CYXOpInfo::FindRow(lists.pOwn, "sin", &pRow), 3220);
+    EXPECT_EQ(CYXOpInfo::FindRow(lists.pShared, "pi", &pRow), 3220);
+    EXPECT_EQ(CYXOpInfo::FindRowByID(lists.pOwn, 2803, &pRow), 0);
+    EXPECT_STREQ(pRow->m_szToken, "pi");
+    EXPECT_EQ(CYXOpInfo::FindRowByID(lists.pShared, 4030, &pRow), 0);
+    EXPECT_STREQ(pRow->m_szToken, "precision");
+    EXPECT_EQ(CYXOpInfo::FindRowByID(lists.pShared, 9999, &pRow), 3220);
+    EXPECT_EQ(CYXOpInfo::FindRowByID(lists.pShared, 200, &pRow), 3220);  // IDs match exactly, not "2001"
+    EXPECT_TRUE(CYXOpInfo::RowExists(lists.pShared, "\\\\"));
+    EXPECT_TRUE(CYXOpInfo::RowExists(lists.pShared, "\\"));
+    EXPECT_FALSE(CYXOpInfo::RowExists(lists.pShared, "Sin"));  // lookups are case-sensitive
+
+    // A copy taken by the lookup is independent of the row.
+    CYXOpInfo copy;
+    EXPECT_EQ(CYXOpInfo::LookupID(lists.pShared, 2001, &copy, nullptr), 0);
+    EXPECT_STREQ(copy.m_szToken, "sin");
+    EXPECT_NE(copy.m_szToken, pRow->m_szToken);
+}
+
+TEST(OpInfoLists, ContextAndEncloseSetters)
+{
+    SLists lists(true);
+    CYXOpInfo::SetOperatorContext(lists.pShared, 9999, 0, 0);  // no such row: nothing happens
+    CYXOpInfo* pSin = RowByID(lists.pShared, 2001);
+    CYXOpInfo::AddOperatorContext(lists.pShared, 2001, 0, 0);
+    EXPECT_EQ(pSin->m_ucLeftContext, 0x3F);
+    EXPECT_EQ(pSin->m_ucRightContext, 0x76);
+    CYXOpInfo::AddOperatorContext(lists.pShared, 2001, 0x40, 0x01);
+    EXPECT_EQ(pSin->m_ucLeftContext, 0x7F);
+    EXPECT_EQ(pSin->m_ucRightContext, 0x77);
+    CYXOpInfo::SetOperatorContext(lists.pShared, 2001, 0x01, 0x02);
+    EXPECT_EQ(pSin->m_ucLeftContext, 0x01);
+    EXPECT_EQ(pSin->m_ucRightContext, 0x02);
+    CYXOpInfo::SetOperatorEnclose(lists.pShared, 2001, false);
+    EXPECT_FALSE(pSin->m_bEnclose);
+    // The own list is a separate table.
+    CYXOpInfo::SetOperatorContext(lists.pOwn, 2001, 0xFF, 0xFF);
+    EXPECT_EQ(pSin->m_ucLeftContext, 0x01);
+}
+
+TEST(OpInfoLists, LoaderRowsAndRefusals)
+{
+    CYXTable* pList = CYXOpInfo::CreateOperatorList();
+    const std::string s64(64, 'a');
+    const std::string s65(65, 'a');
+    struct SCase
+    {
+        const char* szToken;
+        unsigned long ulFix;
+        bool bLetterRule;
+        bool bImplied;
+        long lResult;
+        unsigned char ucLeft;
+        unsigned char ucRight;
+        bool bEnclose;
+    };
+    const SCase kCases[] = {
+        {"zed", 1, true, true, 0, 0x3F, 0x76, true},
+        {"zee", 1, true, false, 0, 0x35, 0x76, true},
+        {"zoo", 1, false, true, 0, 0x35, 0x76, false},   // own list: no letter rule
+        {"z2", 1, true, true, 0, 0x35, 0x76, false},     // not all letters
+        {"", 1, true, true, 0, 0x3F, 0x76, true},        // empty counts as letters
+        {"zip", 2, true, true, 0, 0xCA, 0x76, false},
+        {"%%", 3, true, true, 0, 0x4A, 0x79, false},
+        {"k", 4, true, true, 0, 0x01, 0x01, false},
+        {"kw", 6, true, true, 0, 0xFF, 0xFF, false},
+        {"m8", 8, true, true, 0, 0x35, 0x76, false},
+        {"m9", 9, true, true, 0, 0x4A, 0x79, false},
+        {"bad", 10, true, true, 0, 0x00, 0x00, false},
+        {s64.c_str(), 2, true, true, 0, 0xCA, 0x76, false},
+        {s65.c_str(), 2, true, true, 3310, 0, 0, false},
+        {nullptr, 2, true, true, 3300, 0, 0, false},
+    };
+    unsigned long ulID = 10000;
+    long lRows = 0;
+    for (const SCase& c : kCases)
+    {
+        ++ulID;
+        EXPECT_EQ(CYXOpInfo::LoadOperator(pList, c.szToken, ulID, c.ulFix, 1, 1, 621, true, false,
+                                          c.bLetterRule, c.bImplied),
+                  c.lResult);
+        if (c.lResult != 0)
+            continue;
+        ++lRows;
+        const CYXOpInfo* pRow = RowByID(pList, static_cast<long>(ulID));
+        ASSERT_NE(pRow, nullptr);
+        EXPECT_STREQ(pRow->m_szToken, c.szToken);
+        EXPECT_EQ(pRow->m_lTokenLength, static_cast<long>(std::strlen(c.szToken)));
+        EXPECT_EQ(pRow->m_ucLeftContext, c.ucLeft) << c.szToken;
+        EXPECT_EQ(pRow->m_ucRightContext, c.ucRight) << c.szToken;
+        EXPECT_EQ(pRow->m_bEnclose, c.bEnclose) << c.szToken;
+        EXPECT_TRUE(pRow->m_bUserDefined);
+        EXPECT_EQ(pRow->m_eReturnType, YXDT_NONE);
+    }
+    EXPECT_EQ(pList->GetRowCount(), lRows);
+    CYXOpInfo::DeleteOperatorList(pList);
+}
+
+TEST(OpInfoDescriptor, ConstructorsAndDeepCopy)
+{
+    CYXOpInfo partial("abcdef", 3);
+    EXPECT_STREQ(partial.m_szToken, "abc");
+    EXPECT_EQ(partial.m_lTokenLength, 3);
+    EXPECT_STREQ(partial.GetClassTag(), kTagCYXOpInfo);
+    EXPECT_EQ(partial.m_eReturnType, YXDT_NONE);
+
+    CYXOpInfo source("fn");
+    source.m_ulOperatorID = 10007;
+    source.m_lParameterCount = 2;
+    source.m_lParameterNamesSize = 4;
+    source.m_plParameterNameOffsets = static_cast<long*>(std::malloc(2 * sizeof(long)));
+    source.m_plParameterNameOffsets[0] = 0;
+    source.m_plParameterNameOffsets[1] = 2;
+    source.m_szParameterNames = static_cast<char*>(std::malloc(4));
+    std::memcpy(source.m_szParameterNames, "a\0b", 4);
+    source.m_peParameterTypes = static_cast<EYXDataType*>(std::malloc(2 * sizeof(EYXDataType)));
+    source.m_peParameterTypes[0] = YXDT_COMPLEX;
+    source.m_peParameterTypes[1] = YXDT_STRING;
+    source.m_szPostfixBody = static_cast<char*>(std::malloc(8));
+    std::strcpy(source.m_szPostfixBody, "@a@b!1;");
+    source.m_eReturnType = YXDT_COMPLEX;
+
+    CYXOpInfo target("old token");
+    target.m_szPostfixBody = static_cast<char*>(std::malloc(4));
+    std::strcpy(target.m_szPostfixBody, "#d;");
+    target = source;
+    EXPECT_STREQ(target.m_szToken, "fn");
+    EXPECT_NE(target.m_szToken, source.m_szToken);
+    EXPECT_NE(target.m_plParameterNameOffsets, source.m_plParameterNameOffsets);
+    EXPECT_NE(target.m_szParameterNames, source.m_szParameterNames);
+    EXPECT_NE(target.m_peParameterTypes, source.m_peParameterTypes);
+    EXPECT_NE(target.m_szPostfixBody, source.m_szPostfixBody);
+    EXPECT_EQ(target.m_plParameterNameOffsets[1], 2);
+    EXPECT_STREQ(target.m_szParameterNames + 2, "b");
+    EXPECT_EQ(target.m_peParameterTypes[1], YXDT_STRING);
+    EXPECT_STREQ(target.m_szPostfixBody, "@a@b!1;");
+    EXPECT_EQ(target.m_ulOperatorID, 10007u);
+    EXPECT_EQ(target.m_eReturnType, YXDT_COMPLEX);
+    EXPECT_NE(target.GetObjectID(), source.GetObjectID());
+
+    // Copying a descriptor without blocks releases the target's.
+    CYXOpInfo empty;
+    target = empty;
+    EXPECT_EQ(target.m_szToken, nullptr);
+    EXPECT_EQ(target.m_szPostfixBody, nullptr);
+    EXPECT_EQ(target.m_lParameterCount, 0);
+
+    CYXOpInfo& self = source;
+    source = self;
+    EXPECT_STREQ(source.m_szToken, "fn");
+    EXPECT_STREQ(source.m_szPostfixBody, "@a@b!1;");
+}
+
+} // namespace

@@ -1,0 +1,446 @@
+// Conversion of expression text to postfix text, checked as text.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "YXLinkedObject.h"
+#include "YXOpInfo.h"
+#include "YXPostFixer.h"
+#include "YXTable.h"
+
+namespace {
+
+// Keeps the shared data space alive for the whole program.
+class CAnchorEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { m_pAnchor = new CYXLinkedObject(); }
+    void TearDown() override { delete m_pAnchor; }
+
+private:
+    CYXLinkedObject* m_pAnchor = nullptr;
+};
+const auto* g_pAnchor = ::testing::AddGlobalTestEnvironment(new CAnchorEnvironment());
+
+struct SSettings
+{
+    bool bHierarchical = true;
+    bool bImplied = true;
+    char cRadixMark = 'P';
+    char cQuoteMark = '2';
+};
+
+// A context's view of the dialect: the shared list, its own list and a
+// postfixer configured the way a context configures it.
+class CDialect
+{
+public:
+    explicit CDialect(const SSettings& settings)
+        : m_pShared(CYXOpInfo::CreateOperatorList()), m_pOwn(CYXOpInfo::CreateOperatorList())
+    {
+        CYXOpInfo::LoadStandardDialect(m_pShared, settings.bImplied);
+        CYXOpInfo::LoadLocalDialect(m_pOwn, settings.bImplied);
+        Configure(m_postFixer, settings, m_pOwn);
+    }
+    ~CDialect()
+    {
+        CYXOpInfo::DeleteOperatorList(m_pShared);
+        CYXOpInfo::DeleteOperatorList(m_pOwn);
+    }
+    void Configure(CYXPostFixer& postFixer, const SSettings& settings, CYXTable* pOwn)
+    {
+        postFixer.SetOperatorLists(m_pShared, pOwn);
+        postFixer.m_bHierarchical = settings.bHierarchical;
+        postFixer.m_bAllowImpliedMult = settings.bImplied;
+        const bool bComma = settings.cRadixMark == 'C';
+        postFixer.m_cDecimalMark = bComma ? ',' : '.';
+        postFixer.m_cListSeparator = bComma ? ';' : ',';
+        postFixer.m_cStatementSeparator = bComma ? ':' : ';';
+        postFixer.m_cQuoteChar = settings.cQuoteMark == '1' ? '\'' : '"';
+    }
+    CYXTable* m_pShared;
+    CYXTable* m_pOwn;
+    CYXPostFixer m_postFixer;
+};
+
+struct SResult
+{
+    long lResult;
+    std::string sPostfix;
+    long lStop;
+};
+
+SResult Convert(const std::string& sText, const SSettings& settings = SSettings())
+{
+    CDialect dialect(settings);
+    const long lResult = dialect.m_postFixer.ConvertExpression(sText.c_str());
+    return {lResult, dialect.m_postFixer.GetPostfixText(), dialect.m_postFixer.GetStopPosition()};
+}
+
+struct SCase
+{
+    const char* szText;
+    const char* szPostfix;
+};
+
+void ExpectConversions(const std::vector<SCase>& cases, const SSettings& settings = SSettings())
+{
+    CDialect dialect(settings);
+    for (const SCase& c : cases)
+    {
+        EXPECT_EQ(dialect.m_postFixer.ConvertExpression(c.szText), 0) << c.szText;
+        EXPECT_EQ(std::string(dialect.m_postFixer.GetPostfixText()), c.szPostfix) << c.szText;
+    }
+}
+
+TEST(PostFixer, PrecedenceAndAssociativity)
+{
+    ExpectConversions({
+        {"1+2*3", "#d1#d2#d3!1301.2!1101.2;"},
+        {"(1+2)*3", "#d1#d2!1101.2#d3!1301.2;"},
+        {"2-3-4", "#d2#d3!1102.2#d4!1102.2;"},
+        {"2^3^2", "#d2#d3#d2!1401.2!1401.2;"},
+        {"-2^2", "#d2!2501.1#d2!1401.2;"},
+        {"-(2)^2", "#d2!1501.1#d2!1401.2;"},
+        {"1 + -2", "#d1#d2!2501.1!1101.2;"},
+        {"x = y = 3", "@x@y#d3!101.2!101.2;"},
+        {"x = 3; y = x * 2", "@x#d3!101.2;@y@x#d2!1301.2!101.2;"},
+        {"a < b && b <= c", "@a@b!1001.2@b@c!1003.2!401.2;"},
+        {"x += 2 ** 3 % 4", "@x#d2#d3!1402.2#d4!1304.2!102.2;"},
+        {"sin sin x", "@x!2001.1!2001.1;"},
+        {"sin sin 90", "#d90!2001.1!2001.1;"},
+        {"log log x", "!2061.1@x!2061.1;"},
+        {"log log 100", "!2061.1#d100!2061.1;"},
+        {"sqrt(sqrt(16))", "#d16!2101.1!2101.1;"},
+        {"not x and y", "@x!2504.1@y!402.2;"},
+        {"3!", "#d3!1305.1;"},
+        {"x++ + ++y", "@x!2602.1@y!2601.1!1101.2;"},
+        {"2 |_ 3", "#d2#d3!50.2;"},
+        {"a.b", "@a@b!2702.2;"},
+    });
+}
+
+TEST(PostFixer, HierarchyOff)
+{
+    SSettings flat;
+    flat.bHierarchical = false;
+    ExpectConversions({
+        {"1+2*3", "#d1#d2!1101.2#d3!1301.2;"},
+        {"x = 1 + 2", "@x#d1!101.2#d2!1101.2;"},
+        {"2^3^2", "#d2#d3#d2!1401.2!1401.2;"},
+        // Keywords keep their precedence, also when a bracket level closes.
+        {"if (x) precision 5", "@x!5001.1#d5!4030.1;"},
+    }, flat);
+}
+
+TEST(PostFixer, ImpliedMultiplication)
+{
+    ExpectConversions({
+        {"2pi", "#d2!2803.0!1302.2;"},
+        {"2 pi", "#d2!2803.0!1302.2;"},
+        {"pi 2", "!2803.0#d2!1302.2;"},
+        {"(2)(3)", "#d2#d3!1302.2;"},
+        {"2 sin 30", "#d2#d30!2001.1!1302.2;"},
+        {"2x", "#d2@x!1302.2;"},
+        {"x(1)", "@x#d1!1302.2;"},
+        {"(a) b", "@a@b!1302.2;"},
+        {"1 2", "#d1#d2!1302.2;"},
+        {"a[1] b", "@a#d1!2701.2@b!1302.2;"},
+        {"2^x y", "#d2@x!1401.2@y!1302.2;"},
+        {"x!", "@x!1305.1;"},
+    });
+    // Without it, juxtaposed operands are an error.
+    SSettings plain;
+    plain.bImplied = false;
+    EXPECT_EQ(Convert("2pi", plain).lResult, 2030);
+    EXPECT_EQ(Convert("2 sin 30", plain).lResult, 2030);
+    EXPECT_EQ(Convert("1 2", plain).lResult, 3200);
+    ExpectConversions({{"pi", "!2803;"}, {"sin 30", "#d30!2001.1;"}}, plain);
+}
+
+TEST(PostFixer, KeywordsAndStatements)
+{
+    ExpectConversions({
+        {"while (x < 10) do x++; next", "!5011.0@x#d10!1001.2!5014.1@x!2602.1;!5022.0;"},
+        {"if (x > 1) then y = 2; else y = 3; end",
+         "@x#d1!1002.2!5001.1!5003.0@y#d2!101.2;!5004.0@y#d3!101.2;!5021.0;"},
+        {"number x = 5", "@x!5211.1#d5!101.2;"},
+        {"radians; sin 90", "!4001.0;#d90!2001.1;"},
+        {"x = 1: y = 2", "@x#d1!101.2;@y#d2!101.2;"},
+        {"x = 1;", "@x#d1!101.2;"},
+        {"(1;2)", "#d1;#d2;"},
+        {"1; 2", "#d1;#d2;"},
+        {"pi", "!2803;"},
+        {"x", "@x;"},
+        {"0", "#d0;"},
+        {";", ";"},
+    });
+}
+
+TEST(PostFixer, ArraysAndVariadicCounts)
+{
+    ExpectConversions({
+        {"max(1, min(2,3))", "#d1#d2#d3!2116.2!2117.2;"},
+        {"max(1)", "#d1!2117.1;"},
+        {"sum(1, 2, 3, 4)", "#d1#d2#d3#d4!2131.4;"},
+        {"max(1+2, sin 3, x)", "#d1#d2!1101.2#d3!2001.1@x!2117.3;"},
+        {"max(max(1, 2), max(3, 4, 5))", "#d1#d2!2117.2#d3#d4#d5!2117.3!2117.2;"},
+        {"replace(\"a\", 1, 2)", "$1:a#d1#d2!1902.3;"},
+        {"a[1,2]", "@a#d1#d2!2701.3;"},
+        {"a[1][2]", "@a#d1!2701.1#d2!2701.3;"},
+        {"a[i+1] = 5", "@a@i#d1!1101.2!2701.2#d5!101.2;"},
+        {"[1]", "#d1;"},
+        {"sum[1,2,3]", "#d1#d2#d3!2131.3;"},
+    });
+}
+
+TEST(PostFixer, NumberLiterals)
+{
+    ExpectConversions({
+        {"0x1F + 0b101", "#h1F#b101!1101.2;"},
+        {"0o17 + 0t1E + 0d9", "#o17#t1E!1101.2#d9!1101.2;"},
+        {"1.5E-3", "#d1.5E-3;"},
+        {"2E+5", "#d2E+5;"},
+        {"0+1", "#d#d1!1101.2;"},
+        {"05", "#d5;"},
+        {"0.25", "#d.25;"},
+        {".5", "#d.5;"},
+        {"1E5", "#d1E5;"},
+        {"1X5", "#d1X5;"},
+        {"0x1E5", "#h1E5;"},
+        {"0xff", "#hff;"},
+        {"1e5", "#d1@e5!1302.2;"},
+        {"0X1F", "#dX1@F!1302.2;"},
+        {"0B1", "#d@B1!1302.2;"},
+        {"1..2", "#d1.#d.2!1302.2;"},
+        {".5.5", "#d.5#d.5!1302.2;"},
+        {"1.5.5", "#d1.5#d.5!1302.2;"},
+        {"1E5.5", "#d1E5#d.5!1302.2;"},
+        {"0o78", "#o7#d8!1302.2;"},
+        {"0x", "#h;"},
+    });
+}
+
+TEST(PostFixer, CommaRadixMark)
+{
+    SSettings comma;
+    comma.cRadixMark = 'C';
+    ExpectConversions({
+        {"1,5", "#d1.5;"},
+        {"max(1, 5)", "#d1#d5!2117.2;"},
+        {"max(1,5)", "#d1.5!2117.1;"},
+        {"max(1,5,5)", "#d1.5#d5!2117.2;"},
+        {"1.5", "#d1#d5!2702.2;"},
+        {"x = 1,5: y = 2", "@x#d1.5!101.2;@y#d2!101.2;"},
+    }, comma);
+    EXPECT_EQ(Convert("1, 5", comma).lResult, 3200);
+}
+
+TEST(PostFixer, StringsAndComments)
+{
+    ExpectConversions({
+        {"left(\"abc\", 2)", "$3:abc#d2!1201.2;"},
+        {"\"a\\\"b\"", "$3:a\"b;"},
+        {"\"t\\tn\\N\\q\\\\\"", "$6:t\tn\nq\\;"},
+        {"\"a;b!#@\" $+ \"\"", "$6:a;b!#@$0:!1103.2;"},
+        {"\"ab", "$1:a;"},
+        {"\"abc;\"", "$4:abc;;"},
+        {"x = 1; \"a;\"", "@x#d1!101.2;$2:a;;"},
+        {"x = 5 // set x", "@x#d5!101.2;"},
+        {"x//c", "@x;"},
+        {"x = 1; // first\n y = 2 // second\r\n", "@x#d1!101.2;@y#d2!101.2;"},
+        {"// only a comment", ""},
+    });
+    SSettings apostrophe;
+    apostrophe.cQuoteMark = '1';
+    ExpectConversions({{"'a\"b'", "$3:a\"b;"}, {"'it\\'s'", "$4:it's;"}}, apostrophe);
+    EXPECT_EQ(Convert("'a'").lResult, 2020);
+}
+
+// Every failure with the position where the tokenizer stopped.
+TEST(PostFixer, ErrorsAndStopPositions)
+{
+    struct SError
+    {
+        const char* szText;
+        long lResult;
+        long lStop;
+    };
+    const SError kCases[] = {
+        {"", 3030, 0},
+        {" \t\n ", 3030, 0},
+        {"3! 2", 2030, 4},
+        {"3!*2", 2020, 3},
+        {"1+-2", 2020, 3},
+        {"x=-1", 2020, 3},
+        {"1 # 2", 2020, 3},
+        {"1+//c", 2020, 4},
+        {"(true)", 2030, 6},
+        {"sin", 2030, 3},
+        {"1 +", 2030, 3},
+        {"1 \xC3\xA9", 2010, 4},
+        {"1 \x01 2", 2010, 5},
+        {"(1", 2050, 2},
+        {"a[1", 2050, 3},
+        {"((1)", 2050, 4},
+        {"1)", 2060, 2},
+        {"(1))", 2060, 4},
+        {"1]", 2070, 2},
+        {"1, 2", 3200, 4},
+        {"x = 1; 2, 3", 3200, 11},
+        {"a[1], 2", 3200, 7},
+        {"  1+2  ", 0, 3},
+        {"x = 5 // set x", 0, 15},
+        {"// only", 0, 8},
+    };
+    CDialect dialect{SSettings()};
+    for (const SError& c : kCases)
+    {
+        EXPECT_EQ(dialect.m_postFixer.ConvertExpression(c.szText), c.lResult) << c.szText;
+        EXPECT_EQ(dialect.m_postFixer.GetStopPosition(), c.lStop) << c.szText;
+        if (c.lResult != 0)
+        {
+            EXPECT_STREQ(dialect.m_postFixer.GetPostfixText(), "") << c.szText;
+        }
+    }
+    EXPECT_EQ(dialect.m_postFixer.ConvertExpression(nullptr), 3030);
+    // The length argument bounds the text.
+    EXPECT_EQ(dialect.m_postFixer.ConvertExpression("1+2*3", 3), 0);
+    EXPECT_STREQ(dialect.m_postFixer.GetPostfixText(), "#d1#d2!1101.2;");
+}
+
+// Operators declared in a context's own list shadow the shared rows and take
+// their counts from their rows.
+TEST(PostFixer, OwnListOperators)
+{
+    CDialect dialect{SSettings()};
+    ASSERT_EQ(CYXOpInfo::LoadOperator(dialect.m_pOwn, "f", 10001, 1, 2, 2, 621, true, true, false, true), 0);
+    ASSERT_EQ(CYXOpInfo::LoadOperator(dialect.m_pOwn, "sin", 10002, 4, 0, 0, 628, true, false, false, true), 0);
+    ASSERT_EQ(CYXOpInfo::LoadOperator(dialect.m_pOwn, "mk", 10003, 8, 0, 0, 621, true, true, false, true), 0);
+    CYXOpInfo::SetOperatorContext(dialect.m_pOwn, 10002, 0x35, 0x2B);
+    const SCase kCases[] = {
+        {"f(1, 2)", "#d1#d2!10001.2;"},
+        {"sin + 1", "!10002.0#d1!1101.2;"},
+        {"mk x", "@x&10003;"},
+    };
+    for (const SCase& c : kCases)
+    {
+        EXPECT_EQ(dialect.m_postFixer.ConvertExpression(c.szText), 0) << c.szText;
+        EXPECT_STREQ(dialect.m_postFixer.GetPostfixText(), c.szPostfix) << c.szText;
+    }
+}
+
+// Output longer than the size estimate, tokens longer than the token buffer,
+// and long or deeply nested texts.
+TEST(PostFixer, LongTexts)
+{
+    CDialect dialect{SSettings()};
+    CYXPostFixer& postFixer = dialect.m_postFixer;
+    auto sum = [](long lTerms) {
+        std::string sText = "1";
+        std::string sPostfix = "#d1";
+        for (long n = 1; n < lTerms; ++n)
+        {
+            sText += "+1";
+            sPostfix += "#d1!1101.2";
+        }
+        return std::make_pair(sText, sPostfix + ";");
+    };
+    for (long lTerms : {17L, 100000L})
+    {
+        const auto [sText, sPostfix] = sum(lTerms);
+        ASSERT_EQ(postFixer.ConvertExpression(sText.c_str()), 0) << lTerms;
+        EXPECT_GT(postFixer.GetPostfixLength(), CYXPostFixer::EstimateConvertedSize(sText.c_str()));
+        EXPECT_EQ(std::string(postFixer.GetPostfixText()), sPostfix) << lTerms;
+    }
+
+    EXPECT_EQ(postFixer.ConvertExpression(std::string(5000, 'x').c_str()), 2010);
+    EXPECT_EQ(postFixer.GetStopPosition(), 5000);
+    EXPECT_EQ(postFixer.ConvertExpression(("1 + " + std::string(1023, 'y')).c_str()), 0);
+    EXPECT_EQ(postFixer.ConvertExpression(("1 + " + std::string(1024, 'y')).c_str()), 2010);
+    EXPECT_EQ(postFixer.ConvertExpression(("\"" + std::string(1021, 's') + "\"").c_str()), 0);
+    EXPECT_EQ(postFixer.GetPostfixText(), "$1021:" + std::string(1021, 's') + ";");
+    EXPECT_EQ(postFixer.ConvertExpression(("\"" + std::string(1022, 's') + "\"").c_str()), 2010);
+    EXPECT_EQ(postFixer.ConvertExpression(("1" + std::string(3000, '0')).c_str()), 2010);
+    EXPECT_EQ(postFixer.ConvertExpression(("1 " + std::string(2000, '+') + " 1").c_str()), 2010);
+
+    const long lDepth = 10000;
+    EXPECT_EQ(postFixer.ConvertExpression(
+                  (std::string(lDepth, '(') + "1" + std::string(lDepth, ')')).c_str()), 0);
+    EXPECT_STREQ(postFixer.GetPostfixText(), "#d1;");
+    std::string sNested = "1";
+    std::string sNestedPostfix = "#d1";
+    for (int n = 0; n < 1000; ++n)
+    {
+        sNested = "max(" + sNested + ", 2)";
+        sNestedPostfix += "#d2!2117.2";
+    }
+    EXPECT_EQ(postFixer.ConvertExpression(sNested.c_str()), 0);
+    EXPECT_EQ(std::string(postFixer.GetPostfixText()), sNestedPostfix + ";");
+    // Open levels are discarded: the next conversion starts clean.
+    EXPECT_EQ(postFixer.ConvertExpression((std::string(lDepth, '(') + "1").c_str()), 2050);
+    EXPECT_EQ(postFixer.ConvertExpression("2*3"), 0);
+    EXPECT_STREQ(postFixer.GetPostfixText(), "#d2#d3!1301.2;");
+}
+
+TEST(PostFixer, CheckOperandCounts)
+{
+    struct SDepth
+    {
+        const char* szPostfix;
+        long lDepth;
+    };
+    const SDepth kCases[] = {
+        {"#d1#d2;", 2},
+        {"#d1;#d2;", 0},             // each statement left one value
+        {"#d1;#d2#d3;#d4;", 2},      // the first statement leaving two values
+        {"#d1#d2", 2},               // without a final statement end
+        {"!2803", 1},                // no count: takes nothing, leaves one
+        {"@a#d1!2701.2#d2;", 2},     // the array index leaves a value
+        {"@a@b!2702.2#d2", 1},       // "." leaves none
+        {"!4001.0#d1", 1},           // nor do keywords
+        {"!5011.0@x#d10!1001.2!5014.1@x!2602.1;!5022.0;", 0},
+        {"$3:;;;#d1;", 2},           // string content is skipped by its length
+        {"$99:ab;", 1},              // a length beyond the text stops at its end
+        {"&10003@x", 1},
+        {"", 0},
+    };
+    for (const SDepth& c : kCases)
+        EXPECT_EQ(CYXPostFixer::CheckOperandCounts(c.szPostfix), c.lDepth) << c.szPostfix;
+}
+
+// Contexts on several threads convert at the same time over one shared list.
+TEST(PostFixer, ThreadsShareTheSharedList)
+{
+    CDialect dialect{SSettings()};
+    const std::vector<SCase> kCases = {
+        {"1+2*3", "#d1#d2#d3!1301.2!1101.2;"},
+        {"2 sin 30", "#d2#d30!2001.1!1302.2;"},
+        {"max(1, min(2,3))", "#d1#d2#d3!2116.2!2117.2;"},
+        {"while (x < 10) do x++; next", "!5011.0@x#d10!1001.2!5014.1@x!2602.1;!5022.0;"},
+    };
+    std::vector<std::thread> threads;
+    std::vector<int> failures(4, 0);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t]() {
+            CYXTable* pOwn = CYXOpInfo::CreateOperatorList();
+            CYXOpInfo::LoadLocalDialect(pOwn, true);
+            CYXPostFixer postFixer;
+            dialect.Configure(postFixer, SSettings(), pOwn);
+            for (int n = 0; n < 50; ++n)
+                for (const SCase& c : kCases)
+                    if (postFixer.ConvertExpression(c.szText) != 0 ||
+                        std::string(postFixer.GetPostfixText()) != c.szPostfix)
+                        ++failures[static_cast<size_t>(t)];
+            CYXOpInfo::DeleteOperatorList(pOwn);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int iFailures : failures)
+        EXPECT_EQ(iFailures, 0);
+}
+
+} // namespace
