@@ -1,0 +1,1221 @@
+#include "YXExpression.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "YXExecutor.h"
+#include "YXOpInfo.h"
+#include "YXOperator.h"
+#include "YXOperatorFactory.h"
+#include "YXResolver.h"
+#include "YXSymbolTable.h"
+#include "YXYaxenAPI.h"
+
+namespace
+{
+// Error ids the build and the run report.
+constexpr long kErrNotInitialized = 3010;
+constexpr long kErrBadExpression = 3030;
+constexpr long kErrTypeMismatch = 3090;
+constexpr long kErrOverflow = 3100;
+constexpr long kErrInvocationFailed = 3130;
+constexpr long kErrResultIsComplex = 3140;
+constexpr long kErrTooFewOperands = 3190;
+constexpr long kErrOutOfMemory = 3230;
+constexpr long kErrLabelNotDefined = 3270;
+constexpr long kErrTooManySubstitutions = 3290;
+constexpr long kErrUnimplementedOperator = 3450;
+
+// Largest operator id the reader takes (it fits a 32-bit long); a larger one
+// names no operator.
+constexpr long kMaxOperatorID = 999999999L;
+
+// Markers that open an element of postfix text.
+inline bool IsMarker(char c)
+{
+    return c == '!' || c == '#' || c == '$' || c == '&' || c == ';' || c == '@';
+}
+
+inline bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Reads decimal digits from p (at most lLength characters); stops at the
+// first non-digit. A value above lLimit (itself below LONG_MAX) gives
+// lLimit + 1, so no digit string overflows.
+long ReadDecimal(const char* p, long lLength, long lLimit, long& lUsed)
+{
+    long lValue = 0;
+    for (lUsed = 0; lUsed < lLength && IsDigit(p[lUsed]); lUsed++)
+    {
+        const long lDigit = p[lUsed] - '0';
+        if (lValue > lLimit / 10 || lValue * 10 > lLimit - lDigit)
+            lValue = lLimit + 1;
+        else
+            lValue = lValue * 10 + lDigit;
+    }
+    return lValue;
+}
+
+CYXDatum* ResultOf(const CYXOperator* pOp)
+{
+    return pOp != nullptr ? pOp->m_pResult : nullptr;
+}
+
+CYXDatum* AsDatum(CYXObject* pObject)
+{
+    if (pObject == nullptr || !pObject->HasClassTag(kTagCYXDatum))
+        return nullptr;
+    return static_cast<CYXDatum*>(pObject);
+}
+} // namespace
+
+// One element of postfix text: its marker and its text (for a string, the
+// content bytes), which is not terminated in place.
+struct CYXExpression::SElement
+{
+    char cMarker;
+    const char* pText;
+    long lLength;
+};
+
+namespace
+{
+// Reads the element at lPos and moves lPos past it. A string element is its
+// declared number of bytes after "$n:"; every other element runs to the next
+// marker. Characters that open no element come back as one-character skips.
+// 3030 for a string whose length is missing or runs past the text.
+template <class TElement>
+long ReadElement(const char* szText, long lEnd, long& lPos, TElement& element)
+{
+    element.cMarker = szText[lPos++];
+    element.pText = szText + lPos;
+    element.lLength = 0;
+    if (element.cMarker == '$')
+    {
+        long lDigits = 0;
+        const long lContent = ReadDecimal(szText + lPos, lEnd - lPos, lEnd, lDigits);
+        lPos += lDigits;
+        if (lPos >= lEnd || szText[lPos] != ':' || lContent > lEnd - lPos - 1)
+            return kErrBadExpression;
+        element.pText = szText + ++lPos;
+        element.lLength = lContent;
+        lPos += lContent;
+        return 0;
+    }
+    if (!IsMarker(element.cMarker) || element.cMarker == ';')
+        return 0;
+    while (lPos < lEnd && !IsMarker(szText[lPos]))
+        lPos++;
+    element.lLength = static_cast<long>(szText + lPos - element.pText);
+    return 0;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Reading postfix text into operators and operands (the building pass).
+
+class CYXExpression::CBuilder
+{
+public:
+    CBuilder(CYXExpression& expression, CYXOpInfo* pInfo, CYXDatum** ppParameters, long lParameters)
+        : m_rExpr(expression), m_pInfo(pInfo), m_ppParameters(ppParameters), m_lParameters(lParameters),
+          m_lCapacity(expression.m_lOperandCount + expression.m_lOperatorCount + 1)
+    {
+    }
+
+    // Reads every element in order; stops at the first failure and returns it.
+    long Run(const char* szText, long lEnd);
+    // Allocates the work stack once, large enough never to grow; false when
+    // memory runs out.
+    bool Prepare();
+
+private:
+    long AddOperator(const SElement& element);
+    long AddNumber(const SElement& element);
+    long AddString(const SElement& element);
+    long AddName(const SElement& element);
+    long AddOperand(CYXDatum* pDatum, bool bReserved, bool bPush);
+    void EndStatement();
+    CYXDatum* FindParameter(const char* szName, long lLength) const;
+    CYXDatum* FindInTables(const char* szName);
+    CYXDatum* NewDatum(long& lError);
+
+    CYXExpression& m_rExpr;
+    CYXOpInfo* m_pInfo;
+    CYXDatum** m_ppParameters;
+    long m_lParameters;
+    long m_lCapacity;
+    std::vector<CYXDatum*> m_vStack;
+    long m_lNextOperator = 0;
+    long m_lNextOperand = 0;
+    // The statement being read: does it hold an element, an operator, and
+    // which operand entry came last in it.
+    bool m_bStatementStarted = false;
+    bool m_bStatementHasOperator = false;
+    long m_lStatementOperand = -1;
+};
+
+bool CYXExpression::CBuilder::Prepare()
+{
+    try
+    {
+        m_vStack.reserve(static_cast<size_t>(m_lCapacity));
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+    return true;
+}
+
+long CYXExpression::CBuilder::Run(const char* szText, long lEnd)
+{
+    for (long lPos = 0; lPos < lEnd;)
+    {
+        SElement element;
+        long lError = ReadElement(szText, lEnd, lPos, element);
+        if (lError == 0)
+        {
+            switch (element.cMarker)
+            {
+            case '!': lError = AddOperator(element); break;
+            case '#': lError = AddNumber(element); break;
+            case '$': lError = AddString(element); break;
+            case '@': lError = AddName(element); break;
+            case '&': lError = AddOperand(nullptr, false, false); break;
+            case ';': EndStatement(); break;
+            default: break;
+            }
+        }
+        if (lError != 0)
+            return lError;
+    }
+    EndStatement();
+    return 0;
+}
+
+// The statement that ends decides what a run without exit yields: a statement
+// of one lone operand yields that operand. No value crosses a statement end,
+// so an operator short of operands after ";" fails verification.
+void CYXExpression::CBuilder::EndStatement()
+{
+    if (m_bStatementStarted)
+        m_rExpr.m_lResultOperand = m_bStatementHasOperator ? -1 : m_lStatementOperand;
+    m_bStatementStarted = false;
+    m_bStatementHasOperator = false;
+    m_lStatementOperand = -1;
+    m_vStack.clear();
+}
+
+// "!id.count": the factory makes the operator, which takes up to count values
+// from the work stack (the last operand first) and gets its result datum.
+// Operators that must be verified at once are verified here, over themselves
+// and every operator before them; the result pushed is read back through the
+// array, since verification may have put a substitute in the operator's place.
+long CYXExpression::CBuilder::AddOperator(const SElement& element)
+{
+    m_bStatementStarted = true;
+    m_bStatementHasOperator = true;
+    const char* p = element.pText;
+    long lLength = element.lLength;
+    const bool bNegative = lLength > 0 && p[0] == '-';
+    long lUsed = 0;
+    long lID = ReadDecimal(p + bNegative, lLength - bNegative, kMaxOperatorID, lUsed);
+    if (lUsed == 0 || lID > kMaxOperatorID)
+        return kErrUnimplementedOperator;
+    lID = bNegative ? -lID : lID;
+    const char* pPoint = static_cast<const char*>(memchr(p, '.', static_cast<size_t>(lLength)));
+    long lCount = 0;
+    if (pPoint != nullptr)
+        lCount = ReadDecimal(pPoint + 1, lLength - (pPoint + 1 - p), m_lCapacity, lUsed);
+    // More operands than the whole text could supply can never be filled.
+    if (lCount > m_lCapacity)
+        return kErrTooFewOperands;
+
+    CYXOperator* pOp = m_rExpr.m_pOperatorFactory ? m_rExpr.m_pOperatorFactory->GetOperator(lID) : nullptr;
+    if (pOp == nullptr)
+        return kErrUnimplementedOperator;
+    const long lIndex = m_lNextOperator++;
+    m_rExpr.m_ppOperators[lIndex] = pOp;
+    pOp->SetParentObject(&m_rExpr);
+    if (pOp->CreateOperandList(lCount) != 0)
+        return kErrOutOfMemory;
+    for (long k = 0; k < lCount && !m_vStack.empty(); k++)
+    {
+        pOp->AssignOperand(m_vStack.back());
+        m_vStack.pop_back();
+    }
+    pOp->SetResultOperand(nullptr);
+    if (pOp->m_bVerifyAtParse)
+    {
+        const long lError = m_rExpr.Verify(lIndex);
+        if (lError != 0)
+            return lError;
+    }
+    CYXDatum* pResult = m_rExpr.m_ppOperators[lIndex]->m_pResult;
+    if (pResult != nullptr)
+        m_vStack.push_back(pResult);
+    return 0;
+}
+
+CYXDatum* CYXExpression::CBuilder::NewDatum(long& lError)
+{
+    CYXDatum* pDatum = new (std::nothrow) CYXDatum();
+    lError = pDatum ? 0 : kErrOutOfMemory;
+    if (pDatum != nullptr)
+    {
+        pDatum->SetExpressionOwned(true);
+        pDatum->SetOwner(&m_rExpr);
+    }
+    return pDatum;
+}
+
+// "#" and the digit text: a read-only real literal owned by the expression.
+long CYXExpression::CBuilder::AddNumber(const SElement& element)
+{
+    if (element.lLength > kMaxElementText)
+        return kErrOverflow;
+    char szDigits[kMaxElementText + 1];
+    memcpy(szDigits, element.pText, static_cast<size_t>(element.lLength));
+    szDigits[element.lLength] = '\0';
+    bool bInteger = false;
+    bool bSecond = false;
+    const double dValue = YXU_ConvertNumberToBaseTen(szDigits, bInteger, bSecond);
+
+    long lError = 0;
+    CYXDatum* pDatum = NewDatum(lError);
+    if (pDatum == nullptr)
+        return lError;
+    pDatum->SetDatumType(YXDT_REAL);
+    if (pDatum->GetValue(0, false) == nullptr)
+    {
+        delete pDatum;
+        return kErrOutOfMemory;
+    }
+    pDatum->SetValue(0, &dValue);
+    pDatum->SetReadOnly(true);
+    pDatum->SetIntegerLiteral(bInteger);
+    pDatum->SetSecondLiteralFlag(bSecond);
+    return AddOperand(pDatum, false, true);
+}
+
+// "$n:" and n bytes: a read-only string literal of the default capacity,
+// holding as much of the text as that capacity takes.
+long CYXExpression::CBuilder::AddString(const SElement& element)
+{
+    long lError = 0;
+    CYXDatum* pDatum = NewDatum(lError);
+    if (pDatum == nullptr)
+        return lError;
+    pDatum->SetDatumType(YXDT_STRING);
+    const long lCapacity = pDatum->GetDatumAtomSize();
+    if (pDatum->GetValue(0, false) == nullptr || lCapacity < 1)
+    {
+        delete pDatum;
+        return kErrOutOfMemory;
+    }
+    const long lKept = element.lLength < lCapacity - 1 ? element.lLength : lCapacity - 1;
+    char* szText = static_cast<char*>(malloc(static_cast<size_t>(lKept) + 1));
+    if (szText == nullptr)
+    {
+        delete pDatum;
+        return kErrOutOfMemory;
+    }
+    memcpy(szText, element.pText, static_cast<size_t>(lKept));
+    szText[lKept] = '\0';
+    pDatum->SetValue(0, szText);
+    free(szText);
+    pDatum->SetReadOnly(true);
+    return AddOperand(pDatum, false, true);
+}
+
+// "@name": a parameter (op-info form), a local variable, a variable of the
+// global table (or its parent, the cosmic table), a cosmic variable, or else
+// a new undeclared datum that a declaration may confirm later.
+long CYXExpression::CBuilder::AddName(const SElement& element)
+{
+    if (element.lLength > kMaxNameLength)
+        return kErrOverflow;
+    char szName[kMaxNameLength + 1];
+    memcpy(szName, element.pText, static_cast<size_t>(element.lLength));
+    szName[element.lLength] = '\0';
+
+    if (CYXDatum* pParameter = FindParameter(szName, element.lLength))
+        return AddOperand(pParameter, false, true);
+    if (CYXDatum* pLocal = m_rExpr.GetSymbol(szName))
+        return AddOperand(pLocal, false, true);
+    if (CYXDatum* pVariable = FindInTables(szName))
+    {
+        pVariable->ReserveRef();
+        return AddOperand(pVariable, true, true);
+    }
+    long lError = 0;
+    CYXDatum* pDatum = NewDatum(lError);
+    if (pDatum == nullptr)
+        return lError;
+    pDatum->SetDatumName(szName);
+    pDatum->SetUndeclared(true);
+    return AddOperand(pDatum, false, true);
+}
+
+// The last of equal parameter names wins.
+CYXDatum* CYXExpression::CBuilder::FindParameter(const char* szName, long lLength) const
+{
+    if (m_pInfo == nullptr || m_ppParameters == nullptr || m_pInfo->m_szParameterNames == nullptr ||
+        m_pInfo->m_plParameterNameOffsets == nullptr)
+        return nullptr;
+    const long lCount = m_pInfo->m_lParameterCount < m_lParameters ? m_pInfo->m_lParameterCount : m_lParameters;
+    const long lSize = m_pInfo->m_lParameterNamesSize;
+    CYXDatum* pFound = nullptr;
+    for (long j = 0; j < lCount; j++)
+    {
+        const long lOffset = m_pInfo->m_plParameterNameOffsets[j];
+        if (lOffset < 0 || lOffset > lSize - lLength - 1 || m_ppParameters[j] == nullptr)
+            continue;
+        const char* szParameter = m_pInfo->m_szParameterNames + lOffset;
+        if (memcmp(szParameter, szName, static_cast<size_t>(lLength)) == 0 && szParameter[lLength] == '\0')
+            pFound = m_ppParameters[j];
+    }
+    return pFound;
+}
+
+CYXDatum* CYXExpression::CBuilder::FindInTables(const char* szName)
+{
+    CYXSharedTablesLock lock;
+    CYXDatum* pDatum = nullptr;
+    if (m_rExpr.m_pGlobalSymTab != nullptr)
+        pDatum = AsDatum(m_rExpr.m_pGlobalSymTab->GetSymbol(szName, false));
+    if (pDatum == nullptr && m_rExpr.m_pCosmicSymTab != nullptr)
+        pDatum = AsDatum(m_rExpr.m_pCosmicSymTab->GetSymbol(szName, false));
+    return pDatum;
+}
+
+// Stores the next operand entry ("&" stores null and pushes nothing).
+long CYXExpression::CBuilder::AddOperand(CYXDatum* pDatum, bool bReserved, bool bPush)
+{
+    m_bStatementStarted = true;
+    const long lIndex = m_lNextOperand++;
+    m_rExpr.m_ppOperands[lIndex] = pDatum;
+    m_rExpr.m_pbReserved[lIndex] = bReserved;
+    if (bPush)
+    {
+        m_lStatementOperand = lIndex;
+        m_vStack.push_back(pDatum);
+    }
+    else
+    {
+        m_bStatementHasOperator = true;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Construction and the build
+
+CYXExpression::CYXExpression()
+    : m_lProgramCounter(0), m_lErrorState(0), m_pCosmicSymTab(nullptr), m_pGlobalSymTab(nullptr),
+      m_pFirstLocal(nullptr), m_pLastLocal(nullptr), m_cNextSymbolScope('D'), m_cNextSymbolComplexity('D'),
+      m_eDefaultNumericType(YXDT_REAL), m_bComplex(false), m_pOperatorFactory(nullptr),
+      m_szParsedExpression(nullptr), m_lOperandCount(0), m_ppOperands(nullptr), m_pppOperandLists(nullptr),
+      m_ppResults(nullptr), m_lOperatorCount(0), m_ppOperators(nullptr), m_lExitIndex(-1), m_pResolver(nullptr),
+      m_pbReserved(nullptr), m_lResultOperand(-1), m_bBuilt(false)
+{
+    SetClassTag(kTagCYXExpression);
+}
+
+CYXExpression::~CYXExpression()
+{
+    DestroyTokenLists();
+    DestroyParsedExpression();
+    DeleteLocals();
+}
+
+void CYXExpression::SetParsedExpression(const char* szPostfix, bool bOptimize)
+{
+    BuildFromText(szPostfix, nullptr, nullptr, 0, bOptimize);
+}
+
+void CYXExpression::SetParsedExpression(CYXOpInfo* pInfo, CYXDatum** ppParameters, long lCount, bool bOptimize)
+{
+    BuildFromText(pInfo ? pInfo->m_szPostfixBody : nullptr, pInfo, ppParameters, lCount, bOptimize);
+}
+
+// Read, verify, optimise when asked, finalise, link; the resolver is chosen
+// whatever the outcome. A rebuild starts from scratch (local variables stay).
+void CYXExpression::BuildFromText(const char* szPostfix, CYXOpInfo* pInfo, CYXDatum** ppParameters, long lCount,
+                                  bool bOptimize)
+{
+    m_bBuilt = false;
+    m_bComplex = false;
+    m_lExitIndex = -1;
+    DestroyParsedExpression();
+    m_szParsedExpression = strdup(szPostfix ? szPostfix : "");
+    if (m_szParsedExpression == nullptr)
+    {
+        DestroyTokenLists();
+        m_lErrorState = kErrOutOfMemory;
+    }
+    else
+    {
+        CreateTokenLists(pInfo, ppParameters, lCount);
+    }
+    if (m_lErrorState == 0)
+        Verify(m_lOperatorCount - 1);
+    if (m_lErrorState == 0 && bOptimize)
+        Optimize();
+    if (m_lErrorState == 0)
+        Finalize();
+    if (m_lErrorState == 0)
+        Link();
+    m_bBuilt = (m_lErrorState == 0);
+    ChooseResolver();
+}
+
+void CYXExpression::ChooseResolver()
+{
+    CYXExecutor* pExecutor = GetRootExecutor();
+    if (pExecutor != nullptr && pExecutor->m_bForceComplexResults)
+        m_bComplex = true;
+    m_pResolver = nullptr;
+    if (pExecutor != nullptr)
+        m_pResolver = pExecutor->GetResolver(m_bComplex ? YXRC_COMPLEX_BASELINE : YXRC_REAL_OPTIMIZED);
+}
+
+CYXExecutor* CYXExpression::GetRootExecutor()
+{
+    CYXLinkedObject* pRoot = GetRootObject();
+    if (pRoot == this || !pRoot->HasClassTag(kTagCYXExecutor))
+        return nullptr;
+    return static_cast<CYXExecutor*>(pRoot);
+}
+
+// Forcing complex results clears the Allow setting, yet plainly permits them.
+bool CYXExpression::ComplexPermitted()
+{
+    const CYXExecutor* pExecutor = GetRootExecutor();
+    return pExecutor != nullptr && (pExecutor->m_bAllowComplexResults || pExecutor->m_bForceComplexResults);
+}
+
+// Counting pass, allocation at the final sizes, then the building pass.
+void CYXExpression::CreateTokenLists(CYXOpInfo* pInfo, CYXDatum** ppParameters, long lCount)
+{
+    m_lErrorState = 0;
+    DestroyTokenLists();
+    const char* szText = m_szParsedExpression ? m_szParsedExpression : "";
+    const long lEnd = static_cast<long>(strlen(szText));
+    long lOperators = 0;
+    long lOperands = 0;
+    for (long lPos = 0; lPos < lEnd;)
+    {
+        SElement element;
+        if ((m_lErrorState = ReadElement(szText, lEnd, lPos, element)) != 0)
+            return;
+        lOperators += element.cMarker == '!';
+        lOperands += element.cMarker == '#' || element.cMarker == '@' || element.cMarker == '&' ||
+                     element.cMarker == '$';
+    }
+    m_ppOperators = static_cast<CYXOperator**>(calloc(static_cast<size_t>(lOperators) + 1, sizeof(CYXOperator*)));
+    m_ppOperands = static_cast<CYXDatum**>(calloc(static_cast<size_t>(lOperands) + 1, sizeof(CYXDatum*)));
+    m_pbReserved = static_cast<bool*>(calloc(static_cast<size_t>(lOperands) + 1, sizeof(bool)));
+    if (m_ppOperators == nullptr || m_ppOperands == nullptr || m_pbReserved == nullptr)
+    {
+        m_lErrorState = kErrOutOfMemory;
+        return;
+    }
+    m_lOperatorCount = lOperators;
+    m_lOperandCount = lOperands;
+    CBuilder builder(*this, pInfo, ppParameters, lCount);
+    m_lErrorState = builder.Prepare() ? builder.Run(szText, lEnd) : kErrOutOfMemory;
+}
+
+// Operators first (their result proxies leave the variables they view), then
+// the operands: references on table variables go back, datums this
+// expression made are deleted, everything else is left alone.
+void CYXExpression::DestroyTokenLists()
+{
+    for (long i = 0; i < m_lOperatorCount && m_ppOperators != nullptr; i++)
+        delete m_ppOperators[i];
+    for (long i = 0; i < m_lOperandCount && m_ppOperands != nullptr; i++)
+    {
+        CYXDatum* pDatum = m_ppOperands[i];
+        if (pDatum == nullptr)
+            continue;
+        if (m_pbReserved != nullptr && m_pbReserved[i])
+            pDatum->ReleaseRef();
+        else if (pDatum->IsExpressionOwned() && (pDatum->GetOwner() == nullptr || pDatum->GetOwner() == this))
+            delete pDatum;
+    }
+    free(m_ppOperators);
+    free(m_ppOperands);
+    free(m_pbReserved);
+    free(m_pppOperandLists);
+    free(m_ppResults);
+    m_ppOperators = nullptr;
+    m_ppOperands = nullptr;
+    m_pbReserved = nullptr;
+    m_pppOperandLists = nullptr;
+    m_ppResults = nullptr;
+    m_lOperatorCount = 0;
+    m_lOperandCount = 0;
+    m_lResultOperand = -1;
+    m_bBuilt = false;
+}
+
+void CYXExpression::DestroyParsedExpression()
+{
+    free(m_szParsedExpression);
+    m_szParsedExpression = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Verification, substitutes, optimisation, finalisation
+
+// Passes from lLast down to 0 over the operators not yet verified. The budget
+// allows lLast + 2 passes; a type mismatch fails only in the last of them.
+long CYXExpression::Verify(long lLast)
+{
+    if (lLast >= m_lOperatorCount)
+        lLast = m_lOperatorCount - 1;
+    for (long lBudget = lLast;; lBudget--)
+    {
+        if (lBudget < -1)
+            return m_lErrorState = kErrTooManySubstitutions;
+        bool bAnotherPass = false;
+        const long lError = VerifyPass(lLast, lBudget == -1, bAnotherPass);
+        if (lError != 0 || !bAnotherPass)
+            return m_lErrorState = lError;
+    }
+}
+
+long CYXExpression::VerifyPass(long lLast, bool bLastPass, bool& bAnotherPass)
+{
+    for (long i = lLast; i >= 0; i--)
+    {
+        CYXOperator* pOp = m_ppOperators[i];
+        if (pOp == nullptr || pOp->m_bVerified)
+            continue;
+        const long lCode = pOp->VerifyOperands();
+        switch (lCode)
+        {
+        case 0:
+            pOp->m_bVerified = true;
+            break;
+        case kErrTypeMismatch:
+            if (bLastPass)
+                return lCode;
+            bAnotherPass = true;
+            break;
+        case kSkipAndReverify:
+            bAnotherPass = true;
+            break;
+        case kErrResultIsComplex:
+            if (!ComplexPermitted())
+                return lCode;
+            m_bComplex = true;
+            break;
+        case kComplexOperandFound:
+            m_bComplex = true;
+            break;
+        case kUseSubstituteOperator:
+        {
+            const long lError = ReplaceOperator(i, true);
+            if (lError != 0)
+                return lError;
+            bAnotherPass = true;
+            break;
+        }
+        default:
+            pOp->m_bVerified = true;
+            return lCode;
+        }
+    }
+    return 0;
+}
+
+// Puts a new operator of the substitute id in place of operator i, with the
+// same operands in the same order and the same result datum, so that later
+// operators holding that datum keep it. At verification the datum is retyped
+// for its new operator.
+long CYXExpression::ReplaceOperator(long lIndex, bool bVerifying)
+{
+    CYXOperator* pOld = m_ppOperators[lIndex];
+    CYXOperator* pNew = m_pOperatorFactory ? m_pOperatorFactory->GetOperator(pOld->m_lSubstituteID) : nullptr;
+    if (pNew == nullptr)
+        return kErrUnimplementedOperator;
+    pNew->SetParentObject(this);
+    if (pNew->CreateOperandList(pOld->m_lOperandCount) != 0)
+    {
+        delete pNew;
+        return kErrOutOfMemory;
+    }
+    for (long k = pOld->m_lOperandsAssigned - 1; k >= 0; k--)
+        pNew->AssignOperand(pOld->GetOperandByIndex(k));
+
+    CYXDatum* pResult = pOld->m_pResult;
+    const bool bOwned = pOld->m_bOwnsResult;
+    pOld->m_bOwnsResult = false;
+    if (bVerifying && bOwned && pResult != nullptr)
+        pResult->SetDatumType(YXDT_NONE);
+    pNew->SetResultOperand(pResult);
+    if (pResult != nullptr && pNew->m_pResult == pResult)
+        pNew->m_bOwnsResult = bOwned;
+
+    m_ppOperators[lIndex] = pNew;
+    delete pOld;
+    return 0;
+}
+
+// Passes from operator 0 upward over the operators not yet finalised, with a
+// budget of operator count + 1 passes. Substitutes made here are not verified.
+long CYXExpression::Optimize()
+{
+    for (long lBudget = m_lOperatorCount;; lBudget--)
+    {
+        if (lBudget < 0)
+            return m_lErrorState = kErrTooManySubstitutions;
+        bool bAnotherPass = false;
+        for (long i = 0; i < m_lOperatorCount; i++)
+        {
+            CYXOperator* pOp = m_ppOperators[i];
+            if (pOp == nullptr || pOp->m_bFinalized)
+                continue;
+            const long lCode = pOp->Optimize();
+            if (lCode == kUseSubstituteOperator)
+            {
+                const long lError = ReplaceOperator(i, false);
+                if (lError != 0)
+                    return m_lErrorState = lError;
+                bAnotherPass = true;
+            }
+            else if (lCode == kSkipAndReoptimize)
+            {
+                bAnotherPass = true;
+            }
+            else
+            {
+                pOp->m_bFinalized = true;
+                if (lCode != 0)
+                    return m_lErrorState = lCode;
+            }
+        }
+        if (!bAnotherPass)
+            return m_lErrorState = 0;
+    }
+}
+
+// Records per operator its operands in source order and its result datum, the
+// two arrays the resolvers run on.
+long CYXExpression::Finalize()
+{
+    free(m_pppOperandLists);
+    free(m_ppResults);
+    const size_t uSlots = static_cast<size_t>(m_lOperatorCount) + 1;
+    m_pppOperandLists = static_cast<CYXDatum***>(calloc(uSlots, sizeof(CYXDatum**)));
+    m_ppResults = static_cast<CYXDatum**>(calloc(uSlots, sizeof(CYXDatum*)));
+    if (m_pppOperandLists == nullptr || m_ppResults == nullptr)
+        return m_lErrorState = kErrOutOfMemory;
+    for (long i = 0; i < m_lOperatorCount; i++)
+    {
+        CYXOperator* pOp = m_ppOperators[i];
+        if (pOp == nullptr)
+            continue;
+        const long lError = pOp->Finalize();
+        if (lError != 0)
+            return m_lErrorState = lError;
+        m_pppOperandLists[i] = pOp->m_ppOperands;
+        m_ppResults[i] = pOp->m_pResult;
+    }
+    return m_lErrorState = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Symbols
+
+CYXDatum* CYXExpression::GetSymbol(const char* szName)
+{
+    if (szName == nullptr)
+        return nullptr;
+    for (CYXLinkedObject* p = m_pFirstLocal; p != nullptr; p = p->GetNextObject())
+    {
+        CYXDatum* pDatum = static_cast<CYXDatum*>(p);
+        if (strcmp(pDatum->GetDatumName(), szName) == 0)
+            return pDatum;
+    }
+    return nullptr;
+}
+
+void CYXExpression::AddSymbol(CYXDatum* pDatum)
+{
+    if (pDatum == nullptr)
+        return;
+    pDatum->SetPreviousObject(m_pLastLocal);
+    pDatum->SetNextObject(nullptr);
+    if (m_pLastLocal != nullptr)
+        m_pLastLocal->SetNextObject(pDatum);
+    else
+        m_pFirstLocal = pDatum;
+    m_pLastLocal = pDatum;
+}
+
+void CYXExpression::DeleteLocals()
+{
+    CYXLinkedObject* p = m_pFirstLocal;
+    while (p != nullptr)
+    {
+        CYXLinkedObject* pNext = p->GetNextObject();
+        delete p;
+        p = pNext;
+    }
+    m_pFirstLocal = nullptr;
+    m_pLastLocal = nullptr;
+}
+
+// Declares an undeclared datum in the pending scope ('D': the executor's
+// default): into the cosmic or global table, which owns it from then on and
+// on which this expression holds one reference, or into the local chain.
+void CYXExpression::ConfirmSymbol(CYXDatum* pDatum)
+{
+    if (pDatum == nullptr || !pDatum->IsUndeclared())
+        return;
+    pDatum->SetUndeclared(false);
+    pDatum->SetExpressionOwned(false);
+    char cScope = UseNextSymbolScope();
+    if (cScope == 'D')
+    {
+        const CYXExecutor* pExecutor = GetRootExecutor();
+        cScope = pExecutor ? pExecutor->m_cDefaultVariableScope : 'L';
+    }
+    CYXSymbolTable* pTable = cScope == 'C' ? m_pCosmicSymTab : cScope == 'G' ? m_pGlobalSymTab : nullptr;
+    if (pTable != nullptr)
+    {
+        long lAdded;
+        {
+            CYXSharedTablesLock lock;
+            lAdded = pTable->AddSymbol(pDatum);
+        }
+        if (lAdded == 0)
+        {
+            pDatum->SetScope(cScope);
+            pDatum->SetOwner(nullptr);
+            MarkReserved(pDatum);
+            return;
+        }
+    }
+    AddSymbol(pDatum);
+    pDatum->SetScope('L');
+}
+
+// Takes the reference a table variable entered by ConfirmSymbol is held by,
+// and remembers it on the operand entry so that exactly it is given back.
+void CYXExpression::MarkReserved(CYXDatum* pDatum)
+{
+    for (long i = 0; i < m_lOperandCount; i++)
+    {
+        if (m_ppOperands[i] == pDatum && !m_pbReserved[i])
+        {
+            pDatum->ReserveRef();
+            m_pbReserved[i] = true;
+            return;
+        }
+    }
+}
+
+char CYXExpression::UseNextSymbolScope()
+{
+    const char cScope = m_cNextSymbolScope;
+    m_cNextSymbolScope = 'D';
+    return cScope;
+}
+
+char CYXExpression::UseNextSymbolComplexity()
+{
+    const char cComplexity = m_cNextSymbolComplexity;
+    m_cNextSymbolComplexity = 'D';
+    return cComplexity;
+}
+
+EYXDataType CYXExpression::GetNextNumericSymbolDataType()
+{
+    switch (UseNextSymbolComplexity())
+    {
+    case 'D': return m_eDefaultNumericType;
+    case 'S': return YXDT_REAL;
+    case 'C': return YXDT_COMPLEX;
+    default: return YXDT_NONE;
+    }
+}
+
+CYXOperator* CYXExpression::GetOperatorByIndex(long lIndex) const
+{
+    return (lIndex >= 0 && lIndex < m_lOperatorCount) ? m_ppOperators[lIndex] : nullptr;
+}
+
+CYXDatum* CYXExpression::GetOperandByIndex(long lIndex) const
+{
+    return (lIndex >= 0 && lIndex < m_lOperandCount) ? m_ppOperands[lIndex] : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Flow-control linking
+
+namespace
+{
+// What each flow-control operator id is to the linker; every other id gets
+// only the final default of its SkipLink.
+enum EFlowRole
+{
+    kRoleNone,
+    kRoleIf,        // if, unless
+    kRoleThen,
+    kRoleElse,
+    kRoleLoop,      // while, until, always
+    kRoleDo,
+    kRoleEnd,
+    kRoleNext,
+    kRoleGoto,
+    kRoleLabel,
+    kRoleSelect,    // select, when
+    kRoleCase,      // case, is
+    kRoleDefault,   // default, otherwise
+    kRoleBreak,
+    kRoleContinue
+};
+
+constexpr long kUntilID = 5012;
+
+const struct
+{
+    long lID;
+    EFlowRole eRole;
+} kFlowRoles[] = {
+    {5001, kRoleIf},     {5002, kRoleIf},       {5003, kRoleThen},   {5004, kRoleElse},
+    {5011, kRoleLoop},   {5012, kRoleLoop},     {5013, kRoleLoop},   {5014, kRoleDo},
+    {5021, kRoleEnd},    {5022, kRoleNext},     {5031, kRoleGoto},   {5032, kRoleLabel},
+    {5041, kRoleSelect}, {5042, kRoleCase},     {5043, kRoleDefault}, {5044, kRoleSelect},
+    {5045, kRoleCase},   {5046, kRoleDefault},  {5051, kRoleBreak},  {5052, kRoleContinue},
+};
+
+// Every flow-control id lies in this range.
+constexpr long kFirstFlowID = 5001;
+constexpr long kLastFlowID = 5052;
+
+EFlowRole FlowRole(const CYXOperator* pOp)
+{
+    if (pOp == nullptr || pOp->m_lOperatorID < kFirstFlowID || pOp->m_lOperatorID > kLastFlowID)
+        return kRoleNone;
+    for (const auto& row : kFlowRoles)
+        if (row.lID == pOp->m_lOperatorID)
+            return row.eRole;
+    return kRoleNone;
+}
+
+// Stands for "the final SkipLink of my opener" until the settling pass.
+constexpr long kPendingBreak = -666;
+
+// One Link call: a pass that opens and closes blocks on a block stack (with a
+// pending clause per block), a settling pass and a goto pass. The work stacks
+// grow with the program, so no nesting depth or goto count is refused.
+class CLinker
+{
+public:
+    CLinker(CYXOperator** ppOps, long lCount) : m_ppOps(ppOps), m_lCount(lCount), m_vRoles(static_cast<size_t>(lCount))
+    {
+        for (long i = 0; i < lCount; i++)
+            m_vRoles[static_cast<size_t>(i)] = FlowRole(ppOps[i]);
+    }
+
+    long Run()
+    {
+        for (long i = 0; i < m_lCount; i++)
+            if (!LinkOne(i))
+                return kErrInvocationFailed;
+        Settle();
+        for (long i = 0; i < m_lCount; i++)
+            if (Role(i) == kRoleIf && Op(i)->m_lTrueLink == -1)
+                return kErrInvocationFailed;
+        return MatchGotos() ? 0 : kErrLabelNotDefined;
+    }
+
+private:
+    CYXOperator* Op(long i) const { return m_ppOps[i]; }
+    EFlowRole Role(long i) const { return m_vRoles[static_cast<size_t>(i)]; }
+    long Block() const { return m_vBlocks.empty() ? -1 : m_vBlocks.back(); }
+    EFlowRole BlockRole() const { return m_vBlocks.empty() ? kRoleNone : Role(m_vBlocks.back()); }
+    long& Pending() { return m_vPending.back(); }
+
+    void OpenBlock(long i)
+    {
+        m_vBlocks.push_back(i);
+        m_vPending.push_back(-1);
+        Op(i)->SetTopLink(i);
+    }
+
+    void CloseBlock()
+    {
+        m_vBlocks.pop_back();
+        m_vPending.pop_back();
+    }
+
+    // Makes operator i part of the block opened at lOpener.
+    void Join(long i, long lOpener)
+    {
+        Op(i)->SetTopLink(lOpener);
+        Op(i)->SetTopLinkOperator(Op(lOpener));
+    }
+
+    // A clause (then, else, do, case, default) becomes the block's pending
+    // clause, after the previous one has been pointed at it.
+    void NextClause(long i, bool bChainPrevious)
+    {
+        Join(i, Block());
+        Op(i)->SetSkipLink(-1);
+        if (bChainPrevious && Pending() != -1)
+            Op(Pending())->SetSkipLink(i);
+        Pending() = i;
+    }
+
+    // Closes the current block at i: the opener and its pending clause jump to
+    // lTarget.
+    void Close(long i, long lTarget)
+    {
+        const long lOpener = Block();
+        Join(i, lOpener);
+        Op(lOpener)->SetSkipLink(lTarget);
+        if (Pending() != -1)
+            Op(Pending())->SetSkipLink(lTarget);
+        CloseBlock();
+    }
+
+    bool LinkOne(long i);
+    void Settle();
+    bool MatchGotos();
+
+    CYXOperator** m_ppOps;
+    long m_lCount;
+    std::vector<EFlowRole> m_vRoles;
+    std::vector<long> m_vBlocks;
+    std::vector<long> m_vPending;
+    std::vector<long> m_vBreaks;
+    std::vector<long> m_vContinues;
+    std::vector<long> m_vGotos;
+    std::vector<long> m_vLabels;
+};
+
+// One operator of the first pass; false for a malformed structure.
+bool CLinker::LinkOne(long i)
+{
+    switch (Role(i))
+    {
+    case kRoleIf:
+        OpenBlock(i);
+        return true;
+    case kRoleThen:
+        if (BlockRole() != kRoleIf || Pending() != -1)
+            return false;
+        Op(Block())->SetTrueLink(i + 1);
+        NextClause(i, false);
+        return true;
+    case kRoleElse:
+        if (BlockRole() != kRoleIf || Pending() == -1)
+            return false;
+        Op(Block())->SetFalseLink(i + 1);
+        NextClause(i, true);
+        return true;
+    case kRoleLoop:
+        OpenBlock(i);
+        m_vBreaks.push_back(i);
+        m_vContinues.push_back(i);
+        return true;
+    case kRoleDo:
+        // One do per loop: a second one would leave the first without a target.
+        if (BlockRole() != kRoleLoop || Pending() != -1)
+            return false;
+        NextClause(i, false);
+        if (Op(Block())->m_lOperatorID == kUntilID)
+            Op(i)->m_bExpectedCondition = false;
+        return true;
+    case kRoleEnd:
+        if (BlockRole() != kRoleIf && BlockRole() != kRoleSelect)
+            return false;
+        if (BlockRole() == kRoleSelect)
+            m_vBreaks.pop_back();
+        Close(i, i);
+        return true;
+    case kRoleNext:
+        if (BlockRole() != kRoleLoop)
+            return false;
+        Op(i)->SetSkipLink(Block() + 1);
+        m_vBreaks.pop_back();
+        m_vContinues.pop_back();
+        Close(i, i + 1);
+        return true;
+    case kRoleGoto:
+        m_vGotos.push_back(i);
+        return true;
+    case kRoleLabel:
+        m_vLabels.push_back(i);
+        return true;
+    case kRoleSelect:
+        OpenBlock(i);
+        m_vBreaks.push_back(i);
+        return true;
+    case kRoleCase:
+        if (BlockRole() != kRoleSelect)
+            return false;
+        Op(Block())->m_lClauseCount++;
+        NextClause(i, true);
+        return true;
+    case kRoleDefault:
+        if (BlockRole() != kRoleSelect || Op(Block())->m_lFalseLink != -1)
+            return false;
+        Op(Block())->SetFalseLink(i);
+        NextClause(i, true);
+        return true;
+    case kRoleBreak:
+        if (m_vBreaks.empty())
+            return false;
+        Join(i, m_vBreaks.back());
+        Op(i)->SetSkipLink(kPendingBreak);
+        return true;
+    case kRoleContinue:
+        if (m_vContinues.empty())
+            return false;
+        Join(i, m_vContinues.back());
+        Op(i)->SetSkipLink(m_vContinues.back() + 1);
+        return true;
+    case kRoleNone:
+        return true;
+    }
+    return true;
+}
+
+// A break takes its opener's final SkipLink (a loop's: after its next; a
+// select's: its end); every link still open leaves the program.
+void CLinker::Settle()
+{
+    for (long i = 0; i < m_lCount; i++)
+    {
+        CYXOperator* pOp = Op(i);
+        if (pOp == nullptr)
+            continue;
+        if (pOp->m_lSkipLink == kPendingBreak)
+            pOp->SetSkipLink(Op(pOp->m_lTopLink)->m_lSkipLink);
+        if (pOp->m_lSkipLink == -1)
+            pOp->SetSkipLink(m_lCount);
+    }
+}
+
+// Each goto jumps to the last label of the same name (operand 0 of both);
+// false when any goto found none.
+bool CLinker::MatchGotos()
+{
+    bool bAllMatched = true;
+    for (long lGoto : m_vGotos)
+    {
+        CYXDatum* pTarget = Op(lGoto)->GetOperandByIndex(0);
+        bool bMatched = false;
+        for (long lLabel : m_vLabels)
+        {
+            CYXDatum* pLabel = Op(lLabel)->GetOperandByIndex(0);
+            if (pTarget != nullptr && pLabel != nullptr &&
+                strcmp(pTarget->GetDatumName(), pLabel->GetDatumName()) == 0)
+            {
+                Op(lGoto)->SetSkipLink(lLabel);
+                bMatched = true;
+            }
+        }
+        bAllMatched = bAllMatched && bMatched;
+    }
+    return bAllMatched;
+}
+} // namespace
+
+long CYXExpression::Link()
+{
+    CLinker linker(m_ppOperators, m_lOperatorCount);
+    return m_lErrorState = linker.Run();
+}
+
+// ---------------------------------------------------------------------------
+// Running and results
+
+long CYXExpression::Resolve()
+{
+    m_lProgramCounter = 0;
+    m_lExitIndex = -1;
+    if (!m_bBuilt)
+        return m_lErrorState != 0 ? m_lErrorState : kErrBadExpression;
+    if (m_pResolver == nullptr)
+        return kErrNotInitialized;
+    long lCode = 0;
+    if (!m_bComplex)
+    {
+        lCode = m_pResolver->Resolve(m_ppOperators, m_pppOperandLists, m_ppResults, m_lOperatorCount,
+                                     m_lProgramCounter);
+        if (lCode != kNeedComplexMode)
+            return FinishRun(lCode);
+        if (!ComplexPermitted())
+            return kErrResultIsComplex;
+        // From here on the expression is complex; the step that asked runs
+        // again with complex arithmetic, and later runs start complex.
+        CYXResolver* pComplex = GetRootExecutor()->GetResolver(YXRC_COMPLEX_BASELINE);
+        if (pComplex == nullptr)
+            return kErrOutOfMemory;
+        m_bComplex = true;
+        m_pResolver = pComplex;
+    }
+    lCode = m_pResolver->Resolve(m_ppOperators, m_pppOperandLists, m_ppResults, m_lOperatorCount,
+                                 m_lProgramCounter);
+    return FinishRun(lCode);
+}
+
+// A normal exit records where it stopped and counts as success.
+long CYXExpression::FinishRun(long lCode)
+{
+    if (lCode != kNormalExit)
+        return lCode;
+    m_lExitIndex = m_lProgramCounter;
+    return 0;
+}
+
+// The exit operator's result; else the lone operand of the last statement;
+// else the last operator's result; else the last operand entry.
+bool CYXExpression::GetResult(CYXDatum** ppResult)
+{
+    CYXDatum* pResult = nullptr;
+    if (m_lExitIndex >= 0 && m_lExitIndex < m_lOperatorCount)
+        pResult = ResultOf(m_ppOperators[m_lExitIndex]);
+    else if (m_lResultOperand >= 0 && m_lResultOperand < m_lOperandCount)
+        pResult = m_ppOperands[m_lResultOperand];
+    else if (m_lOperatorCount > 0)
+        pResult = ResultOf(m_ppOperators[m_lOperatorCount - 1]);
+    else if (m_lOperandCount > 0)
+        pResult = m_ppOperands[m_lOperandCount - 1];
+    if (ppResult != nullptr)
+        *ppResult = pResult;
+    return pResult != nullptr;
+}
+
+long CYXExpression::Resolve(CYXDatum** ppResult)
+{
+    const long lCode = Resolve();
+    if (lCode == 0)
+        GetResult(ppResult);
+    else if (ppResult != nullptr)
+        *ppResult = nullptr;
+    return lCode;
+}
+
+// The result read by its type, so no datum is read past its storage (a
+// boolean gives 1 or 0, a string 0).
+double CYXExpression::Evaluate()
+{
+    CYXDatum* pResult = nullptr;
+    if (Resolve(&pResult) != 0 || pResult == nullptr)
+        return 0.0;
+    return CYXDatum::ConvertToDouble(pResult);
+}

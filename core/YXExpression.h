@@ -1,0 +1,142 @@
+#ifndef YXEXPRESSION_H
+#define YXEXPRESSION_H
+
+#include "YXDatum.h"
+#include "YXLinkedObject.h"
+
+class CYXExecutor;
+class CYXOpInfo;
+class CYXOperator;
+class CYXOperatorFactory;
+class CYXResolver;
+class CYXSymbolTable;
+
+// A compiled operator program: postfix text turned into an array of operators
+// (in postfix order) and an array of operand datums (literals, variables,
+// parameters), verified, optionally optimised, finalised and linked, ready to
+// be run by one of its executor's resolvers any number of times.
+//
+// The maker sets the symbol tables, the operator factory and the parent link
+// (the root of the tree must be the executor whose settings the expression
+// follows) and then calls SetParsedExpression.
+//
+// Ownership: the expression owns its operators (they name it as their parent
+// but are not in its child list), its postfix text, its local variables and
+// every datum it created (literals, names nobody declared). Variables bound
+// from the global or cosmic table hold one reference per use, given back when
+// the operand lists are destroyed; parameters belong to the caller.
+class CYXExpression : public CYXLinkedObject
+{
+public:
+    // Longest element text (a name, number or operator id and count) the
+    // reader accepts; a longer one fails the build rather than being cut.
+    static constexpr long kMaxElementText = 1023;
+    // Longest name: the symbol tables hold names of at most this length, so a
+    // longer one could not be told apart from its own prefix there.
+    static constexpr long kMaxNameLength = 128;
+
+    CYXExpression();
+    ~CYXExpression() override;
+
+    void SetCosmicSymbolTable(CYXSymbolTable* pTable) { m_pCosmicSymTab = pTable; }
+    void SetGlobalSymbolTable(CYXSymbolTable* pTable) { m_pGlobalSymTab = pTable; }
+    void SetOperatorFactory(CYXOperatorFactory* pFactory) { m_pOperatorFactory = pFactory; }
+
+    // Builds the expression from postfix text: read, verify, optimise when
+    // asked, finalise, link, then choose the resolver. The outcome is in
+    // m_lErrorState (0 success); a failed build is never run.
+    void SetParsedExpression(const char* szPostfix, bool bOptimize);
+    // The same for the body of a user-defined operator: names equal to one of
+    // the op info's parameter names bind to the datum at the same position.
+    void SetParsedExpression(CYXOpInfo* pInfo, CYXDatum** ppParameters, long lCount, bool bOptimize);
+
+    // Build steps, called by SetParsedExpression.
+    void CreateTokenLists(CYXOpInfo* pInfo, CYXDatum** ppParameters, long lCount);
+    void DestroyTokenLists();
+    void DestroyParsedExpression();
+    long Verify(long lLast);
+    long Optimize();
+    long Finalize();
+    long Link();
+
+    // Local variables (a chain through their sibling links).
+    CYXDatum* GetSymbol(const char* szName);
+    void AddSymbol(CYXDatum* pDatum);
+    // Declares a datum met as an undeclared name in the scope chosen for the
+    // next symbol; does nothing for a declared datum.
+    void ConfirmSymbol(CYXDatum* pDatum);
+
+    // Scope and complexity of the next declaration ('D' = the default). The
+    // Use and Get forms consume the stored letter.
+    void SetNextSymbolScope(char cScope) { m_cNextSymbolScope = cScope; }
+    void SetNextSymbolComplexity(char cComplexity) { m_cNextSymbolComplexity = cComplexity; }
+    char UseNextSymbolScope();
+    char UseNextSymbolComplexity();
+    EYXDataType GetNextNumericSymbolDataType();
+
+    CYXOperator* GetOperatorByIndex(long lIndex) const;
+    CYXDatum* GetOperandByIndex(long lIndex) const;
+    void SetErrorState(long lError) { m_lErrorState = lError; }
+
+    // Runs the expression once: 0 on a normal end or exit, else the code that
+    // stopped it. Switches to complex arithmetic for good when a step asks for
+    // it and the context permits complex results.
+    long Resolve();
+    // The result datum of the last run (no run happens here); true when there
+    // is one.
+    bool GetResult(CYXDatum** ppResult);
+    // Resolve, then on success the result datum (else null); returns the code.
+    long Resolve(CYXDatum** ppResult);
+    // Resolve; the real part of the result, 0.0 on failure or without one.
+    double Evaluate();
+
+    // Fields, read directly by the front door, the annotator and operators.
+    long m_lProgramCounter;
+    long m_lErrorState;
+    CYXSymbolTable* m_pCosmicSymTab;
+    CYXSymbolTable* m_pGlobalSymTab;
+    CYXDatum* m_pFirstLocal;
+    CYXDatum* m_pLastLocal;
+    char m_cNextSymbolScope;
+    char m_cNextSymbolComplexity;
+    EYXDataType m_eDefaultNumericType;
+    bool m_bComplex;
+    CYXOperatorFactory* m_pOperatorFactory;
+    char* m_szParsedExpression;
+    long m_lOperandCount;
+    CYXDatum** m_ppOperands;
+    CYXDatum*** m_pppOperandLists;
+    CYXDatum** m_ppResults;
+    long m_lOperatorCount;
+    CYXOperator** m_ppOperators;
+    long m_lExitIndex;
+    CYXResolver* m_pResolver;
+
+private:
+    struct SElement;
+    class CBuilder;
+    friend class CBuilder;
+
+    void BuildFromText(const char* szPostfix, CYXOpInfo* pInfo, CYXDatum** ppParameters, long lCount,
+                       bool bOptimize);
+    void ChooseResolver();
+    // The executor at the root of the tree, null when the root is none.
+    CYXExecutor* GetRootExecutor();
+    // AllowComplexResults, or ForceComplexResults, of the root executor.
+    bool ComplexPermitted();
+    long ReplaceOperator(long lIndex, bool bVerifying);
+    long VerifyPass(long lLast, bool bLastPass, bool& bAnotherPass);
+    long FinishRun(long lCode);
+    void MarkReserved(CYXDatum* pDatum);
+    void DeleteLocals();
+
+    // Per operand entry: the build took a reference on a table variable there.
+    bool* m_pbReserved;
+    // Operand entry that is the whole last statement (a lone operand), -1 when
+    // the last statement holds an operator.
+    long m_lResultOperand;
+    // The last SetParsedExpression completed every build step.
+    bool m_bBuilt;
+};
+
+#endif

@@ -1,0 +1,99 @@
+#ifndef YXOPERATOR_H
+#define YXOPERATOR_H
+
+#include "YXLinkedObject.h"
+#include "YXDatum.h"
+
+// Codes an operator returns to the expression and the resolvers that drive it.
+// Besides these, 0 is success and any other value is an error id.
+constexpr long kNeedComplexMode = 200;         // redo this step with complex arithmetic
+constexpr long kNormalExit = 1000;             // return or exit reached
+constexpr long kUseSubstituteOperator = 3260;  // replace me by m_lSubstituteID
+constexpr long kSkipAndReverify = 3430;        // verify me again in a later pass
+constexpr long kSkipAndReoptimize = 3460;      // optimise again in a later pass
+constexpr long kComplexOperandFound = 3480;    // an operand is complex: the expression becomes complex
+
+// Base of every operator, built-in or host-defined. An operator holds its
+// operand list (datums owned elsewhere, in source order from m_ppOperands on),
+// its own result datum, the jump links of flow control and the flags the
+// expression build reads and writes directly.
+//
+// The virtual operations after the destructor keep this order in every class:
+// DoOperation, DoComplexOperation, GetOperandsNeeded, GetOperandsMaximum,
+// Optimize, Finalize, VerifyOperands, SetResultOperand, GetReturnType,
+// GetReturnClass.
+class CYXOperator : public CYXLinkedObject
+{
+public:
+    CYXOperator();
+    // Frees the slot array (never the operands) and the result when owned.
+    ~CYXOperator() override;
+
+    // One evaluation step at program counter pc (this operator's index). On
+    // success the step writes m_pResult, moves pc and returns 0; on failure it
+    // returns the error id and, as a rule, leaves pc on itself.
+    virtual long DoOperation(long& pc) = 0;
+    // The complex step; the base runs the real one.
+    virtual long DoComplexOperation(long& pc);
+    virtual long GetOperandsNeeded() = 0;
+    virtual long GetOperandsMaximum() = 0;
+    virtual long Optimize();
+    virtual long Finalize();
+    // Checks count and slots, then that every operand is declared and of the
+    // operator's own result class: 0, 3190, 3200, 3060, 3090 or 3480.
+    virtual long VerifyOperands();
+    // Installs d (a new untyped datum when null) as the result, typed by
+    // GetReturnType and cleared; the operator owns it afterwards. Returns the
+    // result, null when no datum could be made.
+    virtual CYXDatum* SetResultOperand(CYXDatum* pDatum);
+    virtual EYXDataType GetReturnType();
+    virtual EYXDataType GetReturnClass();
+
+    // Makes n empty operand slots (a negative n counts as 0), dropping any
+    // earlier list. 0, or 3230 when the slots cannot be allocated (the list
+    // is then empty).
+    long CreateOperandList(long lCount);
+    // Fills the next free slot from the end, so callers assign the last
+    // operand first. 3200 when every slot is taken.
+    long AssignOperand(CYXDatum* pDatum);
+    // Operand i in source order; null outside the assigned operands.
+    CYXDatum* GetOperandByIndex(long lIndex) const;
+    // The class an operator groups a type under: strings 19, date and time
+    // 22, objects 25, pointers 26, every other type (booleans included) 18.
+    static EYXDataType GetTypeClass(EYXDataType eType);
+
+    void SetTopLink(long lIndex) { m_lTopLink = lIndex; }
+    void SetSkipLink(long lIndex) { m_lSkipLink = lIndex; }
+    void SetTrueLink(long lIndex) { m_lTrueLink = lIndex; }
+    void SetFalseLink(long lIndex) { m_lFalseLink = lIndex; }
+    void SetTopLinkOperator(CYXOperator* pOperator) { m_pTopLinkOperator = pOperator; }
+
+    // Read and written directly by the expression build, the flow-control
+    // linker and the flow-control operators.
+    bool m_bBlockState;
+    bool m_bExpectedCondition;
+    long m_lOperandsAssigned;
+    long m_lOperandCount;
+    long m_lNextFreeSlot;
+    CYXDatum** m_ppOperandSlots;
+    long m_lTopLink;
+    long m_lSkipLink;
+    long m_lTrueLink;
+    long m_lFalseLink;
+    bool m_bVerifyAtParse;
+    long m_lClauseCount;
+    long m_lUntestedClauses;
+    CYXOperator* m_pTopLinkOperator;
+    long m_lOperatorID;
+    long m_lSubstituteID;
+    bool m_bVerified;
+    bool m_bFinalized;
+    CYXDatum** m_ppOperands;
+    CYXDatum* m_pResult;
+    bool m_bOwnsResult;
+
+private:
+    void FreeOperandList();
+};
+
+#endif

@@ -1,0 +1,142 @@
+#include "YXOperatorFactory.h"
+
+#include <new>
+
+#include "YXArithmeticOperators.h"
+#include "YXConstantOperators.h"
+#include "YXExecutor.h"
+#include "YXOpInfo.h"
+#include "YXOperator.h"
+
+namespace {
+
+// Makes one operator of a built-in class; only the array index class uses
+// the array base.
+typedef CYXOperator* (*PFNYXNewOperator)(long lArrayBase);
+
+template <class TOperator>
+CYXOperator* YXNewOperator(long)
+{
+    return new (std::nothrow) TOperator();
+}
+
+// Makes one host-defined operator bound to its descriptor.
+typedef CYXOperator* (*PFNYXNewHostOperator)(CYXOpInfo* pOpInfo);
+
+template <class TOperator>
+CYXOperator* YXNewHostOperator(CYXOpInfo* pOpInfo)
+{
+    TOperator* pOperator = new (std::nothrow) TOperator();
+    if (pOperator != nullptr)
+        pOperator->SetOpInfo(pOpInfo);
+    return pOperator;
+}
+
+struct SYXOperatorClassRow
+{
+    long lOperatorID;
+    PFNYXNewOperator pfnNew;
+};
+
+// Operator id -> class of every built-in operator. Several ids may share a
+// class (two spellings or two precedences of one operator). Each operator
+// family adds its rows here, grouped by family; an id without a row names no
+// operator. The table ends with the row of id 0, which names none.
+const SYXOperatorClassRow kOperatorClassTable[] = {
+    // Arithmetic
+    {1101, YXNewOperator<CYXAdditionOperator>},
+    {1102, YXNewOperator<CYXSubtractionOperator>},
+    {1301, YXNewOperator<CYXMultiplicationOperator>},
+    {1302, YXNewOperator<CYXMultiplicationOperator>},
+    {1303, YXNewOperator<CYXDivisionOperator>},
+    {1304, YXNewOperator<CYXModuloOperator>},
+    {1305, YXNewOperator<CYXFactorialOperator>},
+    {1401, YXNewOperator<CYXExponentOperator>},
+    {1402, YXNewOperator<CYXExponentOperator>},
+    {1501, YXNewOperator<CYXNegationOperator>},
+    {2501, YXNewOperator<CYXNegationOperator>},
+    {1502, YXNewOperator<CYXPositiveOperator>},
+    {2502, YXNewOperator<CYXPositiveOperator>},
+    {2601, YXNewOperator<CYXPreIncrementOperator>},
+    {2602, YXNewOperator<CYXPostIncrementOperator>},
+    {2603, YXNewOperator<CYXPreDecrementOperator>},
+    {2604, YXNewOperator<CYXPostDecrementOperator>},
+    {8010, YXNewOperator<CYXSquareOperator>},
+    {8020, YXNewOperator<CYXCubeOperator>},
+    // Constants
+    {2801, YXNewOperator<CYXTrueOperator>},
+    {2802, YXNewOperator<CYXFalseOperator>},
+    {2803, YXNewOperator<CYXPiOperator>},
+    {2804, YXNewOperator<CYXPhiOperator>},
+    {2805, YXNewOperator<CYXEulerOperator>},
+    {3001, YXNewOperator<CYXLastResultOperator>},
+    {8030, YXNewOperator<CYXNumericConstantOperator>},
+    {0, nullptr},
+};
+
+// Classes of host-defined operators (ids above 9999), chosen by what the
+// descriptor carries: a body declared recursive, a body, or a callback.
+// Null while the class does not exist.
+struct SYXHostOperatorClasses
+{
+    PFNYXNewHostOperator pfnRecursive;
+    PFNYXNewHostOperator pfnExpression;
+    PFNYXNewHostOperator pfnCallback;
+};
+const SYXHostOperatorClasses kHostOperatorClasses = {nullptr, nullptr, nullptr};
+
+PFNYXNewOperator FindOperatorClass(long lOperatorID)
+{
+    for (const SYXOperatorClassRow& row : kOperatorClassTable)
+        if (row.lOperatorID == lOperatorID)
+            return row.pfnNew;
+    return nullptr;
+}
+
+} // namespace
+
+CYXOperatorFactory::CYXOperatorFactory() : m_pExecutor(nullptr), m_lArrayBase(0)
+{
+    SetClassTag(kTagCYXOperatorFactory);
+}
+
+CYXOperatorFactory::~CYXOperatorFactory() = default;
+
+void CYXOperatorFactory::Initialize(CYXExecutor* pExecutor)
+{
+    m_pExecutor = pExecutor;
+    m_lArrayBase = pExecutor != nullptr ? pExecutor->m_lArrayBase : 0;
+}
+
+CYXOperator* CYXOperatorFactory::GetOperator(long lOperatorID)
+{
+    CYXOperator* pOperator = nullptr;
+    // Compared unsigned, so negative ids take the host road too.
+    if (static_cast<unsigned long>(lOperatorID) > 9999UL) {
+        pOperator = GetHostOperator(lOperatorID);
+    } else if (PFNYXNewOperator pfnNew = FindOperatorClass(lOperatorID)) {
+        pOperator = pfnNew(m_lArrayBase);
+    }
+    if (pOperator != nullptr)
+        pOperator->m_lOperatorID = lOperatorID;
+    return pOperator;
+}
+
+// The descriptor is read and bound under the shared-tables lock, so a shared
+// row cannot be removed by another context in between.
+CYXOperator* CYXOperatorFactory::GetHostOperator(long lOperatorID)
+{
+    if (m_pExecutor == nullptr)
+        return nullptr;
+    CYXSharedTablesLock lock;
+    CYXOpInfo* pOpInfo = nullptr;
+    if (m_pExecutor->GetOpInfoByID(lOperatorID, &pOpInfo) != 0 || pOpInfo == nullptr)
+        return nullptr;
+    PFNYXNewHostOperator pfnNew = nullptr;
+    if (pOpInfo->m_szPostfixBody != nullptr)
+        pfnNew = pOpInfo->m_bRecursive ? kHostOperatorClasses.pfnRecursive
+                                       : kHostOperatorClasses.pfnExpression;
+    else if (pOpInfo->m_pCallback != nullptr)
+        pfnNew = kHostOperatorClasses.pfnCallback;
+    return pfnNew != nullptr ? pfnNew(pOpInfo) : nullptr;
+}

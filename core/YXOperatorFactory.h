@@ -1,0 +1,38 @@
+#ifndef YXOPERATORFACTORY_H
+#define YXOPERATORFACTORY_H
+
+#include "YXLinkedObject.h"
+
+class CYXExecutor;
+class CYXOperator;
+
+// The one place that knows every operator class: given an operator id it
+// creates a new operator of the right class with the id stamped into it. Each
+// executor owns one factory; its expressions build their operators through it.
+class CYXOperatorFactory : public CYXLinkedObject
+{
+public:
+    CYXOperatorFactory();
+    ~CYXOperatorFactory() override;
+
+    // Binds the factory to its executor and copies the executor's ArrayBase
+    // setting; a later change of the setting does not reach the factory.
+    void Initialize(CYXExecutor* pExecutor);
+
+    // A new operator for the id, owned by the caller, or null when the id
+    // names no operator class (callers report 3450). Ids above 9999 (and
+    // negative ids) are host-defined: their class follows from the executor's
+    // descriptor of the id.
+    virtual CYXOperator* GetOperator(long lOperatorID);
+
+    CYXExecutor* GetExecutor() const { return m_pExecutor; }
+    long GetArrayBase() const { return m_lArrayBase; }
+
+private:
+    CYXOperator* GetHostOperator(long lOperatorID);
+
+    CYXExecutor* m_pExecutor;
+    long m_lArrayBase;
+};
+
+#endif

@@ -1,0 +1,8 @@
+#include "YXResolver.h"
+
+CYXResolver::CYXResolver()
+{
+    SetClassTag(kTagCYXResolver);
+}
+
+CYXResolver::~CYXResolver() = default;

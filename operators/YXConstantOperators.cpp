@@ -1,0 +1,296 @@
+#include "YXConstantOperators.h"
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include "YXExecutor.h"
+#include "YXExpression.h"
+
+namespace {
+
+// The numeric constants, stored as exact bit patterns rather than computed.
+constexpr uint64_t kPiBits = 0x400921FB54442D18ULL;     // 3.141592653589793
+constexpr uint64_t kPhiBits = 0x3FF9E3779B97F4A8ULL;    // 1.618033988749895, the golden ratio
+constexpr uint64_t kEulerBits = 0x3FE2788CFC6FB619ULL;  // 0.5772156649015329, Euler-Mascheroni
+
+inline double FromBits(uint64_t ulBits)
+{
+    double dValue;
+    std::memcpy(&dValue, &ulBits, sizeof dValue);
+    return dValue;
+}
+
+inline long Advance(long& pc)
+{
+    pc++;
+    return 0;
+}
+
+inline double& RealPart(CYXDatum* pDatum)
+{
+    return *static_cast<double*>(pDatum->GetValue(0, false));
+}
+
+// Part 0 of the result; the complex step also clears the imaginary part of a
+// result that is complex.
+long WriteNumber(CYXOperator& op, long& pc, double dValue, bool bComplexStep)
+{
+    RealPart(op.m_pResult) = dValue;
+    if (bComplexStep && op.m_pResult->GetDatumType() == YXDT_COMPLEX)
+        *static_cast<double*>(op.m_pResult->GetValue(1, false)) = 0.0;
+    return Advance(pc);
+}
+
+long WriteBoolean(CYXOperator& op, long& pc, bool bValue)
+{
+    *static_cast<unsigned char*>(op.m_pResult->GetValue(0, false)) = bValue ? 1 : 0;
+    return Advance(pc);
+}
+
+// Data type of a result of each last-result letter; 'N', 'X' and any other
+// letter give a real number.
+struct SYXLastResultKind
+{
+    char cLetter;
+    EYXDataType eType;
+};
+
+constexpr SYXLastResultKind kLastResultKinds[] = {
+    {'C', YXDT_COMPLEX},
+    {'S', YXDT_STRING},
+    {'B', YXDT_BOOLEAN},
+};
+
+EYXDataType TypeOfLetter(char cLetter)
+{
+    for (const SYXLastResultKind& kind : kLastResultKinds)
+        if (kind.cLetter == cLetter)
+            return kind.eType;
+    return YXDT_REAL;
+}
+
+// The class a datum of the type carries: real and complex are both numbers.
+EYXDataType ClassOfType(EYXDataType eType)
+{
+    return eType == YXDT_REAL || eType == YXDT_COMPLEX ? YXDT_NUMBER : eType;
+}
+
+// The context that runs the operator: the root of its tree, when that is an executor.
+CYXExecutor* OwningExecutor(CYXLinkedObject& object)
+{
+    CYXLinkedObject* pRoot = object.GetRootObject();
+    if (pRoot == nullptr || !pRoot->HasClassTag(kTagCYXExecutor))
+        return nullptr;
+    return static_cast<CYXExecutor*>(pRoot);
+}
+
+// True when another operator of the operator's expression takes the datum as
+// an operand.
+bool IsOperandOfAnother(CYXOperator& op, CYXDatum* pDatum)
+{
+    CYXLinkedObject* pParent = op.GetParentObject();
+    if (pParent == nullptr || !pParent->HasClassTag(kTagCYXExpression))
+        return false;
+    CYXExpression* pExpression = static_cast<CYXExpression*>(pParent);
+    for (long i = 0; i < pExpression->m_lOperatorCount; i++) {
+        CYXOperator* pOther = pExpression->GetOperatorByIndex(i);
+        if (pOther == nullptr || pOther == &op)
+            continue;
+        for (long j = 0; j < pOther->m_lOperandsAssigned; j++)
+            if (pOther->GetOperandByIndex(j) == pDatum)
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// ---- true and false ----------------------------------------------------------------
+
+CYXTrueOperator::CYXTrueOperator() { SetClassTag(kTagCYXTrueOperator); }
+CYXTrueOperator::~CYXTrueOperator() = default;
+long CYXTrueOperator::DoOperation(long& pc) { return WriteBoolean(*this, pc, true); }
+long CYXTrueOperator::GetOperandsNeeded() { return 0; }
+long CYXTrueOperator::GetOperandsMaximum() { return GetOperandsNeeded(); }
+long CYXTrueOperator::VerifyOperands() { return 0; }
+EYXDataType CYXTrueOperator::GetReturnType() { return YXDT_BOOLEAN; }
+EYXDataType CYXTrueOperator::GetReturnClass() { return YXDT_BOOLEAN; }
+
+CYXFalseOperator::CYXFalseOperator() { SetClassTag(kTagCYXFalseOperator); }
+CYXFalseOperator::~CYXFalseOperator() = default;
+long CYXFalseOperator::DoOperation(long& pc) { return WriteBoolean(*this, pc, false); }
+long CYXFalseOperator::GetOperandsNeeded() { return 0; }
+long CYXFalseOperator::GetOperandsMaximum() { return GetOperandsNeeded(); }
+long CYXFalseOperator::VerifyOperands() { return 0; }
+EYXDataType CYXFalseOperator::GetReturnType() { return YXDT_BOOLEAN; }
+EYXDataType CYXFalseOperator::GetReturnClass() { return YXDT_BOOLEAN; }
+
+// ---- pi, phi, euler ------------------------------------------------------------------
+
+CYXPiOperator::CYXPiOperator() { SetClassTag(kTagCYXPiOperator); }
+CYXPiOperator::~CYXPiOperator() = default;
+long CYXPiOperator::DoOperation(long& pc)
+{
+    return WriteNumber(*this, pc, FromBits(kPiBits), false);
+}
+
+long CYXPiOperator::DoComplexOperation(long& pc)
+{
+    return WriteNumber(*this, pc, FromBits(kPiBits), true);
+}
+
+long CYXPiOperator::GetOperandsNeeded() { return 0; }
+long CYXPiOperator::GetOperandsMaximum() { return GetOperandsNeeded(); }
+long CYXPiOperator::VerifyOperands() { return 0; }
+EYXDataType CYXPiOperator::GetReturnType() { return YXDT_REAL; }
+EYXDataType CYXPiOperator::GetReturnClass() { return YXDT_NUMBER; }
+
+CYXPhiOperator::CYXPhiOperator() { SetClassTag(kTagCYXPhiOperator); }
+CYXPhiOperator::~CYXPhiOperator() = default;
+long CYXPhiOperator::DoOperation(long& pc)
+{
+    return WriteNumber(*this, pc, FromBits(kPhiBits), false);
+}
+
+long CYXPhiOperator::DoComplexOperation(long& pc)
+{
+    return WriteNumber(*this, pc, FromBits(kPhiBits), true);
+}
+
+long CYXPhiOperator::GetOperandsNeeded() { return 0; }
+long CYXPhiOperator::GetOperandsMaximum() { return GetOperandsNeeded(); }
+long CYXPhiOperator::VerifyOperands() { return 0; }
+EYXDataType CYXPhiOperator::GetReturnType() { return YXDT_REAL; }
+EYXDataType CYXPhiOperator::GetReturnClass() { return YXDT_NUMBER; }
+
+CYXEulerOperator::CYXEulerOperator() { SetClassTag(kTagCYXEulerOperator); }
+CYXEulerOperator::~CYXEulerOperator() = default;
+long CYXEulerOperator::DoOperation(long& pc)
+{
+    return WriteNumber(*this, pc, FromBits(kEulerBits), false);
+}
+
+long CYXEulerOperator::DoComplexOperation(long& pc)
+{
+    return WriteNumber(*this, pc, FromBits(kEulerBits), true);
+}
+
+long CYXEulerOperator::GetOperandsNeeded() { return 0; }
+long CYXEulerOperator::GetOperandsMaximum() { return GetOperandsNeeded(); }
+long CYXEulerOperator::VerifyOperands() { return 0; }
+EYXDataType CYXEulerOperator::GetReturnType() { return YXDT_REAL; }
+EYXDataType CYXEulerOperator::GetReturnClass() { return YXDT_NUMBER; }
+
+// ---- last -------------------------------------------------------------------------------
+
+CYXLastResultOperator::CYXLastResultOperator() { SetClassTag(kTagCYXLastResultOperator); }
+CYXLastResultOperator::~CYXLastResultOperator() = default;
+long CYXLastResultOperator::GetOperandsNeeded() { return 0; }
+long CYXLastResultOperator::GetOperandsMaximum() { return GetOperandsNeeded(); }
+long CYXLastResultOperator::VerifyOperands() { return 0; }
+
+// The kind of the last result at the moment of asking; the result datum is
+// typed by it when the expression is built.
+EYXDataType CYXLastResultOperator::GetReturnType()
+{
+    CYXExecutor* pExecutor = OwningExecutor(*this);
+    return TypeOfLetter(pExecutor != nullptr ? pExecutor->m_cLastResultType : 'X');
+}
+
+// Makes the result datum fit the last result's current kind. A kept
+// expression can run after the kind changed since it was built: the datum is
+// then retyped, so a new kind is never written into storage sized for the old
+// one. When another operator of the expression takes the datum as operand,
+// that operator was verified for the old kind, and the value is refused
+// (3090) instead. Real and complex are one kind; the complex step promotes.
+long CYXLastResultOperator::PrepareResult(bool bComplexStep)
+{
+    if (m_pResult == nullptr)
+        return 3230;
+    const EYXDataType eType = GetReturnType();
+    if (ClassOfType(eType) != m_pResult->GetDatumClass()) {
+        if (IsOperandOfAnother(*this, m_pResult))
+            return 3090;
+        // A string keeps an element size already set; from 0 it gets the default capacity.
+        m_pResult->SetDatumAtomSize(0);
+        m_pResult->SetDatumType(eType);
+    }
+    if (bComplexStep && eType == YXDT_COMPLEX && m_pResult->GetDatumType() != YXDT_COMPLEX)
+        m_pResult->ChangeDatumType(YXDT_COMPLEX);
+    // Storage that could not be made leaves the datum without the new kind.
+    const bool bFits = ClassOfType(eType) == m_pResult->GetDatumClass() &&
+                       (!bComplexStep || eType != YXDT_COMPLEX ||
+                        m_pResult->GetDatumType() == YXDT_COMPLEX);
+    return bFits && m_pResult->GetValue(0, false) != nullptr ? 0 : 3230;
+}
+
+long CYXLastResultOperator::DoOperation(long& pc)
+{
+    CYXExecutor* pExecutor = OwningExecutor(*this);
+    const char cKind = pExecutor != nullptr ? pExecutor->m_cLastResultType : 'X';
+    if (cKind == 'C')
+        return kNeedComplexMode;
+    const long lCode = PrepareResult(false);
+    if (lCode != 0)
+        return lCode;
+    switch (cKind) {
+    case 'B':
+        return WriteBoolean(*this, pc, pExecutor->m_bLastBoolResult);
+    case 'N':
+        return WriteNumber(*this, pc, pExecutor->m_dLastRealResult, true);
+    case 'S':
+        m_pResult->SetValue(0, pExecutor->m_szLastStrResult);
+        return Advance(pc);
+    default:
+        return WriteNumber(*this, pc, 0.0, true);
+    }
+}
+
+// A complex last result is written whole; every other kind as in the real step.
+long CYXLastResultOperator::DoComplexOperation(long& pc)
+{
+    CYXExecutor* pExecutor = OwningExecutor(*this);
+    if (pExecutor == nullptr || pExecutor->m_cLastResultType != 'C')
+        return DoOperation(pc);
+    const long lCode = PrepareResult(true);
+    if (lCode != 0)
+        return lCode;
+    RealPart(m_pResult) = pExecutor->m_dLastRealResult;
+    *static_cast<double*>(m_pResult->GetValue(1, false)) = pExecutor->m_dLastImagResult;
+    return Advance(pc);
+}
+
+// ---- folded constant ----------------------------------------------------------------------
+
+CYXNumericConstantOperator::CYXNumericConstantOperator()
+{
+    SetClassTag(kTagCYXNumericConstantOperator);
+}
+
+CYXNumericConstantOperator::~CYXNumericConstantOperator() = default;
+long CYXNumericConstantOperator::DoOperation(long& pc) { return Advance(pc); }
+long CYXNumericConstantOperator::DoComplexOperation(long& pc) { return Advance(pc); }
+long CYXNumericConstantOperator::GetOperandsNeeded() { return m_lOperandCount; }
+long CYXNumericConstantOperator::GetOperandsMaximum() { return GetOperandsNeeded(); }
+long CYXNumericConstantOperator::VerifyOperands() { return 0; }
+EYXDataType CYXNumericConstantOperator::GetReturnType() { return YXDT_REAL; }
+EYXDataType CYXNumericConstantOperator::GetReturnClass() { return YXDT_NUMBER; }
+
+// Takes over the datum as it is: unlike the base it neither retypes nor
+// clears it, so the value the optimiser computed into it stays.
+CYXDatum* CYXNumericConstantOperator::SetResultOperand(CYXDatum* pDatum)
+{
+    if (m_bOwnsResult && m_pResult != pDatum)
+        delete m_pResult;
+    m_pResult = nullptr;
+    m_bOwnsResult = false;
+    if (pDatum == nullptr)
+        pDatum = new (std::nothrow) CYXDatum();
+    if (pDatum == nullptr)
+        return nullptr;
+    m_pResult = pDatum;
+    m_pResult->SetReadOnly(true);
+    m_bOwnsResult = true;
+    return m_pResult;
+}
