@@ -71,25 +71,20 @@ CYXDatum* AsDatum(CYXObject* pObject)
         return nullptr;
     return static_cast<CYXDatum*>(pObject);
 }
-} // namespace
-
 // One element of postfix text: its marker and its text (for a string, the
 // content bytes), which is not terminated in place.
-struct CYXExpression::SElement
+struct SElement
 {
     char cMarker;
     const char* pText;
     long lLength;
 };
 
-namespace
-{
 // Reads the element at lPos and moves lPos past it. A string element is its
 // declared number of bytes after "$n:"; every other element runs to the next
 // marker. Characters that open no element come back as one-character skips.
 // 3030 for a string whose length is missing or runs past the text.
-template <class TElement>
-long ReadElement(const char* szText, long lEnd, long& lPos, TElement& element)
+long ReadElement(const char* szText, long lEnd, long& lPos, SElement& element)
 {
     element.cMarker = szText[lPos++];
     element.pText = szText + lPos;

@@ -113,9 +113,8 @@ public:
     CYXResolver* m_pResolver;
 
 private:
-    struct SElement;
+    // Reads postfix text into the operator and operand arrays.
     class CBuilder;
-    friend class CBuilder;
 
     void BuildFromText(const char* szPostfix, CYXOpInfo* pInfo, CYXDatum** ppParameters, long lCount,
                        bool bOptimize);

@@ -1,0 +1,532 @@
+// Arithmetic operators: their real and complex steps and verification on
+// datums directly, and folding, substitutes and resolver agreement through
+// converted text in a context.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "YXArithmeticOperators.h"
+#include "YXDatum.h"
+#include "YXExecutor.h"
+#include "YXExpression.h"
+#include "YXOperator.h"
+#include "YXOperatorFactory.h"
+#include "YXPostFixer.h"
+#include "YXResolver.h"
+#include "YXSymbolTable.h"
+
+namespace {
+
+// ---- Operators on datums ------------------------------------------------------------
+
+// A value for an operand or an expected result: real unless bComplex.
+struct SValue
+{
+    double dRe;
+    double dIm;
+    bool bComplex;
+};
+
+SValue R(double dRe) { return {dRe, 0.0, false}; }
+SValue Z(double dRe, double dIm) { return {dRe, dIm, true}; }
+
+// Operand kinds for verification: R real, Z complex, L literal (read-only
+// real), K read-only complex, S string, B boolean, V void, U undeclared,
+// I an integer-typed number (not held as a double).
+class OperatorBench : public ::testing::Test
+{
+protected:
+    CYXDatum* Datum(EYXDataType eType)
+    {
+        m_datums.push_back(std::make_unique<CYXDatum>());
+        m_datums.back()->SetDatumType(eType);
+        return m_datums.back().get();
+    }
+
+    CYXDatum* Value(const SValue& value)
+    {
+        CYXDatum* pDatum = Datum(value.bComplex ? YXDT_COMPLEX : YXDT_REAL);
+        pDatum->SetValue(0, &value.dRe);
+        if (value.bComplex)
+            pDatum->SetValue(1, &value.dIm);
+        return pDatum;
+    }
+
+    CYXDatum* Kind(char cKind)
+    {
+        switch (cKind) {
+        case 'R': return Value(R(1.0));
+        case 'Z': return Value(Z(1.0, 1.0));
+        case 'S': return Datum(YXDT_STRING);
+        case 'B': return Datum(YXDT_BOOLEAN);
+        case 'V': return Datum(YXDT_VOID);
+        case 'I': return Datum(YXDT_INT);
+        case 'U': {
+            CYXDatum* pDatum = Datum(YXDT_NONE);
+            pDatum->SetUndeclared(true);
+            return pDatum;
+        }
+        default: {
+            CYXDatum* pDatum = Value(cKind == 'K' ? Z(1.0, 1.0) : R(1.0));
+            pDatum->SetReadOnly(true);
+            return pDatum;
+        }
+        }
+    }
+
+    // A new operator of the id with lSlots operand slots filled from the
+    // given operands, last first, as the expression assigns them; then its
+    // result datum.
+    CYXOperator* Make(long lID, const std::vector<CYXDatum*>& operands, long lSlots = -1)
+    {
+        m_operators.emplace_back(m_factory.GetOperator(lID));
+        CYXOperator* pOp = m_operators.back().get();
+        if (pOp == nullptr)
+            return nullptr;
+        pOp->CreateOperandList(lSlots < 0 ? static_cast<long>(operands.size()) : lSlots);
+        for (auto it = operands.rbegin(); it != operands.rend(); ++it)
+            pOp->AssignOperand(*it);
+        pOp->SetResultOperand(nullptr);
+        return pOp;
+    }
+
+    // Operands an operator of the id takes.
+    long OperandsOf(long lID)
+    {
+        std::unique_ptr<CYXOperator> pOp(m_factory.GetOperator(lID));
+        return pOp != nullptr ? pOp->GetOperandsNeeded() : 0;
+    }
+
+    static SValue Result(CYXOperator* pOp)
+    {
+        CYXDatum* pResult = pOp->m_pResult;
+        return {*static_cast<double*>(pResult->GetValue(0, false)),
+                *static_cast<double*>(pResult->GetValue(1, false)),
+                pResult->GetDatumType() == YXDT_COMPLEX};
+    }
+
+    CYXOperatorFactory m_factory;
+    std::vector<std::unique_ptr<CYXDatum>> m_datums;
+    std::vector<std::unique_ptr<CYXOperator>> m_operators;
+};
+
+std::string Describe(long lID, const SValue& a, const SValue& b)
+{
+    char szText[160];
+    snprintf(szText, sizeof szText, "op %ld (%g%+gi%s) (%g%+gi%s)", lID, a.dRe, a.dIm,
+             a.bComplex ? "" : " real", b.dRe, b.dIm, b.bComplex ? "" : " real");
+    return szText;
+}
+
+TEST_F(OperatorBench, RealSteps)
+{
+    const bool bLong64 = sizeof(long) == 8;
+    struct SCase
+    {
+        long lID;
+        double a;
+        double b;
+        double dExpected;
+        long lCode;
+    };
+    const SCase kCases[] = {
+        {1101, 2, 3, 5, 0},
+        {1102, 2, 3, -1, 0},
+        {1301, 2, 3, 6, 0},
+        {1302, 2, 3, 6, 0},
+        {1303, 7, 2, 3.5, 0},
+        {1303, 7, 0, 0, 3110},
+        {1303, 7, -0.0, 0, 3110},
+        {1304, 7, 2.9, 1, 0},
+        {1304, -7, 2, -1, 0},
+        {1304, 7, -2, 1, 0},
+        {1304, 7, -1, 0, 0},
+        {1304, -9.9e18, -1, 0, 0},  // LONG_MIN % -1 would overflow
+        {1304, 7, 0, 0, 3110},
+        {1304, 7, 0.5, 0, 3110},
+        {1304, 7, NAN, 7, 0},       // NaN truncates to the most negative long
+        {1305, 0, 0, 1, 0},
+        {1305, 1, 0, 1, 0},
+        {1305, 3.9, 0, 6, 0},
+        {1305, 170, 0, 7.257415615308004e306, 0},
+        {1305, 171, 0, 0, 3100},
+        {1305, -1, 0, 0, 3150},
+        {1305, 1e10, 0, 0, bLong64 ? 3100L : 3150L},
+        {1305, NAN, 0, 0, 3150},
+        {1401, -2, 2, 4, 0},
+        {1401, 2, 0.5, std::sqrt(2.0), 0},
+        {1402, -8, -1.0 / 3.0, 0, kNeedComplexMode},
+        {1401, -2, INFINITY, INFINITY, 0},
+        {1501, 0, 0, 0, 0},
+        {1501, -0.0, 0, 0, 0},
+        {1501, 2.5, 0, -2.5, 0},
+        {2501, -3, 0, 3, 0},
+        {1502, -3, 0, -3, 0},
+        {2502, 4, 0, 4, 0},
+        {8010, -3, 2, 9, 0},
+        {8020, -3, 3, -27, 0},
+    };
+    for (const SCase& c : kCases) {
+        std::vector<CYXDatum*> operands = {Value(R(c.a)), Value(R(c.b))};
+        operands.resize(static_cast<size_t>(OperandsOf(c.lID)));
+        CYXOperator* pOp = Make(c.lID, operands);
+        ASSERT_NE(pOp, nullptr) << c.lID;
+        const std::string sCase = Describe(c.lID, R(c.a), R(c.b));
+        ASSERT_EQ(pOp->VerifyOperands(), 0) << sCase;
+        long pc = 4;
+        EXPECT_EQ(pOp->DoOperation(pc), c.lCode) << sCase;
+        EXPECT_EQ(pc, c.lCode == 0 ? 5 : 4) << sCase;
+        if (c.lCode == kNeedComplexMode)
+            continue;
+        const double dResult = Result(pOp).dRe;
+        EXPECT_EQ(dResult, c.dExpected) << sCase;
+        EXPECT_FALSE(std::signbit(dResult) && dResult == 0.0) << sCase << ": -0 written";
+    }
+}
+
+TEST_F(OperatorBench, ComplexSteps)
+{
+    const double kRoot3 = std::sqrt(3.0);
+    struct SCase
+    {
+        long lID;
+        SValue a;
+        SValue b;
+        SValue expected;
+        long lCode;
+    };
+    const SCase kCases[] = {
+        // Both real: the real formula and a real result.
+        {1101, R(2), R(3), R(5), 0},
+        {1303, R(1), R(1e-170), R(1e170), 0},
+        {1303, R(1), R(0), R(0), 3110},
+        {1401, R(-2), R(2), R(4), 0},
+        // A complex operand makes a complex result.
+        {1101, Z(1, 2), R(3), Z(4, 2), 0},
+        {1102, R(1), Z(3, 4), Z(-2, -4), 0},
+        {1301, Z(1, 2), Z(3, 4), Z(-5, 10), 0},
+        {1302, Z(0, 1), Z(0, 1), Z(-1, 0), 0},
+        {1303, Z(-5, 10), Z(3, 4), Z(1, 2), 0},
+        {1303, Z(1e200, 1), Z(1e200, 1), Z(1, 0), 0},
+        {1303, Z(1, 1), Z(0, 0), R(0), 3110},
+        {1304, Z(7.5, 3), R(2), R(1), 0},
+        {1305, Z(5, 1), R(0), R(120), 0},
+        {1305, Z(171, 1), R(0), R(0), 3100},
+        // Power: the principal value, and a zero base without its logarithm.
+        {1401, R(-8), R(1.0 / 3.0), Z(1, kRoot3), 0},
+        {1401, Z(0, 1), R(2), Z(-1, 0), 0},
+        {1401, Z(0, 0), R(2), Z(0, 0), 0},
+        {1401, Z(0, 0), Z(0.5, 7), Z(0, 0), 0},
+        {1401, Z(0, 0), R(0), Z(1, 0), 0},
+        {1401, Z(0, 0), R(-1), R(0), 3280},
+        {1401, Z(0, 0), Z(0, 1), R(0), 3280},
+        {1402, R(0), Z(-2, 0), R(0), 3280},
+        // Signs keep or flip the imaginary part; -0 is never written.
+        {1501, Z(0, 2), R(0), Z(0, -2), 0},
+        {2501, Z(-3, 0), R(0), R(3), 0},  // a zero imaginary part stays unwritten
+        {1502, Z(3, 4), R(0), Z(3, 4), 0},
+        {8010, Z(1, 2), R(2), Z(-3, 4), 0},
+        {8010, R(3), Z(2, 0), Z(9, 0), 0},
+        {8020, Z(1, 2), R(3), Z(-11, -2), 0},
+        {8020, R(-2), R(3), R(-8), 0},
+    };
+    for (const SCase& c : kCases) {
+        std::vector<CYXDatum*> operands = {Value(c.a), Value(c.b)};
+        operands.resize(static_cast<size_t>(OperandsOf(c.lID)));
+        CYXOperator* pOp = Make(c.lID, operands);
+        ASSERT_NE(pOp, nullptr) << c.lID;
+        const std::string sCase = Describe(c.lID, c.a, c.b);
+        long pc = 0;
+        ASSERT_EQ(pOp->DoComplexOperation(pc), c.lCode) << sCase;
+        EXPECT_EQ(pc, c.lCode == 0 ? 1 : 0) << sCase;
+        if (c.lCode != 0)
+            continue;
+        const SValue result = Result(pOp);
+        EXPECT_EQ(result.bComplex, c.expected.bComplex) << sCase;
+        EXPECT_NEAR(result.dRe, c.expected.dRe, 1e-15 * std::fabs(c.expected.dRe)) << sCase;
+        EXPECT_NEAR(result.dIm, c.expected.dIm, 1e-15 * std::fabs(c.expected.dIm) + 1e-15) << sCase;
+        EXPECT_FALSE(result.dRe == 0.0 && std::signbit(result.dRe)) << sCase << ": -0 written";
+    }
+}
+
+// A complex step with real operands writes a real value; a result that became
+// complex in an earlier run keeps its kind and gets imaginary part 0.
+TEST_F(OperatorBench, ComplexStepClearsStaleImaginaryPart)
+{
+    CYXDatum* pA = Value(Z(1, 2));
+    CYXDatum* pB = Value(R(3));
+    CYXOperator* pOp = Make(1301, {pA, pB});
+    long pc = 0;
+    ASSERT_EQ(pOp->DoComplexOperation(pc), 0);
+    ASSERT_TRUE(Result(pOp).bComplex);
+    const double dTwo = 2.0;
+    // The operand no longer complex: the same datum, retyped real.
+    pA->SetDatumType(YXDT_REAL);
+    pA->SetValue(0, &dTwo);
+    ASSERT_EQ(pOp->DoComplexOperation(pc), 0);
+    const SValue result = Result(pOp);
+    EXPECT_TRUE(result.bComplex);
+    EXPECT_EQ(result.dRe, 6.0);
+    EXPECT_EQ(result.dIm, 0.0);
+}
+
+TEST_F(OperatorBench, IncrementsChangeTheOperandInPlace)
+{
+    struct SCase
+    {
+        long lID;
+        SValue start;
+        double dResult;
+        double dAfter;
+    };
+    const SCase kCases[] = {
+        {2601, R(1), 2, 2},
+        {2602, R(1), 1, 2},
+        {2603, R(1), 0, 0},
+        {2604, R(1), 1, 0},
+        {2601, Z(1, 5), 2, 2},  // only the real part moves
+    };
+    for (const SCase& c : kCases) {
+        CYXDatum* pOperand = Value(c.start);
+        CYXOperator* pOp = Make(c.lID, {pOperand});
+        long pc = 0;
+        ASSERT_EQ(pOp->DoComplexOperation(pc), 0) << c.lID;
+        EXPECT_EQ(pc, 1);
+        EXPECT_EQ(Result(pOp).dRe, c.dResult) << c.lID;
+        EXPECT_EQ(*static_cast<double*>(pOperand->GetValue(0, false)), c.dAfter) << c.lID;
+        EXPECT_EQ(*static_cast<double*>(pOperand->GetValue(1, false)), c.start.dIm) << c.lID;
+    }
+}
+
+TEST_F(OperatorBench, Verification)
+{
+    struct SCase
+    {
+        long lID;
+        const char* szKinds;  // one letter per operand (see Kind)
+        long lSlots;          // -1: one per operand
+        long lExpected;
+    };
+    const SCase kCases[] = {
+        {1101, "RR", -1, 0},
+        {1101, "RZ", -1, kComplexOperandFound},
+        {1101, "SR", -1, kUseSubstituteOperator},
+        {1101, "RS", -1, kUseSubstituteOperator},
+        {1101, "RB", -1, 3160},
+        {1101, "BS", -1, 3160},  // the first operand that differs decides
+        {1101, "VR", -1, 3060},
+        {1101, "UR", -1, 3060},
+        {1101, "RI", -1, 3160},
+        {1101, "R", 2, 3190},
+        {1102, "RS", -1, 3090},
+        {1303, "BR", -1, 3090},
+        {1303, "RV", -1, 3060},
+        {1304, "IR", -1, 3090},
+        {1305, "RR", -1, 3200},
+        {1401, "ZL", -1, kComplexOperandFound},
+        {2601, "R", -1, 0},
+        {2601, "Z", -1, kComplexOperandFound},
+        {2602, "L", -1, 3050},
+        {2603, "K", -1, 3050},  // read-only wins over complex
+        {2604, "B", -1, 3160},
+        {2604, "V", -1, 3060},
+        {2601, "S", -1, 3160},
+    };
+    for (const SCase& c : kCases) {
+        std::vector<CYXDatum*> operands;
+        for (const char* p = c.szKinds; *p != '\0'; p++)
+            operands.push_back(Kind(*p));
+        CYXOperator* pOp = Make(c.lID, operands, c.lSlots);
+        ASSERT_NE(pOp, nullptr) << c.lID;
+        EXPECT_EQ(pOp->VerifyOperands(), c.lExpected) << c.lID << " " << c.szKinds;
+        if (c.lExpected == kUseSubstituteOperator) {
+            EXPECT_EQ(pOp->m_lSubstituteID, 1103) << c.szKinds;
+        }
+    }
+}
+
+// ---- Through converted text --------------------------------------------------------------
+
+// A context that builds converted text into an expression the way the front
+// door does, optimised when asked (as for a kept expression).
+class ArithmeticText : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_executor.Initialize()); }
+
+    // A variable of the context's global table, as a host defines one.
+    CYXDatum* Variable(const char* szName, double dValue)
+    {
+        CYXSymbolTable* pTable = m_executor.m_pGlobalSymTab;
+        EXPECT_EQ(pTable->AddVariableSymbol(szName, YXDT_REAL, &dValue), 0);
+        return static_cast<CYXDatum*>(pTable->GetSymbol(szName, true));
+    }
+
+    std::unique_ptr<CYXExpression> Build(const char* szText, bool bOptimize, long lBuildError = 0)
+    {
+        CYXPostFixer* pPostFixer = m_executor.m_pPostFixer;
+        EXPECT_EQ(pPostFixer->ConvertExpression(szText), 0) << szText;
+        auto pExpression = std::make_unique<CYXExpression>();
+        pExpression->SetCosmicSymbolTable(CYXExecutor::sm_pCosmicSymTab);
+        pExpression->SetGlobalSymbolTable(m_executor.m_pGlobalSymTab);
+        pExpression->SetOperatorFactory(m_executor.m_pOperatorFactory);
+        pExpression->SetParentObject(&m_executor);
+        pExpression->SetParsedExpression(pPostFixer->GetPostfixText(), bOptimize);
+        EXPECT_EQ(pExpression->m_lErrorState, lBuildError) << szText;
+        return pExpression;
+    }
+
+    // Runs the expression once with the given resolver, as its own Resolve
+    // runs its chosen one; the code and the bits of the result's real part.
+    static long RunWith(CYXExpression& expression, CYXResolver* pResolver, uint64_t& ulBits)
+    {
+        long pc = 0;
+        const long lCode = pResolver->Resolve(expression.m_ppOperators, expression.m_pppOperandLists,
+                                              expression.m_ppResults, expression.m_lOperatorCount, pc);
+        CYXDatum* pResult = nullptr;
+        ulBits = 0;
+        if (expression.GetResult(&pResult))
+            std::memcpy(&ulBits, pResult->GetValue(0, false), sizeof ulBits);
+        return lCode;
+    }
+
+    static double Value(CYXExpression& expression)
+    {
+        CYXDatum* pResult = nullptr;
+        if (!expression.GetResult(&pResult))
+            return NAN;
+        return *static_cast<double*>(pResult->GetValue(0, false));
+    }
+
+    static std::vector<long> OperatorIDs(const CYXExpression& expression)
+    {
+        std::vector<long> ids;
+        for (long i = 0; i < expression.m_lOperatorCount; i++)
+            ids.push_back(expression.m_ppOperators[i]->m_lOperatorID);
+        return ids;
+    }
+
+    CYXExecutor m_executor;
+};
+
+// Kept expressions fold constant sums and turn small integer powers into
+// cheaper operators; every run gives the same value.
+TEST_F(ArithmeticText, OptimisationShapesTheProgram)
+{
+    struct SCase
+    {
+        const char* szText;
+        std::vector<long> ids;
+        double dValue;
+    };
+    const SCase kCases[] = {
+        {"1 + 2 + 3", {8030, 8030}, 6},
+        {"(1 + 2) ^ 2", {8030, 8010}, 9},
+        {"(1 + 2) ^ 3", {8030, 8020}, 27},
+        {"(1 + 2) ^ 0", {8030, 8030}, 1},
+        {"0 ^ 0", {8030}, 1},
+        {"(1 + 2) ^ (1 + 1)", {8030, 8030, 1401}, 9},  // a folded exponent is no integer literal
+        {"2 ^ 2.0", {1401}, 4},                         // nor is a literal with a point
+        {"2 ^ 4", {1401}, 16},
+        {"1 - 2 + 3", {1102, 1101}, 2},                 // only sums fold
+        {"x ^ 2", {8010}, 6.25},
+        {"x ^ 3 + 1", {8020, 1101}, 16.625},
+        {"x ^ 0", {8030}, 1},
+        {"x + 1 + 2", {1101, 1101}, 5.5},
+    };
+    Variable("x", 2.5);
+    for (const SCase& c : kCases) {
+        auto pExpression = Build(c.szText, true);
+        EXPECT_EQ(OperatorIDs(*pExpression), c.ids) << c.szText;
+        for (int iRun = 0; iRun < 2; iRun++) {
+            ASSERT_EQ(pExpression->Resolve(), 0) << c.szText;
+            EXPECT_EQ(Value(*pExpression), c.dValue) << c.szText << " run " << iRun;
+        }
+    }
+}
+
+// The optimised resolver computes the commonest operators inline; its values
+// and codes match the operators' own steps bit for bit.
+TEST_F(ArithmeticText, InlineStepsMatchTheOperators)
+{
+    const char* const kTexts[] = {
+        "0.1 + 0.2",     "0.3 - 0.1",   "1E308 * 10",        "1 / 3",         "2 / 3 * 3",
+        "-7 % 2",        "7 % 2.9",     "5.5 % -2.5",        "7 % -1",        "1E300 % 7",
+        "7 % 0",         "7 / 0",       "2 ^ 0.5",           "(-2) ^ 3",      "(-8) ^ (1/3)",
+        "10 ^ -320",     "-(1 - 1)",    "-0",                "-(0.1 + 0.2)",  "(0.1 + 0.7) ^ 2",
+        "(1E200 + 1) ^ 2", "(1E308 * 10) - (1E308 * 10)", "2pi", "1.5 ^ 3",
+    };
+    CYXResolver* pOptimized = m_executor.GetResolver(YXRC_REAL_OPTIMIZED);
+    CYXResolver* pBaseline = m_executor.GetResolver(YXRC_REAL_BASELINE);
+    for (const char* szText : kTexts) {
+        for (bool bOptimize : {false, true}) {
+            auto pExpression = Build(szText, bOptimize);
+            uint64_t ulInline = 0;
+            uint64_t ulStep = 0;
+            const long lInline = RunWith(*pExpression, pOptimized, ulInline);
+            const long lStep = RunWith(*pExpression, pBaseline, ulStep);
+            EXPECT_EQ(lInline, lStep) << szText;
+            EXPECT_EQ(ulInline, ulStep) << szText << (bOptimize ? " (optimised)" : "");
+        }
+    }
+}
+
+// Increments change the variable itself; a literal cannot be incremented.
+TEST_F(ArithmeticText, IncrementsChangeVariables)
+{
+    CYXDatum* pX = Variable("x", 1.0);
+    auto pPost = Build("x++ + x * 10", true);
+    ASSERT_EQ(pPost->Resolve(), 0);
+    EXPECT_EQ(Value(*pPost), 21.0);
+    EXPECT_EQ(*static_cast<double*>(pX->GetValue(0, false)), 2.0);
+
+    auto pPre = Build("++x", false);
+    ASSERT_EQ(pPre->Resolve(), 0);
+    EXPECT_EQ(Value(*pPre), 3.0);
+    auto pDown = Build("x-- - --x", false);
+    ASSERT_EQ(pDown->Resolve(), 0);
+    EXPECT_EQ(Value(*pDown), 2.0);  // 3 - 1
+    EXPECT_EQ(*static_cast<double*>(pX->GetValue(0, false)), 1.0);
+
+    Build("5++", false, 3050);
+    // Another operator's result changes in place, unless it was folded into a
+    // constant, which would then change from run to run.
+    auto pResult = Build("++(1 + 2)", false);
+    ASSERT_EQ(pResult->Resolve(), 0);
+    EXPECT_EQ(Value(*pResult), 4.0);
+    Build("++(1 + 2)", true, 3050);
+}
+
+TEST_F(ArithmeticText, NegativeBaseTurnsComplexWhenAllowed)
+{
+    auto pReal = Build("(-8) ^ (1/3)", false);
+    EXPECT_EQ(pReal->Resolve(), 3140);
+    EXPECT_EQ(Build("(-2) ^ 2", false)->Resolve(), 0);
+
+    m_executor.SetAllowComplexResults(true);
+    auto pComplex = Build("(-8) ^ (1/3)", true);
+    ASSERT_EQ(pComplex->Resolve(), 0);
+    CYXDatum* pResult = nullptr;
+    ASSERT_TRUE(pComplex->GetResult(&pResult));
+    ASSERT_EQ(pResult->GetDatumType(), YXDT_COMPLEX);
+    EXPECT_NEAR(*static_cast<double*>(pResult->GetValue(0, false)), 1.0, 1e-15);
+    EXPECT_NEAR(*static_cast<double*>(pResult->GetValue(1, false)), std::sqrt(3.0), 1e-15);
+    EXPECT_TRUE(pComplex->m_bComplex);  // and stays complex for later runs
+    ASSERT_EQ(pComplex->Resolve(), 0);
+}
+
+TEST_F(ArithmeticText, ComplexEvaluationDividesByTinyRealNumbers)
+{
+    m_executor.SetForceComplexResults(true);
+    auto pExpression = Build("1 / 1E-170", false);
+    ASSERT_TRUE(pExpression->m_bComplex);
+    ASSERT_EQ(pExpression->Resolve(), 0);
+    EXPECT_NEAR(Value(*pExpression), 1e170, 1e158);
+}
+
+} // namespace
