@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "anchor_environment.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -11,18 +13,6 @@
 #include "YXTable.h"
 
 namespace {
-
-// Keeps the shared data space alive for the whole program.
-class CAnchorEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override { m_pAnchor = new CYXLinkedObject(); }
-    void TearDown() override { delete m_pAnchor; }
-
-private:
-    CYXLinkedObject* m_pAnchor = nullptr;
-};
-const auto* g_pAnchor = ::testing::AddGlobalTestEnvironment(new CAnchorEnvironment());
 
 // A shared list with the standard dialect and an own list with the local one.
 struct SLists

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "anchor_environment.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,18 +15,6 @@
 
 namespace
 {
-// Keeps the shared data space alive for the whole test program.
-class CAnchorEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override { m_pAnchor = new CYXLinkedObject; }
-    void TearDown() override { delete m_pAnchor; }
-
-private:
-    CYXLinkedObject* m_pAnchor = nullptr;
-};
-const ::testing::Environment* const g_pAnchor = ::testing::AddGlobalTestEnvironment(new CAnchorEnvironment);
-
 // A table with a long column "key" and a text column "tag".
 class TableTest : public ::testing::Test
 {
