@@ -52,4 +52,115 @@ YX_EXPORT void YXU_ComplexReciprocal(double* pdReal, double* pdImag);
 // The YXU_ callback accessors go in a section of their own.
 #endif // __cplusplus
 
+// ---------------------------------------------------------------------------
+// yx functions: C linkage, so C hosts and foreign-function interfaces can call
+// them. Texts returned belong to the engine (a context's buffers, an error
+// table or the calling thread's name buffers); the host never frees them.
+// Handles are unsigned 64-bit values; 0 names no object.
+// ---------------------------------------------------------------------------
+#ifndef __cplusplus
+#include <stdbool.h>
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Start-up, shut-down, version and object counts ------------------------------
+YX_EXPORT bool yxLoadYaxen(void);
+YX_EXPORT bool yxInitialize(void);
+YX_EXPORT bool yxReset(void);
+YX_EXPORT bool yxRelease(void);
+YX_EXPORT bool yxUnloadYaxen(void);
+YX_EXPORT double yxVersion(void);
+YX_EXPORT long yxGetYaxenObjectCount(void);
+YX_EXPORT long yxGetNextYaxenObjectSerialNumber(void);
+
+// Contexts: the primary context "Yaxen", public contexts every thread can find
+// and private contexts of one thread ------------------------------------------
+YX_EXPORT unsigned long long yxCreatePrivateContext(const char* szName);
+YX_EXPORT bool yxDestroyPrivateContext(const char* szName);
+YX_EXPORT unsigned long long yxCreatePublicContext(const char* szName);
+YX_EXPORT bool yxDestroyPublicContext(const char* szName);
+YX_EXPORT unsigned long long yxSetContext(const char* szName, bool bLock);
+YX_EXPORT bool yxClearContext(void);
+YX_EXPORT bool yxLockContext(void);
+YX_EXPORT bool yxReleaseContext(void);
+YX_EXPORT bool yxSetDefaultContext(const char* szName);
+YX_EXPORT bool yxResetDefaultContext(void);
+YX_EXPORT unsigned long long yxGetContextHandle(const char* szName);
+YX_EXPORT unsigned long long yxGetCurrentContextHandle(void);
+YX_EXPORT char* yxGetCurrentContextName(void);
+YX_EXPORT char* yxGetContextName(unsigned long long ullHandle);
+
+// Settings of the calling thread and its current context ------------------------
+YX_EXPORT bool yxGetAllowImpliedMult(void);
+YX_EXPORT void yxSetAllowImpliedMult(bool bValue);
+YX_EXPORT char yxGetRadixMark(void);
+YX_EXPORT void yxSetRadixMark(char cValue);
+YX_EXPORT char yxGetQuoteMark(void);
+YX_EXPORT void yxSetQuoteMark(char cValue);
+YX_EXPORT char yxGetBooleanTrue(void);
+YX_EXPORT void yxSetBooleanTrue(char cValue);
+YX_EXPORT bool yxGetInvertArrayIndices(void);
+YX_EXPORT void yxSetInvertArrayIndices(bool bValue);
+YX_EXPORT char yxGetOutputBase(void);
+YX_EXPORT void yxSetOutputBase(char cValue);
+YX_EXPORT char yxGetAngleUnit(void);
+YX_EXPORT void yxSetAngleUnit(char cValue);
+YX_EXPORT bool yxGetAllowComplexResults(void);
+YX_EXPORT void yxSetAllowComplexResults(bool bValue);
+YX_EXPORT bool yxGetForceComplexResults(void);
+YX_EXPORT void yxSetForceComplexResults(void);
+YX_EXPORT char yxGetCoordinateFormat(void);
+YX_EXPORT void yxSetCoordinateFormat(char cValue);
+YX_EXPORT char yxGetDefaultVariableScope(void);
+YX_EXPORT void yxSetDefaultVariableScope(char cValue);
+YX_EXPORT int yxGetFormattedResultPrecisionLimit(void);
+YX_EXPORT void yxSetFormattedResultPrecisionLimit(int iValue);
+
+// Expressions by text, in the caller's current context ------------------------------
+YX_EXPORT char yxEvalExpStr(const char* szText);
+YX_EXPORT double yxEvalExpStrToNum(const char* szText);
+YX_EXPORT double yxEvalExpStrToComp(const char* szText, double* pdImag);
+YX_EXPORT bool yxEvalExpStrToBool(const char* szText);
+YX_EXPORT char* yxEvalExpStrToStr(const char* szText);
+YX_EXPORT unsigned long long yxParseExp(const char* szText);
+YX_EXPORT char* yxAnnotateExp(const char* szText);
+YX_EXPORT char* yxCheckExp(const char* szText);
+
+// Parsed expressions by handle, in the context that parsed them ----------------------
+YX_EXPORT char yxEvalExpHndl(unsigned long long ullHandle);
+YX_EXPORT double yxEvalExpHndlToNum(unsigned long long ullHandle);
+YX_EXPORT double yxEvalExpHndlToComp(unsigned long long ullHandle, double* pdImag);
+YX_EXPORT bool yxEvalExpHndlToBool(unsigned long long ullHandle);
+YX_EXPORT char* yxEvalExpHndlToStr(unsigned long long ullHandle);
+YX_EXPORT char* yxAnnotateParsedExp(unsigned long long ullHandle);
+YX_EXPORT char* yxRevertParsedExp(unsigned long long ullHandle);
+YX_EXPORT void yxDeleteExp(unsigned long long ullHandle);
+
+// Last result of the caller's current context -----------------------------------------
+YX_EXPORT char yxGetLastResultType(void);
+YX_EXPORT double yxGetLastNumResult(void);
+YX_EXPORT double yxGetLastRealResult(void);
+YX_EXPORT double yxGetLastImagResult(void);
+YX_EXPORT char* yxGetLastStrResult(void);
+YX_EXPORT bool yxGetLastBoolResult(void);
+YX_EXPORT long yxGetLastParseIndex(void);
+
+// Errors of the caller's current context, the error callback and the information box
+YX_EXPORT long yxGetLastErrorID(void);
+YX_EXPORT char* yxGetLastErrorText(void);
+YX_EXPORT char* yxGetErrorText(long lError);
+YX_EXPORT void yxSetLastError(long lError);
+YX_EXPORT void yxClearLastError(void);
+YX_EXPORT bool yxDefineError(char cScope, long lError, const char* szText);
+YX_EXPORT bool yxSetErrorCallback(void (*pCallback)(long));
+YX_EXPORT bool yxClearErrorCallback(void);
+YX_EXPORT void yxShowInfoBox(void);
+
+#ifdef __cplusplus
+}
+#endif
+
 #endif

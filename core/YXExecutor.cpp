@@ -1,6 +1,9 @@
 #include "YXExecutor.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +14,9 @@
 #include "YXOperatorFactory.h"
 #include "YXOperatorSupport.h"
 #include "YXPostFixer.h"
+#include "YXBaseConversion.h"
 #include "YXComplexBaselineResolver.h"
+#include "YXExpression.h"
 #include "YXRealBaselineResolver.h"
 #include "YXRealOptimizedResolver.h"
 #include "YXResolver.h"
@@ -857,4 +862,629 @@ CYXResolver* CYXExecutor::GetResolver(EYXResolverClass eKind)
         m_pResolvers[iSlot] = pResolver;
     }
     return m_pResolvers[iSlot];
+}
+
+// ---------------------------------------------------------------------------
+// Annotated listing and reverted text. The postfixer writes both views and
+// grows the buffer it is given (allocated with calloc here) to the text.
+
+char* CYXExecutor::AnnotateExpression(const char* szSource)
+{
+    if (m_szAnnotated != nullptr)
+        m_szAnnotated[0] = '\0';
+    const char* szPostfix = ConvertExpression(szSource);
+    return m_lLastError == 0 ? WriteListing(szPostfix) : m_szAnnotated;
+}
+
+char* CYXExecutor::AnnotateExpression(CYXExpression* pExpression)
+{
+    return WriteListing(pExpression != nullptr ? pExpression->m_szParsedExpression : nullptr);
+}
+
+char* CYXExecutor::RevertExpression(const char* szPostfix)
+{
+    if (m_pPostFixer == nullptr)
+        return m_szReverted;
+    long lLength = 0;
+    SetLastError(m_pPostFixer->RevertExpression(szPostfix, -1, m_szReverted, m_lRevertedSize,
+                                                lLength, m_cNumberBase));
+    return m_szReverted;
+}
+
+char* CYXExecutor::RevertExpression(CYXExpression* pExpression)
+{
+    return RevertExpression(pExpression != nullptr ? pExpression->m_szParsedExpression : nullptr);
+}
+
+char* CYXExecutor::WriteListing(const char* szPostfix)
+{
+    if (m_pPostFixer == nullptr)
+        return m_szAnnotated;
+    long lLength = 0;
+    SetLastError(m_pPostFixer->AnnotateExpression(szPostfix, -1, m_szAnnotated, m_lAnnotatedSize,
+                                                  lLength));
+    return m_szAnnotated;
+}
+
+// ===========================================================================
+// Expression front door and result text
+// ===========================================================================
+
+// The Evaluate form a run records its result for.
+enum EYXResultForm : int
+{
+    YXRF_TYPE,     // Evaluate
+    YXRF_NUMBER,   // EvaluateToNumber
+    YXRF_COMPLEX,  // EvaluateToComplex
+    YXRF_BOOLEAN,  // EvaluateToBoolean
+    YXRF_STRING,   // EvaluateToString
+};
+
+// What a run left: the kind of its result datum, or a failure.
+enum EYXResultKind : int
+{
+    YXRK_NONE,     // no datum, type 36, or (as a recorded kind) no storage
+    YXRK_NUMBER,   // 16
+    YXRK_COMPLEX,  // 17
+    YXRK_STRING,   // 19, 21
+    YXRK_BOOLEAN,  // 20
+    YXRK_OTHER,    // any other type
+    YXRK_FAILED,
+};
+
+namespace {
+
+constexpr long kObjectNotFound = 3220;
+
+// The letter each form records for each kind of result, by EYXResultForm row
+// and EYXResultKind column (none, number, complex, string, boolean, other).
+const char kResultLetters[][6] = {
+    {'X', 'N', 'C', 'S', 'B', 'N'},  // Evaluate
+    {'X', 'N', 'C', 'N', 'N', 'N'},  // EvaluateToNumber
+    {'X', 'C', 'C', 'C', 'C', 'C'},  // EvaluateToComplex
+    {'X', 'B', 'B', 'B', 'B', 'B'},  // EvaluateToBoolean
+    {'X', 'N', 'C', 'S', 'B', 'S'},  // EvaluateToString
+};
+static_assert(sizeof(kResultLetters) / sizeof(kResultLetters[0]) == YXRF_STRING + 1,
+              "one row of letters per result form");
+
+// Separator between the two numbers of a complex result text.
+struct SYXCoordinateFormat
+{
+    char cLetter;
+    const char* szSeparator;
+};
+const SYXCoordinateFormat kCoordinateFormats[] = {
+    {'R', " |_ "},  // real part, imaginary part
+    {'P', " |/ "},  // radius, angle in the current angle unit
+};
+
+// "%.*f" of a double is exact once the precision reaches 1074 digits (the
+// smallest subnormal has that many), so a larger precision only appends
+// zeros, which the result text cuts anyway. Capping it keeps the printed
+// digits identical and spares the formatter a precision of millions.
+constexpr int kMaxExactFractionDigits = 1100;
+
+// Results are written and read the same whatever locale the host chose: the
+// number conversions run under a "C" locale object on this thread.
+locale_t FrontDoorCLocale()
+{
+    static const locale_t s_Locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return s_Locale;
+}
+
+class CYXCLocaleScope
+{
+public:
+    CYXCLocaleScope()
+        : m_Previous(FrontDoorCLocale() != static_cast<locale_t>(0) ? uselocale(FrontDoorCLocale())
+                                                                    : static_cast<locale_t>(0))
+    {
+    }
+    ~CYXCLocaleScope()
+    {
+        if (m_Previous != static_cast<locale_t>(0))
+            uselocale(m_Previous);
+    }
+    CYXCLocaleScope(const CYXCLocaleScope&) = delete;
+    CYXCLocaleScope& operator=(const CYXCLocaleScope&) = delete;
+
+private:
+    locale_t m_Previous;
+};
+
+// The kind of a result datum by its type alone (storage is checked apart).
+EYXResultKind KindOfType(const CYXDatum* pDatum)
+{
+    if (pDatum == nullptr)
+        return YXRK_NONE;
+    switch (pDatum->GetDatumType()) {
+    case YXDT_REAL:
+        return YXRK_NUMBER;
+    case YXDT_COMPLEX:
+        return YXRK_COMPLEX;
+    case YXDT_STRING:
+    case YXDT_STRING_POINTER:
+        return YXRK_STRING;
+    case YXDT_BOOLEAN:
+        return YXRK_BOOLEAN;
+    case YXDT_NONE:
+        return YXRK_NONE;
+    default:
+        return YXRK_OTHER;
+    }
+}
+
+// Value parts of a datum already known to have storage of its kind.
+double RealPart(CYXDatum* pDatum)
+{
+    double dValue = 0.0;
+    std::memcpy(&dValue, pDatum->GetValue(0, false), sizeof dValue);
+    return dValue;
+}
+
+double ImagPart(CYXDatum* pDatum)
+{
+    double dValue = 0.0;
+    const void* pPart = pDatum->GetValue(1, false);
+    if (pPart != nullptr)
+        std::memcpy(&dValue, pPart, sizeof dValue);
+    return dValue;
+}
+
+bool BooleanPart(CYXDatum* pDatum)
+{
+    return *static_cast<const char*>(pDatum->GetValue(0, false)) != 0;
+}
+
+// Appends to a terminated text in a buffer of uCapacity bytes, cutting at its end.
+void AppendBounded(char* szText, size_t uCapacity, const char* szMore)
+{
+    const size_t uUsed = strnlen(szText, uCapacity);
+    if (uUsed + 1 < uCapacity)
+        snprintf(szText + uUsed, uCapacity - uUsed, "%s", szMore);
+}
+
+void ReplaceRadixPoints(char* szText)
+{
+    for (char* p = strchr(szText, '.'); p != nullptr; p = strchr(p + 1, '.'))
+        *p = ',';
+}
+
+// The imaginary part goes out for number, complex and boolean results; the
+// other kinds leave the 0.0 written before the run.
+void WriteImagPart(EYXResultKind eKind, double dImag, double* pdImag)
+{
+    if (pdImag != nullptr && (eKind == YXRK_NUMBER || eKind == YXRK_COMPLEX || eKind == YXRK_BOOLEAN))
+        *pdImag = dImag;
+}
+
+} // namespace
+
+// Sizing the postfix buffer and converting into it. The postfixer's text can
+// outgrow the estimate, so the buffer then grows to the text's length. A
+// buffer that cannot grow stays as it was (3230).
+long CYXExecutor::ConvertIntoBuffer(const char* szExpression)
+{
+    if (szExpression == nullptr)
+        szExpression = "";
+    m_lLastParseIndex = 0;
+    if (!m_bInitialized)
+        return m_lLastError = kNotInitialized;
+    if (!GrowConvertedBuffer(CYXPostFixer::EstimateConvertedSize(szExpression)))
+        return m_lLastError = kOutOfMemory;
+    m_szConverted[0] = '\0';
+    try {
+        m_lLastError = m_pPostFixer->ConvertExpression(szExpression);
+    } catch (const std::bad_alloc&) {
+        m_lLastError = kOutOfMemory;
+    }
+    m_lLastParseIndex = m_pPostFixer->GetStopPosition();
+    if (m_lLastError != 0)
+        return m_lLastError;
+    const long lLength = m_pPostFixer->GetPostfixLength();
+    if (lLength >= LONG_MAX || !GrowConvertedBuffer(lLength + 1))
+        return m_lLastError = kOutOfMemory;
+    std::memcpy(m_szConverted, m_pPostFixer->GetPostfixText(), static_cast<size_t>(lLength));
+    m_szConverted[lLength] = '\0';
+    return 0;
+}
+
+// The buffer never shrinks; the new one is zero-filled.
+bool CYXExecutor::GrowConvertedBuffer(long lSize)
+{
+    if (lSize <= m_lConvertedSize)
+        return true;
+    char* szGrown = NewBuffer(lSize);
+    if (szGrown == nullptr)
+        return false;
+    free(m_szConverted);
+    m_szConverted = szGrown;
+    m_lConvertedSize = lSize;
+    return true;
+}
+
+// An expression built from m_szConverted with this executor's tables and
+// factory, whose parent link (not child list) is this executor; the build's
+// outcome goes to m_lLastError. Null (3230) when it cannot be created.
+// Running out of memory never leaves the front door as an exception: the
+// host may be C code, so the steps below it report 3230 instead.
+CYXExpression* CYXExecutor::BuildExpression(bool bOptimize)
+{
+    CYXExpression* pExpression = new (std::nothrow) CYXExpression();
+    if (pExpression == nullptr) {
+        m_lLastError = kOutOfMemory;
+        return nullptr;
+    }
+    pExpression->SetCosmicSymbolTable(sm_pCosmicSymTab);
+    pExpression->SetGlobalSymbolTable(m_pGlobalSymTab);
+    pExpression->SetOperatorFactory(m_pOperatorFactory);
+    pExpression->SetParentObject(this);
+    try {
+        pExpression->SetParsedExpression(m_szConverted, bOptimize);
+        m_lLastError = pExpression->m_lErrorState;
+    } catch (const std::bad_alloc&) {
+        m_lLastError = kOutOfMemory;
+    }
+    return pExpression;
+}
+
+// Makes a built expression a child and hands out its handle; an expression
+// that gets no handle is deleted again (3230).
+unsigned long long CYXExecutor::KeepExpression(CYXExpression* pExpression)
+{
+    AddChildObject(pExpression);
+    const unsigned long long ullHandle = pExpression->GetObjectHandle();
+    if (ullHandle == 0) {
+        ReleaseChildObject(pExpression);
+        delete pExpression;
+        m_lLastError = kOutOfMemory;
+    }
+    return ullHandle;
+}
+
+void CYXExecutor::ReportError()
+{
+    if (m_lLastError != 0 && m_pErrorFunction != nullptr)
+        m_pErrorFunction(m_lLastError);
+}
+
+const char* CYXExecutor::ConvertExpression(const char* szExpression)
+{
+    ConvertIntoBuffer(szExpression);
+    return m_szConverted;
+}
+
+unsigned long long CYXExecutor::ParseExpression(const char* szExpression)
+{
+    unsigned long long ullHandle = 0;
+    if (ConvertIntoBuffer(szExpression) == 0) {
+        CYXExpression* pExpression = BuildExpression(true);
+        if (pExpression != nullptr && m_lLastError == 0)
+            ullHandle = KeepExpression(pExpression);
+        else
+            delete pExpression;
+    }
+    ReportError();
+    return ullHandle;
+}
+
+// Grows m_szConverted to the text first, so an expression built elsewhere
+// from a longer text is never cut or copied past the buffer.
+char* CYXExecutor::GetParsedExpression(CYXExpression* pExpression)
+{
+    if (m_szConverted == nullptr)
+        return nullptr;
+    m_szConverted[0] = '\0';
+    if (pExpression == nullptr) {
+        m_lLastError = kObjectNotFound;
+        return m_szConverted;
+    }
+    const char* szText = pExpression->m_szParsedExpression ? pExpression->m_szParsedExpression : "";
+    const size_t uLength = strlen(szText);
+    if (uLength >= static_cast<size_t>(LONG_MAX) || !GrowConvertedBuffer(static_cast<long>(uLength) + 1)) {
+        m_lLastError = kOutOfMemory;
+        return m_szConverted;
+    }
+    std::memcpy(m_szConverted, szText, uLength + 1);
+    return m_szConverted;
+}
+
+// Only an expression this executor keeps is deleted: deleting another
+// executor's child here would leave that executor a dangling child.
+void CYXExecutor::DeleteExpression(CYXExpression* pExpression)
+{
+    if (pExpression == nullptr || pExpression->GetParentObject() != this)
+        return;
+    ReleaseChildObject(pExpression);
+    delete pExpression;
+}
+
+// Evaluation by text: convert, build a temporary expression without
+// optimisation, run it, record its result, delete it, then report.
+EYXResultKind CYXExecutor::RunText(const char* szExpression, EYXResultForm eForm)
+{
+    EYXResultKind eKind = YXRK_FAILED;
+    if (ConvertIntoBuffer(szExpression) == 0) {
+        CYXExpression* pExpression = BuildExpression(false);
+        if (pExpression != nullptr && m_lLastError == 0)
+            eKind = RunExpression(pExpression, eForm);
+        delete pExpression;
+    }
+    ReportError();
+    return eKind;
+}
+
+EYXResultKind CYXExecutor::RunKept(CYXExpression* pExpression, EYXResultForm eForm)
+{
+    EYXResultKind eKind = YXRK_FAILED;
+    if (!m_bInitialized)
+        m_lLastError = kNotInitialized;
+    else if (pExpression == nullptr)
+        m_lLastError = kObjectNotFound;
+    else
+        eKind = RunExpression(pExpression, eForm);
+    ReportError();
+    return eKind;
+}
+
+EYXResultKind CYXExecutor::RunExpression(CYXExpression* pExpression, EYXResultForm eForm)
+{
+    try {
+        m_lLastError = pExpression->Resolve();
+    } catch (const std::bad_alloc&) {
+        m_lLastError = kOutOfMemory;
+    }
+    if (m_lLastError != 0)
+        return YXRK_FAILED;
+    CYXDatum* pResult = nullptr;
+    pExpression->GetResult(&pResult);
+    return RecordResult(pResult, eForm);
+}
+
+// The result mapping: the form's fields are reset, then filled by the kind of
+// the result datum. A datum without storage counts as no value, except that
+// the string form gives it the letter of its type.
+EYXResultKind CYXExecutor::RecordResult(CYXDatum* pResult, EYXResultForm eForm)
+{
+    m_cLastResultType = 'X';
+    if (eForm == YXRF_NUMBER || eForm == YXRF_COMPLEX)
+        m_dLastRealResult = m_dLastImagResult = 0.0;
+    else if (eForm == YXRF_BOOLEAN)
+        m_bLastBoolResult = false;
+    else if (eForm == YXRF_STRING)
+        m_szLastStrResult[0] = '\0';
+
+    const EYXResultKind eKind = KindOfType(pResult);
+    if (eKind == YXRK_NONE)
+        return YXRK_NONE;
+    if (pResult->GetValue(0, false) == nullptr) {
+        if (eForm == YXRF_STRING)
+            m_cLastResultType = kResultLetters[eForm][eKind];
+        return YXRK_NONE;
+    }
+    m_cLastResultType = kResultLetters[eForm][eKind];
+    if (eForm == YXRF_TYPE)
+        RecordValue(pResult, eKind);
+    else if (eForm == YXRF_NUMBER || eForm == YXRF_COMPLEX)
+        RecordNumber(pResult, eKind);
+    else if (eForm == YXRF_BOOLEAN)
+        RecordBoolean(pResult, eKind);
+    else if (eKind != YXRK_OTHER)
+        FormatResultString(pResult);
+    return eKind;
+}
+
+void CYXExecutor::RecordValue(CYXDatum* pResult, EYXResultKind eKind)
+{
+    if (eKind == YXRK_NUMBER || eKind == YXRK_COMPLEX || eKind == YXRK_OTHER) {
+        m_dLastRealResult = eKind == YXRK_OTHER ? 0.0 : RealPart(pResult);
+        m_dLastImagResult = eKind == YXRK_COMPLEX ? ImagPart(pResult) : 0.0;
+    } else if (eKind == YXRK_STRING) {
+        CopyResultText(pResult);
+    } else if (eKind == YXRK_BOOLEAN) {
+        m_bLastBoolResult = BooleanPart(pResult);
+    }
+}
+
+// Both parts were reset to 0; a string result is read as a decimal number.
+void CYXExecutor::RecordNumber(CYXDatum* pResult, EYXResultKind eKind)
+{
+    if (eKind == YXRK_NUMBER || eKind == YXRK_COMPLEX) {
+        m_dLastRealResult = RealPart(pResult);
+        m_dLastImagResult = ImagPart(pResult);
+    } else if (eKind == YXRK_STRING) {
+        CopyResultText(pResult);
+        CYXCLocaleScope locale;
+        m_dLastRealResult = strtod(m_szLastStrResult, nullptr);
+    } else if (eKind == YXRK_BOOLEAN) {
+        m_dLastRealResult = BooleanNumber(BooleanPart(pResult));
+    }
+}
+
+// A NaN counts as true; an imaginary part counts only when complex results
+// are allowed.
+void CYXExecutor::RecordBoolean(CYXDatum* pResult, EYXResultKind eKind)
+{
+    if (eKind == YXRK_NUMBER || eKind == YXRK_COMPLEX) {
+        m_dLastRealResult = RealPart(pResult);
+        m_dLastImagResult = ImagPart(pResult);
+        m_bLastBoolResult = m_dLastRealResult != 0.0 ||
+                            (eKind == YXRK_COMPLEX && m_bAllowComplexResults && m_dLastImagResult != 0.0);
+    } else if (eKind == YXRK_STRING) {
+        CopyResultText(pResult);
+        m_bLastBoolResult = m_szLastStrResult[0] != '\0';
+    } else if (eKind == YXRK_BOOLEAN) {
+        m_bLastBoolResult = BooleanPart(pResult);
+    }
+}
+
+// The string of the datum's current element, bounded by its storage (the
+// capacity of a fixed string, a terminator included) and by the 1023
+// characters of the result text.
+void CYXExecutor::CopyResultText(CYXDatum* pResult)
+{
+    long lLimit = pResult->GetDatumAtomSize();
+    if (lLimit > kBufferSize - 1 || lLimit < 0)
+        lLimit = kBufferSize - 1;
+    const char* szText = static_cast<const char*>(pResult->GetValue(0, false));
+    const size_t uLength = strnlen(szText, static_cast<size_t>(lLimit));
+    std::memmove(m_szLastStrResult, szText, uLength);
+    m_szLastStrResult[uLength] = '\0';
+}
+
+double CYXExecutor::BooleanNumber(bool bValue) const
+{
+    if (!bValue)
+        return 0.0;
+    return m_cBooleanTrue == 'N' ? -1.0 : 1.0;
+}
+
+char* CYXExecutor::FormatResultString(CYXDatum* pDatum)
+{
+    if (m_szLastStrResult == nullptr)
+        return nullptr;
+    const EYXResultKind eKind = KindOfType(pDatum);
+    if (eKind == YXRK_NONE) {
+        m_szLastStrResult[0] = '\0';
+        m_dLastRealResult = m_dLastImagResult = 0.0;
+        return m_szLastStrResult;
+    }
+    if (eKind == YXRK_OTHER || pDatum->GetValue(0, false) == nullptr)
+        return m_szLastStrResult;
+    if (eKind == YXRK_NUMBER) {
+        m_dLastRealResult = RealPart(pDatum);
+        m_dLastImagResult = 0.0;
+        FormatNumberText(m_dLastRealResult);
+    } else if (eKind == YXRK_COMPLEX) {
+        m_dLastRealResult = RealPart(pDatum);
+        m_dLastImagResult = ImagPart(pDatum);
+        FormatComplexText(m_dLastRealResult, m_dLastImagResult);
+    } else if (eKind == YXRK_BOOLEAN) {
+        const bool bValue = BooleanPart(pDatum);
+        m_dLastRealResult = BooleanNumber(bValue);
+        m_dLastImagResult = 0.0;
+        snprintf(m_szLastStrResult, kBufferSize, "%s", bValue ? "true" : "false");
+    } else {
+        m_dLastRealResult = m_dLastImagResult = 0.0;
+        CopyResultText(pDatum);
+    }
+    return m_szLastStrResult;
+}
+
+// A number in the output base; decimal text turns its points into commas for
+// the radix mark 'C', the other bases write the mark themselves.
+void CYXExecutor::FormatNumberText(double dValue)
+{
+    if (m_cNumberBase != 'D') {
+        YXU_ConvertNumberFromBaseTen(dValue, m_cNumberBase, m_cRadixMark, m_iFormattedResultPrecisionLimit,
+                                     m_szLastStrResult, kBufferSize);
+        return;
+    }
+    const int iPrecision = std::min(m_iFormattedResultPrecisionLimit, kMaxExactFractionDigits);
+    CYXCLocaleScope locale;
+    snprintf(m_szLastStrResult, kBufferSize, "%.*f", iPrecision, dValue);
+    if (m_cRadixMark == 'C')
+        ReplaceRadixPoints(m_szLastStrResult);
+}
+
+// "( a |_ b )" or "( radius |/ angle )"; a value whose imaginary part is
+// exactly 0 prints as a number. Non-decimal numbers are converted one at a
+// time into the work buffer and appended.
+void CYXExecutor::FormatComplexText(double dReal, double dImag)
+{
+    if (dImag == 0.0) {
+        FormatNumberText(dReal);
+        return;
+    }
+    const SYXCoordinateFormat* pFormat = &kCoordinateFormats[0];
+    for (const SYXCoordinateFormat& row : kCoordinateFormats)
+        if (row.cLetter == m_cCoordinateFormat)
+            pFormat = &row;
+    const bool bPolar = pFormat->cLetter == 'P';
+    const double dFirst = bPolar ? GetRadiusOrdinate(dReal, dImag) : dReal;
+    const double dSecond = bPolar ? GetThetaOrdinate(dReal, dImag) : dImag;
+    if (m_cNumberBase == 'D') {
+        const int iPrecision = std::min(m_iFormattedResultPrecisionLimit, kMaxExactFractionDigits);
+        CYXCLocaleScope locale;
+        snprintf(m_szLastStrResult, kBufferSize, "( %.*f%s%.*f )", iPrecision, dFirst,
+                 pFormat->szSeparator, iPrecision, dSecond);
+        if (m_cRadixMark == 'C')
+            ReplaceRadixPoints(m_szLastStrResult);
+        return;
+    }
+    snprintf(m_szLastStrResult, kBufferSize, "( ");
+    const double dParts[] = {dFirst, dSecond};
+    for (int i = 0; i < 2; i++) {
+        YXU_ConvertNumberFromBaseTen(dParts[i], m_cNumberBase, m_cRadixMark, m_iFormattedResultPrecisionLimit,
+                                     m_szWork, kWorkBufferSize);
+        AppendBounded(m_szLastStrResult, kBufferSize, m_szWork);
+        AppendBounded(m_szLastStrResult, kBufferSize, i == 0 ? pFormat->szSeparator : " )");
+    }
+}
+
+char CYXExecutor::Evaluate(const char* szExpression)
+{
+    RunText(szExpression, YXRF_TYPE);
+    return m_cLastResultType;
+}
+
+char CYXExecutor::Evaluate(CYXExpression* pExpression)
+{
+    RunKept(pExpression, YXRF_TYPE);
+    return m_cLastResultType;
+}
+
+double CYXExecutor::EvaluateToNumber(const char* szExpression)
+{
+    RunText(szExpression, YXRF_NUMBER);
+    return m_dLastRealResult;
+}
+
+double CYXExecutor::EvaluateToNumber(CYXExpression* pExpression)
+{
+    RunKept(pExpression, YXRF_NUMBER);
+    return m_dLastRealResult;
+}
+
+double CYXExecutor::EvaluateToComplex(const char* szExpression, double* pdImag)
+{
+    if (pdImag != nullptr)
+        *pdImag = 0.0;
+    const EYXResultKind eKind = RunText(szExpression, YXRF_COMPLEX);
+    WriteImagPart(eKind, m_dLastImagResult, pdImag);
+    return m_dLastRealResult;
+}
+
+double CYXExecutor::EvaluateToComplex(CYXExpression* pExpression, double* pdImag)
+{
+    if (pdImag != nullptr)
+        *pdImag = 0.0;
+    const EYXResultKind eKind = RunKept(pExpression, YXRF_COMPLEX);
+    WriteImagPart(eKind, m_dLastImagResult, pdImag);
+    return m_dLastRealResult;
+}
+
+bool CYXExecutor::EvaluateToBoolean(const char* szExpression)
+{
+    RunText(szExpression, YXRF_BOOLEAN);
+    return m_bLastBoolResult;
+}
+
+bool CYXExecutor::EvaluateToBoolean(CYXExpression* pExpression)
+{
+    RunKept(pExpression, YXRF_BOOLEAN);
+    return m_bLastBoolResult;
+}
+
+char* CYXExecutor::EvaluateToString(const char* szExpression)
+{
+    RunText(szExpression, YXRF_STRING);
+    return m_szLastStrResult;
+}
+
+char* CYXExecutor::EvaluateToString(CYXExpression* pExpression)
+{
+    RunKept(pExpression, YXRF_STRING);
+    return m_szLastStrResult;
 }

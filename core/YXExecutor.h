@@ -13,7 +13,11 @@ class CYXPostFixer;
 class CYXOperatorFactory;
 class CYXOpInfo;
 class CYXResolver;
+class CYXExpression;
+class CYXDatum;
 enum EYXResolverClass : int;
+enum EYXResultForm : int;
+enum EYXResultKind : int;
 
 // Holds the process-wide lock of the tables every context shares: the shared
 // operator list and the cosmic variable and error tables. Building and
@@ -138,6 +142,73 @@ public:
     // (the executor is its parent); null when it cannot be made.
     CYXResolver* GetResolver(EYXResolverClass eKind);
 
+    // Annotated listing and reverted text -----------------------------------
+    // The listing or the infix text of an expression's postfix text (or of
+    // postfix text given directly), written into this executor's annotated or
+    // reverted buffer, which grows to the text's length. The last error is
+    // set to the result: 0, or 3230 or a stack error from the reverter. The
+    // text stays valid until the same buffer is written again. The listing of
+    // source text converts it first (ConvertExpression, which records the
+    // error and the parse index); a failed conversion gives the empty text.
+    char* AnnotateExpression(const char* szSource);
+    char* AnnotateExpression(CYXExpression* pExpression);
+    char* RevertExpression(const char* szPostfix);
+    char* RevertExpression(CYXExpression* pExpression);
+
+    // Expression front door and result text ---------------------------------
+    // Every text and value returned lives in the executor's buffers and fields
+    // and stays valid until the next operation that writes them. A failed
+    // operation leaves the last result as it was (the previous letter, value
+    // or text is returned), records its error id in m_lLastError and, except
+    // for the conversion and the two expression housekeeping calls, calls the
+    // error callback once. A null text reads as the empty text.
+
+    // The postfix text of the expression in m_szConverted (empty on failure).
+    const char* ConvertExpression(const char* szExpression);
+    // Builds and optimises an expression kept as a child of this executor;
+    // its handle (which holds one reference), 0 on failure.
+    unsigned long long ParseExpression(const char* szExpression);
+    // The postfix text a kept expression was built from, in m_szConverted.
+    char* GetParsedExpression(CYXExpression* pExpression);
+    // Detaches a kept expression of this executor and deletes it.
+    void DeleteExpression(CYXExpression* pExpression);
+    // Evaluation of text (through a temporary expression) or of a kept one.
+    char Evaluate(const char* szExpression);
+    char Evaluate(CYXExpression* pExpression);
+    double EvaluateToNumber(const char* szExpression);
+    double EvaluateToNumber(CYXExpression* pExpression);
+    // The real part; the imaginary part goes to pdImag when it is not null.
+    double EvaluateToComplex(const char* szExpression, double* pdImag);
+    double EvaluateToComplex(CYXExpression* pExpression, double* pdImag);
+    bool EvaluateToBoolean(const char* szExpression);
+    bool EvaluateToBoolean(CYXExpression* pExpression);
+    char* EvaluateToString(const char* szExpression);
+    char* EvaluateToString(CYXExpression* pExpression);
+    // The datum's value as result text in m_szLastStrResult, in the number
+    // base, radix mark, coordinate format and precision of the settings; also
+    // sets the last real and imaginary parts. The text is cut at the buffer's
+    // end, never written past it.
+    char* FormatResultString(CYXDatum* pDatum);
+
+private:
+    long ConvertIntoBuffer(const char* szExpression);
+    bool GrowConvertedBuffer(long lSize);
+    CYXExpression* BuildExpression(bool bOptimize);
+    unsigned long long KeepExpression(CYXExpression* pExpression);
+    EYXResultKind RunText(const char* szExpression, EYXResultForm eForm);
+    EYXResultKind RunKept(CYXExpression* pExpression, EYXResultForm eForm);
+    EYXResultKind RunExpression(CYXExpression* pExpression, EYXResultForm eForm);
+    EYXResultKind RecordResult(CYXDatum* pResult, EYXResultForm eForm);
+    void RecordValue(CYXDatum* pResult, EYXResultKind eKind);
+    void RecordNumber(CYXDatum* pResult, EYXResultKind eKind);
+    void RecordBoolean(CYXDatum* pResult, EYXResultKind eKind);
+    void CopyResultText(CYXDatum* pResult);
+    void FormatNumberText(double dValue);
+    void FormatComplexText(double dReal, double dImag);
+    double BooleanNumber(bool bValue) const;
+    void ReportError();
+
+public:
     // Fields ----------------------------------------------------------------
     sem_t m_nExecutorLock;
     uint32_t m_ulMTState[kMTStateWords];
@@ -199,6 +270,7 @@ private:
     static void ReleaseSharedTables();
     static long AddErrorMessage(CYXSymbolTable* pTable, long lError, const char* szText);
     CYXTable* GetOperatorList(char cScope) const;
+    char* WriteListing(const char* szPostfix);
 
     bool m_bSemaphoreReady;
 };

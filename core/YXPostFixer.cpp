@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "YXOpInfo.h"
+#include "YXOperand.h"
 #include "YXStack.h"
 #include "YXStackNumber.h"
 #include "YXStackString.h"
@@ -305,14 +306,17 @@ long ReadTokenAt(const char* szSource, long lLength, long& lPosition, SYXTokenTe
     return CYXPostFixer::kTokenNone;
 }
 
-// Reads a decimal number of at most 18 digits from the text; the end in plEnd.
+// Reads a run of decimal digits (saturating at LONG_MAX); the end in plEnd.
 long ReadDecimal(const char* szText, long lStart, long lLength, long* plEnd)
 {
     long lValue = 0;
     long lAt = lStart;
     for (; lAt < lLength && IsDigit(szText[lAt]); ++lAt)
-        if (lAt - lStart < 18)
-            lValue = lValue * 10 + (szText[lAt] - '0');
+    {
+        const long lDigit = szText[lAt] - '0';
+        // Saturates instead of overflowing (a 32-bit long holds only 9 safe digits).
+        lValue = lValue <= (LONG_MAX - lDigit) / 10 ? lValue * 10 + lDigit : LONG_MAX;
+    }
     if (plEnd != nullptr)
         *plEnd = lAt;
     return lValue;
@@ -1215,4 +1219,499 @@ long CYXPostFixer::CheckOperandCounts(const char* szPostfix)
     }
     finish();
     return lDepth;
+}
+
+// ===========================================================================
+// Read-back views: the annotated listing and the infix reverter
+// ===========================================================================
+
+namespace {
+
+constexpr long kPlainPrecedence = CYXOperand::kPlainPrecedence;
+
+// One element of postfix text: its marker at lStart, its text (without the
+// marker) at lText for lTextLength characters, and the index after it. A
+// string's text is its content; a string element without its ":" reads like
+// any other element, up to the next marker.
+struct SYXListElement
+{
+    char cMarker;
+    long lStart;
+    long lText;
+    long lTextLength;
+    long lEnd;
+};
+
+bool IsElementMarker(char c)
+{
+    return c != '\0' && std::strchr("!#$&;@", c) != nullptr;
+}
+
+long FindElementMarker(const char* szText, long lAt, long lLength)
+{
+    while (lAt < lLength && !IsElementMarker(szText[lAt]))
+        ++lAt;
+    return lAt;
+}
+
+// Reads the digits at lAt; a value that would pass lLimit becomes lLimit, so
+// no digit text can overflow a long. The index after the digits in plEnd.
+long ReadBoundedDecimal(const char* szText, long lAt, long lLength, long lLimit, long* plEnd)
+{
+    long lValue = 0;
+    for (; lAt < lLength && IsDigit(szText[lAt]); ++lAt)
+    {
+        const long lDigit = szText[lAt] - '0';
+        lValue = lValue > (lLimit - lDigit) / 10 ? lLimit : lValue * 10 + lDigit;
+    }
+    *plEnd = lAt;
+    return lValue;
+}
+
+// The element whose marker is at lAt. A string's content length is trusted
+// only as far as the text reaches.
+SYXListElement ReadListElement(const char* szText, long lAt, long lLength)
+{
+    SYXListElement element{szText[lAt], lAt, lAt + 1, 0, 0};
+    if (element.cMarker == '$')
+    {
+        long lColon = 0;
+        const long lCount = ReadBoundedDecimal(szText, lAt + 1, lLength, LONG_MAX, &lColon);
+        if (lColon < lLength && szText[lColon] == ':')
+        {
+            element.lText = lColon + 1;
+            element.lTextLength = lCount < lLength - element.lText ? lCount : lLength - element.lText;
+            element.lEnd = element.lText + element.lTextLength;
+            return element;
+        }
+    }
+    element.lEnd = FindElementMarker(szText, lAt + 1, lLength);
+    element.lTextLength = element.lEnd - element.lText;
+    return element;
+}
+
+// The characters to read: up to the terminator, and no more than lLength
+// when that is not negative.
+long ReadableLength(const char* szText, long lLength)
+{
+    if (szText == nullptr)
+        return 0;
+    if (lLength < 0)
+        return static_cast<long>(std::strlen(szText));
+    return static_cast<long>(strnlen(szText, static_cast<size_t>(lLength)));
+}
+
+// The caller's buffer holding the empty text.
+bool EmptyBuffer(char*& szBuffer, long& lLength, long& lSize)
+{
+    lLength = 0;
+    if (!GrowBuffer(szBuffer, lSize, 1))
+        return false;
+    szBuffer[0] = '\0';
+    return true;
+}
+
+// The row of an operator element's ID (the digits before its "."), copied
+// into pInfo. Returns 0, -3 without a row, 3230 when the copy failed (the
+// copy leaves the descriptor as it was, which the cleared ID reveals).
+long FindElementOperator(CYXPostFixer& postFixer, const char* szID, long lIDLength, CYXOpInfo& info)
+{
+    long lEnd = 0;
+    const long lID = ReadBoundedDecimal(szID, 0, lIDLength, LONG_MAX, &lEnd);
+    if (lEnd == 0)
+        return kNoSuchRow;
+    info.m_ulOperatorID = 0;
+    if (postFixer.FindOperatorByID(lID, &info) != 0)
+        return kNoSuchRow;
+    return info.m_ulOperatorID == static_cast<unsigned long>(lID) ? 0 : kOutOfMemory;
+}
+
+// How a text joins the work text before it: a blank goes between the last
+// character l and the first character c when they would otherwise run
+// together (or, for operator tokens, read as one token).
+enum EYXJoinRule
+{
+    kJoinToken,     // operator tokens
+    kJoinOperand,   // operands inside an operator's text
+    kJoinFragment,  // the fragments of one statement
+};
+
+bool NeedsBlank(char l, char c, EYXJoinRule eRule)
+{
+    if (eRule == kJoinFragment)
+        return IsLetter(l) || IsLetter(c) || (IsDigit(l) && IsDigit(c));
+    const bool bRunTogether = (IsLetter(l) && IsLetter(c)) ||
+        (IsPunct(l) && IsPunct(c) && l != ']' && c != '[');
+    if (eRule == kJoinToken)
+        return bRunTogether;
+    return bRunTogether || (IsDigit(l) && IsDigit(c)) || (IsLetter(l) && IsDigit(c));
+}
+
+// The reverter's state over one postfix text: fragments of infix text on
+// stack A (stack B reverses an operator's operands), the work text W, the
+// count N of the last operator element, and the caller's output.
+class CYXInfixReverter
+{
+public:
+    CYXInfixReverter(CYXPostFixer& postFixer, char cNumberBase, char*& szOut, long& lOutLength,
+                     long& lOutSize);
+    ~CYXInfixReverter() { std::free(m_szWork); }
+    CYXInfixReverter(const CYXInfixReverter&) = delete;
+    CYXInfixReverter& operator=(const CYXInfixReverter&) = delete;
+
+    long Revert(const char* szText, long lLength);
+
+private:
+    long AddElement(const char* szText, const SYXListElement& element);
+    long AddNumber(const char* szDigits, long lLength);
+    long AddString(const char* szContent, long lLength);
+    long AddOperator(const char* szText, long lLength);
+    long WriteOperator(long lCount);
+    long EndStatement();
+    long PushWork(long lPrecedence);
+    long MoveFragments(CYXStack& from, CYXStack& to, long lCount);
+    bool Append(const char* szText, long lLength);
+    bool Append(const char* szText) { return Append(szText, static_cast<long>(std::strlen(szText))); }
+    bool Join(const char* szText, long lLength, EYXJoinRule eRule);
+    bool Join(const char* szText, EYXJoinRule eRule)
+    {
+        return Join(szText, static_cast<long>(std::strlen(szText)), eRule);
+    }
+
+    CYXPostFixer& m_postFixer;
+    char m_cNumberBase;
+    CYXStack m_fragments;  // A
+    CYXStack m_reversed;   // B
+    CYXOpInfo m_info;      // S, the row of the operator being written
+    char* m_szWork;        // W
+    long m_lWorkLength;
+    long m_lWorkSize;
+    long m_lCount;         // N
+    char*& m_szOut;
+    long& m_lOutLength;
+    long& m_lOutSize;
+};
+
+CYXInfixReverter::CYXInfixReverter(CYXPostFixer& postFixer, char cNumberBase, char*& szOut,
+                                   long& lOutLength, long& lOutSize)
+    : m_postFixer(postFixer), m_cNumberBase(cNumberBase), m_szWork(nullptr), m_lWorkLength(0),
+      m_lWorkSize(0), m_lCount(0), m_szOut(szOut), m_lOutLength(lOutLength), m_lOutSize(lOutSize)
+{
+    if (m_cNumberBase >= 'A' && m_cNumberBase <= 'Z')
+        m_cNumberBase = static_cast<char>(m_cNumberBase - 'A' + 'a');
+}
+
+// Elements in order; characters before the first marker (a lone group mark)
+// are passed over. The first failure ends the text.
+long CYXInfixReverter::Revert(const char* szText, long lLength)
+{
+    long lResult = m_fragments.InitStack(kLevelStackSlots);
+    if (lResult == 0)
+        lResult = m_reversed.InitStack(kLevelStackSlots);
+    for (long lAt = FindElementMarker(szText, 0, lLength); lResult == 0 && lAt < lLength;)
+    {
+        const SYXListElement element = ReadListElement(szText, lAt, lLength);
+        lResult = AddElement(szText, element);
+        lAt = FindElementMarker(szText, element.lEnd, lLength);
+    }
+    return lResult;
+}
+
+long CYXInfixReverter::AddElement(const char* szText, const SYXListElement& element)
+{
+    const char* szElement = szText + element.lText;
+    switch (element.cMarker)
+    {
+    case '@':
+    case '&':
+        m_lWorkLength = 0;
+        return Append(szElement, element.lTextLength) ? PushWork(kPlainPrecedence) : kOutOfMemory;
+    case '#': return AddNumber(szElement, element.lTextLength);
+    case '$': return AddString(szElement, element.lTextLength);
+    case '!': return AddOperator(szElement, element.lTextLength);
+    default: return EndStatement();
+    }
+}
+
+// Radix letter and digits: leading zeros go (d007 gives 7, d0 stays 0); a
+// number in the output base loses its letter, any other gets "0" and the
+// letter in front, hexadecimal as "0x".
+long CYXInfixReverter::AddNumber(const char* szDigits, long lLength)
+{
+    m_lWorkLength = 0;
+    const char cRadix = lLength > 0 ? szDigits[0] : m_cNumberBase;
+    long lFirst = lLength > 0 ? 1 : 0;
+    while (lLength - lFirst + 1 >= 3 && szDigits[lFirst] == '0')
+        ++lFirst;
+    bool bDone = true;
+    if (cRadix != m_cNumberBase)
+    {
+        const char szPrefix[] = {'0', cRadix == 'h' ? 'x' : cRadix, '\0'};
+        bDone = Append(szPrefix);
+    }
+    else if (lFirst == lLength)
+        bDone = Append("0");
+    bDone = bDone && Append(szDigits + lFirst, lLength - lFirst);
+    return bDone ? PushWork(kPlainPrecedence) : kOutOfMemory;
+}
+
+// The content between quote characters, as it is (escapes are not restored).
+long CYXInfixReverter::AddString(const char* szContent, long lLength)
+{
+    const char szQuote[] = {m_postFixer.m_cQuoteChar, '\0'};
+    m_lWorkLength = 0;
+    const bool bDone = Append(szQuote) && Append(szContent, lLength) && Append(szQuote);
+    return bDone ? PushWork(kPlainPrecedence) : kOutOfMemory;
+}
+
+// "ID.count": an element without a count keeps the previous one. An ID
+// without a row is passed over.
+long CYXInfixReverter::AddOperator(const char* szText, long lLength)
+{
+    const char* pDot = static_cast<const char*>(std::memchr(szText, '.', static_cast<size_t>(lLength)));
+    const long lIDLength = pDot != nullptr ? static_cast<long>(pDot - szText) : lLength;
+    if (pDot != nullptr)
+    {
+        long lEnd = 0;
+        m_lCount = ReadBoundedDecimal(szText, lIDLength + 1, lLength, LONG_MAX, &lEnd);
+    }
+    const long lResult = FindElementOperator(m_postFixer, szText, lIDLength, m_info);
+    if (lResult == kNoSuchRow)
+        return 0;
+    return lResult != 0 ? lResult : WriteOperator(m_lCount);
+}
+
+// How an operator is written: its token (hidden when it starts with "_",
+// the implied multiplication), whether its operands follow it in parentheses
+// (wrap) as a list, and where list separators start.
+struct SYXOperatorShape
+{
+    const char* szToken;
+    unsigned long ulFix;
+    long lPrecedence;
+    bool bRightAssociative;
+    bool bVisible;
+    bool bList;
+    bool bWrap;
+    long lSeparatorStart;
+};
+
+SYXOperatorShape ShapeOf(const CYXOpInfo& info, long lCount)
+{
+    SYXOperatorShape shape;
+    shape.szToken = info.m_szToken != nullptr ? info.m_szToken : "";
+    shape.ulFix = info.m_ulFixType;
+    shape.lPrecedence = static_cast<long>(info.m_ulPrecedence);
+    shape.bRightAssociative = info.m_bRightAssociative;
+    shape.bVisible = shape.szToken[0] != '_';
+    const bool bSided = (shape.ulFix == kFixPrefix || shape.ulFix == kFixPostfix) && shape.bVisible;
+    shape.bList = bSided && info.m_lOperandsMinimum >= 2;
+    shape.bWrap = bSided && (info.m_lOperandsMinimum >= 2 || lCount >= 2 || info.m_bEnclose);
+    shape.lSeparatorStart = bSided && lCount >= 2 ? 0 : 1;
+    return shape;
+}
+
+// Operand i of the operator needs parentheses when it binds more loosely
+// (except inside brackets or an operator's list), or binds equally where it
+// would read back grouped the other way: beside an infix operator on the side
+// the operator does not group from (2-(3-4), (2^3)^2), and after a prefix
+// operator that does not enclose it (the prefix operator would take only its
+// first value). Beside a hidden token an operand starting with punctuation
+// is bracketed too, so juxtaposition stays readable.
+bool NeedsParentheses(const SYXOperatorShape& shape, const CYXOperand& operand, long i)
+{
+    const bool bInfix = shape.ulFix == kFixInfix;
+    const bool bLooser = shape.lPrecedence > operand.m_lPrecedence;
+    const bool bAgainstGrouping = shape.lPrecedence == operand.m_lPrecedence &&
+        ((bInfix && (i == 0) == shape.bRightAssociative) || (shape.ulFix == kFixPrefix && !shape.bWrap));
+    const char cFirst = operand.m_szText != nullptr ? operand.m_szText[0] : '\0';
+    return ((bLooser || bAgainstGrouping) && shape.szToken[0] != '[' && !shape.bList) ||
+        (bInfix && !shape.bVisible && IsPunct(cFirst));
+}
+
+// Writes the operator S over its lCount operands into W and pushes W with
+// S's precedence: a visible prefix token first, then the operands (the infix
+// token after the first), closing brackets, then a postfix, constant or
+// keyword token.
+long CYXInfixReverter::WriteOperator(long lCount)
+{
+    const long lResult = MoveFragments(m_fragments, m_reversed, lCount);
+    if (lResult != 0)
+        return lResult;
+    const SYXOperatorShape shape = ShapeOf(m_info, lCount);
+    const char szSeparator[] = {m_postFixer.m_cListSeparator, '\0'};
+    m_lWorkLength = 0;
+    bool bDone = true;
+    if (shape.ulFix == kFixPrefix && shape.bVisible)
+        bDone = Append(shape.szToken) && (lCount < 1 || m_info.m_bEnclose || Append(" "));
+    bDone = bDone && (!shape.bWrap || Append("("));
+    for (long i = 0; bDone && i < lCount; ++i)
+    {
+        if (i == 1 && shape.ulFix == kFixInfix && shape.bVisible)
+            bDone = Join(shape.szToken, kJoinToken);
+        CYXObject* pItem = nullptr;
+        m_reversed.Pop(&pItem);
+        const CYXOperand* pOperand = static_cast<CYXOperand*>(pItem);
+        const char* szOperand = pOperand->m_szText != nullptr ? pOperand->m_szText : "";
+        bDone = bDone && (NeedsParentheses(shape, *pOperand, i)
+            ? Append("(") && Append(szOperand) && Append(")") : Join(szOperand, kJoinOperand));
+        bDone = bDone && (i < shape.lSeparatorStart || i >= lCount - 1 || Append(szSeparator));
+        delete pOperand;
+    }
+    bDone = bDone && (shape.szToken[0] != '[' || Append("]")) && (!shape.bWrap || Append(")"));
+    if (shape.ulFix == kFixPostfix || (shape.ulFix >= kFixNofix && shape.ulFix <= kFixPrefixMarker))
+        bDone = bDone && Join(shape.szToken, kJoinToken);
+    return bDone ? PushWork(shape.lPrecedence) : kOutOfMemory;
+}
+
+// The statement's fragments, first to last, joined into one text, which is
+// added to the output after "; " when the output already holds text.
+long CYXInfixReverter::EndStatement()
+{
+    long lResult = MoveFragments(m_fragments, m_reversed, m_fragments.GetStackTop() + 1);
+    m_lWorkLength = 0;
+    bool bDone = true;
+    while (lResult == 0 && !m_reversed.IsEmpty())
+    {
+        CYXObject* pItem = nullptr;
+        m_reversed.Pop(&pItem);
+        const CYXOperand* pOperand = static_cast<CYXOperand*>(pItem);
+        bDone = bDone && Join(pOperand->m_szText != nullptr ? pOperand->m_szText : "", kJoinFragment);
+        delete pOperand;
+    }
+    if (lResult != 0)
+        return lResult;
+    bDone = bDone && (m_lOutLength == 0 || AppendToBuffer(m_szOut, m_lOutLength, m_lOutSize, "; ", 2)) &&
+        AppendToBuffer(m_szOut, m_lOutLength, m_lOutSize, m_szWork, m_lWorkLength);
+    return bDone ? 0 : kOutOfMemory;
+}
+
+// A fragment holding W.
+long CYXInfixReverter::PushWork(long lPrecedence)
+{
+    CYXOperand* pOperand = new (std::nothrow) CYXOperand(m_lWorkLength > 0 ? m_szWork : "", m_lWorkLength);
+    if (pOperand == nullptr || pOperand->m_szText == nullptr)
+    {
+        delete pOperand;
+        return kOutOfMemory;
+    }
+    pOperand->m_lPrecedence = lPrecedence;
+    const long lResult = m_fragments.Push(pOperand);
+    if (lResult != 0)
+        delete pOperand;
+    return lResult;
+}
+
+// Moves lCount fragments one by one, so the first moved ends at the bottom.
+long CYXInfixReverter::MoveFragments(CYXStack& from, CYXStack& to, long lCount)
+{
+    for (long n = 0; n < lCount; ++n)
+    {
+        CYXObject* pItem = nullptr;
+        long lResult = from.Pop(&pItem);
+        if (lResult == 0)
+            lResult = to.Push(pItem);
+        if (lResult != 0)
+        {
+            delete pItem;
+            return lResult;
+        }
+    }
+    return 0;
+}
+
+bool CYXInfixReverter::Append(const char* szText, long lLength)
+{
+    if (lLength <= 0)
+        return true;
+    return AppendToBuffer(m_szWork, m_lWorkLength, m_lWorkSize, szText, lLength);
+}
+
+// Appends a text to W by a join rule; an empty text adds nothing.
+bool CYXInfixReverter::Join(const char* szText, long lLength, EYXJoinRule eRule)
+{
+    if (lLength <= 0)
+        return true;
+    if (m_lWorkLength > 0 && NeedsBlank(m_szWork[m_lWorkLength - 1], szText[0], eRule) && !Append(" "))
+        return false;
+    return Append(szText, lLength);
+}
+
+} // namespace
+
+long CYXPostFixer::AnnotateExpression(const char* szPostfix, char*& szOut, long& lOutSize)
+{
+    long lOutLength = 0;
+    return AnnotateExpression(szPostfix, -1, szOut, lOutSize, lOutLength);
+}
+
+// A line feed, the characters before the first marker, then each element on
+// its own line. The second column of an element is written once the next
+// element is known to follow, at position 16 (one tab after 8 or more
+// characters, else two).
+long CYXPostFixer::AnnotateExpression(const char* szPostfix, long lLength, char*& szOut,
+                                      long& lOutSize, long& lOutLength)
+{
+    if (!EmptyBuffer(szOut, lOutLength, lOutSize))
+        return kOutOfMemory;
+    lLength = ReadableLength(szPostfix, lLength);
+    CYXOpInfo info;
+    long lAt = FindElementMarker(szPostfix, 0, lLength);
+    bool bDone = AppendToBuffer(szOut, lOutLength, lOutSize, "\n", 1) &&
+        AppendToBuffer(szOut, lOutLength, lOutSize, szPostfix, lAt);
+    while (bDone && lAt < lLength)
+    {
+        const SYXListElement element = ReadListElement(szPostfix, lAt, lLength);
+        bDone = AppendToBuffer(szOut, lOutLength, lOutSize, "\n", 1) &&
+            AppendToBuffer(szOut, lOutLength, lOutSize, szPostfix + lAt, element.lEnd - lAt);
+        lAt = FindElementMarker(szPostfix, element.lEnd, lLength);
+        if (!bDone || lAt >= lLength)
+            break;
+        const char* szColumn = szPostfix + element.lStart + 1;
+        long lColumnLength = element.lEnd - element.lStart - 1;
+        if (element.cMarker == '&' || element.cMarker == ';')
+            lColumnLength = 0;
+        else if (element.cMarker == '!')
+        {
+            const char* pDot = static_cast<const char*>(
+                std::memchr(szColumn, '.', static_cast<size_t>(lColumnLength)));
+            const long lFound = FindElementOperator(*this, szColumn,
+                pDot != nullptr ? static_cast<long>(pDot - szColumn) : lColumnLength, info);
+            if (lFound == kOutOfMemory)
+                bDone = false;
+            szColumn = lFound == 0 && info.m_szToken != nullptr ? info.m_szToken : "";
+            lColumnLength = static_cast<long>(std::strlen(szColumn));
+        }
+        const bool bLongLine = element.lEnd - element.lStart >= 8;
+        bDone = bDone && (lColumnLength == 0 ||
+            (AppendToBuffer(szOut, lOutLength, lOutSize, "\t\t", bLongLine ? 1 : 2) &&
+             AppendToBuffer(szOut, lOutLength, lOutSize, szColumn, lColumnLength)));
+    }
+    if (bDone)
+        return 0;
+    EmptyBuffer(szOut, lOutLength, lOutSize);
+    return kOutOfMemory;
+}
+
+long CYXPostFixer::RevertExpression(const char* szPostfix, char*& szOut, long& lOutSize,
+                                    char cNumberBase)
+{
+    long lOutLength = 0;
+    return RevertExpression(szPostfix, -1, szOut, lOutSize, lOutLength, cNumberBase);
+}
+
+long CYXPostFixer::RevertExpression(const char* szPostfix, long lLength, char*& szOut,
+                                    long& lOutSize, long& lOutLength, char cNumberBase)
+{
+    if (!EmptyBuffer(szOut, lOutLength, lOutSize))
+        return kOutOfMemory;
+    try
+    {
+        CYXInfixReverter reverter(*this, cNumberBase, szOut, lOutLength, lOutSize);
+        return reverter.Revert(szPostfix, ReadableLength(szPostfix, lLength));
+    }
+    catch (const std::bad_alloc&)
+    {
+        return kOutOfMemory;
+    }
 }

@@ -99,6 +99,36 @@ public:
     bool TokenIsOperator(const char* szToken, long lLength);
     bool TokenIsOperator(const char* szToken);
 
+    // -----------------------------------------------------------------------
+    // Read-back views of postfix text: the annotated listing and the reverted
+    // infix text.
+    //
+    // Both read lLength characters of the postfix text (a negative length, or
+    // one beyond its terminator, means up to the terminator; null reads as
+    // empty) and write a NUL-terminated text into the caller's buffer szOut of
+    // lOutSize bytes. The buffer is null or comes from the malloc family; it is
+    // grown with realloc to whatever the text needs, and lOutSize follows. The
+    // text's length goes to lOutLength.
+
+    // One line per element, each opened by a line feed (the listing itself
+    // starts with one): the element, then, when another element follows and
+    // there is something to show, a column at position 16 with the operator's
+    // token or the operand's text. Returns 0, or 3230 when the buffer cannot
+    // grow.
+    long AnnotateExpression(const char* szPostfix, long lLength, char*& szOut, long& lOutSize,
+                            long& lOutLength);
+    long AnnotateExpression(const char* szPostfix, char*& szOut, long& lOutSize);
+
+    // The statements as infix text joined with "; ", parenthesised where
+    // precedence needs it, operands separated by m_cListSeparator and strings
+    // quoted with m_cQuoteChar. Numbers in cNumberBase ('B', 'O', 'D', 'T' or
+    // 'H', either case) are written without a prefix. Returns 0; a stack error
+    // (1040 when an operator finds fewer operands than its count) or 3230 ends
+    // the text after the statements completed so far.
+    long RevertExpression(const char* szPostfix, long lLength, char*& szOut, long& lOutSize,
+                          long& lOutLength, char cNumberBase);
+    long RevertExpression(const char* szPostfix, char*& szOut, long& lOutSize, char cNumberBase);
+
     // Settings, written by the owning context before its first conversion.
     bool m_bCaseSensitive;
     bool m_bHierarchical;

@@ -1,0 +1,243 @@
+// Evaluation through the exported functions: by text in the current context,
+// by expression handle in the expression's own context, the last result, the
+// error callback, the checked (reverted) text and the annotated listing.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "YXYaxenAPI.h"
+
+namespace
+{
+// Error callback: counts its calls and keeps the last id.
+int nCallbackCalls = 0;
+long lCallbackError = 0;
+void CountError(long lError)
+{
+    ++nCallbackCalls;
+    lCallbackError = lError;
+}
+
+// Each test runs in a private context of its own, so no result or callback
+// stays behind in the primary context.
+class ApiEval : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        yxReset();
+        yxClearContext();
+        ASSERT_NE(yxCreatePrivateContext("Eval"), 0ULL);
+        ASSERT_NE(yxSetContext("Eval", false), 0ULL);
+        nCallbackCalls = 0;
+        lCallbackError = 0;
+    }
+    void TearDown() override { yxReset(); }
+};
+
+TEST_F(ApiEval, ByText)
+{
+    EXPECT_EQ(yxGetLastResultType(), 'X');
+    EXPECT_EQ(yxEvalExpStr("1+2*3"), 'N');
+    EXPECT_EQ(yxGetLastResultType(), 'N');
+    EXPECT_DOUBLE_EQ(yxGetLastNumResult(), 7.0);
+    EXPECT_DOUBLE_EQ(yxGetLastRealResult(), 7.0);
+    EXPECT_DOUBLE_EQ(yxGetLastImagResult(), 0.0);
+    EXPECT_EQ(yxGetLastErrorID(), 0);
+    EXPECT_DOUBLE_EQ(yxEvalExpStrToNum("(1+2)*3"), 9.0);
+    EXPECT_STREQ(yxEvalExpStrToStr("1+2*3"), "7.000000000000");
+    EXPECT_STREQ(yxGetLastStrResult(), "7.000000000000");
+    EXPECT_FALSE(yxEvalExpStrToBool("0"));
+    EXPECT_TRUE(yxEvalExpStrToBool("0.5"));
+    EXPECT_TRUE(yxGetLastBoolResult());
+    double dImag = 99.0;
+    EXPECT_DOUBLE_EQ(yxEvalExpStrToComp("2+3", &dImag), 5.0);
+    EXPECT_DOUBLE_EQ(dImag, 0.0);
+    EXPECT_EQ(yxGetLastResultType(), 'C');
+}
+
+// A failing text keeps the previous result, records its error and stop
+// position, and calls the error callback once with the id.
+TEST_F(ApiEval, ErrorKeepsPreviousResult)
+{
+    ASSERT_TRUE(yxSetErrorCallback(CountError));
+    ASSERT_EQ(yxEvalExpStr("1+2*3"), 'N');
+    EXPECT_EQ(yxEvalExpStr("(1+2"), 'N');
+    const long lError = yxGetLastErrorID();
+    EXPECT_NE(lError, 0);
+    EXPECT_DOUBLE_EQ(yxGetLastNumResult(), 7.0);
+    EXPECT_DOUBLE_EQ(yxEvalExpStrToNum("(1+2"), 7.0);
+    EXPECT_EQ(nCallbackCalls, 2);
+    EXPECT_EQ(lCallbackError, lError);
+    EXPECT_STREQ(yxGetLastErrorText(), yxGetErrorText(lError));
+}
+
+// The stop position of a failed parse counts from the first non-blank character.
+TEST_F(ApiEval, ParseErrorPosition)
+{
+    ASSERT_TRUE(yxSetErrorCallback(CountError));
+    const char* szBad = "1 + (2 * 3";
+    EXPECT_EQ(yxParseExp(szBad), 0ULL);
+    const long lIndex = yxGetLastParseIndex();
+    EXPECT_NE(yxGetLastErrorID(), 0);
+    EXPECT_GT(lIndex, 0);
+    EXPECT_LE(lIndex, static_cast<long>(std::strlen(szBad)));
+    EXPECT_EQ(nCallbackCalls, 1);
+    EXPECT_EQ(yxParseExp("    1 + (2 * 3"), 0ULL);
+    EXPECT_EQ(yxGetLastParseIndex(), lIndex);
+}
+
+// A null text is judged like a blank one.
+TEST_F(ApiEval, NullText)
+{
+    ASSERT_EQ(yxEvalExpStr("2*3"), 'N');
+    EXPECT_EQ(yxEvalExpStr(nullptr), 'N');
+    EXPECT_EQ(yxGetLastErrorID(), 3030);
+    EXPECT_DOUBLE_EQ(yxEvalExpStrToNum(nullptr), 6.0);
+    EXPECT_EQ(yxParseExp(nullptr), 0ULL);
+    EXPECT_EQ(yxGetLastErrorID(), 3030);
+    EXPECT_STREQ(yxCheckExp(nullptr), "Executor: bad expression");
+    EXPECT_STREQ(yxAnnotateExp(nullptr), "");
+}
+
+TEST_F(ApiEval, ParsedExpressionByHandle)
+{
+    const unsigned long long ullHandle = yxParseExp("2*3+1");
+    ASSERT_NE(ullHandle, 0ULL);
+    EXPECT_EQ(yxEvalExpHndl(ullHandle), 'N');
+    EXPECT_DOUBLE_EQ(yxGetLastNumResult(), 7.0);
+    EXPECT_DOUBLE_EQ(yxEvalExpHndlToNum(ullHandle), 7.0);
+    EXPECT_STREQ(yxEvalExpHndlToStr(ullHandle), "7.000000000000");
+    EXPECT_TRUE(yxEvalExpHndlToBool(ullHandle));
+    double dImag = 99.0;
+    EXPECT_DOUBLE_EQ(yxEvalExpHndlToComp(ullHandle, &dImag), 7.0);
+    EXPECT_DOUBLE_EQ(dImag, 0.0);
+    EXPECT_STREQ(yxRevertParsedExp(ullHandle), "2*3+1");
+}
+
+// An expression runs in the context that parsed it, whichever is current.
+TEST_F(ApiEval, HandleRunsInItsOwnContext)
+{
+    ASSERT_NE(yxCreatePrivateContext("Other"), 0ULL);
+    const unsigned long long ullHandle = yxParseExp("40+2");
+    ASSERT_NE(ullHandle, 0ULL);
+    ASSERT_NE(yxSetContext("Other", false), 0ULL);
+    ASSERT_EQ(yxEvalExpStr("1+1"), 'N');
+    EXPECT_DOUBLE_EQ(yxEvalExpHndlToNum(ullHandle), 42.0);
+    EXPECT_DOUBLE_EQ(yxGetLastNumResult(), 2.0);
+    ASSERT_NE(yxSetContext("Eval", false), 0ULL);
+    EXPECT_DOUBLE_EQ(yxGetLastNumResult(), 42.0);
+}
+
+// Handles that do not name a parsed expression of a live context give every
+// handle function's failure value.
+TEST_F(ApiEval, HandleFailureValues)
+{
+    const unsigned long long ullDeleted = yxParseExp("1+2");
+    ASSERT_NE(ullDeleted, 0ULL);
+    yxDeleteExp(ullDeleted);
+    yxDeleteExp(ullDeleted);
+    ASSERT_NE(yxCreatePrivateContext("Doomed"), 0ULL);
+    ASSERT_NE(yxSetContext("Doomed", false), 0ULL);
+    const unsigned long long ullOrphan = yxParseExp("3+4");
+    ASSERT_NE(ullOrphan, 0ULL);
+    ASSERT_TRUE(yxDestroyPrivateContext("Doomed"));
+    const struct
+    {
+        const char* szWhat;
+        unsigned long long ullHandle;
+    } kCases[] = {
+        {"deleted expression", ullDeleted},
+        {"expression of a destroyed context", ullOrphan},
+        {"context handle", yxGetContextHandle("Eval")},
+        {"no handle", 0},
+        {"never issued", 0xFFFFFULL},
+    };
+    for (const auto& sCase : kCases)
+    {
+        SCOPED_TRACE(sCase.szWhat);
+        double dImag = 99.0;
+        EXPECT_EQ(yxEvalExpHndl(sCase.ullHandle), 'X');
+        EXPECT_EQ(yxEvalExpHndlToNum(sCase.ullHandle), 0.0);
+        EXPECT_EQ(yxEvalExpHndlToComp(sCase.ullHandle, &dImag), 0.0);
+        EXPECT_EQ(dImag, 99.0);
+        EXPECT_FALSE(yxEvalExpHndlToBool(sCase.ullHandle));
+        EXPECT_EQ(yxEvalExpHndlToStr(sCase.ullHandle), nullptr);
+        EXPECT_EQ(yxAnnotateParsedExp(sCase.ullHandle), nullptr);
+        EXPECT_EQ(yxRevertParsedExp(sCase.ullHandle), nullptr);
+        yxDeleteExp(sCase.ullHandle);
+    }
+    EXPECT_NE(yxGetContextName(yxGetContextHandle("Eval")), std::string());
+}
+
+// The checked text is the infix text regenerated from the converted text.
+TEST_F(ApiEval, CheckRevertsText)
+{
+    const struct
+    {
+        const char* szSource;
+        const char* szReverted;
+    } kCases[] = {
+        {"1+2*3", "1+2*3"},       {"(1+2)*3", "(1+2) *3"}, {"x = -y", "x= - y"}, {"sin 30", "sin(30)"},
+        {"2 sin 30", "2sin(30)"}, {"x = 0.5", "x= .5"},
+    };
+    for (const auto& sCase : kCases)
+        EXPECT_STREQ(yxCheckExp(sCase.szSource), sCase.szReverted) << sCase.szSource;
+    const char* szText = yxCheckExp("(1+2");
+    ASSERT_NE(szText, nullptr);
+    EXPECT_NE(yxGetLastErrorID(), 0);
+    EXPECT_STREQ(szText, yxGetErrorText(yxGetLastErrorID()));
+}
+
+TEST_F(ApiEval, AnnotatedListing)
+{
+    const char* kListing = "\n\n#d1\t\td1\n#d2\t\td2\n#d3\t\td3\n!1301.2\t\t*\n!1101.2\t\t+\n;";
+    EXPECT_STREQ(yxAnnotateExp("1+2*3"), kListing);
+    const unsigned long long ullHandle = yxParseExp("1+2*3");
+    ASSERT_NE(ullHandle, 0ULL);
+    EXPECT_STREQ(yxAnnotateParsedExp(ullHandle), kListing);
+}
+
+// The callback belongs to its context and runs once per failing evaluation
+// or parse, never for checking or annotating.
+TEST_F(ApiEval, ErrorCallback)
+{
+    ASSERT_TRUE(yxSetErrorCallback(CountError));
+    const char* szBad = "(1+2";
+    double dImag = 0.0;
+    yxEvalExpStr(szBad);
+    yxEvalExpStrToNum(szBad);
+    yxEvalExpStrToComp(szBad, &dImag);
+    yxEvalExpStrToBool(szBad);
+    yxEvalExpStrToStr(szBad);
+    yxParseExp(szBad);
+    EXPECT_EQ(nCallbackCalls, 6);
+    yxCheckExp(szBad);
+    yxAnnotateExp(szBad);
+    yxEvalExpStr("1+1");
+    EXPECT_EQ(nCallbackCalls, 6);
+
+    ASSERT_NE(yxCreatePrivateContext("Quiet"), 0ULL);
+    ASSERT_NE(yxSetContext("Quiet", false), 0ULL);
+    yxEvalExpStr(szBad);
+    EXPECT_EQ(nCallbackCalls, 6);
+    ASSERT_NE(yxSetContext("Eval", false), 0ULL);
+    ASSERT_TRUE(yxClearErrorCallback());
+    yxEvalExpStr(szBad);
+    EXPECT_EQ(nCallbackCalls, 6);
+}
+
+// Parse-time settings chosen before a context is created shape its parsing
+// and result text.
+TEST_F(ApiEval, CommaRadixMark)
+{
+    yxClearContext();
+    yxSetRadixMark('C');
+    ASSERT_NE(yxCreatePrivateContext("Comma"), 0ULL);
+    ASSERT_NE(yxSetContext("Comma", false), 0ULL);
+    EXPECT_DOUBLE_EQ(yxEvalExpStrToNum("1,5 + 1"), 2.5);
+    EXPECT_STREQ(yxEvalExpStrToStr("1,5 + 1"), "2,500000000000");
+}
+} // namespace

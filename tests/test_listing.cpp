@@ -1,0 +1,545 @@
+// The annotated listing and the reverted infix text of postfix text, checked
+// as text, and the reverter's text fragments.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "alloc_fault.h"
+
+#include "YXExecutor.h"
+#include "YXExpression.h"
+#include "YXLinkedObject.h"
+#include "YXOpInfo.h"
+#include "YXOperand.h"
+#include "YXPostFixer.h"
+#include "YXTable.h"
+
+namespace {
+
+// Keeps the shared data space alive for the whole program.
+class CAnchorEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { m_pAnchor = new CYXLinkedObject(); }
+    void TearDown() override { delete m_pAnchor; }
+
+private:
+    CYXLinkedObject* m_pAnchor = nullptr;
+};
+const auto* g_pAnchor = ::testing::AddGlobalTestEnvironment(new CAnchorEnvironment());
+
+struct SSettings
+{
+    bool bHierarchical = true;
+    bool bImplied = true;
+    char cRadixMark = 'P';
+    char cQuoteMark = '2';
+};
+
+// A context's view of the dialect: the shared list, its own list and a
+// postfixer configured the way a context configures it. Listings and
+// reverted texts are written into a heap buffer that starts at one byte, so
+// every text below also exercises the buffer's growth.
+class CDialect
+{
+public:
+    explicit CDialect(const SSettings& settings = SSettings())
+        : m_pShared(CYXOpInfo::CreateOperatorList()), m_pOwn(CYXOpInfo::CreateOperatorList())
+    {
+        CYXOpInfo::LoadStandardDialect(m_pShared, settings.bImplied);
+        CYXOpInfo::LoadLocalDialect(m_pOwn, settings.bImplied);
+        m_postFixer.SetOperatorLists(m_pShared, m_pOwn);
+        m_postFixer.m_bHierarchical = settings.bHierarchical;
+        m_postFixer.m_bAllowImpliedMult = settings.bImplied;
+        const bool bComma = settings.cRadixMark == 'C';
+        m_postFixer.m_cDecimalMark = bComma ? ',' : '.';
+        m_postFixer.m_cListSeparator = bComma ? ';' : ',';
+        m_postFixer.m_cStatementSeparator = bComma ? ':' : ';';
+        m_postFixer.m_cQuoteChar = settings.cQuoteMark == '1' ? '\'' : '"';
+    }
+    ~CDialect()
+    {
+        std::free(m_szOut);
+        CYXOpInfo::DeleteOperatorList(m_pShared);
+        CYXOpInfo::DeleteOperatorList(m_pOwn);
+    }
+
+    std::string Convert(const std::string& sText)
+    {
+        const long lResult = m_postFixer.ConvertExpression(sText.c_str());
+        EXPECT_EQ(lResult, 0) << sText;
+        return m_postFixer.GetPostfixText();
+    }
+    // Listing or reverted text of postfix text; the result in m_lResult.
+    std::string Annotate(const char* szPostfix, long lLength = -1)
+    {
+        StartSmall();
+        m_lResult = m_postFixer.AnnotateExpression(szPostfix, lLength, m_szOut, m_lOutSize, m_lOutLength);
+        return Text();
+    }
+    std::string Revert(const char* szPostfix, char cBase = 'D', long lLength = -1)
+    {
+        StartSmall();
+        m_lResult = m_postFixer.RevertExpression(szPostfix, lLength, m_szOut, m_lOutSize,
+                                                 m_lOutLength, cBase);
+        return Text();
+    }
+
+    CYXTable* m_pShared;
+    CYXTable* m_pOwn;
+    CYXPostFixer m_postFixer;
+    char* m_szOut = nullptr;
+    long m_lOutSize = 0;
+    long m_lOutLength = 0;
+    long m_lResult = -1;
+
+private:
+    void StartSmall()
+    {
+        std::free(m_szOut);
+        m_szOut = static_cast<char*>(std::calloc(1, 1));
+        m_lOutSize = 1;
+        m_lOutLength = -1;
+    }
+    // The text, checked against the reported length and the buffer's size.
+    std::string Text()
+    {
+        EXPECT_NE(m_szOut, nullptr);
+        if (m_szOut == nullptr)
+            return "<null>";
+        EXPECT_EQ(m_lOutLength, static_cast<long>(std::strlen(m_szOut)));
+        EXPECT_LT(m_lOutLength, m_lOutSize);
+        return m_szOut;
+    }
+};
+
+struct SCase
+{
+    const char* szInput;
+    const char* szExpected;
+};
+
+// ---------------------------------------------------------------------------
+// Annotated listing
+
+TEST(Listing, ShapesOfConvertedTexts)
+{
+    const std::vector<SCase> cases = {
+        {"1+2*3", "\n\n#d1\t\td1\n#d2\t\td2\n#d3\t\td3\n!1301.2\t\t*\n!1101.2\t\t+\n;"},
+        // Markers and the statement end inside a string stay on its line.
+        {"x = \"a;b!@\"", "\n\n@x\t\tx\n$5:a;b!@\t5:a;b!@\n!101.2\t\t=\n;"},
+        // Seven characters take two tabs, eight take one.
+        {"abcdef + abcdefg", "\n\n@abcdef\t\tabcdef\n@abcdefg\tabcdefg\n!1101.2\t\t+\n;"},
+        // A statement end in the middle has no second column.
+        {"x = 1; y", "\n\n@x\t\tx\n#d1\t\td1\n!101.2\t\t=\n;\n@y\t\ty\n;"},
+        {"pi", "\n\n!2803\t\tpi\n;"},
+        // The group mark of a text of one element is copied before it.
+        {"max()", "\n{\n!2117\t\tmax\n;"},
+        {"2 sin 30", "\n\n#d2\t\td2\n#d30\t\td30\n!2001.1\t\tsin\n!1302.2\t\t_*\n;"},
+    };
+    CDialect dialect;
+    for (const SCase& c : cases)
+    {
+        const std::string sPostfix = dialect.Convert(c.szInput);
+        EXPECT_EQ(dialect.Annotate(sPostfix.c_str()), c.szExpected) << c.szInput;
+        EXPECT_EQ(dialect.m_lResult, 0) << c.szInput;
+    }
+}
+
+TEST(Listing, ReadsAnyPostfixText)
+{
+    struct SLengthCase
+    {
+        const char* szPostfix;
+        long lLength;
+        const char* szExpected;
+    };
+    const std::vector<SLengthCase> cases = {
+        // An ID without a row gets no second column.
+        {"#d1#d2!9999.2;", -1, "\n\n#d1\t\td1\n#d2\t\td2\n!9999.2\n;"},
+        {"&12#d1;", -1, "\n\n&12\n#d1\t\td1\n;"},
+        // Only the given length is read; the last element read has no column.
+        {"#d1#d2!1101.2;", 3, "\n\n#d1"},
+        {"#d1#d2!1101.2;", 1000, "\n\n#d1\t\td1\n#d2\t\td2\n!1101.2\t\t+\n;"},
+        // A string length beyond the text ends the string at the text's end.
+        {"$9:ab", -1, "\n\n$9:ab"},
+        {"", -1, "\n"},
+        {nullptr, -1, "\n"},
+    };
+    CDialect dialect;
+    for (const SLengthCase& c : cases)
+    {
+        EXPECT_EQ(dialect.Annotate(c.szPostfix, c.lLength), c.szExpected)
+            << (c.szPostfix != nullptr ? c.szPostfix : "null") << " " << c.lLength;
+        EXPECT_EQ(dialect.m_lResult, 0);
+    }
+}
+
+// A listing line shows an operator's token, which can be far longer than its
+// element: the listing outgrows the size estimated for the postfix text, and
+// the buffer follows it.
+TEST(Listing, GrowsPastTheEstimate)
+{
+    CDialect dialect;
+    const std::string sName(60, 'q');
+    ASSERT_EQ(CYXOpInfo::LoadOperator(dialect.m_pOwn, sName.c_str(), 10000, kFixPrefix, 1, 1, 621,
+                                      true, false, false, true), 0);
+    std::string sPostfix = "#d1";
+    std::string sExpected = "\n\n#d1\t\td1";
+    for (int n = 0; n < 40; ++n)
+    {
+        sPostfix += "!10000.1";
+        sExpected += "\n!10000.1\t" + sName;
+    }
+    sPostfix += ";";
+    const std::string sListing = dialect.Annotate(sPostfix.c_str());
+    EXPECT_EQ(sListing, sExpected + "\n;");
+    EXPECT_GT(static_cast<long>(sListing.size()), CYXPostFixer::EstimateConvertedSize(sPostfix.c_str()));
+}
+
+// ---------------------------------------------------------------------------
+// Reverted text
+
+TEST(Reverter, SourcesRevertToInfix)
+{
+    const std::vector<SCase> cases = {
+        {"1+2*3", "1+2*3"},
+        {"(1+2)*3", "(1+2) *3"},
+        {"x = -y", "x= - y"},
+        {"sin(x+1)", "sin((x+1))"},
+        {"sin 30", "sin(30)"},
+        {"max(1, min(2,3))", "max(1,min(2,3))"},
+        {"2 sin 30", "2sin(30)"},
+        {"a[1,2]", "a[1,2]"},
+        {"not x", "not(x)"},
+        {"number x = 5", "number x=5"},
+        {"0x1F + 0b101", "0x1F+0b101"},
+        {"x = 0.5", "x= .5"},
+        {"if (x > 1) then y = 2; else y = 3; end", "if (x>1) then y=2; else y=3; end"},
+        {"while (x < 10) do x++; next", "while (x<10)do x++; next"},
+        {"x = 3; y = x * 2", "x=3; y=x*2"},
+        {"left(\"abc\", 2)", "left( \"abc\",2)"},
+        {"mid(s, 1, 2)", "mid(s,1,2)"},
+        {"max()", "max()"},
+        {"pi", "pi"},
+        {"3! + x++", "3! +x++"},
+        {"-2^2", "- 2^2"},
+        {"-(2^2)", "- (2^2)"},
+        // Zeros: the literal 0, leading zeros, a zero before the point.
+        {"0", "0"},
+        {"0+1", "0+1"},
+        {"007", "7"},
+        {"100", "100"},
+        // Implied multiplication is juxtaposition; an operand starting with
+        // punctuation keeps its parentheses.
+        {"2pi", "2pi"},
+        {"2 (-x)", "2(- x)"},
+        // Strings keep ";" and "!" and lose their escapes.
+        {"s = \"a;b!\"", "s= \"a;b!\""},
+        {"s = \"a\\\"b\"", "s= \"a\"b\""},
+        {"s = \"\"", "s= \"\""},
+        // Equal precedence against the grouping direction keeps its parentheses.
+        {"2-(3-4)", "2-(3-4)"},
+        {"2-3-4", "2-3-4"},
+        {"(2^3)^2", "(2^3) ^2"},
+        {"2^3^2", "2^3^2"},
+        {"a/(b*c)", "a/(b*c)"},
+        {"x = y = 3", "x=y=3"},
+        {"(x = y) = 3", "(x=y) =3"},
+        {"2(3*4)", "2(3*4)"},
+    };
+    CDialect dialect;
+    for (const SCase& c : cases)
+    {
+        const std::string sPostfix = dialect.Convert(c.szInput);
+        EXPECT_EQ(dialect.Revert(sPostfix.c_str()), c.szExpected) << c.szInput << " " << sPostfix;
+        EXPECT_EQ(dialect.m_lResult, 0) << c.szInput;
+    }
+}
+
+// The reverted text of these converts back to the same postfix text, so it
+// means what the source meant. With hierarchy off only texts that convert
+// to whole statements are taken.
+TEST(Reverter, RevertedTextReadsBackTheSame)
+{
+    const std::vector<const char*> sources = {
+        "1+2*3", "(1+2)*3", "x = -y", "sin(x+1)", "max(1, min(2,3))", "2 sin 30", "a[1,2]",
+        "number x = 5", "0x1F + 0b101", "x = 0.5", "2-(3-4)", "(2^3)^2", "2^3^2", "a/(b*c)",
+        "a-(b+c)*d", "x = y = 3", "(x = y) = 3", "2(3*4)", "2 (-x)", "-(2^2)", "a*(b!)",
+        "if (x > 1) then y = 2; else y = 3; end", "while (x < 10) do x++; next",
+        "left(\"a;b\", 1) $+ \"c\"", "x += 2 ** 3 % 4", "a < b && b <= c || !d",
+        "sum(1, 2, max(3, 4), 5)", "precision (a < b)",
+    };
+    const std::vector<const char*> flatSources = {
+        "1+2*3", "1+(2*3)", "2-(3-4)", "(2^3)^2", "2^3^2", "-(2^2)", "- - x", "a/(b*c)",
+        "x = 1 + 2", "sum(1, 2, max(3, 4), 5)", "(x = y) = 3",
+    };
+    for (const bool bHierarchical : {true, false})
+    {
+        SSettings settings;
+        settings.bHierarchical = bHierarchical;
+        CDialect dialect(settings);
+        for (const char* szSource : bHierarchical ? sources : flatSources)
+        {
+            const std::string sPostfix = dialect.Convert(szSource);
+            const std::string sReverted = dialect.Revert(sPostfix.c_str());
+            EXPECT_EQ(dialect.Convert(sReverted), sPostfix)
+                << szSource << " -> " << sReverted << (bHierarchical ? "" : " (flat)");
+        }
+    }
+}
+
+TEST(Reverter, NumberBases)
+{
+    struct SBaseCase
+    {
+        const char* szPostfix;
+        char cBase;
+        const char* szExpected;
+    };
+    const std::vector<SBaseCase> cases = {
+        {"#h1F;", 'D', "0x1F"}, {"#h1F;", 'H', "1F"},   {"#h1F;", 'h', "1F"},
+        {"#d12;", 'H', "0d12"}, {"#b101;", 'B', "101"}, {"#o17;", 'D', "0o17"},
+        {"#t1E;", 'T', "1E"},   {"#t1E;", 'D', "0t1E"}, {"#d;", 'D', "0"},
+        {"#d0;", 'D', "0"},     {"#d007;", 'D', "7"},   {"#h00;", 'H', "0"},
+        {"#d;", 'H', "0d"},     {"#d.5;", 'D', ".5"},   {"#d1.5E-3;", 'D', "1.5E-3"},
+    };
+    CDialect dialect;
+    for (const SBaseCase& c : cases)
+    {
+        EXPECT_EQ(dialect.Revert(c.szPostfix, c.cBase), c.szExpected) << c.szPostfix << " " << c.cBase;
+        EXPECT_EQ(dialect.m_lResult, 0);
+    }
+}
+
+TEST(Reverter, Settings)
+{
+    struct SSettingsCase
+    {
+        SSettings settings;
+        const char* szSource;
+        const char* szExpected;
+    };
+    SSettings flat;
+    flat.bHierarchical = false;
+    SSettings comma;
+    comma.cRadixMark = 'C';
+    SSettings apostrophe;
+    apostrophe.cQuoteMark = '1';
+    const std::vector<SSettingsCase> cases = {
+        {flat, "1+2*3", "1+2*3"},
+        {flat, "x = 1 + 2", "x=1+2"},
+        {flat, "1+(2*3)", "1+(2*3)"},
+        {flat, "-(2^2)", "- (2^2)"},
+        // Operands are separated by the list separator, statements by "; ".
+        {comma, "max(1, 2); x = 1,5", "max(1;2); x=1.5"},
+        {apostrophe, "s = 'it'", "s= 'it'"},
+    };
+    for (const SSettingsCase& c : cases)
+    {
+        CDialect dialect(c.settings);
+        const std::string sPostfix = dialect.Convert(c.szSource);
+        EXPECT_EQ(dialect.Revert(sPostfix.c_str()), c.szExpected) << c.szSource;
+    }
+}
+
+TEST(Reverter, MalformedAndPartialTexts)
+{
+    struct SFailureCase
+    {
+        const char* szPostfix;
+        long lLength;
+        long lResult;
+        const char* szExpected;
+    };
+    const std::vector<SFailureCase> cases = {
+        // Too few operands: the statements completed so far stay.
+        {"#d1!1101.2;", -1, 1040, ""},
+        {"#d1;#d2!1101.2;", -1, 1040, "1"},
+        {"#d1#d2!1101.99;", -1, 1040, ""},
+        // An ID without a row is passed over.
+        {"#d1#d2!9999.2!1101.2;", -1, 0, "1+2"},
+        // An operator without a count keeps the previous one.
+        {"#d1#d2!1101.2#d3!1301;", -1, 0, "(1+2) *3"},
+        // Statement ends with nothing before them still join with "; ".
+        {"#d1;;#d2;", -1, 0, "1; ; 2"},
+        // Fragments after the last statement end are discarded.
+        {"#d1;#d2", -1, 0, "1"},
+        {"#d1#d2!1101.2;", 0, 0, ""},
+        {"#d1#d2!1101.2;#d3;", 14, 0, "1+2"},
+        {"$9:ab;", -1, 0, ""},
+        {"$2:ab;", -1, 0, "\"ab\""},
+        {"{!2117;", -1, 0, "max()"},
+        {nullptr, -1, 0, ""},
+    };
+    CDialect dialect;
+    for (const SFailureCase& c : cases)
+    {
+        const char* szName = c.szPostfix != nullptr ? c.szPostfix : "null";
+        EXPECT_EQ(dialect.Revert(c.szPostfix, 'D', c.lLength), c.szExpected) << szName;
+        EXPECT_EQ(dialect.m_lResult, c.lResult) << szName;
+    }
+}
+
+// A user operator's name can be far longer than its "!" element, and a long
+// list outgrows the fragment stack's first 32 slots.
+TEST(Reverter, GrowsWithLongNamesAndLists)
+{
+    CDialect dialect;
+    const std::string sName(60, 'q');
+    ASSERT_EQ(CYXOpInfo::LoadOperator(dialect.m_pOwn, sName.c_str(), 10000, kFixPrefix, 1, 1, 621,
+                                      true, false, false, true), 0);
+    EXPECT_EQ(dialect.Revert("#d1!10000.1;"), sName + " 1");
+
+    std::string sSource = "sum(0";
+    std::string sExpected = "sum(0";
+    for (int n = 1; n < 100; ++n)
+    {
+        sSource += ", " + std::to_string(n);
+        sExpected += "," + std::to_string(n);
+    }
+    const std::string sPostfix = dialect.Convert(sSource + ")");
+    EXPECT_EQ(dialect.Revert(sPostfix.c_str()), sExpected + ")");
+}
+
+// An allocation that fails anywhere in the reverter ends it with an error id
+// and a text of completed statements; nothing leaks (checked under ASan).
+TEST(Reverter, AllocationFailures)
+{
+    CDialect dialect;
+    const std::string sPostfix = dialect.Convert("x = 1; y = max(1, 2, 3) * (x + 1)");
+    const std::string sExpected = "x=1; y=max(1,2,3) *(x+1)";
+    long lResult = -1;
+    for (long lNth = 1; lNth < 500 && lResult != 0; ++lNth)
+    {
+        char* szOut = nullptr;
+        long lSize = 0;
+        long lLength = 0;
+        alloc_fault::FailNth(lNth);
+        lResult = dialect.m_postFixer.RevertExpression(sPostfix.c_str(), -1, szOut, lSize, lLength, 'D');
+        alloc_fault::Disarm();
+        ASSERT_NE(szOut, nullptr);
+        const std::string sText = szOut;
+        std::free(szOut);
+        EXPECT_EQ(lLength, static_cast<long>(sText.size()));
+        if (lResult == 0)
+            EXPECT_EQ(sText, sExpected);
+        else
+            EXPECT_TRUE(sText.empty() || sText == "x=1") << lNth << ": " << sText;
+    }
+    EXPECT_EQ(lResult, 0);
+}
+
+// ---------------------------------------------------------------------------
+// A context's views of a kept expression and of postfix text
+
+TEST(ExecutorViews, ListingAndRevertedTextInTheContextsBuffers)
+{
+    CYXExecutor executor;
+    ASSERT_TRUE(executor.Initialize());
+    CYXExpression expression;
+    expression.m_szParsedExpression = strdup("#d1#d2#d3!1301.2!1101.2;");
+    EXPECT_STREQ(executor.AnnotateExpression(&expression),
+                 "\n\n#d1\t\td1\n#d2\t\td2\n#d3\t\td3\n!1301.2\t\t*\n!1101.2\t\t+\n;");
+    EXPECT_EQ(executor.GetLastErrorID(), 0);
+    EXPECT_STREQ(executor.RevertExpression(&expression), "1+2*3");
+
+    // Source text is converted first; a failed conversion lists nothing and
+    // leaves its error and stop position.
+    EXPECT_STREQ(executor.AnnotateExpression("1+2*3"),
+                 "\n\n#d1\t\td1\n#d2\t\td2\n#d3\t\td3\n!1301.2\t\t*\n!1101.2\t\t+\n;");
+    EXPECT_STREQ(executor.AnnotateExpression("(1"), "");
+    EXPECT_EQ(executor.GetLastErrorID(), 2050);
+    EXPECT_EQ(executor.m_lLastParseIndex, 2);
+    EXPECT_STREQ(executor.AnnotateExpression(static_cast<const char*>(nullptr)), "");
+    EXPECT_EQ(executor.GetLastErrorID(), 3030);
+
+    // Converted text reverts in the context's settings.
+    const std::vector<SCase> cases = {
+        {"(1+2)*3", "(1+2) *3"}, {"x = -y", "x= - y"},   {"sin 30", "sin(30)"},
+        {"2 sin 30", "2sin(30)"}, {"x = 0.5", "x= .5"},
+    };
+    for (const SCase& c : cases)
+    {
+        const std::string sPostfix = executor.ConvertExpression(c.szInput);
+        EXPECT_STREQ(executor.RevertExpression(sPostfix.c_str()), c.szExpected) << c.szInput;
+        EXPECT_EQ(executor.GetLastErrorID(), 0);
+    }
+
+    // A failure is the last error; the next success clears it.
+    EXPECT_STREQ(executor.RevertExpression("#d1;#d1!1101.2;"), "1");
+    EXPECT_EQ(executor.GetLastErrorID(), 1040);
+    executor.SetNumberBase('H');
+    EXPECT_STREQ(executor.RevertExpression("#d1#h1F!1101.2;"), "0d1+1F");
+    EXPECT_EQ(executor.GetLastErrorID(), 0);
+
+    // Both buffers grow past their first size to the whole text.
+    std::string sPostfix = "@x";
+    std::string sReverted = "x";
+    std::string sExpectedListing = "\n\n@x\t\tx";
+    for (int n = 0; n < 800; ++n)
+    {
+        sPostfix += "@x!1101.2";
+        sReverted += "+x";
+        sExpectedListing += "\n@x\t\tx\n!1101.2\t\t+";
+    }
+    sPostfix += ";";
+    EXPECT_EQ(std::string(executor.RevertExpression(sPostfix.c_str())), sReverted);
+    EXPECT_GT(executor.m_lRevertedSize, static_cast<long>(sReverted.size()));
+    std::free(expression.m_szParsedExpression);
+    expression.m_szParsedExpression = strdup(sPostfix.c_str());
+    const std::string sListing = executor.AnnotateExpression(&expression);
+    EXPECT_EQ(sListing, sExpectedListing + "\n;");
+    EXPECT_GT(executor.m_lAnnotatedSize, static_cast<long>(sListing.size()));
+}
+
+// ---------------------------------------------------------------------------
+// Fragments
+
+TEST(Operand, TextAndPrecedence)
+{
+    CYXOperand empty;
+    EXPECT_EQ(empty.m_szText, nullptr);
+    EXPECT_EQ(empty.m_lPrecedence, CYXOperand::kPlainPrecedence);
+    EXPECT_STREQ(empty.GetClassTag(), kTagCYXOperand);
+
+    // A length-limited copy stops at the terminator.
+    CYXOperand cut("abcdef", 3);
+    EXPECT_STREQ(cut.m_szText, "abc");
+    EXPECT_EQ(cut.m_lLength, 3);
+    CYXOperand shortText("ab", 10);
+    EXPECT_STREQ(shortText.m_szText, "ab");
+    EXPECT_EQ(shortText.m_lLength, 2);
+
+    // A text keeps the precedence; null resets it; a fragment may take its
+    // own text.
+    cut.m_lPrecedence = 611;
+    cut = "x+1";
+    EXPECT_EQ(cut.m_lPrecedence, 611);
+    cut = cut.m_szText;
+    EXPECT_STREQ(cut.m_szText, "x+1");
+    cut = static_cast<const char*>(nullptr);
+    EXPECT_EQ(cut.m_szText, nullptr);
+    EXPECT_EQ(cut.m_lLength, 0);
+    EXPECT_EQ(cut.m_lPrecedence, CYXOperand::kPlainPrecedence);
+
+    // Copies text and precedence, not the separator mark; an empty source resets.
+    CYXOperand source("a*b");
+    source.m_lPrecedence = 613;
+    source.m_bSeparatorFollows = true;
+    CYXOperand target;
+    target = source;
+    EXPECT_STREQ(target.m_szText, "a*b");
+    EXPECT_NE(target.m_szText, source.m_szText);
+    EXPECT_EQ(target.m_lPrecedence, 613);
+    EXPECT_FALSE(target.m_bSeparatorFollows);
+    target = empty;
+    EXPECT_EQ(target.m_szText, nullptr);
+    EXPECT_EQ(target.m_lPrecedence, CYXOperand::kPlainPrecedence);
+}
+
+} // namespace
