@@ -1,5 +1,6 @@
 #include "YXExpression.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -136,7 +137,7 @@ private:
     long AddOperand(CYXDatum* pDatum, bool bReserved, bool bPush);
     void EndStatement();
     CYXDatum* FindParameter(const char* szName, long lLength) const;
-    CYXDatum* FindInTables(const char* szName);
+    CYXDatum* ReserveFromTables(const char* szName);
     CYXDatum* NewDatum(long& lError);
 
     CYXExpression& m_rExpr;
@@ -343,11 +344,8 @@ long CYXExpression::CBuilder::AddName(const SElement& element)
         return AddOperand(pParameter, false, true);
     if (CYXDatum* pLocal = m_rExpr.GetSymbol(szName))
         return AddOperand(pLocal, false, true);
-    if (CYXDatum* pVariable = FindInTables(szName))
-    {
-        pVariable->ReserveRef();
+    if (CYXDatum* pVariable = ReserveFromTables(szName))
         return AddOperand(pVariable, true, true);
-    }
     long lError = 0;
     CYXDatum* pDatum = NewDatum(lError);
     if (pDatum == nullptr)
@@ -378,7 +376,10 @@ CYXDatum* CYXExpression::CBuilder::FindParameter(const char* szName, long lLengt
     return pFound;
 }
 
-CYXDatum* CYXExpression::CBuilder::FindInTables(const char* szName)
+// The reference is taken under the shared-tables lock, together with the
+// lookup, so another context cannot delete the variable (which it may do only
+// while nobody holds a reference) between the two.
+CYXDatum* CYXExpression::CBuilder::ReserveFromTables(const char* szName)
 {
     CYXSharedTablesLock lock;
     CYXDatum* pDatum = nullptr;
@@ -386,6 +387,8 @@ CYXDatum* CYXExpression::CBuilder::FindInTables(const char* szName)
         pDatum = AsDatum(m_rExpr.m_pGlobalSymTab->GetSymbol(szName, false));
     if (pDatum == nullptr && m_rExpr.m_pCosmicSymTab != nullptr)
         pDatum = AsDatum(m_rExpr.m_pCosmicSymTab->GetSymbol(szName, false));
+    if (pDatum != nullptr)
+        pDatum->ReserveRef();
     return pDatum;
 }
 
@@ -534,14 +537,13 @@ void CYXExpression::DestroyTokenLists()
 {
     for (long i = 0; i < m_lOperatorCount && m_ppOperators != nullptr; i++)
         delete m_ppOperators[i];
+    ReleaseReservations();
     for (long i = 0; i < m_lOperandCount && m_ppOperands != nullptr; i++)
     {
         CYXDatum* pDatum = m_ppOperands[i];
-        if (pDatum == nullptr)
+        if (pDatum == nullptr || (m_pbReserved != nullptr && m_pbReserved[i]))
             continue;
-        if (m_pbReserved != nullptr && m_pbReserved[i])
-            pDatum->ReleaseRef();
-        else if (pDatum->IsExpressionOwned() && (pDatum->GetOwner() == nullptr || pDatum->GetOwner() == this))
+        if (pDatum->IsExpressionOwned() && (pDatum->GetOwner() == nullptr || pDatum->GetOwner() == this))
             delete pDatum;
     }
     free(m_ppOperators);
@@ -558,6 +560,23 @@ void CYXExpression::DestroyTokenLists()
     m_lOperandCount = 0;
     m_lResultOperand = -1;
     m_bBuilt = false;
+}
+
+// Gives back the references the build took on table variables. Under the
+// shared-tables lock, like the lookups that took them: another context may
+// delete such a variable as soon as its count is 0, so the release must be
+// complete before it can look.
+void CYXExpression::ReleaseReservations()
+{
+    if (m_pbReserved == nullptr || m_ppOperands == nullptr)
+        return;
+    bool* pbEnd = m_pbReserved + m_lOperandCount;
+    if (std::find(m_pbReserved, pbEnd, true) == pbEnd)
+        return;
+    CYXSharedTablesLock lock;
+    for (long i = 0; i < m_lOperandCount; i++)
+        if (m_pbReserved[i] && m_ppOperands[i] != nullptr)
+            m_ppOperands[i]->ReleaseRef();
 }
 
 void CYXExpression::DestroyParsedExpression()
@@ -652,6 +671,7 @@ long CYXExpression::ReplaceOperator(long lIndex, bool bVerifying)
 
     CYXDatum* pResult = pOld->m_pResult;
     const bool bOwned = pOld->m_bOwnsResult;
+    const EYXDataType eOldType = pResult != nullptr ? pResult->GetDatumType() : YXDT_NONE;
     pOld->m_bOwnsResult = false;
     if (bVerifying && bOwned && pResult != nullptr)
         pResult->SetDatumType(YXDT_NONE);
@@ -661,7 +681,26 @@ long CYXExpression::ReplaceOperator(long lIndex, bool bVerifying)
 
     m_ppOperators[lIndex] = pNew;
     delete pOld;
+    if (pResult != nullptr && pResult->GetDatumType() != eOldType)
+        ReverifyReadersOf(pResult, lIndex);
     return 0;
+}
+
+// Passes run from the last operator down, so the operators that read a
+// result are verified before the operator that makes it. When a substitute
+// retypes that result, they were verified for the old type: they are verified
+// again rather than left to read the new type as the old one.
+void CYXExpression::ReverifyReadersOf(const CYXDatum* pResult, long lMaker)
+{
+    for (long i = lMaker + 1; i < m_lOperatorCount; i++)
+    {
+        CYXOperator* pOp = m_ppOperators[i];
+        if (pOp == nullptr || !pOp->m_bVerified)
+            continue;
+        for (long k = 0; k < pOp->m_lOperandsAssigned; k++)
+            if (pOp->GetOperandByIndex(k) == pResult)
+                pOp->m_bVerified = false;
+    }
 }
 
 // Passes from operator 0 upward over the operators not yet finalised, with a
@@ -787,12 +826,10 @@ void CYXExpression::ConfirmSymbol(CYXDatum* pDatum)
     CYXSymbolTable* pTable = cScope == 'C' ? m_pCosmicSymTab : cScope == 'G' ? m_pGlobalSymTab : nullptr;
     if (pTable != nullptr)
     {
-        long lAdded;
-        {
-            CYXSharedTablesLock lock;
-            lAdded = pTable->AddSymbol(pDatum);
-        }
-        if (lAdded == 0)
+        // Entered and reserved in one step under the lock: once in a shared
+        // table, the variable is visible to (and deletable by) other contexts.
+        CYXSharedTablesLock lock;
+        if (pTable->AddSymbol(pDatum) == 0)
         {
             pDatum->SetScope(cScope);
             pDatum->SetOwner(nullptr);
@@ -1168,9 +1205,12 @@ long CYXExpression::Resolve()
     return FinishRun(lCode);
 }
 
-// A normal exit records where it stopped and counts as success.
+// A normal exit records where it stopped and counts as success. A complex
+// run that ends on 200 ended on a step that could not run at all.
 long CYXExpression::FinishRun(long lCode)
 {
+    if (lCode == kNeedComplexMode)
+        return kErrInvocationFailed;
     if (lCode != kNormalExit)
         return lCode;
     m_lExitIndex = m_lProgramCounter;

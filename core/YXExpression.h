@@ -124,9 +124,11 @@ private:
     // AllowComplexResults, or ForceComplexResults, of the root executor.
     bool ComplexPermitted();
     long ReplaceOperator(long lIndex, bool bVerifying);
+    void ReverifyReadersOf(const CYXDatum* pResult, long lMaker);
     long VerifyPass(long lLast, bool bLastPass, bool& bAnotherPass);
     long FinishRun(long lCode);
     void MarkReserved(CYXDatum* pDatum);
+    void ReleaseReservations();
     void DeleteLocals();
 
     // Per operand entry: the build took a reference on a table variable there.

@@ -531,6 +531,7 @@ long CYXPostFixer::ConvertExpression(const char* szSource, long lLength)
         return kCreateStacksFailed;
     if (!ReserveBuffers(EstimateConvertedSize(lLength - lStart)))
         return kOutOfMemory;
+    m_szPostfix[0] = '\0';  // a fresh buffer holds no text yet
 
     ResetPostFixer();
     long lPosition = 0;
@@ -1182,7 +1183,8 @@ long CYXPostFixer::CheckOperandCounts(const char* szPostfix)
     auto finish = [&]() {
         if (!bPending)
             return;
-        lDepth -= lCount;
+        // Counts read from foreign text may be huge: the depth stops at LONG_MIN.
+        lDepth = lDepth >= LONG_MIN + lCount ? lDepth - lCount : LONG_MIN;
         if (!LeavesNoValue(lID))
             ++lDepth;
         bPending = false;

@@ -339,6 +339,16 @@ void CYXDatum::SyncCurrent()
         m_pValue = m_pCurrent;
 }
 
+// Bytes per element that new or bound storage is laid out with: a string's
+// chosen capacity (and whatever an untyped datum was given), otherwise the
+// type's own width, so that a size chosen with SetDatumAtomSize never makes a
+// number narrower than its reads and writes.
+long CYXDatum::StorageElementSize() const
+{
+    const long lTypeWidth = TypeRow(m_eDataType).lElementSize;
+    return m_eDataType == YXDT_STRING || lTypeWidth == 0 ? m_lElementSize : lTypeWidth;
+}
+
 // Puts new storage in place of the old one, freeing the old one when it was
 // owned. Never used on a proxy, whose value lies in its target.
 void CYXDatum::ReplaceStorage(char* pNew, long lElements, bool bOwned)
@@ -438,6 +448,7 @@ long CYXDatum::SetValuePointer(void* pMemory)
 {
     if (m_bProxy)
         return kTypeMismatch;
+    m_lElementSize = StorageElementSize();
     ReplaceStorage(static_cast<char*>(pMemory), ShapeElementCount(), false);
     UpdateProxyDatums();
     return 0;
@@ -741,12 +752,14 @@ long CYXDatum::SetIsArray(long lElements)
 {
     if (m_bProxy || !m_bOwnsStorage || lElements < 1)
         return kIndexOutOfBounds;
-    const long lBytes = StorageBytes(lElements, m_lElementSize);
+    const long lSize = StorageElementSize();
+    const long lBytes = StorageBytes(lElements, lSize);
     if (lBytes < 0)
         return kIndexOutOfBounds;
     char* pNew = AllocateZeroed(lBytes);
     if (lBytes > 0 && pNew == nullptr)
         return kOutOfMemory;
+    m_lElementSize = lSize;
     ReplaceStorage(pNew, lElements, true);
     return UpdateProxyDatums();
 }
@@ -779,7 +792,7 @@ long CYXDatum::Reshape(long lCount, const long* plExtents, void* pBorrowed)
                                 lElements > kMaxStorageBytes))
             return kIndexOutOfBounds;
     }
-    const long lSize = bString ? plExtents[lCount - 1] : m_lElementSize;
+    const long lSize = bString ? plExtents[lCount - 1] : StorageElementSize();
     const long lBytes = StorageBytes(lElements, lSize);
     if (lBytes < 0)
         return kIndexOutOfBounds;

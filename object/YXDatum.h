@@ -120,7 +120,9 @@ public:
     // Sets the element size (a string's capacity) when the current one or the
     // new one is 0. On a datum with owned storage the storage follows the new
     // size (none for 0); a proxy, a datum with borrowed storage and a size
-    // beyond the cap are refused. True when the size was set.
+    // beyond the cap are refused. True when the size was set. Only strings and
+    // untyped datums keep a chosen size when storage is made or bound; every
+    // other type's storage has the type's own width.
     bool SetDatumAtomSize(long lSize);
     // Binds memory the datum does not own (a host's variable): owned storage is
     // freed first and the datum stops owning storage. Refused on a proxy (3090).
@@ -287,6 +289,7 @@ private:
     long ApplyType(EYXDataType eType);
     long PromoteToComplex();
     long CompareSameType(const CYXDatum& other) const;
+    long StorageElementSize() const;
     void ReplaceStorage(char* pNew, long lElements, bool bOwned);
     long Reshape(long lCount, const long* plExtents, void* pBorrowed);
     void AttachToTarget(const CYXDatum& source);

@@ -1,10 +1,22 @@
 #include "YXStack.h"
 
+#include <climits>
+#include <cstdint>
 #include <new>
 
 namespace
 {
 constexpr long kDefaultGrowChunk = 16;
+
+// An item array of lSlots null slots (one slot for 0); null when it cannot be
+// had. A count whose byte size passes the address space is refused here:
+// new[] would throw for it even in its nothrow form.
+CYXObject** NewItemArray(long lSlots)
+{
+    if (lSlots < 0 || static_cast<unsigned long>(lSlots) > PTRDIFF_MAX / sizeof(CYXObject*))
+        return nullptr;
+    return new (std::nothrow) CYXObject*[lSlots > 0 ? lSlots : 1]();
+}
 }
 
 CYXStack::CYXStack()
@@ -40,9 +52,7 @@ void CYXStack::DeleteItems()
 // failed allocation leaves the stack as it was.
 long CYXStack::InitStack(long lDepth)
 {
-    CYXObject** ppItems = nullptr;
-    if (lDepth >= 0)
-        ppItems = new (std::nothrow) CYXObject*[lDepth > 0 ? lDepth : 1]();
+    CYXObject** ppItems = NewItemArray(lDepth);
     if (ppItems == nullptr)
         return kStackAllocFailed;
     if (m_bOwnsItems && m_ppStackItems != nullptr)
@@ -168,7 +178,7 @@ long CYXStack::SetStackDepth(long lDepth)
 {
     if (lDepth <= m_lStackDepth)
         return kStackOK;
-    CYXObject** ppItems = new (std::nothrow) CYXObject*[lDepth]();
+    CYXObject** ppItems = NewItemArray(lDepth);
     if (ppItems == nullptr)
         return kStackSetDepthFailed;
     for (long l = 0; l < m_lStackDepth; ++l)
@@ -179,8 +189,11 @@ long CYXStack::SetStackDepth(long lDepth)
     return kStackOK;
 }
 
+// A depth past the range of long cannot be had either.
 long CYXStack::GrowDepth()
 {
+    if (m_lGrowChunk > LONG_MAX - m_lStackDepth)
+        return kStackGrowFailed;
     return SetStackDepth(m_lStackDepth + m_lGrowChunk) == kStackOK ? kStackOK : kStackGrowFailed;
 }
 

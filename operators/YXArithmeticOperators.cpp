@@ -146,26 +146,6 @@ long RealPartStep(CYXOperator& op, long& pc)
     return op.DoOperation(pc);
 }
 
-// The increment and decrement steps: the operand's real part changes by
-// dDelta in place; the result is the new value (prefix) or the old (postfix).
-long StepInPlace(CYXOperator& op, long& pc, double dDelta, bool bPrefix)
-{
-    double& dValue = RealPart(op.m_ppOperands[0]);
-    const double dOld = dValue;
-    dValue = dOld + dDelta;
-    RealPart(op.m_pResult) = bPrefix ? dValue : dOld;
-    return Advance(pc);
-}
-
-// Optimisation of the in-place operators: an operand folded into a constant
-// since verification (++(1 + 2) in a kept expression) is refused like a
-// literal, so no run changes the value a constant stands for.
-long RefuseFoldedOperand(CYXOperator& op)
-{
-    CYXDatum* pOperand = op.GetOperandByIndex(0);
-    return pOperand != nullptr && pOperand->IsReadOnly() ? 3050 : 0;
-}
-
 // The sign operators' complex step: fnSign applied to the real part, and to
 // the imaginary part when that is not 0 (promoting); a zero imaginary part
 // stays 0 in a result that is already complex and is otherwise not written.
@@ -203,12 +183,34 @@ long YXArithComplexDivide(double a, double ai, double b, double bi, double& re, 
     return 0;
 }
 
+long YXArithVerify(CYXOperator& op)
+{
+    return VerifyNumeric(op, kPlainRule);
+}
+
+long YXArithVerifyStep(CYXOperator& op)
+{
+    return VerifyNumeric(op, kStepRule);
+}
+
+long YXArithStepInPlace(CYXOperator& op, long& pc, double dDelta, bool bPrefix)
+{
+    double& dValue = RealPart(op.m_ppOperands[0]);
+    const double dOld = dValue;
+    dValue = dOld + dDelta;
+    RealPart(op.m_pResult) = bPrefix ? dValue : dOld;
+    return Advance(pc);
+}
+
+long YXArithRefuseFolded(CYXOperator& op)
+{
+    CYXDatum* pOperand = op.GetOperandByIndex(0);
+    return pOperand != nullptr && pOperand->IsReadOnly() ? 3050 : 0;
+}
+
 // ---- Addition ----------------------------------------------------------------
 
 CYXAdditionOperator::CYXAdditionOperator() { SetClassTag(kTagCYXAdditionOperator); }
-CYXAdditionOperator::~CYXAdditionOperator() = default;
-long CYXAdditionOperator::GetOperandsNeeded() { return 2; }
-long CYXAdditionOperator::GetOperandsMaximum() { return GetOperandsNeeded(); }
 long CYXAdditionOperator::VerifyOperands() { return VerifyNumeric(*this, kAdditionRule); }
 
 long CYXAdditionOperator::DoOperation(long& pc)
@@ -242,10 +244,6 @@ long CYXAdditionOperator::Optimize()
 // ---- Subtraction ---------------------------------------------------------------
 
 CYXSubtractionOperator::CYXSubtractionOperator() { SetClassTag(kTagCYXSubtractionOperator); }
-CYXSubtractionOperator::~CYXSubtractionOperator() = default;
-long CYXSubtractionOperator::GetOperandsNeeded() { return 2; }
-long CYXSubtractionOperator::GetOperandsMaximum() { return GetOperandsNeeded(); }
-long CYXSubtractionOperator::VerifyOperands() { return VerifyNumeric(*this, kPlainRule); }
 
 long CYXSubtractionOperator::DoOperation(long& pc)
 {
@@ -268,10 +266,6 @@ CYXMultiplicationOperator::CYXMultiplicationOperator()
 {
     SetClassTag(kTagCYXMultiplicationOperator);
 }
-CYXMultiplicationOperator::~CYXMultiplicationOperator() = default;
-long CYXMultiplicationOperator::GetOperandsNeeded() { return 2; }
-long CYXMultiplicationOperator::GetOperandsMaximum() { return GetOperandsNeeded(); }
-long CYXMultiplicationOperator::VerifyOperands() { return VerifyNumeric(*this, kPlainRule); }
 
 long CYXMultiplicationOperator::DoOperation(long& pc)
 {
@@ -293,10 +287,6 @@ long CYXMultiplicationOperator::DoComplexOperation(long& pc)
 // ---- Division ------------------------------------------------------------------------
 
 CYXDivisionOperator::CYXDivisionOperator() { SetClassTag(kTagCYXDivisionOperator); }
-CYXDivisionOperator::~CYXDivisionOperator() = default;
-long CYXDivisionOperator::GetOperandsNeeded() { return 2; }
-long CYXDivisionOperator::GetOperandsMaximum() { return GetOperandsNeeded(); }
-long CYXDivisionOperator::VerifyOperands() { return VerifyNumeric(*this, kPlainRule); }
 
 long CYXDivisionOperator::DoOperation(long& pc)
 {
@@ -326,10 +316,6 @@ long CYXDivisionOperator::DoComplexOperation(long& pc)
 // ---- Remainder ---------------------------------------------------------------------
 
 CYXModuloOperator::CYXModuloOperator() { SetClassTag(kTagCYXModuloOperator); }
-CYXModuloOperator::~CYXModuloOperator() = default;
-long CYXModuloOperator::GetOperandsNeeded() { return 2; }
-long CYXModuloOperator::GetOperandsMaximum() { return GetOperandsNeeded(); }
-long CYXModuloOperator::VerifyOperands() { return VerifyNumeric(*this, kPlainRule); }
 
 long CYXModuloOperator::DoOperation(long& pc)
 {
@@ -343,10 +329,6 @@ long CYXModuloOperator::DoComplexOperation(long& pc) { return RealPartStep(*this
 // ---- Factorial -------------------------------------------------------------------------
 
 CYXFactorialOperator::CYXFactorialOperator() { SetClassTag(kTagCYXFactorialOperator); }
-CYXFactorialOperator::~CYXFactorialOperator() = default;
-long CYXFactorialOperator::GetOperandsNeeded() { return 1; }
-long CYXFactorialOperator::GetOperandsMaximum() { return GetOperandsNeeded(); }
-long CYXFactorialOperator::VerifyOperands() { return VerifyNumeric(*this, kPlainRule); }
 
 long CYXFactorialOperator::DoOperation(long& pc)
 {
@@ -358,10 +340,6 @@ long CYXFactorialOperator::DoComplexOperation(long& pc) { return RealPartStep(*t
 // ---- Power ---------------------------------------------------------------------------------
 
 CYXExponentOperator::CYXExponentOperator() { SetClassTag(kTagCYXExponentOperator); }
-CYXExponentOperator::~CYXExponentOperator() = default;
-long CYXExponentOperator::GetOperandsNeeded() { return 2; }
-long CYXExponentOperator::GetOperandsMaximum() { return GetOperandsNeeded(); }
-long CYXExponentOperator::VerifyOperands() { return VerifyNumeric(*this, kPlainRule); }
 
 long CYXExponentOperator::DoOperation(long& pc)
 {
@@ -417,10 +395,6 @@ long CYXExponentOperator::Optimize()
 // ---- Signs -----------------------------------------------------------------------------------
 
 CYXNegationOperator::CYXNegationOperator() { SetClassTag(kTagCYXNegationOperator); }
-CYXNegationOperator::~CYXNegationOperator() = default;
-long CYXNegationOperator::GetOperandsNeeded() { return 1; }
-long CYXNegationOperator::GetOperandsMaximum() { return GetOperandsNeeded(); }
-long CYXNegationOperator::VerifyOperands() { return VerifyNumeric(*this, kPlainRule); }
 
 long CYXNegationOperator::DoOperation(long& pc)
 {
@@ -434,10 +408,6 @@ long CYXNegationOperator::DoComplexOperation(long& pc)
 }
 
 CYXPositiveOperator::CYXPositiveOperator() { SetClassTag(kTagCYXPositiveOperator); }
-CYXPositiveOperator::~CYXPositiveOperator() = default;
-long CYXPositiveOperator::GetOperandsNeeded() { return 1; }
-long CYXPositiveOperator::GetOperandsMaximum() { return GetOperandsNeeded(); }
-long CYXPositiveOperator::VerifyOperands() { return VerifyNumeric(*this, kPlainRule); }
 
 long CYXPositiveOperator::DoOperation(long& pc)
 {
@@ -453,44 +423,13 @@ long CYXPositiveOperator::DoComplexOperation(long& pc)
 // ---- Increments and decrements -----------------------------------------------------------
 
 CYXPreIncrementOperator::CYXPreIncrementOperator() { SetClassTag(kTagCYXPreIncrementOperator); }
-CYXPreIncrementOperator::~CYXPreIncrementOperator() = default;
-long CYXPreIncrementOperator::GetOperandsNeeded() { return 1; }
-long CYXPreIncrementOperator::GetOperandsMaximum() { return GetOperandsNeeded(); }
-long CYXPreIncrementOperator::VerifyOperands() { return VerifyNumeric(*this, kStepRule); }
-long CYXPreIncrementOperator::Optimize() { return RefuseFoldedOperand(*this); }
-long CYXPreIncrementOperator::DoOperation(long& pc) { return StepInPlace(*this, pc, 1.0, true); }
-
 CYXPostIncrementOperator::CYXPostIncrementOperator() { SetClassTag(kTagCYXPostIncrementOperator); }
-CYXPostIncrementOperator::~CYXPostIncrementOperator() = default;
-long CYXPostIncrementOperator::GetOperandsNeeded() { return 1; }
-long CYXPostIncrementOperator::GetOperandsMaximum() { return GetOperandsNeeded(); }
-long CYXPostIncrementOperator::VerifyOperands() { return VerifyNumeric(*this, kStepRule); }
-long CYXPostIncrementOperator::Optimize() { return RefuseFoldedOperand(*this); }
-long CYXPostIncrementOperator::DoOperation(long& pc) { return StepInPlace(*this, pc, 1.0, false); }
-
 CYXPreDecrementOperator::CYXPreDecrementOperator() { SetClassTag(kTagCYXPreDecrementOperator); }
-CYXPreDecrementOperator::~CYXPreDecrementOperator() = default;
-long CYXPreDecrementOperator::GetOperandsNeeded() { return 1; }
-long CYXPreDecrementOperator::GetOperandsMaximum() { return GetOperandsNeeded(); }
-long CYXPreDecrementOperator::VerifyOperands() { return VerifyNumeric(*this, kStepRule); }
-long CYXPreDecrementOperator::Optimize() { return RefuseFoldedOperand(*this); }
-long CYXPreDecrementOperator::DoOperation(long& pc) { return StepInPlace(*this, pc, -1.0, true); }
-
 CYXPostDecrementOperator::CYXPostDecrementOperator() { SetClassTag(kTagCYXPostDecrementOperator); }
-CYXPostDecrementOperator::~CYXPostDecrementOperator() = default;
-long CYXPostDecrementOperator::GetOperandsNeeded() { return 1; }
-long CYXPostDecrementOperator::GetOperandsMaximum() { return GetOperandsNeeded(); }
-long CYXPostDecrementOperator::VerifyOperands() { return VerifyNumeric(*this, kStepRule); }
-long CYXPostDecrementOperator::Optimize() { return RefuseFoldedOperand(*this); }
-long CYXPostDecrementOperator::DoOperation(long& pc) { return StepInPlace(*this, pc, -1.0, false); }
 
 // ---- Square and cube ----------------------------------------------------------------------
 
 CYXSquareOperator::CYXSquareOperator() { SetClassTag(kTagCYXSquareOperator); }
-CYXSquareOperator::~CYXSquareOperator() = default;
-long CYXSquareOperator::GetOperandsNeeded() { return 2; }
-long CYXSquareOperator::GetOperandsMaximum() { return GetOperandsNeeded(); }
-long CYXSquareOperator::VerifyOperands() { return VerifyNumeric(*this, kPlainRule); }
 
 long CYXSquareOperator::DoOperation(long& pc)
 {
@@ -509,10 +448,6 @@ long CYXSquareOperator::DoComplexOperation(long& pc)
 }
 
 CYXCubeOperator::CYXCubeOperator() { SetClassTag(kTagCYXCubeOperator); }
-CYXCubeOperator::~CYXCubeOperator() = default;
-long CYXCubeOperator::GetOperandsNeeded() { return 2; }
-long CYXCubeOperator::GetOperandsMaximum() { return GetOperandsNeeded(); }
-long CYXCubeOperator::VerifyOperands() { return VerifyNumeric(*this, kPlainRule); }
 
 long CYXCubeOperator::DoOperation(long& pc)
 {

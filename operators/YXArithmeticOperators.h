@@ -98,205 +98,179 @@ long YXArithComplexDivide(double a, double ai, double b, double bi, double& re, 
 // (real, imaginary) pairs and promote the result to complex only when an
 // operand is complex.
 
+// The family's verification: the operand count, then every operand declared,
+// not void and a number held as doubles (3090 otherwise), then 3480 when an
+// operand is complex. Only such operands pass, so every step reads doubles
+// without further checks.
+long YXArithVerify(CYXOperator& op);
+// The in-place operators' verification: as YXArithVerify with 3160 for an
+// operand that is no number, and 3050 for a constant or literal operand.
+long YXArithVerifyStep(CYXOperator& op);
+// The in-place step: the operand's real part changes by dDelta; the result is
+// the new value (prefix) or the old one (postfix).
+long YXArithStepInPlace(CYXOperator& op, long& pc, double dDelta, bool bPrefix);
+// An operand folded into a constant since verification (++(1 + 2) in a kept
+// expression) is refused like a literal (3050), so no run changes the value a
+// constant stands for.
+long YXArithRefuseFolded(CYXOperator& op);
+
+// Base of the family: kOperands operands (needed and maximum) and the
+// family's verification. Each operator adds its steps.
+template <long kOperands>
+class CYXArithmeticOperator : public CYXOperator
+{
+public:
+    long GetOperandsNeeded() override { return kOperands; }
+    long GetOperandsMaximum() override { return GetOperandsNeeded(); }
+    long VerifyOperands() override { return YXArithVerify(*this); }
+};
+
 // 1101: a + b. Folds two constants at optimisation; a string operand hands
-// the operator over to concatenation (1103) at verification.
-class CYXAdditionOperator : public CYXOperator
+// the operator over to concatenation (1103) at verification, and an operand
+// of any other class is 3160.
+class CYXAdditionOperator : public CYXArithmeticOperator<2>
 {
 public:
     CYXAdditionOperator();
-    ~CYXAdditionOperator() override;
     long DoOperation(long& pc) override;
     long DoComplexOperation(long& pc) override;
-    long GetOperandsNeeded() override;
-    long GetOperandsMaximum() override;
     long Optimize() override;
     long VerifyOperands() override;
 };
 
 // 1102: a - b.
-class CYXSubtractionOperator : public CYXOperator
+class CYXSubtractionOperator : public CYXArithmeticOperator<2>
 {
 public:
     CYXSubtractionOperator();
-    ~CYXSubtractionOperator() override;
     long DoOperation(long& pc) override;
     long DoComplexOperation(long& pc) override;
-    long GetOperandsNeeded() override;
-    long GetOperandsMaximum() override;
-    long VerifyOperands() override;
 };
 
 // 1301 and the implied multiplication 1302: a * b.
-class CYXMultiplicationOperator : public CYXOperator
+class CYXMultiplicationOperator : public CYXArithmeticOperator<2>
 {
 public:
     CYXMultiplicationOperator();
-    ~CYXMultiplicationOperator() override;
     long DoOperation(long& pc) override;
     long DoComplexOperation(long& pc) override;
-    long GetOperandsNeeded() override;
-    long GetOperandsMaximum() override;
-    long VerifyOperands() override;
 };
 
 // 1303: a / b; 3110 for a zero divisor.
-class CYXDivisionOperator : public CYXOperator
+class CYXDivisionOperator : public CYXArithmeticOperator<2>
 {
 public:
     CYXDivisionOperator();
-    ~CYXDivisionOperator() override;
     long DoOperation(long& pc) override;
     long DoComplexOperation(long& pc) override;
-    long GetOperandsNeeded() override;
-    long GetOperandsMaximum() override;
-    long VerifyOperands() override;
 };
 
 // 1304: remainder of the truncated operands; complex operands use their real parts.
-class CYXModuloOperator : public CYXOperator
+class CYXModuloOperator : public CYXArithmeticOperator<2>
 {
 public:
     CYXModuloOperator();
-    ~CYXModuloOperator() override;
     long DoOperation(long& pc) override;
     long DoComplexOperation(long& pc) override;
-    long GetOperandsNeeded() override;
-    long GetOperandsMaximum() override;
-    long VerifyOperands() override;
 };
 
 // 1305: a!; a complex operand uses its real part.
-class CYXFactorialOperator : public CYXOperator
+class CYXFactorialOperator : public CYXArithmeticOperator<1>
 {
 public:
     CYXFactorialOperator();
-    ~CYXFactorialOperator() override;
     long DoOperation(long& pc) override;
     long DoComplexOperation(long& pc) override;
-    long GetOperandsNeeded() override;
-    long GetOperandsMaximum() override;
-    long VerifyOperands() override;
 };
 
 // 1401, 1402: a ^ b. The real step asks for complex arithmetic (200) for a
 // negative base with a fractional exponent. Exponents 0, 2 and 3 given as
 // integer literals become a constant, a square or a cube at optimisation.
-class CYXExponentOperator : public CYXOperator
+class CYXExponentOperator : public CYXArithmeticOperator<2>
 {
 public:
     CYXExponentOperator();
-    ~CYXExponentOperator() override;
     long DoOperation(long& pc) override;
     long DoComplexOperation(long& pc) override;
-    long GetOperandsNeeded() override;
-    long GetOperandsMaximum() override;
     long Optimize() override;
-    long VerifyOperands() override;
 };
 
 // 1501, 2501: -a, with -0 written as +0.
-class CYXNegationOperator : public CYXOperator
+class CYXNegationOperator : public CYXArithmeticOperator<1>
 {
 public:
     CYXNegationOperator();
-    ~CYXNegationOperator() override;
     long DoOperation(long& pc) override;
     long DoComplexOperation(long& pc) override;
-    long GetOperandsNeeded() override;
-    long GetOperandsMaximum() override;
-    long VerifyOperands() override;
 };
 
 // 1502, 2502: +a.
-class CYXPositiveOperator : public CYXOperator
+class CYXPositiveOperator : public CYXArithmeticOperator<1>
 {
 public:
     CYXPositiveOperator();
-    ~CYXPositiveOperator() override;
     long DoOperation(long& pc) override;
     long DoComplexOperation(long& pc) override;
-    long GetOperandsNeeded() override;
-    long GetOperandsMaximum() override;
-    long VerifyOperands() override;
 };
 
-// 2601 ++a, 2602 a++, 2603 --a, 2604 a--: change the operand's real part in
-// place and give the new (prefix) or old (postfix) value. They refuse
+// Base of the four in-place operators: the operand's real part moves by
+// iDelta; the result is the new value (bPrefix) or the old one. They refuse
 // constants and literals, also an operand folded at optimisation; their
 // complex step is the real one.
-class CYXPreIncrementOperator : public CYXOperator
+template <int iDelta, bool bPrefix>
+class CYXStepOperator : public CYXArithmeticOperator<1>
+{
+public:
+    long DoOperation(long& pc) override { return YXArithStepInPlace(*this, pc, iDelta, bPrefix); }
+    long Optimize() override { return YXArithRefuseFolded(*this); }
+    long VerifyOperands() override { return YXArithVerifyStep(*this); }
+};
+
+// 2601: ++a.
+class CYXPreIncrementOperator : public CYXStepOperator<1, true>
 {
 public:
     CYXPreIncrementOperator();
-    ~CYXPreIncrementOperator() override;
-    long DoOperation(long& pc) override;
-    long GetOperandsNeeded() override;
-    long GetOperandsMaximum() override;
-    long Optimize() override;
-    long VerifyOperands() override;
 };
 
-class CYXPostIncrementOperator : public CYXOperator
+// 2602: a++.
+class CYXPostIncrementOperator : public CYXStepOperator<1, false>
 {
 public:
     CYXPostIncrementOperator();
-    ~CYXPostIncrementOperator() override;
-    long DoOperation(long& pc) override;
-    long GetOperandsNeeded() override;
-    long GetOperandsMaximum() override;
-    long Optimize() override;
-    long VerifyOperands() override;
 };
 
-class CYXPreDecrementOperator : public CYXOperator
+// 2603: --a.
+class CYXPreDecrementOperator : public CYXStepOperator<-1, true>
 {
 public:
     CYXPreDecrementOperator();
-    ~CYXPreDecrementOperator() override;
-    long DoOperation(long& pc) override;
-    long GetOperandsNeeded() override;
-    long GetOperandsMaximum() override;
-    long Optimize() override;
-    long VerifyOperands() override;
 };
 
-class CYXPostDecrementOperator : public CYXOperator
+// 2604: a--.
+class CYXPostDecrementOperator : public CYXStepOperator<-1, false>
 {
 public:
     CYXPostDecrementOperator();
-    ~CYXPostDecrementOperator() override;
-    long DoOperation(long& pc) override;
-    long GetOperandsNeeded() override;
-    long GetOperandsMaximum() override;
-    long Optimize() override;
-    long VerifyOperands() override;
 };
 
 // 8010: a * a, put in place of a ^ 2 by optimisation. Operand 1 is the
 // folded exponent and is not read by the real step.
-class CYXSquareOperator : public CYXOperator
+class CYXSquareOperator : public CYXArithmeticOperator<2>
 {
 public:
     CYXSquareOperator();
-    ~CYXSquareOperator() override;
     long DoOperation(long& pc) override;
     long DoComplexOperation(long& pc) override;
-    long GetOperandsNeeded() override;
-    long GetOperandsMaximum() override;
-    long VerifyOperands() override;
 };
 
 // 8020: a * (a * a), put in place of a ^ 3 by optimisation.
-class CYXCubeOperator : public CYXOperator
+class CYXCubeOperator : public CYXArithmeticOperator<2>
 {
 public:
     CYXCubeOperator();
-    ~CYXCubeOperator() override;
     long DoOperation(long& pc) override;
     long DoComplexOperation(long& pc) override;
-    long GetOperandsNeeded() override;
-    long GetOperandsMaximum() override;
-    long VerifyOperands() override;
 };
 
 #endif

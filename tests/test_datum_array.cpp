@@ -181,6 +181,51 @@ TEST(DatumArray, RefusedShapesChangeNothing)
     }
 }
 
+// A number whose size was cleared and then set narrower than a double still
+// gets storage of its type's width, whichever way the storage is made; every
+// element takes a double write without leaving its storage.
+TEST(DatumArray, StorageOfANumberHasTheTypeWidthAfterAForcedSize)
+{
+    double adHost[3] = {};
+    const struct
+    {
+        const char* szCase;
+        EYXDataType eType;
+        long (*makeStorage)(CYXDatum&, double*);
+        long lElements;
+    } cases[] = {
+        {"array", YXDT_REAL, [](CYXDatum& d, double*) { return d.SetIsArray(1L, 3L); }, 3},
+        {"complex array", YXDT_COMPLEX, [](CYXDatum& d, double*) { return d.SetIsArray(1L, 3L); }, 3},
+        {"element count", YXDT_REAL, [](CYXDatum& d, double*) { return d.SetIsArray(3L); }, 1},
+        {"bound host value", YXDT_REAL, [](CYXDatum& d, double* p) { return d.SetValuePointer(p); }, 1},
+        {"linked host array",
+         YXDT_REAL,
+         [](CYXDatum& d, double* p) {
+             const long alShape[1] = {3};
+             return d.LinkArrayStorage(p, 1, alShape);
+         },
+         3},
+    };
+    for (const auto& c : cases)
+    {
+        CYXDatum d;
+        d.SetDatumType(c.eType);
+        ASSERT_TRUE(d.SetDatumAtomSize(0)) << c.szCase;
+        ASSERT_TRUE(d.SetDatumAtomSize(2)) << c.szCase;
+        EXPECT_EQ(c.makeStorage(d, adHost), 0) << c.szCase;
+        EXPECT_EQ(d.GetDatumAtomSize(), c.eType == YXDT_COMPLEX ? 16 : 8) << c.szCase;
+        for (long k = 0; k < c.lElements; ++k)
+        {
+            const double dRe = k + 0.25, dIm = -1.0;
+            ASSERT_EQ(d.SetCurrentElement(k), 0) << c.szCase;
+            EXPECT_EQ(d.SetValue(0, &dRe), 0) << c.szCase;
+            EXPECT_EQ(d.SetValue(1, &dIm), 0) << c.szCase;  // promotes a real
+            EXPECT_EQ(RealAt(d, k), k + 0.25) << c.szCase;
+            EXPECT_EQ(RealAt(d, k, 1), -1.0) << c.szCase;
+        }
+    }
+}
+
 TEST(DatumArray, ShapeIsFixedOnceSet)
 {
     std::unique_ptr<CYXDatum> d = MakeRealArray({3});
@@ -392,6 +437,38 @@ TEST(DatumLinkedArray, ElementsAreTheHostBuffer)
         EXPECT_EQ(dHost, 0.0);
 }
 
+// When promotion cannot be had (the complex copy of this linked array would
+// pass the storage cap), the datum stays real over the host's memory: its
+// imaginary part reads 0.0 and writing it fails, through a proxy as well.
+TEST(DatumLinkedArray, FailedPromotionLeavesTheDatumReal)
+{
+    double adHost[2] = {1.5, 2.5};
+    CYXDatum d;
+    d.SetOwnsStorage(false);
+    d.SetLinked(true);
+    d.SetDatumType(YXDT_REAL);
+    // Only the first two elements are ever touched.
+    const long alShape[1] = {CYXDatum::kMaxStorageBytes / 8};
+    ASSERT_EQ(d.LinkArrayStorage(adHost, 1, alShape), 0);
+    CYXDatum proxy(d);
+    ASSERT_EQ(proxy.SetCurrentElement(1L), 0);
+
+    EXPECT_EQ(d.ChangeDatumType(YXDT_COMPLEX), CYXDatum::kOutOfMemory);
+    const double dIm = 4.0;
+    for (CYXDatum* p : {&d, &proxy})
+    {
+        EXPECT_EQ(*static_cast<double*>(p->GetValue(1, true)), 0.0);
+        EXPECT_EQ(p->SetValue(1, &dIm), CYXDatum::kTypeMismatch);
+        EXPECT_EQ(p->GetDatumType(), YXDT_REAL);
+    }
+    EXPECT_TRUE(d.IsLinked());
+    EXPECT_EQ(d.GetValue(), adHost);
+    EXPECT_EQ(Real(proxy), 2.5);
+    const double dRe = 7.0;
+    EXPECT_EQ(proxy.SetValue(0, &dRe), 0);
+    EXPECT_EQ(adHost[1], 7.0);
+}
+
 TEST(DatumLinkedArray, InvertedAndStringArrays)
 {
     double adHost[15] = {};
@@ -507,6 +584,23 @@ TEST(DatumProxy, FollowsShapeAndTypeGivenLater)
     EXPECT_EQ(proxy.SetValue(0, &dValue), 0);
     EXPECT_EQ(RealAt(target, 2), 6.0);
     EXPECT_EQ(proxy.SetCurrentElement(1L, 3.0), CYXDatum::kIndexOutOfBounds);
+}
+
+// Base and inversion given to the target after the proxy was made reach the
+// proxy with the shape, so an index list addresses both alike.
+TEST(DatumProxy, FollowsBaseAndInversionGivenLater)
+{
+    CYXDatum target(YXDT_REAL, nullptr);
+    CYXDatum proxy(target);
+    target.SetArrayBase(1);
+    target.SetInvertArrayIndices(true);
+    ASSERT_EQ(target.SetIsArray(2L, 5L, 3L), 0);
+    EXPECT_EQ(proxy.GetArrayBase(), 1);
+    EXPECT_TRUE(proxy.GetInvertArrayIndices());
+    EXPECT_EQ(proxy.GetFlatIndex(2L, 5L, 3L), 14);
+    EXPECT_EQ(proxy.GetFlatIndex(2L, 3L, 5L), -1);
+    ASSERT_EQ(proxy.SetCurrentElement(2L, 2L, 1L), 0);
+    EXPECT_EQ(proxy.GetValue(0, false), target.GetValue(0, false, 1L));
 }
 
 TEST(DatumProxy, FollowsRebinding)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -288,6 +289,9 @@ TEST_F(ExpressionTest, BuildFailures)
         {"#d1!9001.99999999999999999999;", 3190},   // more operands than the text holds
         {"!9020.0;", 3160},                         // an operator's own verdict
         {"@y!9002.1;", 3060},                       // an undeclared name
+        // the substitute's boolean result reaches an operator already verified
+        // for a number: it is verified again and refuses it
+        {"#d1#d2!9014.2#d3!9001.2;", 3090},
     };
     for (const auto& c : kCases)
     {
@@ -600,10 +604,17 @@ TEST_F(ExpressionTest, ComplexVerdictsOfVerification)
 // the text is read, the result is taken from the substitute.
 TEST_F(ExpressionTest, SubstituteTakesOverOperandsAndResult)
 {
-    for (const char* szPostfix : {"#d1#d2!9014.2#d3!9004.2;", "#d1#d2!9016.2#d3!9004.2;"})
+    // The reader of the first is verified before the retyping, and so again
+    // after it; the second is replaced before its reader exists.
+    const struct
     {
-        SCOPED_TRACE(szPostfix);
-        auto pExpr = Build(szPostfix);
+        const char* szPostfix;
+        int iReaderVerifyCalls;
+    } kCases[] = {{"#d1#d2!9014.2#d3!9004.2;", 2}, {"#d1#d2!9016.2#d3!9004.2;", 1}};
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.szPostfix);
+        auto pExpr = Build(c.szPostfix);
         EXPECT_EQ(pExpr->m_lErrorState, 0);
         CYXOperator* pSubstitute = pExpr->GetOperatorByIndex(0);
         EXPECT_EQ(pSubstitute->m_lOperatorID, 9003);
@@ -613,6 +624,7 @@ TEST_F(ExpressionTest, SubstituteTakesOverOperandsAndResult)
         EXPECT_TRUE(pSubstitute->m_bOwnsResult);
         EXPECT_EQ(pExpr->GetOperatorByIndex(1)->GetOperandByIndex(0), pSubstitute->m_pResult);
         EXPECT_EQ(pSubstitute->m_pResult->GetDatumType(), YXDT_BOOLEAN);
+        EXPECT_EQ(OpAt(*pExpr, 1)->m_iVerifyCalls, c.iReaderVerifyCalls);
     }
 }
 
@@ -693,6 +705,37 @@ TEST_F(ExpressionTest, ContextsShareTheCosmicTableAcrossThreads)
         EXPECT_EQ(dSum, 6.0 * kRounds);
     EXPECT_EQ(pShared->GetRefCount(), 0);
     EXPECT_NE(m_pCosmic->GetSymbol("n3_49", true), nullptr);
+}
+
+// Another context deletes a cosmic variable whenever nobody holds a
+// reference on it, under the shared-tables lock, as variable deletion does.
+// Builds that bind or declare the name meanwhile must take their reference in
+// the same locked step as the lookup or the declaration, or the deletion can
+// free the datum between the two (the sanitizer builds report it).
+TEST_F(ExpressionTest, ReferencesAreTakenBeforeAnotherContextCanDelete)
+{
+    std::atomic<bool> bStop(false);
+    std::thread deleter([this, &bStop] {
+        while (!bStop)
+        {
+            CYXSharedTablesLock lock;
+            m_pCosmic->DeleteSymbol("c", true);
+            if (m_pCosmic->GetSymbol("c", true) == nullptr)
+                m_pCosmic->AddSymbol(NewVariable("c", 1));
+        }
+    });
+    m_executor.SetDefaultVariableScope('C');
+    const int kRounds = 20000;
+    int iBound = 0;
+    for (int r = 0; r < kRounds; r++)
+    {
+        // Binds c when it is there; otherwise declares it into the cosmic table.
+        auto pExpr = Build("@c#d1!9015.2;");
+        iBound += pExpr->m_lErrorState == 0;
+    }
+    bStop = true;
+    deleter.join();
+    EXPECT_EQ(iBound, kRounds);
 }
 
 TEST_F(ExpressionTest, EmptyTextBuildsAnEmptyProgram)

@@ -261,10 +261,13 @@ TEST_F(Tree, ReleaseChildObject)
     {
         CYXLinkedObject* pRelease;
         List remaining;
+        CYXLinkedObject* pPreviousAfter;  // the released object's own links
+        CYXLinkedObject* pNextAfter;
     };
+    // An end child loses its link into the list; a middle child keeps both.
     const Case cases[] = {
-        {&a, {&b, &c}}, {&b, {&a, &c}}, {&c, {&a, &b}},
-        {&stranger, {&a, &b, &c}}, {nullptr, {&a, &b, &c}},
+        {&a, {&b, &c}, nullptr, nullptr}, {&b, {&a, &c}, &a, &c}, {&c, {&a, &b}, nullptr, nullptr},
+        {&stranger, {&a, &b, &c}, nullptr, nullptr}, {nullptr, {&a, &b, &c}, nullptr, nullptr},
     };
     for (const Case& k : cases)
     {
@@ -276,6 +279,8 @@ TEST_F(Tree, ReleaseChildObject)
         if (k.pRelease != nullptr)
         {
             EXPECT_EQ(k.pRelease->GetParentObject(), k.pRelease == &stranger ? nullptr : &parent);
+            EXPECT_EQ(k.pRelease->GetPreviousObject(), k.pPreviousAfter);
+            EXPECT_EQ(k.pRelease->GetNextObject(), k.pNextAfter);
         }
     }
 }

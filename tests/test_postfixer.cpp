@@ -4,6 +4,8 @@
 
 #include "anchor_environment.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -250,6 +252,22 @@ TEST(PostFixer, StringsAndComments)
     EXPECT_EQ(Convert("'a'").lResult, 2020);
 }
 
+// A postfixer's very first conversion may find only a comment: its text is
+// then empty, not whatever its freshly allocated buffer held. Freed blocks of
+// the buffer's size are scribbled on first, so stale bytes would show.
+TEST(PostFixer, FirstConversionOfOnlyACommentIsEmpty)
+{
+    CDialect dialect{SSettings()};
+    void* apBlocks[8];
+    for (void*& p : apBlocks)
+        p = std::memset(std::malloc(128), 'Z', 128);
+    for (void* p : apBlocks)
+        std::free(p);
+    EXPECT_EQ(dialect.m_postFixer.ConvertExpression("// c"), 0);
+    EXPECT_EQ(dialect.m_postFixer.GetPostfixLength(), 0);
+    EXPECT_STREQ(dialect.m_postFixer.GetPostfixText(), "");
+}
+
 // Every failure with the position where the tokenizer stopped.
 TEST(PostFixer, ErrorsAndStopPositions)
 {
@@ -395,6 +413,8 @@ TEST(PostFixer, CheckOperandCounts)
         {"!5011.0@x#d10!1001.2!5014.1@x!2602.1;!5022.0;", 0},
         {"$3:;;;#d1;", 2},           // string content is skipped by its length
         {"$99:ab;", 1},              // a length beyond the text stops at its end
+        // Counts beyond any depth neither overflow nor hide a later statement.
+        {"!1.99999999999999999999!1.99999999999999999999;#d1#d2;", 2},
         {"&10003@x", 1},
         {"", 0},
     };

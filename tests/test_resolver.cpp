@@ -462,15 +462,35 @@ TEST_F(ResolverTest, ComplexRunEndsWithTheLastStepsCode)
     EXPECT_EQ(program.Run(Complex(), pc), 7);
 }
 
+// A step that stays put ends the run with its own code; a 200 from such a
+// step is no success (it did not run), unlike a 200 from a step that moved on.
 TEST_F(ResolverTest, ComplexRunEndsWhenAStepDoesNotMove)
 {
-    CProgram program;
-    program.Add(new CStepOp(kStall))->m_bComplexAdvances = false;
-    CStepOp* pAfter = program.Add(new CStepOp(kAdd));
-    long pc = 0;
-    EXPECT_EQ(program.Run(Complex(), pc), 0);
-    EXPECT_EQ(pc, 0);
-    EXPECT_EQ(pAfter->m_iComplexSteps, 0);
+    for (long lStallCode : {0L, 7L, kNeedComplexMode})
+    {
+        SCOPED_TRACE(lStallCode);
+        CProgram program;
+        CStepOp* pStall = program.Add(new CStepOp(kStall));
+        pStall->m_bComplexAdvances = false;
+        pStall->m_lComplexCode = lStallCode;
+        CStepOp* pAfter = program.Add(new CStepOp(kAdd));
+        long pc = 0;
+        EXPECT_EQ(program.Run(Complex(), pc), lStallCode);
+        EXPECT_EQ(pc, 0);
+        EXPECT_EQ(pAfter->m_iComplexSteps, 0);
+    }
+}
+
+// Through the expression, such a run fails instead of yielding an unwritten result.
+TEST_F(ResolverTest, ComplexStepThatCannotRunFailsTheExpression)
+{
+    m_executor.SetAllowComplexResults(true);
+    auto pExpr = Build("!9102.0;");
+    StepAt(*pExpr, 0)->m_bComplexAdvances = false;
+    StepAt(*pExpr, 0)->m_lComplexCode = kNeedComplexMode;
+    EXPECT_EQ(pExpr->Resolve(), 3130);
+    EXPECT_TRUE(pExpr->m_bComplex);
+    EXPECT_EQ(pExpr->Resolve(), 3130);
 }
 
 TEST_F(ResolverTest, ARunStartingAtOrPastTheEndDoesNothing)

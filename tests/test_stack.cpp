@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -283,6 +284,30 @@ TEST(StackFailures, FailedAllocationsLeaveTheStackAsItWas)
     EXPECT_EQ(stack.InitStack(-1), kStackAllocFailed);
     EXPECT_EQ(stack.GetStackDepth(), 1);
     EXPECT_EQ(Items(stack), (std::vector<CYXObject*>{&a}));
+}
+
+// Depths no memory can hold, and growth past the range of long, are answered
+// with the error ids like any failed allocation.
+TEST(StackFailures, DepthsBeyondAnyMemoryAreRefused)
+{
+    CYXStack stack;
+    stack.SetOwnsItems(false);
+    CItem a;
+    ASSERT_EQ(stack.InitStack(2), kStackOK);
+    ASSERT_EQ(stack.Push(&a), kStackOK);
+    for (long lDepth : {LONG_MAX, LONG_MAX / 2, LONG_MAX / 4 + 1})
+    {
+        EXPECT_EQ(stack.SetStackDepth(lDepth), kStackSetDepthFailed) << lDepth;
+        EXPECT_EQ(stack.InitStack(lDepth), kStackAllocFailed) << lDepth;
+    }
+    EXPECT_EQ(stack.GetStackDepth(), 2);
+
+    ASSERT_EQ(stack.SetDepthAutoGrowChunk(LONG_MAX), kStackOK);
+    EXPECT_EQ(stack.GrowDepth(), kStackGrowFailed);  // 2 + LONG_MAX
+    EXPECT_EQ(stack.Push(&a), kStackOK);
+    EXPECT_EQ(stack.Push(&a), kStackGrowFailed);
+    EXPECT_EQ(stack.GetStackDepth(), 2);
+    EXPECT_EQ(Items(stack), (std::vector<CYXObject*>{&a, &a}));
 }
 
 // ---- stack items -----------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include "YXStackString.h"
 #include "YXSymbolTable.h"
+#include "alloc_fault.h"
 
 namespace
 {
@@ -168,6 +169,29 @@ TEST(SymbolTable, DuplicateNamesFindTheFirstAdded)
     EXPECT_EQ(nDeleted, 1);
     EXPECT_EQ(table.GetSymbol("dup", true), pSecond);
     EXPECT_EQ(table.GetSymbol(pSecond->GetObjectID(), true), pSecond);
+}
+
+// A row that cannot be made is reported; the object stays the caller's and
+// the table stays usable.
+TEST(SymbolTable, AddSymbolReportsAFailedRow)
+{
+    CYXSymbolTable table;
+    const long lPerChunk = 65536 / (kSymbolNameWidth + 1); // name atoms in one chunk
+    for (long l = 1; l <= lPerChunk; ++l)
+        ASSERT_EQ(table.AddSymbol(new CYXStackString(("t" + std::to_string(l)).c_str())), 0) << l;
+    CYXStackString refused("refused");
+    refused.SetObjectName("refused");
+    alloc_fault::FailNth(1); // the next name atom needs a new chunk
+    EXPECT_EQ(table.AddSymbol(&refused), 3230);
+    alloc_fault::Disarm();
+    EXPECT_EQ(table.GetSymbolCount(), lPerChunk);
+    EXPECT_FALSE(table.IsSymbol("refused", true));
+
+    CYXStackString* pAccepted = new CYXStackString("accepted");
+    pAccepted->SetObjectName("accepted");
+    ASSERT_EQ(table.AddSymbol(pAccepted), 0);
+    EXPECT_EQ(table.GetSymbol("accepted", true), pAccepted);
+    EXPECT_EQ(table.GetSymbol(pAccepted->GetObjectID(), true), pAccepted);
 }
 
 TEST(SymbolTable, DestructorDeletesEveryObjectHeld)

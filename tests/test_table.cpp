@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "YXTable.h"
+#include "alloc_fault.h"
 
 namespace
 {
@@ -126,6 +127,33 @@ TEST_F(TableTest, DeleteAndInsertMoveTheRowMap)
     m_table.SetCurrentRowByNumber(0);
     EXPECT_EQ(m_table.DeleteRow(), kTableBadRow);
     EXPECT_EQ(m_table.GetColumn(1)->GetAtomsInColumn(), 5); // values stay in place
+}
+
+// A column that cannot grow fails the append; the row is not counted, and
+// the next append gives every column its atom at the same physical row.
+TEST(Table, FailedAppendKeepsColumnsInStep)
+{
+    CYXTable table;
+    ASSERT_EQ(table.AppendColumn("key", YXDT_LONG, 0), 1);
+    ASSERT_EQ(table.AppendColumn("big", YXDT_STRING, 32766), 2); // two atoms per chunk
+    ASSERT_EQ(table.AppendRow(), 1);
+    ASSERT_EQ(table.AppendRow(), 2);
+    alloc_fault::FailNth(1); // the third "big" atom needs a new chunk
+    EXPECT_EQ(table.AppendRow(), kTableNoMemory);
+    alloc_fault::Disarm();
+    EXPECT_EQ(table.GetRowCount(), 2);
+    EXPECT_EQ(table.GetNextSerial(), 3);
+    EXPECT_EQ(table.GetColumn(2L)->GetAtomsInColumn(), 2);
+
+    ASSERT_EQ(table.AppendRow(), 3);
+    EXPECT_EQ(table.GetColumn(1L)->GetAtomsInColumn(), 3);
+    EXPECT_EQ(table.GetColumn(2L)->GetAtomsInColumn(), 3);
+    const long lKey = 7;
+    ASSERT_EQ(table.SetValue("key", static_cast<const void*>(&lKey)), kTableSuccess);
+    ASSERT_EQ(table.SetValue("big", "third"), kTableSuccess);
+    EXPECT_EQ(*static_cast<long*>(table.GetValueByRowNumber("key", 3)), 7);
+    EXPECT_STREQ(static_cast<char*>(table.GetValueByRowNumber("big", 3)), "third");
+    EXPECT_EQ(table.GetColumnRowNumber(3), 3);
 }
 
 TEST_F(TableTest, RowCursor)
