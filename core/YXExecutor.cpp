@@ -1,4 +1,5 @@
 #include "YXExecutor.h"
+#include "YXConvert.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -964,34 +965,6 @@ const SYXCoordinateFormat kCoordinateFormats[] = {
 // zeros, which the result text cuts anyway. Capping it keeps the printed
 // digits identical and spares the formatter a precision of millions.
 constexpr int kMaxExactFractionDigits = 1100;
-
-// Results are written and read the same whatever locale the host chose: the
-// number conversions run under a "C" locale object on this thread.
-locale_t FrontDoorCLocale()
-{
-    static const locale_t s_Locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    return s_Locale;
-}
-
-class CYXCLocaleScope
-{
-public:
-    CYXCLocaleScope()
-        : m_Previous(FrontDoorCLocale() != static_cast<locale_t>(0) ? uselocale(FrontDoorCLocale())
-                                                                    : static_cast<locale_t>(0))
-    {
-    }
-    ~CYXCLocaleScope()
-    {
-        if (m_Previous != static_cast<locale_t>(0))
-            uselocale(m_Previous);
-    }
-    CYXCLocaleScope(const CYXCLocaleScope&) = delete;
-    CYXCLocaleScope& operator=(const CYXCLocaleScope&) = delete;
-
-private:
-    locale_t m_Previous;
-};
 
 // The kind of a result datum by its type alone (storage is checked apart).
 EYXResultKind KindOfType(const CYXDatum* pDatum)

@@ -1,4 +1,5 @@
 #include "YXColumn.h"
+#include "YXConvert.h"
 
 #include <algorithm>
 #include <clocale>
@@ -133,30 +134,6 @@ long AtomSizeFor(EYXDataType eType, long lWidth)
     return lWidth >= 1 && lWidth <= CYXDataSpaceRegion::kMaxAtomSize - 1 ? lWidth + 1
                                                                         : CYXDataSpaceRegion::kMaxAtomSize;
 }
-
-// Numbers are read and written the same whatever locale the host chose: the
-// real-number conversions run under a "C" locale object on this thread.
-locale_t ClassicLocale()
-{
-    static const locale_t s_Locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    return s_Locale;
-}
-
-class CClassicLocaleScope
-{
-public:
-    CClassicLocaleScope() : m_Previous(ClassicLocale() != static_cast<locale_t>(0) ? uselocale(ClassicLocale()) : 0) {}
-    ~CClassicLocaleScope()
-    {
-        if (m_Previous != static_cast<locale_t>(0))
-            uselocale(m_Previous);
-    }
-    CClassicLocaleScope(const CClassicLocaleScope&) = delete;
-    CClassicLocaleScope& operator=(const CClassicLocaleScope&) = delete;
-
-private:
-    locale_t m_Previous;
-};
 
 long ReadSigned(const void* pAtom, long lSize)
 {
@@ -424,7 +401,7 @@ long CYXColumn::FormatItem(long lItem, char* szBuffer, long lCapacity) const
         return FormatBounded(szBuffer, lCapacity, "%lu", ReadUnsigned(pAtom, lSize));
     case kFormatReal:
     {
-        CClassicLocaleScope scope;
+        CYXCLocaleScope scope;
         return FormatBounded(szBuffer, lCapacity, "%f", ReadReal(pAtom, lSize));
     }
     case kFormatText:
@@ -512,7 +489,7 @@ void* CYXColumn::ConvertStringToLocalDataType(const char* szText) const
         break;
     case kParseReal:
     {
-        CClassicLocaleScope scope;
+        CYXCLocaleScope scope;
         if (lSize == 4)
         {
             const float f = std::strtof(szText, nullptr);

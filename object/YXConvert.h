@@ -3,6 +3,8 @@
 
 #include <climits>
 #include <cmath>
+#include <clocale>
+#include <locale.h>
 
 // The engine's one conversion from double to long: truncates toward zero.
 // NaN and values outside the range of long give the most negative long, so
@@ -15,5 +17,31 @@ inline long YXTruncToLong(double dValue)
         return LONG_MIN;
     return static_cast<long>(dValue);
 }
+
+// Numbers are read and written the same whatever locale the host chose: while
+// this guard lives, the calling thread runs under a "C" locale object, so
+// printf and strtod use '.' and no grouping. The previous thread locale (or
+// the global one) is restored when it ends.
+class CYXCLocaleScope
+{
+public:
+    CYXCLocaleScope() : m_Previous(Classic() != static_cast<locale_t>(0) ? uselocale(Classic()) : static_cast<locale_t>(0)) {}
+    ~CYXCLocaleScope()
+    {
+        if (m_Previous != static_cast<locale_t>(0))
+            uselocale(m_Previous);
+    }
+    CYXCLocaleScope(const CYXCLocaleScope&) = delete;
+    CYXCLocaleScope& operator=(const CYXCLocaleScope&) = delete;
+
+private:
+    static locale_t Classic()
+    {
+        static const locale_t s_Locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+        return s_Locale;
+    }
+
+    locale_t m_Previous;
+};
 
 #endif

@@ -4,8 +4,10 @@
 
 #include "anchor_environment.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "YXLinkedObject.h"
@@ -123,6 +125,46 @@ TEST(OpInfoDialect, MasksAndEncloseFlags)
         EXPECT_EQ(pRow->m_ucLeftContext, c.ucLeft) << c.lID;
         EXPECT_EQ(pRow->m_ucRightContext, c.ucRight) << c.lID;
         EXPECT_EQ(pRow->m_bEnclose, c.bEnclose) << c.lID;
+    }
+}
+
+// The letter rule over every row: an all-letter prefix row of the shared list
+// encloses its operands and, with implied multiplication, may follow an
+// operand or ")", except the rows that keep contexts of their own. No other
+// row encloses, and no ID is used twice.
+TEST(OpInfoDialect, LetterRuleOverEveryRow)
+{
+    const std::set<std::string> kNoEnclose = {"precision", "if", "number", "string", "boolean"};
+    const std::set<std::string> kKeywordContext = {"precision", "if", "unless", "select", "case",
+                                                   "when", "is", "return", "seterror", "goto", "label"};
+    for (bool bImplied : {true, false})
+    {
+        SLists lists(bImplied);
+        std::set<unsigned long> ids;
+        for (CYXTable* pList : {lists.pShared, lists.pOwn})
+        {
+            pList->SelectIndex(nullptr);
+            for (long lRow = 1; lRow <= pList->GetRowCount(); ++lRow)
+            {
+                const auto* pRow = static_cast<const CYXOpInfo*>(
+                    *static_cast<CYXObject**>(pList->GetValueByRowNumber("info", lRow)));
+                const std::string sToken = pRow->m_szToken;
+                SCOPED_TRACE(sToken + (bImplied ? " implied" : ""));
+                EXPECT_TRUE(ids.insert(pRow->m_ulOperatorID).second);
+                const bool bLetters = std::all_of(sToken.begin(), sToken.end(), [](char c) {
+                    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+                });
+                if (pList != lists.pShared || pRow->m_ulFixType != 1 || !bLetters)
+                {
+                    EXPECT_FALSE(pRow->m_bEnclose);
+                    continue;
+                }
+                EXPECT_EQ(pRow->m_bEnclose, kNoEnclose.count(sToken) == 0);
+                const unsigned char ucLeft = kKeywordContext.count(sToken) != 0 ? 0xFF
+                    : sToken == "not" ? 0x35 : bImplied ? 0x3F : 0x35;
+                EXPECT_EQ(pRow->m_ucLeftContext, ucLeft);
+            }
+        }
     }
 }
 

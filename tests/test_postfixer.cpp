@@ -260,7 +260,11 @@ TEST(PostFixer, FirstConversionOfOnlyACommentIsEmpty)
     CDialect dialect{SSettings()};
     void* apBlocks[8];
     for (void*& p : apBlocks)
-        p = std::memset(std::malloc(128), 'Z', 128);
+    {
+        p = std::malloc(128);
+        ASSERT_NE(p, nullptr);
+        std::memset(p, 'Z', 128);
+    }
     for (void* p : apBlocks)
         std::free(p);
     EXPECT_EQ(dialect.m_postFixer.ConvertExpression("// c"), 0);
