@@ -268,7 +268,8 @@ bool CYXExecutor::Initialize()
 {
     if (m_bInitialized)
         return true;
-    if (!m_szConverted || !m_szAnnotated || !m_szReverted || !m_szLastStrResult || !m_szWork)
+    if (!m_szConverted || !m_szAnnotated || !m_szReverted || !m_szLastStrResult || !m_szWork ||
+        !m_bSemaphoreReady)
         return false;
     CYXSharedTablesLock lock;
     if (!BuildSharedTables() || !BuildOwnTables()) {
@@ -393,12 +394,16 @@ void CYXExecutor::ReleaseSharedTables()
 
 void CYXExecutor::AcquireExecutor()
 {
+    if (!m_bSemaphoreReady)
+        return;
     while (sem_wait(&m_nExecutorLock) != 0 && errno == EINTR) {
     }
 }
 
 void CYXExecutor::ReleaseExecutor()
 {
+    if (!m_bSemaphoreReady)
+        return;
     sem_post(&m_nExecutorLock);
 }
 

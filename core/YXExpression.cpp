@@ -681,7 +681,7 @@ long CYXExpression::ReplaceOperator(long lIndex, bool bVerifying)
 
     m_ppOperators[lIndex] = pNew;
     delete pOld;
-    if (pResult != nullptr && pResult->GetDatumType() != eOldType)
+    if (bVerifying && pResult != nullptr && pResult->GetDatumType() != eOldType)
         ReverifyReadersOf(pResult, lIndex);
     return 0;
 }

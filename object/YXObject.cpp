@@ -55,6 +55,9 @@ void CYXObject::ReserveRef()
 // itself when its delete flag is set and the count is 0 afterwards.
 void CYXObject::ReleaseRef()
 {
+    // Read before the decrement: once another thread's release reaches 0 the
+    // object may already be gone.
+    const bool bDeleteAtZero = m_bDeleteOnRefCountZero;
     long lCount = m_lRefCount.load(std::memory_order_relaxed);
     while (lCount > 0 &&
            !m_lRefCount.compare_exchange_weak(lCount, lCount - 1, std::memory_order_acq_rel))
@@ -62,7 +65,7 @@ void CYXObject::ReleaseRef()
     }
     if (lCount > 0)
         --lCount;
-    if (m_bDeleteOnRefCountZero && lCount == 0)
+    if (bDeleteAtZero && lCount == 0)
         delete this;
 }
 

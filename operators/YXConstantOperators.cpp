@@ -9,11 +9,6 @@
 
 namespace {
 
-// The numeric constants, stored as exact bit patterns rather than computed.
-constexpr uint64_t kPiBits = 0x400921FB54442D18ULL;     // 3.141592653589793
-constexpr uint64_t kPhiBits = 0x3FF9E3779B97F4A8ULL;    // 1.618033988749895, the golden ratio
-constexpr uint64_t kEulerBits = 0x3FE2788CFC6FB619ULL;  // 0.5772156649015329, Euler-Mascheroni
-
 inline double FromBits(uint64_t ulBits)
 {
     double dValue;
@@ -106,81 +101,21 @@ bool IsOperandOfAnother(CYXOperator& op, CYXDatum* pDatum)
 
 } // namespace
 
-// ---- true and false ----------------------------------------------------------------
+long YXConstWriteBoolean(CYXOperator& op, long& pc, bool bValue)
+{
+    return WriteBoolean(op, pc, bValue);
+}
+
+long YXConstWriteBits(CYXOperator& op, long& pc, uint64_t ulBits, bool bComplexStep)
+{
+    return WriteNumber(op, pc, FromBits(ulBits), bComplexStep);
+}
 
 CYXTrueOperator::CYXTrueOperator() { SetClassTag(kTagCYXTrueOperator); }
-CYXTrueOperator::~CYXTrueOperator() = default;
-long CYXTrueOperator::DoOperation(long& pc) { return WriteBoolean(*this, pc, true); }
-long CYXTrueOperator::GetOperandsNeeded() { return 0; }
-long CYXTrueOperator::GetOperandsMaximum() { return GetOperandsNeeded(); }
-long CYXTrueOperator::VerifyOperands() { return 0; }
-EYXDataType CYXTrueOperator::GetReturnType() { return YXDT_BOOLEAN; }
-EYXDataType CYXTrueOperator::GetReturnClass() { return YXDT_BOOLEAN; }
-
 CYXFalseOperator::CYXFalseOperator() { SetClassTag(kTagCYXFalseOperator); }
-CYXFalseOperator::~CYXFalseOperator() = default;
-long CYXFalseOperator::DoOperation(long& pc) { return WriteBoolean(*this, pc, false); }
-long CYXFalseOperator::GetOperandsNeeded() { return 0; }
-long CYXFalseOperator::GetOperandsMaximum() { return GetOperandsNeeded(); }
-long CYXFalseOperator::VerifyOperands() { return 0; }
-EYXDataType CYXFalseOperator::GetReturnType() { return YXDT_BOOLEAN; }
-EYXDataType CYXFalseOperator::GetReturnClass() { return YXDT_BOOLEAN; }
-
-// ---- pi, phi, euler ------------------------------------------------------------------
-
 CYXPiOperator::CYXPiOperator() { SetClassTag(kTagCYXPiOperator); }
-CYXPiOperator::~CYXPiOperator() = default;
-long CYXPiOperator::DoOperation(long& pc)
-{
-    return WriteNumber(*this, pc, FromBits(kPiBits), false);
-}
-
-long CYXPiOperator::DoComplexOperation(long& pc)
-{
-    return WriteNumber(*this, pc, FromBits(kPiBits), true);
-}
-
-long CYXPiOperator::GetOperandsNeeded() { return 0; }
-long CYXPiOperator::GetOperandsMaximum() { return GetOperandsNeeded(); }
-long CYXPiOperator::VerifyOperands() { return 0; }
-EYXDataType CYXPiOperator::GetReturnType() { return YXDT_REAL; }
-EYXDataType CYXPiOperator::GetReturnClass() { return YXDT_NUMBER; }
-
 CYXPhiOperator::CYXPhiOperator() { SetClassTag(kTagCYXPhiOperator); }
-CYXPhiOperator::~CYXPhiOperator() = default;
-long CYXPhiOperator::DoOperation(long& pc)
-{
-    return WriteNumber(*this, pc, FromBits(kPhiBits), false);
-}
-
-long CYXPhiOperator::DoComplexOperation(long& pc)
-{
-    return WriteNumber(*this, pc, FromBits(kPhiBits), true);
-}
-
-long CYXPhiOperator::GetOperandsNeeded() { return 0; }
-long CYXPhiOperator::GetOperandsMaximum() { return GetOperandsNeeded(); }
-long CYXPhiOperator::VerifyOperands() { return 0; }
-EYXDataType CYXPhiOperator::GetReturnType() { return YXDT_REAL; }
-EYXDataType CYXPhiOperator::GetReturnClass() { return YXDT_NUMBER; }
-
 CYXEulerOperator::CYXEulerOperator() { SetClassTag(kTagCYXEulerOperator); }
-CYXEulerOperator::~CYXEulerOperator() = default;
-long CYXEulerOperator::DoOperation(long& pc)
-{
-    return WriteNumber(*this, pc, FromBits(kEulerBits), false);
-}
-
-long CYXEulerOperator::DoComplexOperation(long& pc)
-{
-    return WriteNumber(*this, pc, FromBits(kEulerBits), true);
-}
-
-long CYXEulerOperator::GetOperandsNeeded() { return 0; }
-long CYXEulerOperator::GetOperandsMaximum() { return GetOperandsNeeded(); }
-long CYXEulerOperator::VerifyOperands() { return 0; }
-EYXDataType CYXEulerOperator::GetReturnType() { return YXDT_REAL; }
-EYXDataType CYXEulerOperator::GetReturnClass() { return YXDT_NUMBER; }
 
 // ---- last -------------------------------------------------------------------------------
 

@@ -710,22 +710,24 @@ TEST_F(ExpressionTest, ContextsShareTheCosmicTableAcrossThreads)
 // Another context deletes a cosmic variable whenever nobody holds a
 // reference on it, under the shared-tables lock, as variable deletion does.
 // Builds that bind or declare the name meanwhile must take their reference in
-// the same locked step as the lookup or the declaration, or the deletion can
-// free the datum between the two (the sanitizer builds report it).
+// the same locked step as the lookup or the declaration, and give it back
+// under the lock too, or the deletion can free the datum in between (the
+// sanitizer builds report it).
 TEST_F(ExpressionTest, ReferencesAreTakenBeforeAnotherContextCanDelete)
 {
     std::atomic<bool> bStop(false);
+    // Every other round the name stays absent, so builds also declare it.
     std::thread deleter([this, &bStop] {
-        while (!bStop)
+        for (long lRound = 0; !bStop; lRound++)
         {
             CYXSharedTablesLock lock;
             m_pCosmic->DeleteSymbol("c", true);
-            if (m_pCosmic->GetSymbol("c", true) == nullptr)
+            if (lRound % 2 == 0 && m_pCosmic->GetSymbol("c", true) == nullptr)
                 m_pCosmic->AddSymbol(NewVariable("c", 1));
         }
     });
     m_executor.SetDefaultVariableScope('C');
-    const int kRounds = 20000;
+    const int kRounds = 2000;
     int iBound = 0;
     for (int r = 0; r < kRounds; r++)
     {

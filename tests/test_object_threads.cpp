@@ -180,3 +180,33 @@ TEST(ObjectThreads, RegionsShareTheDataSpace)
     EXPECT_EQ(pSpace->GetFreeCount(), pSpace->GetChunkCount());  // every chunk came back
 }
 }  // namespace
+
+// Releases of the last references from several threads at once: exactly one
+// of them deletes the object, and none reads it after it is gone (ASan/TSan
+// report a release that reads the delete flag after another thread's final
+// decrement has freed the object).
+TEST(ObjectThreads, ConcurrentReleasesDeleteOnce)
+{
+    CYXLinkedObject anchor;
+    for (int round = 0; round < 200; ++round)
+    {
+        static std::atomic<int> s_nDeleted;
+        struct CCounted : CYXObject
+        {
+            ~CCounted() override { s_nDeleted.fetch_add(1); }
+        };
+        s_nDeleted = 0;
+        CCounted* pObject = new CCounted;
+        pObject->ResetRefCount(kThreads);
+        pObject->DeleteOnRefCountZero(true);
+        std::atomic<int> nReady{0};
+        RunOnThreads([&](int) {
+            nReady.fetch_add(1);
+            while (nReady.load() < kThreads)
+            {
+            }
+            pObject->ReleaseRef();
+        });
+        ASSERT_EQ(s_nDeleted.load(), 1) << "round " << round;
+    }
+}
