@@ -1,5 +1,6 @@
-# Copies each compiled unit to DEST/<Unit>.o (the build names them <Unit>.cpp.o).
-string(REPLACE "\"" "" OBJECTS "${OBJECTS}")
+# Copies each compiled unit to DEST/<Unit>.o (the build names them <Unit>.cpp.o);
+# OBJECTS is the list of object files joined with '|'.
+string(REPLACE "|" ";" OBJECTS "${OBJECTS}")
 foreach(obj ${OBJECTS})
   get_filename_component(name ${obj} NAME)
   string(REGEX REPLACE "\\.cpp\\.o$" ".o" name ${name})
