@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "anchor_environment.h"
+#include "dialect_fixture.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -20,53 +23,13 @@
 
 namespace {
 
-// Keeps the shared data space alive for the whole program.
-class CAnchorEnvironment : public ::testing::Environment
+// The dialect fixture with a heap buffer for listings and reverted texts that
+// starts at one byte, so every text below also exercises the buffer's growth.
+class CDialect : public CDialectFixture
 {
 public:
-    void SetUp() override { m_pAnchor = new CYXLinkedObject(); }
-    void TearDown() override { delete m_pAnchor; }
-
-private:
-    CYXLinkedObject* m_pAnchor = nullptr;
-};
-const auto* g_pAnchor = ::testing::AddGlobalTestEnvironment(new CAnchorEnvironment());
-
-struct SSettings
-{
-    bool bHierarchical = true;
-    bool bImplied = true;
-    char cRadixMark = 'P';
-    char cQuoteMark = '2';
-};
-
-// A context's view of the dialect: the shared list, its own list and a
-// postfixer configured the way a context configures it. Listings and
-// reverted texts are written into a heap buffer that starts at one byte, so
-// every text below also exercises the buffer's growth.
-class CDialect
-{
-public:
-    explicit CDialect(const SSettings& settings = SSettings())
-        : m_pShared(CYXOpInfo::CreateOperatorList()), m_pOwn(CYXOpInfo::CreateOperatorList())
-    {
-        CYXOpInfo::LoadStandardDialect(m_pShared, settings.bImplied);
-        CYXOpInfo::LoadLocalDialect(m_pOwn, settings.bImplied);
-        m_postFixer.SetOperatorLists(m_pShared, m_pOwn);
-        m_postFixer.m_bHierarchical = settings.bHierarchical;
-        m_postFixer.m_bAllowImpliedMult = settings.bImplied;
-        const bool bComma = settings.cRadixMark == 'C';
-        m_postFixer.m_cDecimalMark = bComma ? ',' : '.';
-        m_postFixer.m_cListSeparator = bComma ? ';' : ',';
-        m_postFixer.m_cStatementSeparator = bComma ? ':' : ';';
-        m_postFixer.m_cQuoteChar = settings.cQuoteMark == '1' ? '\'' : '"';
-    }
-    ~CDialect()
-    {
-        std::free(m_szOut);
-        CYXOpInfo::DeleteOperatorList(m_pShared);
-        CYXOpInfo::DeleteOperatorList(m_pOwn);
-    }
+    using CDialectFixture::CDialectFixture;
+    ~CDialect() { std::free(m_szOut); }
 
     std::string Convert(const std::string& sText)
     {
@@ -89,9 +52,6 @@ public:
         return Text();
     }
 
-    CYXTable* m_pShared;
-    CYXTable* m_pOwn;
-    CYXPostFixer m_postFixer;
     char* m_szOut = nullptr;
     long m_lOutSize = 0;
     long m_lOutLength = 0;

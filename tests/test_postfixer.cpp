@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "anchor_environment.h"
+#include "dialect_fixture.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -17,46 +18,7 @@
 
 namespace {
 
-struct SSettings
-{
-    bool bHierarchical = true;
-    bool bImplied = true;
-    char cRadixMark = 'P';
-    char cQuoteMark = '2';
-};
-
-// A context's view of the dialect: the shared list, its own list and a
-// postfixer configured the way a context configures it.
-class CDialect
-{
-public:
-    explicit CDialect(const SSettings& settings)
-        : m_pShared(CYXOpInfo::CreateOperatorList()), m_pOwn(CYXOpInfo::CreateOperatorList())
-    {
-        CYXOpInfo::LoadStandardDialect(m_pShared, settings.bImplied);
-        CYXOpInfo::LoadLocalDialect(m_pOwn, settings.bImplied);
-        Configure(m_postFixer, settings, m_pOwn);
-    }
-    ~CDialect()
-    {
-        CYXOpInfo::DeleteOperatorList(m_pShared);
-        CYXOpInfo::DeleteOperatorList(m_pOwn);
-    }
-    void Configure(CYXPostFixer& postFixer, const SSettings& settings, CYXTable* pOwn)
-    {
-        postFixer.SetOperatorLists(m_pShared, pOwn);
-        postFixer.m_bHierarchical = settings.bHierarchical;
-        postFixer.m_bAllowImpliedMult = settings.bImplied;
-        const bool bComma = settings.cRadixMark == 'C';
-        postFixer.m_cDecimalMark = bComma ? ',' : '.';
-        postFixer.m_cListSeparator = bComma ? ';' : ',';
-        postFixer.m_cStatementSeparator = bComma ? ':' : ';';
-        postFixer.m_cQuoteChar = settings.cQuoteMark == '1' ? '\'' : '"';
-    }
-    CYXTable* m_pShared;
-    CYXTable* m_pOwn;
-    CYXPostFixer m_postFixer;
-};
+using CDialect = CDialectFixture;
 
 struct SResult
 {
