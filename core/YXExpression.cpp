@@ -1,4 +1,5 @@
 #include "YXExpression.h"
+#include "YXConvert.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -39,28 +40,6 @@ inline bool IsMarker(char c)
     return c == '!' || c == '#' || c == '$' || c == '&' || c == ';' || c == '@';
 }
 
-inline bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// Reads decimal digits from p (at most lLength characters); stops at the
-// first non-digit. A value above lLimit (itself below LONG_MAX) gives
-// lLimit + 1, so no digit string overflows.
-long ReadDecimal(const char* p, long lLength, long lLimit, long& lUsed)
-{
-    long lValue = 0;
-    for (lUsed = 0; lUsed < lLength && IsDigit(p[lUsed]); lUsed++)
-    {
-        const long lDigit = p[lUsed] - '0';
-        if (lValue > lLimit / 10 || lValue * 10 > lLimit - lDigit)
-            lValue = lLimit + 1;
-        else
-            lValue = lValue * 10 + lDigit;
-    }
-    return lValue;
-}
-
 CYXDatum* ResultOf(const CYXOperator* pOp)
 {
     return pOp != nullptr ? pOp->m_pResult : nullptr;
@@ -93,7 +72,7 @@ long ReadElement(const char* szText, long lEnd, long& lPos, SElement& element)
     if (element.cMarker == '$')
     {
         long lDigits = 0;
-        const long lContent = ReadDecimal(szText + lPos, lEnd - lPos, lEnd, lDigits);
+        const long lContent = YXReadDecimal(szText + lPos, lEnd - lPos, lEnd, lDigits);
         lPos += lDigits;
         if (lPos >= lEnd || szText[lPos] != ':' || lContent > lEnd - lPos - 1)
             return kErrBadExpression;
@@ -220,14 +199,14 @@ long CYXExpression::CBuilder::AddOperator(const SElement& element)
     long lLength = element.lLength;
     const bool bNegative = lLength > 0 && p[0] == '-';
     long lUsed = 0;
-    long lID = ReadDecimal(p + bNegative, lLength - bNegative, kMaxOperatorID, lUsed);
+    long lID = YXReadDecimal(p + bNegative, lLength - bNegative, kMaxOperatorID, lUsed);
     if (lUsed == 0 || lID > kMaxOperatorID)
         return kErrUnimplementedOperator;
     lID = bNegative ? -lID : lID;
     const char* pPoint = static_cast<const char*>(memchr(p, '.', static_cast<size_t>(lLength)));
     long lCount = 0;
     if (pPoint != nullptr)
-        lCount = ReadDecimal(pPoint + 1, lLength - (pPoint + 1 - p), m_lCapacity, lUsed);
+        lCount = YXReadDecimal(pPoint + 1, lLength - (pPoint + 1 - p), m_lCapacity, lUsed);
     // More operands than the whole text could supply can never be filled.
     if (lCount > m_lCapacity)
         return kErrTooFewOperands;

@@ -1,4 +1,5 @@
 #include "YXPostFixer.h"
+#include "YXConvert.h"
 
 #include <climits>
 #include <cstdio>
@@ -309,16 +310,10 @@ long ReadTokenAt(const char* szSource, long lLength, long& lPosition, SYXTokenTe
 // Reads a run of decimal digits (saturating at LONG_MAX); the end in plEnd.
 long ReadDecimal(const char* szText, long lStart, long lLength, long* plEnd)
 {
-    long lValue = 0;
-    long lAt = lStart;
-    for (; lAt < lLength && IsDigit(szText[lAt]); ++lAt)
-    {
-        const long lDigit = szText[lAt] - '0';
-        // Saturates instead of overflowing (a 32-bit long holds only 9 safe digits).
-        lValue = lValue <= (LONG_MAX - lDigit) / 10 ? lValue * 10 + lDigit : LONG_MAX;
-    }
+    long lUsed = 0;
+    const long lValue = YXReadDecimal(szText + lStart, lLength - lStart, LONG_MAX - 1, lUsed);
     if (plEnd != nullptr)
-        *plEnd = lAt;
+        *plEnd = lStart + lUsed;
     return lValue;
 }
 

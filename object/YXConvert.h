@@ -18,6 +18,21 @@ inline long YXTruncToLong(double dValue)
     return static_cast<long>(dValue);
 }
 
+// Reads the decimal digits at p (at most lLength characters, stopping at the
+// first non-digit; their count goes to lUsed). A value above lLimit, which
+// must be below LONG_MAX, gives lLimit + 1, so no digit run overflows even a
+// 32-bit long.
+inline long YXReadDecimal(const char* p, long lLength, long lLimit, long& lUsed)
+{
+    long lValue = 0;
+    for (lUsed = 0; lUsed < lLength && p[lUsed] >= '0' && p[lUsed] <= '9'; lUsed++)
+    {
+        const long lDigit = p[lUsed] - '0';
+        lValue = lValue > (lLimit - lDigit) / 10 ? lLimit + 1 : lValue * 10 + lDigit;
+    }
+    return lValue;
+}
+
 // Numbers are read and written the same whatever locale the host chose: while
 // this guard lives, the calling thread runs under a "C" locale object, so
 // printf and strtod use '.' and no grouping. The previous thread locale (or
