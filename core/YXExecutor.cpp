@@ -71,98 +71,13 @@ struct SYXErrorMessage
     const char* szText;
 };
 const SYXErrorMessage kCosmicErrorMessages[] = {
-    {0, "No error"},
-    {1000, "Normal exit"},
-    {1010, "Stack initialization failed"},
-    {1020, "The stack is full"},
-    {1030, "Not enough RAM to maintain stack"},
-    {1040, "The stack is empty"},
-    {1050, "No such index in stack"},
-    {1060, "Attempt to set stack offsets failed"},
-    {1070, "Attempt to set stack lengths failed"},
-    {1080, "Attempt to shrink stack size failed"},
-    {1090, "Attempt to set stack space failed"},
-    {1100, "Cannot shrink stack space at this time"},
-    {1110, "Invalid stack grow chunk size"},
-    {1120, "Attempt to grow stack space failed"},
-    {1130, "Attempt to shrink stack space failed"},
-    {1140, "Stack creation failed"},
-    {1150, "Attempt to create stack offsets area failed"},
-    {1160, "Attempt to create stack lengths area failed"},
-    {1170, "Invalid stack item length"},
-    {1180, "Stack item is NULL"},
-    {1190, "Attempt to set stack depth failed"},
-    {1200, "Attempt to grow stack depth failed"},
-    {1210, "Attempt to shrink stack depth failed"},
-    {2010, "Postfixer: unknown token found"},
-    {2020, "Postfixer: unknown operator found"},
-    {2030, "Postfixer: add operator failed"},
-    {2040, "Postfixer: create stacks failed"},
-    {2050, "Postfixer: missing right parenthesis"},
-    {2060, "Postfixer: missing left parenthesis"},
-    {2070, "Postfixer: missing left bracket"},
-    {2080, "Postfixer: close parenthesis failed"},
-    {3010, "Executor: not initialized"},
-    {3020, "Executor: failed to load error message"},
-    {3030, "Executor: bad expression"},
-    {3040, "Executor: assignment target is not an l-value"},
-    {3050, "Executor: assignment target is a constant or literal"},
-    {3060, "Executor: target variable is not defined"},
-    {3070, "Executor: target variable already exists"},
-    {3080, "Executor: type conversion failed"},
-    {3090, "Executor: operand type mismatch"},
-    {3100, "Executor: numeric or string overflow"},
-    {3110, "Executor: division by zero attempted"},
-    {3120, "Executor: failed to create space for operand"},
-    {3130, "Executor: invocation failed"},
-    {3140, "Executor: result is complex"},
-    {3150, "Executor: result is not defined"},
-    {3160, "Executor: numeric operation invoked on non-number"},
-    {3170, "Executor: boolean operation invoked on non-boolean"},
-    {3180, "Executor: string operation invoked on non-string"},
-    {3190, "Executor: not enough operands supplied to operator"},
-    {3200, "Executor: too many operands supplied to operator"},
-    {3210, "Executor: array index out of bounds"},
-    {3220, "Executor: requested object not found"},
-    {3230, "Executor: out of memory"},
-    {3240, "Executor: external operator not set"},
-    {3250, "Executor: external operator not cleared"},
-    {3260, "Executor: use substitute operator"},
-    {3270, "Executor: goto target label is not defined"},
-    {3280, "Executor: result is infinite"},
-    {3290, "Executor: too many operator substitutions"},
-    {3300, "Define Operator: no operator name supplied"},
-    {3310, "Define Operator: operator name too long"},
-    {3320, "Define Operator: named operator already exists"},
-    {3330, "Define Operator: no fix type supplied"},
-    {3340, "Define Operator: invalid fix type"},
-    {3350, "Define Operator: no return type supplied"},
-    {3360, "Define Operator: invalid return type"},
-    {3370, "Define Operator: invalid parameter type"},
-    {3380, "Define Operator: operator add failed"},
-    {3390, "Define Operator: target operator is not recursive"},
-    {3400, "Define Operator: no function pointer supplied"},
-    {3410, "Define Operator: no expression supplied"},
-    {3420, "Define Operator: delete not allowed"},
-    {3430, "Executor: skip and re-verify operator"},
-    {3440, "Executor: variable is in use"},
-    {3450, "Executor: unimplemented operator"},
-    {3460, "Executor: skip and re-optimize expression"},
-    {3470, "Executor: precision limit is negative"},
-    {3480, "Executor: complex operand found during expression verify phase"},
-    {9010, "Diagnostic marker 1"},
-    {9020, "Diagnostic marker 2"},
-    {9030, "Diagnostic marker 3"},
-    {9040, "Diagnostic marker 4"},
-    {9999, "Unknown error"},
+#define YX_ERROR_MESSAGE_ROW(name, id, text) {name, text},
+    YX_ERROR_LIST(YX_ERROR_MESSAGE_ROW)
+#undef YX_ERROR_MESSAGE_ROW
 };
 static_assert(sizeof(kCosmicErrorMessages) / sizeof(kCosmicErrorMessages[0]) == 84,
               "the built-in message table has 84 rows");
 
-constexpr long kNotInitialized = 3010;
-constexpr long kErrorMessageRefused = 3020;
-constexpr long kOutOfMemory = 3230;
-constexpr long kUnknownErrorID = 9999;
 constexpr unsigned long kDefaultSeed = 4357;
 
 // MT19937 constants.
@@ -601,18 +516,18 @@ long CYXExecutor::LoadCosmicErrorTable()
 long CYXExecutor::AddErrorMessage(CYXSymbolTable* pTable, long lError, const char* szText)
 {
     if (szText == nullptr || szText[0] == '\0')
-        return kErrorMessageRefused;
+        return kErrMessageLoadFailed;
     if (pTable == nullptr)
-        return kNotInitialized;
+        return kErrNotInitialized;
     char szName[kIdTextSize];
     FormatID(szName, lError);
     CYXSharedTablesLock lock;
     if (pTable->IsSymbol(szName, false))
-        return kErrorMessageRefused;
+        return kErrMessageLoadFailed;
     CYXStackString* pMessage = new (std::nothrow) CYXStackString(szText);
     if (pMessage == nullptr || pMessage->m_szText == nullptr) {
         delete pMessage;
-        return kOutOfMemory;
+        return kErrOutOfMemory;
     }
     pMessage->SetObjectName(szName);
     const long lResult = pTable->AddSymbol(pMessage);
@@ -635,10 +550,10 @@ long CYXExecutor::LoadGlobalErrorMessage(long lError, const char* szText)
 bool CYXExecutor::DefineError(char cScope, long lError, const char* szText)
 {
     // Ids 0 to 9999 are the engine's own.
-    if (static_cast<unsigned long>(lError) <= static_cast<unsigned long>(kUnknownErrorID))
+    if (static_cast<unsigned long>(lError) <= static_cast<unsigned long>(kErrUnknown))
         return false;
     if (!m_bInitialized) {
-        m_lLastError = kNotInitialized;
+        m_lLastError = kErrNotInitialized;
         return false;
     }
     m_lLastError = cScope == 'C' ? LoadCosmicErrorMessage(lError, szText)
@@ -649,7 +564,7 @@ bool CYXExecutor::DefineError(char cScope, long lError, const char* szText)
 const char* CYXExecutor::GetErrorText(long lError)
 {
     if (!m_bInitialized) {
-        m_lLastError = kNotInitialized;
+        m_lLastError = kErrNotInitialized;
         return nullptr;
     }
     char szName[kIdTextSize];
@@ -657,7 +572,7 @@ const char* CYXExecutor::GetErrorText(long lError)
     CYXSharedTablesLock lock;
     CYXObject* pMessage = m_pGlobalErrTab->GetSymbol(szName, false);
     if (pMessage == nullptr) {
-        FormatID(szName, kUnknownErrorID);
+        FormatID(szName, kErrUnknown);
         pMessage = m_pGlobalErrTab->GetSymbol(szName, false);
     }
     if (pMessage == nullptr || !pMessage->HasClassTag(kTagCYXStackString))
@@ -688,7 +603,7 @@ long CYXExecutor::LoadCosmicOperator(const char* szToken, unsigned long ulID,
 {
     CYXSharedTablesLock lock;
     if (sm_pCosmicOperatorList == nullptr)
-        return kNotInitialized;
+        return kErrNotInitialized;
     return CYXOpInfo::LoadOperator(sm_pCosmicOperatorList, szToken, ulID, ulFixType, lMinimum,
                                    lMaximum, ulPrecedence, bUserDefined, bRightAssociative, true,
                                    m_bAllowImpliedMult);
@@ -700,7 +615,7 @@ long CYXExecutor::LoadGlobalOperator(const char* szToken, unsigned long ulID,
                                      bool bRightAssociative)
 {
     if (m_pOperatorList == nullptr)
-        return kNotInitialized;
+        return kErrNotInitialized;
     return CYXOpInfo::LoadOperator(m_pOperatorList, szToken, ulID, ulFixType, lMinimum,
                                    lMaximum, ulPrecedence, bUserDefined, bRightAssociative, false,
                                    m_bAllowImpliedMult);
@@ -710,7 +625,7 @@ long CYXExecutor::LoadStandardOperators()
 {
     CYXSharedTablesLock lock;
     if (sm_pCosmicOperatorList == nullptr)
-        return kNotInitialized;
+        return kErrNotInitialized;
     return CYXOpInfo::LoadStandardOperators(sm_pCosmicOperatorList, m_bAllowImpliedMult);
 }
 
@@ -718,7 +633,7 @@ long CYXExecutor::LoadStandardKeywords()
 {
     CYXSharedTablesLock lock;
     if (sm_pCosmicOperatorList == nullptr)
-        return kNotInitialized;
+        return kErrNotInitialized;
     return CYXOpInfo::LoadStandardKeywords(sm_pCosmicOperatorList, m_bAllowImpliedMult);
 }
 
@@ -726,28 +641,28 @@ long CYXExecutor::LoadStandardDialect()
 {
     CYXSharedTablesLock lock;
     if (sm_pCosmicOperatorList == nullptr)
-        return kNotInitialized;
+        return kErrNotInitialized;
     return CYXOpInfo::LoadStandardDialect(sm_pCosmicOperatorList, m_bAllowImpliedMult);
 }
 
 long CYXExecutor::LoadLocalOperators()
 {
     if (m_pOperatorList == nullptr)
-        return kNotInitialized;
+        return kErrNotInitialized;
     return CYXOpInfo::LoadLocalOperators(m_pOperatorList, m_bAllowImpliedMult);
 }
 
 long CYXExecutor::LoadLocalKeywords()
 {
     if (m_pOperatorList == nullptr)
-        return kNotInitialized;
+        return kErrNotInitialized;
     return CYXOpInfo::LoadLocalKeywords(m_pOperatorList);
 }
 
 long CYXExecutor::LoadLocalDialect()
 {
     if (m_pOperatorList == nullptr)
-        return kNotInitialized;
+        return kErrNotInitialized;
     return CYXOpInfo::LoadLocalDialect(m_pOperatorList, m_bAllowImpliedMult);
 }
 
@@ -798,7 +713,7 @@ void CYXExecutor::SetGlobalOperatorEnclose(unsigned long ulID, bool bEnclose)
 long CYXExecutor::GetOpInfoByName(char cScope, const char* szToken, CYXOpInfo** ppOpInfo)
 {
     if (!m_bInitialized)
-        return kNotInitialized;
+        return kErrNotInitialized;
     CYXSharedTablesLock lock;
     return CYXOpInfo::FindRow(GetOperatorList(cScope), szToken, ppOpInfo);
 }
@@ -807,7 +722,7 @@ long CYXExecutor::GetOpInfoByName(char cScope, const char* szToken, CYXOpInfo** 
 long CYXExecutor::GetOpInfoByID(long lID, CYXOpInfo** ppOpInfo)
 {
     if (!m_bInitialized)
-        return kNotInitialized;
+        return kErrNotInitialized;
     CYXSharedTablesLock lock;
     const long lResult = CYXOpInfo::FindRowByID(m_pOperatorList, lID, ppOpInfo);
     if (lResult == 0)
@@ -940,7 +855,6 @@ enum EYXResultKind : int
 
 namespace {
 
-constexpr long kObjectNotFound = 3220;
 
 // The letter each form records for each kind of result, by EYXResultForm row
 // and EYXResultKind column (none, number, complex, string, boolean, other).
@@ -1048,21 +962,21 @@ long CYXExecutor::ConvertIntoBuffer(const char* szExpression)
         szExpression = "";
     m_lLastParseIndex = 0;
     if (!m_bInitialized)
-        return m_lLastError = kNotInitialized;
+        return m_lLastError = kErrNotInitialized;
     if (!GrowConvertedBuffer(CYXPostFixer::EstimateConvertedSize(szExpression)))
-        return m_lLastError = kOutOfMemory;
+        return m_lLastError = kErrOutOfMemory;
     m_szConverted[0] = '\0';
     try {
         m_lLastError = m_pPostFixer->ConvertExpression(szExpression);
     } catch (const std::bad_alloc&) {
-        m_lLastError = kOutOfMemory;
+        m_lLastError = kErrOutOfMemory;
     }
     m_lLastParseIndex = m_pPostFixer->GetStopPosition();
     if (m_lLastError != 0)
         return m_lLastError;
     const long lLength = m_pPostFixer->GetPostfixLength();
     if (lLength >= LONG_MAX || !GrowConvertedBuffer(lLength + 1))
-        return m_lLastError = kOutOfMemory;
+        return m_lLastError = kErrOutOfMemory;
     std::memcpy(m_szConverted, m_pPostFixer->GetPostfixText(), static_cast<size_t>(lLength));
     m_szConverted[lLength] = '\0';
     return 0;
@@ -1091,7 +1005,7 @@ CYXExpression* CYXExecutor::BuildExpression(bool bOptimize)
 {
     CYXExpression* pExpression = new (std::nothrow) CYXExpression();
     if (pExpression == nullptr) {
-        m_lLastError = kOutOfMemory;
+        m_lLastError = kErrOutOfMemory;
         return nullptr;
     }
     pExpression->SetCosmicSymbolTable(sm_pCosmicSymTab);
@@ -1102,7 +1016,7 @@ CYXExpression* CYXExecutor::BuildExpression(bool bOptimize)
         pExpression->SetParsedExpression(m_szConverted, bOptimize);
         m_lLastError = pExpression->m_lErrorState;
     } catch (const std::bad_alloc&) {
-        m_lLastError = kOutOfMemory;
+        m_lLastError = kErrOutOfMemory;
     }
     return pExpression;
 }
@@ -1116,7 +1030,7 @@ unsigned long long CYXExecutor::KeepExpression(CYXExpression* pExpression)
     if (ullHandle == 0) {
         ReleaseChildObject(pExpression);
         delete pExpression;
-        m_lLastError = kOutOfMemory;
+        m_lLastError = kErrOutOfMemory;
     }
     return ullHandle;
 }
@@ -1155,13 +1069,13 @@ char* CYXExecutor::GetParsedExpression(CYXExpression* pExpression)
         return nullptr;
     m_szConverted[0] = '\0';
     if (pExpression == nullptr) {
-        m_lLastError = kObjectNotFound;
+        m_lLastError = kErrNotFound;
         return m_szConverted;
     }
     const char* szText = pExpression->m_szParsedExpression ? pExpression->m_szParsedExpression : "";
     const size_t uLength = strlen(szText);
     if (uLength >= static_cast<size_t>(LONG_MAX) || !GrowConvertedBuffer(static_cast<long>(uLength) + 1)) {
-        m_lLastError = kOutOfMemory;
+        m_lLastError = kErrOutOfMemory;
         return m_szConverted;
     }
     std::memcpy(m_szConverted, szText, uLength + 1);
@@ -1197,9 +1111,9 @@ EYXResultKind CYXExecutor::RunKept(CYXExpression* pExpression, EYXResultForm eFo
 {
     EYXResultKind eKind = YXRK_FAILED;
     if (!m_bInitialized)
-        m_lLastError = kNotInitialized;
+        m_lLastError = kErrNotInitialized;
     else if (pExpression == nullptr)
-        m_lLastError = kObjectNotFound;
+        m_lLastError = kErrNotFound;
     else
         eKind = RunExpression(pExpression, eForm);
     ReportError();
@@ -1211,7 +1125,7 @@ EYXResultKind CYXExecutor::RunExpression(CYXExpression* pExpression, EYXResultFo
     try {
         m_lLastError = pExpression->Resolve();
     } catch (const std::bad_alloc&) {
-        m_lLastError = kOutOfMemory;
+        m_lLastError = kErrOutOfMemory;
     }
     if (m_lLastError != 0)
         return YXRK_FAILED;

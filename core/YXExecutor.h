@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <semaphore.h>
 
+#include "YXErrors.h"
 #include "YXLinkedObject.h"
+#include "YXOperatorIDs.h"
 
 class CYXTable;
 class CYXSymbolTable;

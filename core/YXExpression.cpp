@@ -18,17 +18,6 @@
 namespace
 {
 // Error ids the build and the run report.
-constexpr long kErrNotInitialized = 3010;
-constexpr long kErrBadExpression = 3030;
-constexpr long kErrTypeMismatch = 3090;
-constexpr long kErrOverflow = 3100;
-constexpr long kErrInvocationFailed = 3130;
-constexpr long kErrResultIsComplex = 3140;
-constexpr long kErrTooFewOperands = 3190;
-constexpr long kErrOutOfMemory = 3230;
-constexpr long kErrLabelNotDefined = 3270;
-constexpr long kErrTooManySubstitutions = 3290;
-constexpr long kErrUnimplementedOperator = 3450;
 
 // Largest operator id the reader takes (it fits a 32-bit long); a larger one
 // names no operator.
@@ -201,7 +190,7 @@ long CYXExpression::CBuilder::AddOperator(const SElement& element)
     long lUsed = 0;
     long lID = YXReadDecimal(p + bNegative, lLength - bNegative, kMaxOperatorID, lUsed);
     if (lUsed == 0 || lID > kMaxOperatorID)
-        return kErrUnimplementedOperator;
+        return kErrUnimplemented;
     lID = bNegative ? -lID : lID;
     const char* pPoint = static_cast<const char*>(memchr(p, '.', static_cast<size_t>(lLength)));
     long lCount = 0;
@@ -213,7 +202,7 @@ long CYXExpression::CBuilder::AddOperator(const SElement& element)
 
     CYXOperator* pOp = m_rExpr.m_pOperatorFactory ? m_rExpr.m_pOperatorFactory->GetOperator(lID) : nullptr;
     if (pOp == nullptr)
-        return kErrUnimplementedOperator;
+        return kErrUnimplemented;
     const long lIndex = m_lNextOperator++;
     m_rExpr.m_ppOperators[lIndex] = pOp;
     pOp->SetParentObject(&m_rExpr);
@@ -240,7 +229,7 @@ long CYXExpression::CBuilder::AddOperator(const SElement& element)
 CYXDatum* CYXExpression::CBuilder::NewDatum(long& lError)
 {
     CYXDatum* pDatum = new (std::nothrow) CYXDatum();
-    lError = pDatum ? 0 : kErrOutOfMemory;
+    lError = pDatum ? kNoError : kErrOutOfMemory;
     if (pDatum != nullptr)
     {
         pDatum->SetExpressionOwned(true);
@@ -638,7 +627,7 @@ long CYXExpression::ReplaceOperator(long lIndex, bool bVerifying)
     CYXOperator* pOld = m_ppOperators[lIndex];
     CYXOperator* pNew = m_pOperatorFactory ? m_pOperatorFactory->GetOperator(pOld->m_lSubstituteID) : nullptr;
     if (pNew == nullptr)
-        return kErrUnimplementedOperator;
+        return kErrUnimplemented;
     pNew->SetParentObject(this);
     if (pNew->CreateOperandList(pOld->m_lOperandCount) != 0)
     {
@@ -896,7 +885,6 @@ enum EFlowRole
     kRoleContinue
 };
 
-constexpr long kUntilID = 5012;
 
 const struct
 {
@@ -911,12 +899,10 @@ const struct
 };
 
 // Every flow-control id lies in this range.
-constexpr long kFirstFlowID = 5001;
-constexpr long kLastFlowID = 5052;
 
 EFlowRole FlowRole(const CYXOperator* pOp)
 {
-    if (pOp == nullptr || pOp->m_lOperatorID < kFirstFlowID || pOp->m_lOperatorID > kLastFlowID)
+    if (pOp == nullptr || pOp->m_lOperatorID < kKwIf || pOp->m_lOperatorID > kKwContinue)
         return kRoleNone;
     for (const auto& row : kFlowRoles)
         if (row.lID == pOp->m_lOperatorID)
@@ -948,7 +934,7 @@ public:
         for (long i = 0; i < m_lCount; i++)
             if (Role(i) == kRoleIf && Op(i)->m_lTrueLink == -1)
                 return kErrInvocationFailed;
-        return MatchGotos() ? 0 : kErrLabelNotDefined;
+        return MatchGotos() ? kNoError : kErrUndefinedLabel;
     }
 
 private:
@@ -1046,7 +1032,7 @@ bool CLinker::LinkOne(long i)
         if (BlockRole() != kRoleLoop || Pending() != -1)
             return false;
         NextClause(i, false);
-        if (Op(Block())->m_lOperatorID == kUntilID)
+        if (Op(Block())->m_lOperatorID == kKwUntil)
             Op(i)->m_bExpectedCondition = false;
         return true;
     case kRoleEnd:

@@ -9,10 +9,6 @@
 
 namespace {
 
-constexpr long kRowNotFound = 3220;     // "Executor: requested object not found"
-constexpr long kOutOfMemory = 3230;     // "Executor: out of memory"
-constexpr long kNoTokenSupplied = 3300; // "Define Operator: no operator name supplied"
-constexpr long kTokenTooLong = 3310;    // "Define Operator: operator name too long"
 
 constexpr const char kTokenColumn[] = "token";
 constexpr const char kIDColumn[] = "id";
@@ -53,192 +49,192 @@ struct SYXDialectRow
 
 constexpr SYXDialectRow kDialect[] = {
     // Shared list, operator rows: precedence 600 + ID / 100.
-    {kStdOp, "|_", 50, 2, 2, 2, 600, LA, 0xCA, 0x76, E0},      // rectangular complex
-    {kStdOp, "|/", 51, 2, 2, 2, 600, LA, 0xCA, 0x76, E0},      // polar complex
-    {kStdOp, "=", 101, 2, 2, 2, 601, RA, 0x0A, 0x76, E0},
-    {kStdOp, "+=", 102, 2, 2, 2, 601, RA, 0x0A, 0x76, E0},
-    {kStdOp, "-=", 103, 2, 2, 2, 601, RA, 0x0A, 0x76, E0},
-    {kStdOp, "*=", 104, 2, 2, 2, 601, RA, 0x0A, 0x76, E0},
-    {kStdOp, "/=", 105, 2, 2, 2, 601, RA, 0x0A, 0x76, E0},
-    {kStdOp, "%=", 106, 2, 2, 2, 601, RA, 0x0A, 0x76, E0},
-    {kStdOp, "<=>", 108, 2, 2, 2, 601, RA, 0x0A, 0x76, E0},
-    {kStdOp, "$+=", 107, 2, 2, 2, 601, RA, 0xCA, 0x76, E0},
-    {kStdOp, "||", 201, 2, 2, 2, 602, LA, 0xCA, 0x76, E0},
-    {kStdOp, "or", 202, 2, 2, 2, 602, LA, 0xCA, 0x76, E0},
-    {kStdOp, "\\\\", 301, 2, 2, 2, 603, LA, 0xCA, 0x76, E0},
-    {kStdOp, "xor", 302, 2, 2, 2, 603, LA, 0xCA, 0x76, E0},
-    {kStdOp, "&&", 401, 2, 2, 2, 604, LA, 0xCA, 0x76, E0},
-    {kStdOp, "and", 402, 2, 2, 2, 604, LA, 0xCA, 0x76, E0},
-    {kStdOp, "->", 501, 2, 2, 2, 605, LA, 0xCA, 0x76, E0},
-    {kStdOp, "<->", 502, 2, 2, 2, 605, LA, 0xCA, 0x76, E0},
-    {kStdOp, "|", 601, 2, 2, 2, 606, LA, 0xCA, 0x76, E0},
-    {kStdOp, "\\", 701, 2, 2, 2, 607, LA, 0xCA, 0x76, E0},
-    {kStdOp, "&", 801, 2, 2, 2, 608, LA, 0xCA, 0x76, E0},
-    {kStdOp, "==", 901, 2, 2, 2, 609, LA, 0xCA, 0x76, E0},
-    {kStdOp, "!=", 902, 2, 2, 2, 609, LA, 0xCA, 0x76, E0},
-    {kStdOp, "<>", 903, 2, 2, 2, 609, LA, 0xCA, 0x76, E0},
-    {kStdOp, "<", 1001, 2, 2, 2, 610, LA, 0xCA, 0x76, E0},
-    {kStdOp, ">", 1002, 2, 2, 2, 610, LA, 0xCA, 0x76, E0},
-    {kStdOp, "<=", 1003, 2, 2, 2, 610, LA, 0xCA, 0x76, E0},
-    {kStdOp, ">=", 1004, 2, 2, 2, 610, LA, 0xCA, 0x76, E0},
-    {kStdOp, "+", 1101, 2, 2, 2, 611, LA, 0xCA, 0x76, E0},
-    {kStdOp, "-", 1102, 2, 2, 2, 611, LA, 0xCA, 0x76, E0},
-    {kStdOp, "$+", 1103, 2, 2, 2, 611, LA, 0xCA, 0x76, E0},
-    {kStdOp, "left", 1201, 1, 2, 2, 612, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "right", 1202, 1, 2, 2, 612, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "mid", 1203, 1, 3, 3, 612, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "*", 1301, 2, 2, 2, 613, LA, 0xCA, 0x76, E0},
-    {kStdOp, "/", 1303, 2, 2, 2, 613, LA, 0xCA, 0x76, E0},
-    {kStdOp, "%", 1304, 2, 2, 2, 613, LA, 0xCA, 0x76, E0},
-    {kStdOp, "!", 1305, 3, 1, 1, 613, LA, 0x4A, 0x79, E0},     // factorial
-    {kStdOp, "^", 1401, 2, 2, 2, 614, RA, 0xCA, 0x76, E0},
-    {kStdOp, "**", 1402, 2, 2, 2, 614, RA, 0xCA, 0x76, E0},
+    {kStdOp, "|_", kOpRectangular, 2, 2, 2, 600, LA, 0xCA, 0x76, E0},      // rectangular complex
+    {kStdOp, "|/", kOpPolar, 2, 2, 2, 600, LA, 0xCA, 0x76, E0},      // polar complex
+    {kStdOp, "=", kOpAssign, 2, 2, 2, 601, RA, 0x0A, 0x76, E0},
+    {kStdOp, "+=", kOpAddAssign, 2, 2, 2, 601, RA, 0x0A, 0x76, E0},
+    {kStdOp, "-=", kOpSubtractAssign, 2, 2, 2, 601, RA, 0x0A, 0x76, E0},
+    {kStdOp, "*=", kOpMultiplyAssign, 2, 2, 2, 601, RA, 0x0A, 0x76, E0},
+    {kStdOp, "/=", kOpDivideAssign, 2, 2, 2, 601, RA, 0x0A, 0x76, E0},
+    {kStdOp, "%=", kOpModuloAssign, 2, 2, 2, 601, RA, 0x0A, 0x76, E0},
+    {kStdOp, "<=>", kOpExchange, 2, 2, 2, 601, RA, 0x0A, 0x76, E0},
+    {kStdOp, "$+=", kOpConcatAssign, 2, 2, 2, 601, RA, 0xCA, 0x76, E0},
+    {kStdOp, "||", kOpOr, 2, 2, 2, 602, LA, 0xCA, 0x76, E0},
+    {kStdOp, "or", kOpOrWord, 2, 2, 2, 602, LA, 0xCA, 0x76, E0},
+    {kStdOp, "\\\\", kOpXor, 2, 2, 2, 603, LA, 0xCA, 0x76, E0},
+    {kStdOp, "xor", kOpXorWord, 2, 2, 2, 603, LA, 0xCA, 0x76, E0},
+    {kStdOp, "&&", kOpAnd, 2, 2, 2, 604, LA, 0xCA, 0x76, E0},
+    {kStdOp, "and", kOpAndWord, 2, 2, 2, 604, LA, 0xCA, 0x76, E0},
+    {kStdOp, "->", kOpImplies, 2, 2, 2, 605, LA, 0xCA, 0x76, E0},
+    {kStdOp, "<->", kOpEquivalent, 2, 2, 2, 605, LA, 0xCA, 0x76, E0},
+    {kStdOp, "|", kOpBitOr, 2, 2, 2, 606, LA, 0xCA, 0x76, E0},
+    {kStdOp, "\\", kOpBitXor, 2, 2, 2, 607, LA, 0xCA, 0x76, E0},
+    {kStdOp, "&", kOpBitAnd, 2, 2, 2, 608, LA, 0xCA, 0x76, E0},
+    {kStdOp, "==", kOpEqual, 2, 2, 2, 609, LA, 0xCA, 0x76, E0},
+    {kStdOp, "!=", kOpNotEqual, 2, 2, 2, 609, LA, 0xCA, 0x76, E0},
+    {kStdOp, "<>", kOpNotEqualAlt, 2, 2, 2, 609, LA, 0xCA, 0x76, E0},
+    {kStdOp, "<", kOpLess, 2, 2, 2, 610, LA, 0xCA, 0x76, E0},
+    {kStdOp, ">", kOpGreater, 2, 2, 2, 610, LA, 0xCA, 0x76, E0},
+    {kStdOp, "<=", kOpLessEqual, 2, 2, 2, 610, LA, 0xCA, 0x76, E0},
+    {kStdOp, ">=", kOpGreaterEqual, 2, 2, 2, 610, LA, 0xCA, 0x76, E0},
+    {kStdOp, "+", kOpAdd, 2, 2, 2, 611, LA, 0xCA, 0x76, E0},
+    {kStdOp, "-", kOpSubtract, 2, 2, 2, 611, LA, 0xCA, 0x76, E0},
+    {kStdOp, "$+", kOpConcat, 2, 2, 2, 611, LA, 0xCA, 0x76, E0},
+    {kStdOp, "left", kOpLeft, 1, 2, 2, 612, LA, kLetterLeft, 0x76, E1},
+    {kStdOp, "right", kOpRight, 1, 2, 2, 612, LA, kLetterLeft, 0x76, E1},
+    {kStdOp, "mid", kOpMid, 1, 3, 3, 612, LA, kLetterLeft, 0x76, E1},
+    {kStdOp, "*", kOpMultiply, 2, 2, 2, 613, LA, 0xCA, 0x76, E0},
+    {kStdOp, "/", kOpDivide, 2, 2, 2, 613, LA, 0xCA, 0x76, E0},
+    {kStdOp, "%", kOpModulo, 2, 2, 2, 613, LA, 0xCA, 0x76, E0},
+    {kStdOp, "!", kOpFactorial, 3, 1, 1, 613, LA, 0x4A, 0x79, E0},     // factorial
+    {kStdOp, "^", kOpPower, 2, 2, 2, 614, RA, 0xCA, 0x76, E0},
+    {kStdOp, "**", kOpPowerAlt, 2, 2, 2, 614, RA, 0xCA, 0x76, E0},
     // Unary rows before "(" or an operator; the 625 rows below take an operand.
-    {kStdOp, "-", 1501, 1, 1, 1, 615, RA, 0x35, 0xF4, E0},
-    {kStdOp, "+", 1502, 1, 1, 1, 615, RA, 0x35, 0xF4, E0},
-    {kStdOp, "!", 1503, 1, 1, 1, 615, RA, 0x35, 0xF4, E0},
-    {kStdOp, "~", 1505, 1, 1, 1, 615, RA, 0x35, 0xF4, E0},
-    {kStdOp, "not", 1504, 1, 1, 1, 615, RA, 0x35, 0xF4, E1},
-    {kStdOp, "arg", 1801, 1, 1, 1, 618, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "conj", 1802, 1, 1, 1, 618, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "real", 1803, 1, 1, 1, 618, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "imag", 1804, 1, 1, 1, 618, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "insert", 1901, 1, 3, 3, 619, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "replace", 1902, 1, 3, 4, 619, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "sin", 2001, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "cos", 2002, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "tan", 2003, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "cot", 2004, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "sec", 2005, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "csc", 2006, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "arcsin", 2011, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "arccos", 2012, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "arctan", 2013, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "arccot", 2014, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "arcsec", 2015, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "arccsc", 2016, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "sinh", 2021, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "cosh", 2022, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "tanh", 2023, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "coth", 2024, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "sech", 2025, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "csch", 2026, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "arcsinh", 2031, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "arccosh", 2032, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "arctanh", 2033, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "arccoth", 2034, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "arcsech", 2035, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "arccsch", 2036, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "asin", 2041, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "acos", 2042, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "atan", 2043, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "acot", 2044, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "asec", 2045, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "acsc", 2046, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "asinh", 2051, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "acosh", 2052, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "atanh", 2053, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "acoth", 2054, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "asech", 2055, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "acsch", 2056, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "log", 2061, 1, 1, 1, 620, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "ln", 2062, 1, 1, 1, 620, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "length", 2071, 1, 1, 1, 620, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "sqrt", 2101, 1, 1, 1, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "cbrt", 2102, 1, 1, 1, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "abs", 2111, 1, 1, 1, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "ceil", 2112, 1, 1, 1, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "floor", 2113, 1, 1, 1, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "int", 2114, 1, 1, 1, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "frac", 2115, 1, 1, 1, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "nint", 2118, 1, 1, 1, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "rand", 2121, 1, 1, 1, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "sign", 2123, 1, 1, 1, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "randseed", 2125, 1, 1, 1, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "min", 2116, 1, 1, 32, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "max", 2117, 1, 1, 32, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "average", 2130, 1, 1, 32, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "sum", 2131, 1, 1, 32, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "stddev", 2132, 1, 1, 32, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "variance", 2133, 1, 1, 32, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "range", 2134, 1, 1, 32, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "gmean", 2135, 1, 1, 32, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "hmean", 2136, 1, 1, 32, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "amean", 2137, 1, 1, 32, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "rms", 2138, 1, 1, 32, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "randrange", 2122, 1, 2, 2, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "root", 2124, 1, 2, 2, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "roll", 2139, 1, 1, 2, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "comb", 2201, 1, 2, 2, 622, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "perm", 2202, 1, 2, 2, 622, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "-", 2501, 1, 1, 1, 625, RA, 0x35, 0x02, E0},
-    {kStdOp, "+", 2502, 1, 1, 1, 625, RA, 0x35, 0x02, E0},
-    {kStdOp, "!", 2503, 1, 1, 1, 625, RA, 0x35, 0x02, E0},
-    {kStdOp, "~", 2505, 1, 1, 1, 625, RA, 0x35, 0x02, E0},
-    {kStdOp, "not", 2504, 1, 1, 1, 625, RA, 0x35, 0x02, E1},
-    {kStdOp, "++", 2601, 1, 1, 1, 626, RA, 0x35, 0x76, E0},    // pre-increment
-    {kStdOp, "--", 2603, 1, 1, 1, 626, RA, 0x35, 0x76, E0},    // pre-decrement
-    {kStdOp, "++", 2602, 3, 1, 1, 626, LA, 0x4A, 0x79, E0},    // post-increment
-    {kStdOp, "--", 2604, 3, 1, 1, 626, LA, 0x4A, 0x79, E0},    // post-decrement
-    {kStdOp, "[", 2701, 2, 2, 6, 627, LA, 0xCA, 0x76, E0},     // array, then its indices
-    {kStdOp, ".", 2702, 2, 2, 2, 627, LA, 0xCA, 0x76, E0},
-    {kStdOp, "true", 2801, 4, 0, 0, 628, LA, 0x31, 0x29, E0},
-    {kStdOp, "false", 2802, 4, 0, 0, 628, LA, 0x31, 0x29, E0},
+    {kStdOp, "-", kOpNegate, 1, 1, 1, 615, RA, 0x35, 0xF4, E0},
+    {kStdOp, "+", kOpPlus, 1, 1, 1, 615, RA, 0x35, 0xF4, E0},
+    {kStdOp, "!", kOpNot, 1, 1, 1, 615, RA, 0x35, 0xF4, E0},
+    {kStdOp, "~", kOpComplement, 1, 1, 1, 615, RA, 0x35, 0xF4, E0},
+    {kStdOp, "not", kOpNotWord, 1, 1, 1, 615, RA, 0x35, 0xF4, E1},
+    {kStdOp, "arg", kOpArg, 1, 1, 1, 618, LA, kLetterLeft, 0x76, E1},
+    {kStdOp, "conj", kOpConj, 1, 1, 1, 618, LA, kLetterLeft, 0x76, E1},
+    {kStdOp, "real", kOpReal, 1, 1, 1, 618, LA, kLetterLeft, 0x76, E1},
+    {kStdOp, "imag", kOpImag, 1, 1, 1, 618, LA, kLetterLeft, 0x76, E1},
+    {kStdOp, "insert", kOpInsert, 1, 3, 3, 619, LA, kLetterLeft, 0x76, E1},
+    {kStdOp, "replace", kOpReplace, 1, 3, 4, 619, LA, kLetterLeft, 0x76, E1},
+    {kStdOp, "sin", kOpSin, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
+    {kStdOp, "cos", kOpCos, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
+    {kStdOp, "tan", kOpTan, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
+    {kStdOp, "cot", kOpCot, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
+    {kStdOp, "sec", kOpSec, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
+    {kStdOp, "csc", kOpCsc, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
+    {kStdOp, "arcsin", kOpArcsin, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
+    {kStdOp, "arccos", kOpArccos, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
+    {kStdOp, "arctan", kOpArctan, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
+    {kStdOp, "arccot", kOpArccot, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
+    {kStdOp, "arcsec", kOpArcsec, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
+    {kStdOp, "arccsc", kOpArccsc, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
+    {kStdOp, "sinh", kOpSinh, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
+    {kStdOp, "cosh", kOpCosh, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
+    {kStdOp, "tanh", kOpTanh, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
+    {kStdOp, "coth", kOpCoth, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
+    {kStdOp, "sech", kOpSech, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
+    {kStdOp, "csch", kOpCsch, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
+    {kStdOp, "arcsinh", kOpArcsinh, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
+    {kStdOp, "arccosh", kOpArccosh, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
+    {kStdOp, "arctanh", kOpArctanh, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
+    {kStdOp, "arccoth", kOpArccoth, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
+    {kStdOp, "arcsech", kOpArcsech, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
+    {kStdOp, "arccsch", kOpArccsch, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
+    {kStdOp, "asin", kOpAsin, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
+    {kStdOp, "acos", kOpAcos, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
+    {kStdOp, "atan", kOpAtan, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
+    {kStdOp, "acot", kOpAcot, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
+    {kStdOp, "asec", kOpAsec, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
+    {kStdOp, "acsc", kOpAcsc, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
+    {kStdOp, "asinh", kOpAsinh, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
+    {kStdOp, "acosh", kOpAcosh, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
+    {kStdOp, "atanh", kOpAtanh, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
+    {kStdOp, "acoth", kOpAcoth, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
+    {kStdOp, "asech", kOpAsech, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
+    {kStdOp, "acsch", kOpAcsch, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
+    {kStdOp, "log", kOpLog, 1, 1, 1, 620, LA, kLetterLeft, 0x76, E1},
+    {kStdOp, "ln", kOpLn, 1, 1, 1, 620, LA, kLetterLeft, 0x76, E1},
+    {kStdOp, "length", kOpLength, 1, 1, 1, 620, LA, kLetterLeft, 0x76, E1},
+    {kStdOp, "sqrt", kOpSqrt, 1, 1, 1, 621, LA, kLetterLeft, 0x76, E1},
+    {kStdOp, "cbrt", kOpCbrt, 1, 1, 1, 621, LA, kLetterLeft, 0x76, E1},
+    {kStdOp, "abs", kOpAbs, 1, 1, 1, 621, LA, kLetterLeft, 0x76, E1},
+    {kStdOp, "ceil", kOpCeil, 1, 1, 1, 621, LA, kLetterLeft, 0x76, E1},
+    {kStdOp, "floor", kOpFloor, 1, 1, 1, 621, LA, kLetterLeft, 0x76, E1},
+    {kStdOp, "int", kOpInt, 1, 1, 1, 621, LA, kLetterLeft, 0x76, E1},
+    {kStdOp, "frac", kOpFrac, 1, 1, 1, 621, LA, kLetterLeft, 0x76, E1},
+    {kStdOp, "nint", kOpNint, 1, 1, 1, 621, LA, kLetterLeft, 0x76, E1},
+    {kStdOp, "rand", kOpRand, 1, 1, 1, 621, LA, kLetterLeft, 0x76, E1},
+    {kStdOp, "sign", kOpSign, 1, 1, 1, 621, LA, kLetterLeft, 0x76, E1},
+    {kStdOp, "randseed", kOpRandSeed, 1, 1, 1, 621, LA, kLetterLeft, 0x76, E1},
+    {kStdOp, "min", kOpMin, 1, 1, 32, 621, LA, kLetterLeft, 0x76, E1},
+    {kStdOp, "max", kOpMax, 1, 1, 32, 621, LA, kLetterLeft, 0x76, E1},
+    {kStdOp, "average", kOpAverage, 1, 1, 32, 621, LA, kLetterLeft, 0x76, E1},
+    {kStdOp, "sum", kOpSum, 1, 1, 32, 621, LA, kLetterLeft, 0x76, E1},
+    {kStdOp, "stddev", kOpStdDev, 1, 1, 32, 621, LA, kLetterLeft, 0x76, E1},
+    {kStdOp, "variance", kOpVariance, 1, 1, 32, 621, LA, kLetterLeft, 0x76, E1},
+    {kStdOp, "range", kOpRange, 1, 1, 32, 621, LA, kLetterLeft, 0x76, E1},
+    {kStdOp, "gmean", kOpGmean, 1, 1, 32, 621, LA, kLetterLeft, 0x76, E1},
+    {kStdOp, "hmean", kOpHmean, 1, 1, 32, 621, LA, kLetterLeft, 0x76, E1},
+    {kStdOp, "amean", kOpAmean, 1, 1, 32, 621, LA, kLetterLeft, 0x76, E1},
+    {kStdOp, "rms", kOpRms, 1, 1, 32, 621, LA, kLetterLeft, 0x76, E1},
+    {kStdOp, "randrange", kOpRandRange, 1, 2, 2, 621, LA, kLetterLeft, 0x76, E1},
+    {kStdOp, "root", kOpRoot, 1, 2, 2, 621, LA, kLetterLeft, 0x76, E1},
+    {kStdOp, "roll", kOpRoll, 1, 1, 2, 621, LA, kLetterLeft, 0x76, E1},
+    {kStdOp, "comb", kOpComb, 1, 2, 2, 622, LA, kLetterLeft, 0x76, E1},
+    {kStdOp, "perm", kOpPerm, 1, 2, 2, 622, LA, kLetterLeft, 0x76, E1},
+    {kStdOp, "-", kOpNegateTight, 1, 1, 1, 625, RA, 0x35, 0x02, E0},
+    {kStdOp, "+", kOpPlusTight, 1, 1, 1, 625, RA, 0x35, 0x02, E0},
+    {kStdOp, "!", kOpNotTight, 1, 1, 1, 625, RA, 0x35, 0x02, E0},
+    {kStdOp, "~", kOpComplementTight, 1, 1, 1, 625, RA, 0x35, 0x02, E0},
+    {kStdOp, "not", kOpNotWordTight, 1, 1, 1, 625, RA, 0x35, 0x02, E1},
+    {kStdOp, "++", kOpPreIncrement, 1, 1, 1, 626, RA, 0x35, 0x76, E0},    // pre-increment
+    {kStdOp, "--", kOpPreDecrement, 1, 1, 1, 626, RA, 0x35, 0x76, E0},    // pre-decrement
+    {kStdOp, "++", kOpPostIncrement, 3, 1, 1, 626, LA, 0x4A, 0x79, E0},    // post-increment
+    {kStdOp, "--", kOpPostDecrement, 3, 1, 1, 626, LA, 0x4A, 0x79, E0},    // post-decrement
+    {kStdOp, "[", kOpArrayIndex, 2, 2, 6, 627, LA, 0xCA, 0x76, E0},     // array, then its indices
+    {kStdOp, ".", kOpMember, 2, 2, 2, 627, LA, 0xCA, 0x76, E0},
+    {kStdOp, "true", kOpTrue, 4, 0, 0, 628, LA, 0x31, 0x29, E0},
+    {kStdOp, "false", kOpFalse, 4, 0, 0, 628, LA, 0x31, 0x29, E0},
 
     // Shared list, keyword rows: their precedences lie above every operator's.
-    {kStdKw, "precision", 4030, 1, 1, 1, 610, RA, 0xFF, 0x76, E0},
-    {kStdKw, "number", 5211, 1, 1, 1, 626, LA, kLetterLeft, 0x76, E0},
-    {kStdKw, "string", 5212, 1, 1, 1, 626, LA, kLetterLeft, 0x76, E0},
-    {kStdKw, "boolean", 5213, 1, 1, 1, 626, LA, kLetterLeft, 0x76, E0},
-    {kStdKw, "radians", 4001, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "degrees", 4002, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "grads", 4003, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "millicles", 4004, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "polar", 4010, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "rect", 4011, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "hex", 4020, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "duodec", 4021, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "decimal", 4022, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "octal", 4023, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "binary", 4024, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "realonly", 4031, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "allowcomplex", 4032, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "forcecomplex", 4033, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "if", 5001, 1, 1, 1, 1205, LA, 0xFF, 0x76, E0},
-    {kStdKw, "unless", 5002, 1, 1, 1, 1205, LA, 0xFF, 0x76, E1},
-    {kStdKw, "select", 5041, 1, 1, 1, 1205, LA, 0xFF, 0x76, E1},
-    {kStdKw, "case", 5042, 1, 1, 1, 1205, LA, 0xFF, 0x76, E1},
-    {kStdKw, "when", 5044, 1, 1, 1, 1205, LA, 0xFF, 0x76, E1},
-    {kStdKw, "is", 5045, 1, 1, 1, 1205, LA, 0xFF, 0x76, E1},
-    {kStdKw, "return", 5061, 1, 1, 1, 1205, LA, 0xFF, 0x76, E1},
-    {kStdKw, "seterror", 5071, 1, 1, 1, 1205, LA, 0xFF, 0x76, E1},
-    {kStdKw, "default", 5043, 5, 0, 0, 1205, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "otherwise", 5046, 5, 0, 0, 1205, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "break", 5051, 5, 0, 0, 1205, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "continue", 5052, 5, 0, 0, 1205, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "exit", 5062, 5, 0, 0, 1205, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "clearerror", 5072, 5, 0, 0, 1205, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "then", 5003, 6, 0, 0, 1205, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "else", 5004, 6, 0, 0, 1205, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "while", 5011, 6, 0, 0, 1205, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "until", 5012, 6, 0, 0, 1205, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "always", 5013, 6, 0, 0, 1205, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "end", 5021, 6, 0, 0, 1205, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "next", 5022, 6, 0, 0, 1205, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "do", 5014, 6, 1, 1, 1205, RA, 0xFF, 0xFF, E0},
-    {kStdKw, "cosmic", 5201, 5, 0, 0, 1206, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "global", 5202, 5, 0, 0, 1206, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "local", 5203, 5, 0, 0, 1206, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "complex", 5204, 5, 0, 0, 1206, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "goto", 5031, 1, 1, 1, 1226, LA, 0xFF, 0x76, E1},
-    {kStdKw, "label", 5032, 1, 1, 1, 1226, LA, 0xFF, 0x76, E1},
+    {kStdKw, "precision", kKwPrecision, 1, 1, 1, 610, RA, 0xFF, 0x76, E0},
+    {kStdKw, "number", kKwNumber, 1, 1, 1, 626, LA, kLetterLeft, 0x76, E0},
+    {kStdKw, "string", kKwString, 1, 1, 1, 626, LA, kLetterLeft, 0x76, E0},
+    {kStdKw, "boolean", kKwBoolean, 1, 1, 1, 626, LA, kLetterLeft, 0x76, E0},
+    {kStdKw, "radians", kKwRadians, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
+    {kStdKw, "degrees", kKwDegrees, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
+    {kStdKw, "grads", kKwGrads, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
+    {kStdKw, "millicles", kKwMillicles, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
+    {kStdKw, "polar", kKwPolar, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
+    {kStdKw, "rect", kKwRect, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
+    {kStdKw, "hex", kKwHex, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
+    {kStdKw, "duodec", kKwDuodec, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
+    {kStdKw, "decimal", kKwDecimal, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
+    {kStdKw, "octal", kKwOctal, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
+    {kStdKw, "binary", kKwBinary, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
+    {kStdKw, "realonly", kKwRealOnly, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
+    {kStdKw, "allowcomplex", kKwAllowComplex, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
+    {kStdKw, "forcecomplex", kKwForceComplex, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
+    {kStdKw, "if", kKwIf, 1, 1, 1, 1205, LA, 0xFF, 0x76, E0},
+    {kStdKw, "unless", kKwUnless, 1, 1, 1, 1205, LA, 0xFF, 0x76, E1},
+    {kStdKw, "select", kKwSelect, 1, 1, 1, 1205, LA, 0xFF, 0x76, E1},
+    {kStdKw, "case", kKwCase, 1, 1, 1, 1205, LA, 0xFF, 0x76, E1},
+    {kStdKw, "when", kKwWhen, 1, 1, 1, 1205, LA, 0xFF, 0x76, E1},
+    {kStdKw, "is", kKwIs, 1, 1, 1, 1205, LA, 0xFF, 0x76, E1},
+    {kStdKw, "return", kKwReturn, 1, 1, 1, 1205, LA, 0xFF, 0x76, E1},
+    {kStdKw, "seterror", kKwSetError, 1, 1, 1, 1205, LA, 0xFF, 0x76, E1},
+    {kStdKw, "default", kKwDefault, 5, 0, 0, 1205, LA, 0xFF, 0xFF, E0},
+    {kStdKw, "otherwise", kKwOtherwise, 5, 0, 0, 1205, LA, 0xFF, 0xFF, E0},
+    {kStdKw, "break", kKwBreak, 5, 0, 0, 1205, LA, 0xFF, 0xFF, E0},
+    {kStdKw, "continue", kKwContinue, 5, 0, 0, 1205, LA, 0xFF, 0xFF, E0},
+    {kStdKw, "exit", kKwExit, 5, 0, 0, 1205, LA, 0xFF, 0xFF, E0},
+    {kStdKw, "clearerror", kKwClearError, 5, 0, 0, 1205, LA, 0xFF, 0xFF, E0},
+    {kStdKw, "then", kKwThen, 6, 0, 0, 1205, LA, 0xFF, 0xFF, E0},
+    {kStdKw, "else", kKwElse, 6, 0, 0, 1205, LA, 0xFF, 0xFF, E0},
+    {kStdKw, "while", kKwWhile, 6, 0, 0, 1205, LA, 0xFF, 0xFF, E0},
+    {kStdKw, "until", kKwUntil, 6, 0, 0, 1205, LA, 0xFF, 0xFF, E0},
+    {kStdKw, "always", kKwAlways, 6, 0, 0, 1205, LA, 0xFF, 0xFF, E0},
+    {kStdKw, "end", kKwEnd, 6, 0, 0, 1205, LA, 0xFF, 0xFF, E0},
+    {kStdKw, "next", kKwNext, 6, 0, 0, 1205, LA, 0xFF, 0xFF, E0},
+    {kStdKw, "do", kKwDo, 6, 1, 1, 1205, RA, 0xFF, 0xFF, E0},
+    {kStdKw, "cosmic", kKwCosmic, 5, 0, 0, 1206, LA, 0xFF, 0xFF, E0},
+    {kStdKw, "global", kKwGlobal, 5, 0, 0, 1206, LA, 0xFF, 0xFF, E0},
+    {kStdKw, "local", kKwLocal, 5, 0, 0, 1206, LA, 0xFF, 0xFF, E0},
+    {kStdKw, "complex", kKwComplex, 5, 0, 0, 1206, LA, 0xFF, 0xFF, E0},
+    {kStdKw, "goto", kKwGoto, 1, 1, 1, 1226, LA, 0xFF, 0x76, E1},
+    {kStdKw, "label", kKwLabel, 1, 1, 1, 1226, LA, 0xFF, 0x76, E1},
 
     // Every context's own list.
-    {kLocal, "last", 3001, 4, 0, 0, 630, LA, 0x35, kConstRight, E0},
-    {kLocal, "euler", 2805, 4, 0, 0, 628, LA, 0x35, kConstRight, E0},
-    {kLocal, "phi", 2804, 4, 0, 0, 628, LA, 0x35, kConstRight, E0},
-    {kLocal, "pi", 2803, 4, 0, 0, 628, LA, 0x35, kConstRight, E0},
-    {kLocalImplied, "_*", 1302, 2, 2, 2, 613, LA, 0xCA, 0x76, E0},  // implied multiplication
+    {kLocal, "last", kOpLast, 4, 0, 0, 630, LA, 0x35, kConstRight, E0},
+    {kLocal, "euler", kOpEuler, 4, 0, 0, 628, LA, 0x35, kConstRight, E0},
+    {kLocal, "phi", kOpPhi, 4, 0, 0, 628, LA, 0x35, kConstRight, E0},
+    {kLocal, "pi", kOpPi, 4, 0, 0, 628, LA, 0x35, kConstRight, E0},
+    {kLocalImplied, "_*", kOpImpliedMultiply, 2, 2, 2, 613, LA, 0xCA, 0x76, E0},  // implied multiplication
 };
 
 constexpr long CountRows(EYXDialectPart ePart)
@@ -322,14 +318,14 @@ long AppendOperatorRow(CYXTable* pList, const char* szToken, unsigned long ulID,
                        bool bLetterRule, bool bAllowImpliedMult, CYXOpInfo** ppNew)
 {
     if (szToken == nullptr)
-        return kNoTokenSupplied;
+        return kErrDefNoName;
     if (std::strlen(szToken) > static_cast<size_t>(CYXOpInfo::kTokenColumnWidth))
-        return kTokenTooLong;
+        return kErrDefNameTooLong;
     CYXOpInfo* pInfo = new (std::nothrow) CYXOpInfo(szToken);
     if (pInfo == nullptr || pInfo->m_szToken == nullptr)
     {
         delete pInfo;
-        return kOutOfMemory;
+        return kErrOutOfMemory;
     }
     pInfo->m_ulOperatorID = ulID;
     pInfo->m_ulFixType = ulFixType;
@@ -354,7 +350,7 @@ long AppendOperatorRow(CYXTable* pList, const char* szToken, unsigned long ulID,
     if (pList->AppendRow() < 1)
     {
         delete pInfo;
-        return kOutOfMemory;
+        return kErrOutOfMemory;
     }
     if (pList->SetValueByRowNumber(kTokenColumn, szToken, 0) != 0 ||
         pList->SetValueByRowNumber(kIDColumn, szID, 0) != 0 ||
@@ -362,7 +358,7 @@ long AppendOperatorRow(CYXTable* pList, const char* szToken, unsigned long ulID,
     {
         pList->DeleteRowByRowNumber(0);
         delete pInfo;
-        return kOutOfMemory;
+        return kErrOutOfMemory;
     }
     if (ppNew != nullptr)
         *ppNew = pInfo;
@@ -654,10 +650,10 @@ long CYXOpInfo::LookupToken(CYXTable* pList, const char* szToken, int iLeftClass
     if (plRows != nullptr)
         *plRows = 0;
     if (pList == nullptr || szToken == nullptr)
-        return kRowNotFound;
+        return kErrNotFound;
     std::lock_guard<std::recursive_mutex> guard(ListLock());
     if (pList->SelectIndex(kTokenColumn) != 0)
-        return kRowNotFound;
+        return kErrNotFound;
     pList->SetCurrentRowByKey(static_cast<const void*>(szToken));
     long lRows = 0;
     CYXOpInfo* pFound = nullptr;
@@ -675,7 +671,7 @@ long CYXOpInfo::LookupToken(CYXTable* pList, const char* szToken, int iLeftClass
     if (plRows != nullptr)
         *plRows = lRows;
     if (pFound == nullptr)
-        return kRowNotFound;
+        return kErrNotFound;
     DeliverRow(pFound, pCopy, ppRow);
     return 0;
 }
@@ -683,18 +679,18 @@ long CYXOpInfo::LookupToken(CYXTable* pList, const char* szToken, int iLeftClass
 long CYXOpInfo::LookupID(CYXTable* pList, long lID, CYXOpInfo* pCopy, CYXOpInfo** ppRow)
 {
     if (pList == nullptr)
-        return kRowNotFound;
+        return kErrNotFound;
     char szID[24];
     std::snprintf(szID, sizeof(szID), "%ld", lID);
     std::lock_guard<std::recursive_mutex> guard(ListLock());
     if (pList->SelectIndex(kIDColumn) != 0)
-        return kRowNotFound;
+        return kErrNotFound;
     pList->SetCurrentRowByKey(static_cast<const void*>(szID));
     if (pList->GetCurrentRow() <= 0)
-        return kRowNotFound;
+        return kErrNotFound;
     CYXOpInfo* pRow = InfoAtCurrentRow(pList);
     if (pRow == nullptr)
-        return kRowNotFound;
+        return kErrNotFound;
     DeliverRow(pRow, pCopy, ppRow);
     return 0;
 }

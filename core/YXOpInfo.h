@@ -5,6 +5,7 @@
 
 #include "YXDatum.h"
 #include "YXLinkedObject.h"
+#include "YXOperatorIDs.h"
 
 class CYXTable;
 

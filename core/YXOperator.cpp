@@ -140,7 +140,7 @@ long CYXOperator::VerifyOperands()
         if (pOperand->GetDatumType() == YXDT_COMPLEX)
             bComplex = true;
     }
-    return bComplex ? kComplexOperandFound : 0;
+    return bComplex ? kComplexOperandFound : kNoError;
 }
 
 CYXDatum* CYXOperator::SetResultOperand(CYXDatum* pDatum)

@@ -3,15 +3,13 @@
 
 #include "YXLinkedObject.h"
 #include "YXDatum.h"
+#include "YXErrors.h"
+#include "YXOperatorIDs.h"
 
-// Codes an operator returns to the expression and the resolvers that drive it.
-// Besides these, 0 is success and any other value is an error id.
-constexpr long kNeedComplexMode = 200;         // redo this step with complex arithmetic
-constexpr long kNormalExit = 1000;             // return or exit reached
-constexpr long kUseSubstituteOperator = 3260;  // replace me by m_lSubstituteID
-constexpr long kSkipAndReverify = 3430;        // verify me again in a later pass
-constexpr long kSkipAndReoptimize = 3460;      // optimise again in a later pass
-constexpr long kComplexOperandFound = 3480;    // an operand is complex: the expression becomes complex
+// An operator returns 0 on success, an error id, or one of the signal codes
+// of EYXError: kNeedComplexMode, kNormalExit, kUseSubstituteOperator (replace
+// me by m_lSubstituteID), kSkipAndReverify, kSkipAndReoptimize and
+// kComplexOperandFound (an operand is complex: the expression becomes complex).
 
 // Base of every operator, built-in or host-defined. An operator holds its
 // operand list (datums owned elsewhere, in source order from m_ppOperands on),

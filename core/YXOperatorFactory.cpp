@@ -44,33 +44,33 @@ struct SYXOperatorClassRow
 // operator. The table ends with the row of id 0, which names none.
 const SYXOperatorClassRow kOperatorClassTable[] = {
     // Arithmetic
-    {1101, YXNewOperator<CYXAdditionOperator>},
-    {1102, YXNewOperator<CYXSubtractionOperator>},
-    {1301, YXNewOperator<CYXMultiplicationOperator>},
-    {1302, YXNewOperator<CYXMultiplicationOperator>},
-    {1303, YXNewOperator<CYXDivisionOperator>},
-    {1304, YXNewOperator<CYXModuloOperator>},
-    {1305, YXNewOperator<CYXFactorialOperator>},
-    {1401, YXNewOperator<CYXExponentOperator>},
-    {1402, YXNewOperator<CYXExponentOperator>},
-    {1501, YXNewOperator<CYXNegationOperator>},
-    {2501, YXNewOperator<CYXNegationOperator>},
-    {1502, YXNewOperator<CYXPositiveOperator>},
-    {2502, YXNewOperator<CYXPositiveOperator>},
-    {2601, YXNewOperator<CYXPreIncrementOperator>},
-    {2602, YXNewOperator<CYXPostIncrementOperator>},
-    {2603, YXNewOperator<CYXPreDecrementOperator>},
-    {2604, YXNewOperator<CYXPostDecrementOperator>},
-    {8010, YXNewOperator<CYXSquareOperator>},
-    {8020, YXNewOperator<CYXCubeOperator>},
+    {kOpAdd, YXNewOperator<CYXAdditionOperator>},
+    {kOpSubtract, YXNewOperator<CYXSubtractionOperator>},
+    {kOpMultiply, YXNewOperator<CYXMultiplicationOperator>},
+    {kOpImpliedMultiply, YXNewOperator<CYXMultiplicationOperator>},
+    {kOpDivide, YXNewOperator<CYXDivisionOperator>},
+    {kOpModulo, YXNewOperator<CYXModuloOperator>},
+    {kOpFactorial, YXNewOperator<CYXFactorialOperator>},
+    {kOpPower, YXNewOperator<CYXExponentOperator>},
+    {kOpPowerAlt, YXNewOperator<CYXExponentOperator>},
+    {kOpNegate, YXNewOperator<CYXNegationOperator>},
+    {kOpNegateTight, YXNewOperator<CYXNegationOperator>},
+    {kOpPlus, YXNewOperator<CYXPositiveOperator>},
+    {kOpPlusTight, YXNewOperator<CYXPositiveOperator>},
+    {kOpPreIncrement, YXNewOperator<CYXPreIncrementOperator>},
+    {kOpPostIncrement, YXNewOperator<CYXPostIncrementOperator>},
+    {kOpPreDecrement, YXNewOperator<CYXPreDecrementOperator>},
+    {kOpPostDecrement, YXNewOperator<CYXPostDecrementOperator>},
+    {kOpSquare, YXNewOperator<CYXSquareOperator>},
+    {kOpCube, YXNewOperator<CYXCubeOperator>},
     // Constants
-    {2801, YXNewOperator<CYXTrueOperator>},
-    {2802, YXNewOperator<CYXFalseOperator>},
-    {2803, YXNewOperator<CYXPiOperator>},
-    {2804, YXNewOperator<CYXPhiOperator>},
-    {2805, YXNewOperator<CYXEulerOperator>},
-    {3001, YXNewOperator<CYXLastResultOperator>},
-    {8030, YXNewOperator<CYXNumericConstantOperator>},
+    {kOpTrue, YXNewOperator<CYXTrueOperator>},
+    {kOpFalse, YXNewOperator<CYXFalseOperator>},
+    {kOpPi, YXNewOperator<CYXPiOperator>},
+    {kOpPhi, YXNewOperator<CYXPhiOperator>},
+    {kOpEuler, YXNewOperator<CYXEulerOperator>},
+    {kOpLast, YXNewOperator<CYXLastResultOperator>},
+    {kOpNumericConstant, YXNewOperator<CYXNumericConstantOperator>},
     {0, nullptr},
 };
 
@@ -112,7 +112,7 @@ CYXOperator* CYXOperatorFactory::GetOperator(long lOperatorID)
 {
     CYXOperator* pOperator = nullptr;
     // Compared unsigned, so negative ids take the host road too.
-    if (static_cast<unsigned long>(lOperatorID) > 9999UL) {
+    if (static_cast<unsigned long>(lOperatorID) >= static_cast<unsigned long>(kOpFirstHostDefined)) {
         pOperator = GetHostOperator(lOperatorID);
     } else if (PFNYXNewOperator pfnNew = FindOperatorClass(lOperatorID)) {
         pOperator = pfnNew(m_lArrayBase);

@@ -32,17 +32,6 @@ struct SYXPostfixElement
 namespace {
 
 // Error ids of the conversion.
-constexpr long kUnknownToken = 2010;
-constexpr long kUnknownOperator = 2020;
-constexpr long kAddOperatorFailed = 2030;
-constexpr long kCreateStacksFailed = 2040;
-constexpr long kMissingRightParen = 2050;
-constexpr long kMissingLeftParen = 2060;
-constexpr long kMissingLeftBracket = 2070;
-constexpr long kCloseParenFailed = 2080;
-constexpr long kBadExpression = 3030;
-constexpr long kTooManyOperands = 3200;
-constexpr long kOutOfMemory = 3230;
 constexpr long kNoSuchRow = -3;
 
 constexpr long kLevelStackSlots = 32;
@@ -520,12 +509,12 @@ long CYXPostFixer::ConvertExpression(const char* szSource, long lLength)
     while (lLength > lStart && IsSpace(szSource[lLength - 1]))
         --lLength;
     if (lStart == lLength)
-        return kBadExpression;
+        return kErrBadExpression;
     if (m_pOperatorStacks == nullptr || m_pPendingStacks == nullptr ||
         m_pCurrentOpInfo == nullptr || m_pScratchOpInfo == nullptr)
-        return kCreateStacksFailed;
+        return kErrCreateStacksFailed;
     if (!ReserveBuffers(EstimateConvertedSize(lLength - lStart)))
-        return kOutOfMemory;
+        return kErrOutOfMemory;
     m_szPostfix[0] = '\0';  // a fresh buffer holds no text yet
 
     ResetPostFixer();
@@ -552,14 +541,14 @@ long CYXPostFixer::ConvertExpression(const char* szSource, long lLength)
 long CYXPostFixer::FinishPostfixText()
 {
     if (m_pOperatorStacks->GetStackTop() >= 0)
-        return kMissingRightParen;
+        return kErrMissingRightParen;
     long lResult = UnstackExpression();
     if (lResult == 0 && !m_bEndsWithStatement && !AppendOutput(";", 1))
-        lResult = kOutOfMemory;
+        lResult = kErrOutOfMemory;
     if (lResult == 0)
         lResult = RewriteOperandCounts();
     if (lResult == 0 && CheckOperandCounts(m_szPostfix) > 1)
-        lResult = kTooManyOperands;
+        lResult = kErrTooManyOperands;
     return lResult;
 }
 
@@ -611,11 +600,11 @@ long CYXPostFixer::ReadClassifiedToken(const char* szSource, long lLength, long&
 {
     lType = GetToken(szSource, lLength, lPosition, szToken, lTokenLength);
     if (lType == kTokenTooLong)
-        return kUnknownToken;
+        return kErrUnknownToken;
     if (lType == kTokenIdentifier && TokenIsOperator(szToken))
         lType = kTokenOperator;
     else if (lType == kTokenOperator && !TokenIsOperator(szToken))
-        return kUnknownOperator;
+        return kErrUnknownOperator;
     return 0;
 }
 
@@ -628,10 +617,10 @@ long CYXPostFixer::HandleToken(const char* szToken, long lLength, long lType, lo
     case kTokenOpenParen: return OpenParen();
     case kTokenCloseParen:
         lResult = CloseParen();
-        return lResult == kStackEmpty ? kMissingLeftParen : lResult;
+        return lResult == kStackEmpty ? kErrMissingLeftParen : lResult;
     case kTokenCloseBracket:
         lResult = CloseParen();
-        return lResult == kStackEmpty ? kMissingLeftBracket : lResult;
+        return lResult == kStackEmpty ? kErrMissingLeftBracket : lResult;
     case kTokenComma: return AddComma();
     case kTokenNumber: return AddOperand(szToken, lLength, '#', lType);
     case kTokenIdentifier: return AddOperand(szToken, lLength, '@', lType);
@@ -639,10 +628,10 @@ long CYXPostFixer::HandleToken(const char* szToken, long lLength, long lType, lo
     case kTokenOperator:
         lResult = AddOperator(szToken, lLength, lNextType);
         // Where no row admits "[", the bracket acts as an opening parenthesis.
-        if (std::strcmp(szToken, "[") == 0 && lResult != kOutOfMemory)
+        if (std::strcmp(szToken, "[") == 0 && lResult != kErrOutOfMemory)
             lResult = OpenParen();
         return lResult;
-    default: return kUnknownToken;
+    default: return kErrUnknownToken;
     }
 }
 
@@ -681,7 +670,7 @@ long CYXPostFixer::AddImpliedMultiplication(const char* szToken, long lType, con
     if (!bRight)
         return 0;
     const long lResult = AddOperator("_*", 2, lNextType);
-    return lResult == kOutOfMemory ? lResult : 0;
+    return lResult == kErrOutOfMemory ? lResult : 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -762,7 +751,7 @@ long CYXPostFixer::CreateStacks()
     if (m_pOperatorStack == nullptr || m_pPendingStack == nullptr)
     {
         KillStacks();
-        return kCreateStacksFailed;
+        return kErrCreateStacksFailed;
     }
     long lResult = m_pOperatorStack->InitStack(kLevelStackSlots);
     if (lResult == 0)
@@ -797,7 +786,7 @@ long CYXPostFixer::PushLevelText()
     {
         delete pBoundary;
         delete pPending;
-        return kOutOfMemory;
+        return kErrOutOfMemory;
     }
     long lResult = m_pOperatorStack->Push(pBoundary);
     if (lResult != 0)
@@ -836,7 +825,7 @@ long CYXPostFixer::PopLevelText()
     const bool bCopied = AppendToBuffer(m_szPending, m_lPendingLength, m_lPendingSize,
                                         pText->m_szText, pText->m_lLength);
     delete pPending;
-    return bCopied ? 0 : kOutOfMemory;
+    return bCopied ? kNoError : kErrOutOfMemory;
 }
 
 long CYXPostFixer::AddOperand(const char* szToken, long lLength, char cMarker, long lType)
@@ -852,7 +841,7 @@ long CYXPostFixer::AddOperand(const char* szToken, long lLength, char cMarker, l
     else
         bDone = bDone && AppendOutput(szToken, lLength);
     SetLastElementType(lType);
-    return bDone ? 0 : kOutOfMemory;
+    return bDone ? kNoError : kErrOutOfMemory;
 }
 
 // Operator stacking: an incoming operator that binds tighter than the pending
@@ -864,7 +853,7 @@ long CYXPostFixer::AddOperator(const char* szToken, long lLength, long lNextType
     long lIDLength = 0;
     if (FindOperator(szToken, lLength, m_pScratchOpInfo, LastElementType(), lNextType, szID,
                      &lIDLength) != 0)
-        return kAddOperatorFailed;
+        return kErrAddOperatorFailed;
     const unsigned long ulFix = m_pScratchOpInfo->m_ulFixType;
     const bool bKeyword = ulFix == kFixStandalone || ulFix == kFixConnector || ulFix == kFixConnector2;
     long lResult = bKeyword ? UnstackExpression() : 0;
@@ -873,7 +862,7 @@ long CYXPostFixer::AddOperator(const char* szToken, long lLength, long lNextType
     if (ulFix >= kFixPrefix && ulFix <= kFixPostfix &&
         m_pScratchOpInfo->m_lOperandsMinimum != m_pScratchOpInfo->m_lOperandsMaximum &&
         !AppendOutput("{", 1))
-        return kOutOfMemory;
+        return kErrOutOfMemory;
     for (;;)
     {
         const unsigned long ulIn = m_pScratchOpInfo->m_ulPrecedence;
@@ -885,7 +874,7 @@ long CYXPostFixer::AddOperator(const char* szToken, long lLength, long lNextType
             break;
         }
         if (!AppendOutput(m_szPending, m_lPendingLength))
-            return kOutOfMemory;
+            return kErrOutOfMemory;
         m_lPendingLength = 0;
         m_szPending[0] = '\0';
         if (m_pOperatorStack->GetStackTop() < 0)
@@ -896,13 +885,13 @@ long CYXPostFixer::AddOperator(const char* szToken, long lLength, long lNextType
         if (m_lPendingLength == 0)
             ClearOpInfo(m_pCurrentOpInfo);
         else if (FindOperatorByID(m_szPending + 1, m_lPendingLength - 1, m_pCurrentOpInfo) != 0)
-            return kAddOperatorFailed;
+            return kErrAddOperatorFailed;
     }
     if (lResult != 0)
         return lResult;
     const bool bMarker = ulFix == kFixPrefixMarker || ulFix == kFixPostfixMarker;
     if (!SetPending(bMarker ? '&' : '!', szID, lIDLength))
-        return kOutOfMemory;
+        return kErrOutOfMemory;
     *m_pCurrentOpInfo = *m_pScratchOpInfo;
     SetLastElementType(static_cast<long>(ulFix) + kAfterOperatorBase);
     m_pPendingStack->m_lReserved = static_cast<long>(m_pScratchOpInfo->m_ulOperatorID);
@@ -915,14 +904,14 @@ long CYXPostFixer::UnstackExpression()
     while (m_pOperatorStack->GetStackTop() >= 0)
     {
         if (!AppendOutput(m_szPending, m_lPendingLength))
-            return kOutOfMemory;
+            return kErrOutOfMemory;
         const long lResult = PopLevelText();
         if (lResult != 0)
             return lResult;
     }
     // A pending operator never lacks a stack entry below it; write it anyway.
     if (!AppendOutput(m_szPending, m_lPendingLength))
-        return kOutOfMemory;
+        return kErrOutOfMemory;
     SetLastElementType(0);
     m_pPendingStack->m_lReserved = 0;
     m_lPendingLength = 0;
@@ -978,7 +967,7 @@ long CYXPostFixer::CloseParen()
     if (m_lPendingLength == 0)
         ClearOpInfo(m_pCurrentOpInfo);
     else if (FindOperatorByID(m_pPendingStack->m_lReserved, m_pCurrentOpInfo) != 0)
-        return kCloseParenFailed;
+        return kErrCloseParenFailed;
     SetLastElementType(kTokenCloseParen);
     return 0;
 }
@@ -998,7 +987,7 @@ long CYXPostFixer::AddSemiColon()
         return lResult;
     SetLastElementType(kTokenStatementEnd);
     if (!AppendOutput(";", 1))
-        return kOutOfMemory;
+        return kErrOutOfMemory;
     m_bEndsWithStatement = true;
     return 0;
 }
@@ -1028,7 +1017,7 @@ long CYXPostFixer::FindOperator(const char* szToken, long, CYXOpInfo* pOut, long
     {
         if (CYXOpInfo::LookupToken(m_pCosmicOperatorList, szToken, iLeft, iRight, pOut, nullptr,
                                    nullptr) != 0)
-            return kUnknownOperator;
+            return kErrUnknownOperator;
         bShared = true;
     }
     if (!m_bHierarchical && !(bShared && IsKeywordID(pOut->m_ulOperatorID)))
@@ -1110,7 +1099,7 @@ long CYXPostFixer::RewriteOperandCounts()
     }
     catch (const std::bad_alloc&)
     {
-        return kOutOfMemory;
+        return kErrOutOfMemory;
     }
 }
 
@@ -1123,7 +1112,7 @@ long CYXPostFixer::AssignOperandCounts(std::vector<SYXPostfixElement>& elements)
         if (elements[n].cKind != '!')
             continue;
         if (FindOperatorByID(elements[n].lID, m_pScratchOpInfo) != 0)
-            return kAddOperatorFailed;
+            return kErrAddOperatorFailed;
         const CYXOpInfo& row = *m_pScratchOpInfo;
         long lCount = row.m_lOperandsMinimum;
         if (row.m_lOperandsMinimum != row.m_lOperandsMaximum)
@@ -1161,7 +1150,7 @@ long CYXPostFixer::WriteWithCounts(const std::vector<SYXPostfixElement>& element
     }
     bDone = bDone && AppendToBuffer(m_szPostfix, m_lPostfixLength, m_lPostfixSize,
                                     szText + lCopied, m_lOutputLength - lCopied);
-    return bDone ? 0 : kOutOfMemory;
+    return bDone ? kNoError : kErrOutOfMemory;
 }
 
 // Counts values statement by statement: operands add one; an operator takes
@@ -1320,7 +1309,7 @@ long FindElementOperator(CYXPostFixer& postFixer, const char* szID, long lIDLeng
     info.m_ulOperatorID = 0;
     if (postFixer.FindOperatorByID(lID, &info) != 0)
         return kNoSuchRow;
-    return info.m_ulOperatorID == static_cast<unsigned long>(lID) ? 0 : kOutOfMemory;
+    return info.m_ulOperatorID == static_cast<unsigned long>(lID) ? kNoError : kErrOutOfMemory;
 }
 
 // How a text joins the work text before it: a blank goes between the last
@@ -1422,7 +1411,7 @@ long CYXInfixReverter::AddElement(const char* szText, const SYXListElement& elem
     case '@':
     case '&':
         m_lWorkLength = 0;
-        return Append(szElement, element.lTextLength) ? PushWork(kPlainPrecedence) : kOutOfMemory;
+        return Append(szElement, element.lTextLength) ? PushWork(kPlainPrecedence) : kErrOutOfMemory;
     case '#': return AddNumber(szElement, element.lTextLength);
     case '$': return AddString(szElement, element.lTextLength);
     case '!': return AddOperator(szElement, element.lTextLength);
@@ -1449,7 +1438,7 @@ long CYXInfixReverter::AddNumber(const char* szDigits, long lLength)
     else if (lFirst == lLength)
         bDone = Append("0");
     bDone = bDone && Append(szDigits + lFirst, lLength - lFirst);
-    return bDone ? PushWork(kPlainPrecedence) : kOutOfMemory;
+    return bDone ? PushWork(kPlainPrecedence) : kErrOutOfMemory;
 }
 
 // The content between quote characters, as it is (escapes are not restored).
@@ -1458,7 +1447,7 @@ long CYXInfixReverter::AddString(const char* szContent, long lLength)
     const char szQuote[] = {m_postFixer.m_cQuoteChar, '\0'};
     m_lWorkLength = 0;
     const bool bDone = Append(szQuote) && Append(szContent, lLength) && Append(szQuote);
-    return bDone ? PushWork(kPlainPrecedence) : kOutOfMemory;
+    return bDone ? PushWork(kPlainPrecedence) : kErrOutOfMemory;
 }
 
 // "ID.count": an element without a count keeps the previous one. An ID
@@ -1558,7 +1547,7 @@ long CYXInfixReverter::WriteOperator(long lCount)
     bDone = bDone && (shape.szToken[0] != '[' || Append("]")) && (!shape.bWrap || Append(")"));
     if (shape.ulFix == kFixPostfix || (shape.ulFix >= kFixNofix && shape.ulFix <= kFixPrefixMarker))
         bDone = bDone && Join(shape.szToken, kJoinToken);
-    return bDone ? PushWork(shape.lPrecedence) : kOutOfMemory;
+    return bDone ? PushWork(shape.lPrecedence) : kErrOutOfMemory;
 }
 
 // The statement's fragments, first to last, joined into one text, which is
@@ -1580,7 +1569,7 @@ long CYXInfixReverter::EndStatement()
         return lResult;
     bDone = bDone && (m_lOutLength == 0 || AppendToBuffer(m_szOut, m_lOutLength, m_lOutSize, "; ", 2)) &&
         AppendToBuffer(m_szOut, m_lOutLength, m_lOutSize, m_szWork, m_lWorkLength);
-    return bDone ? 0 : kOutOfMemory;
+    return bDone ? kNoError : kErrOutOfMemory;
 }
 
 // A fragment holding W.
@@ -1590,7 +1579,7 @@ long CYXInfixReverter::PushWork(long lPrecedence)
     if (pOperand == nullptr || pOperand->m_szText == nullptr)
     {
         delete pOperand;
-        return kOutOfMemory;
+        return kErrOutOfMemory;
     }
     pOperand->m_lPrecedence = lPrecedence;
     const long lResult = m_fragments.Push(pOperand);
@@ -1650,7 +1639,7 @@ long CYXPostFixer::AnnotateExpression(const char* szPostfix, long lLength, char*
                                       long& lOutSize, long& lOutLength)
 {
     if (!EmptyBuffer(szOut, lOutLength, lOutSize))
-        return kOutOfMemory;
+        return kErrOutOfMemory;
     lLength = ReadableLength(szPostfix, lLength);
     CYXOpInfo info;
     long lAt = FindElementMarker(szPostfix, 0, lLength);
@@ -1674,7 +1663,7 @@ long CYXPostFixer::AnnotateExpression(const char* szPostfix, long lLength, char*
                 std::memchr(szColumn, '.', static_cast<size_t>(lColumnLength)));
             const long lFound = FindElementOperator(*this, szColumn,
                 pDot != nullptr ? static_cast<long>(pDot - szColumn) : lColumnLength, info);
-            if (lFound == kOutOfMemory)
+            if (lFound == kErrOutOfMemory)
                 bDone = false;
             szColumn = lFound == 0 && info.m_szToken != nullptr ? info.m_szToken : "";
             lColumnLength = static_cast<long>(std::strlen(szColumn));
@@ -1687,7 +1676,7 @@ long CYXPostFixer::AnnotateExpression(const char* szPostfix, long lLength, char*
     if (bDone)
         return 0;
     EmptyBuffer(szOut, lOutLength, lOutSize);
-    return kOutOfMemory;
+    return kErrOutOfMemory;
 }
 
 long CYXPostFixer::RevertExpression(const char* szPostfix, char*& szOut, long& lOutSize,
@@ -1701,7 +1690,7 @@ long CYXPostFixer::RevertExpression(const char* szPostfix, long lLength, char*& 
                                     long& lOutSize, long& lOutLength, char cNumberBase)
 {
     if (!EmptyBuffer(szOut, lOutLength, lOutSize))
-        return kOutOfMemory;
+        return kErrOutOfMemory;
     try
     {
         CYXInfixReverter reverter(*this, cNumberBase, szOut, lOutLength, lOutSize);
@@ -1709,6 +1698,6 @@ long CYXPostFixer::RevertExpression(const char* szPostfix, long lLength, char*& 
     }
     catch (const std::bad_alloc&)
     {
-        return kOutOfMemory;
+        return kErrOutOfMemory;
     }
 }

@@ -1,6 +1,7 @@
 #ifndef YXOBJECT_H
 #define YXOBJECT_H
 
+#include "YXErrors.h"
 #include <atomic>
 
 #include "YXClassTags.h"

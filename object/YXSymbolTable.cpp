@@ -1,5 +1,6 @@
 #include "YXSymbolTable.h"
 
+#include "YXErrors.h"
 #include <cstring>
 #include <new>
 
@@ -8,11 +9,6 @@
 namespace
 {
 // Error ids of the engine's message table.
-constexpr long kErrVariableExists = 3070; // "Executor: target variable already exists"
-constexpr long kErrOverflow = 3100;       // "Executor: numeric or string overflow"
-constexpr long kErrNotFound = 3220;       // "Executor: requested object not found"
-constexpr long kErrOutOfMemory = 3230;    // "Executor: out of memory"
-constexpr long kErrInUse = 3440;          // "Executor: variable is in use"
 } // namespace
 
 // Columns name (fixed text), serialno (object ID) and object, with a
@@ -193,7 +189,7 @@ long CYXSymbolTable::Remove(const char* szIndex, const void* pKey, CYXObject* pO
     if (pObject == nullptr)
         return kErrNotFound;
     if (pObject->GetRefCount() != 0)
-        return kErrInUse;
+        return kErrVariableInUse;
     if (m_pTable->SelectIndex(szIndex) != kTableSuccess || m_pTable->DeleteRowByKey(pKey) != kTableSuccess)
         return kErrNotFound;
     if (bDeleteObject)

@@ -5,10 +5,6 @@
 namespace {
 
 // Operator ids the family asks the expression to put in its place.
-constexpr long kConcatOperatorID = 1103;
-constexpr long kSquareOperatorID = 8010;
-constexpr long kCubeOperatorID = 8020;
-constexpr long kNumericConstantOperatorID = 8030;
 
 // Value part 0 of a datum (the real part of a complex one), in its storage.
 inline double& RealPart(CYXDatum* pDatum)
@@ -104,7 +100,7 @@ long VerifyNumeric(CYXOperator& op, const SYXNumericRule& rule)
         if (pOperand->IsUndeclared() || eType == YXDT_VOID)
             return 3060;
         if (rule.bStringToConcat && pOperand->GetDatumClass() == YXDT_STRING) {
-            op.m_lSubstituteID = kConcatOperatorID;
+            op.m_lSubstituteID = kOpConcat;
             return kUseSubstituteOperator;
         }
         if (!HoldsDoubles(eType) || pOperand->GetValue(0, false) == nullptr)
@@ -114,7 +110,7 @@ long VerifyNumeric(CYXOperator& op, const SYXNumericRule& rule)
     }
     if (rule.bChangesOperand && bReadOnly)
         return 3050;
-    return bComplex ? kComplexOperandFound : 0;
+    return bComplex ? kComplexOperandFound : kNoError;
 }
 
 // Operand i as a (real, imaginary) pair.
@@ -237,7 +233,7 @@ long CYXAdditionOperator::Optimize()
         !IsConstantNumber(m_ppOperands[1]))
         return 0;
     RealPart(m_pResult) = RealPart(m_ppOperands[0]) + RealPart(m_ppOperands[1]);
-    m_lSubstituteID = kNumericConstantOperatorID;
+    m_lSubstituteID = kOpNumericConstant;
     return kUseSubstituteOperator;
 }
 
@@ -381,11 +377,11 @@ long CYXExponentOperator::Optimize()
     const double dExponent = RealPart(pExponent);
     if (dExponent == 0.0) {
         RealPart(m_pResult) = 1.0;
-        m_lSubstituteID = kNumericConstantOperatorID;
+        m_lSubstituteID = kOpNumericConstant;
     } else if (dExponent == 2.0) {
-        m_lSubstituteID = kSquareOperatorID;
+        m_lSubstituteID = kOpSquare;
     } else if (dExponent == 3.0) {
-        m_lSubstituteID = kCubeOperatorID;
+        m_lSubstituteID = kOpCube;
     } else {
         return 0;
     }

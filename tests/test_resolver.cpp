@@ -466,7 +466,7 @@ TEST_F(ResolverTest, ComplexRunEndsWithTheLastStepsCode)
 // step is no success (it did not run), unlike a 200 from a step that moved on.
 TEST_F(ResolverTest, ComplexRunEndsWhenAStepDoesNotMove)
 {
-    for (long lStallCode : {0L, 7L, kNeedComplexMode})
+    for (long lStallCode : {0L, 7L, static_cast<long>(kNeedComplexMode)})
     {
         SCOPED_TRACE(lStallCode);
         CProgram program;
