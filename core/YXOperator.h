@@ -94,4 +94,26 @@ private:
     void FreeOperandList();
 };
 
+// Step helpers every operator family shares.
+
+// A step that succeeded: the program counter moves to the next operator.
+inline long YXStepDone(long& pc)
+{
+    pc++;
+    return kNoError;
+}
+
+// A step that may have failed: advances only on success, else returns lCode.
+inline long YXStepFinish(long lCode, long& pc)
+{
+    return lCode == kNoError ? YXStepDone(pc) : lCode;
+}
+
+// Value part 0 of a datum whose storage holds doubles (the real part of a
+// complex one), read and written in place.
+inline double& YXRealPart(CYXDatum* pDatum)
+{
+    return *static_cast<double*>(pDatum->GetValue(0, false));
+}
+
 #endif

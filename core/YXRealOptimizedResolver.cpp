@@ -73,56 +73,56 @@ inline EInlineStep RunInline(const CYXOperator* pOp, CYXDatum** ppArgs, CYXDatum
     double* r = nullptr;
     switch (pOp->m_lOperatorID)
     {
-    case 1101: // r = a + b
+    case kOpAdd: // r = a + b
         if (!LoadBinary(lAssigned, ppArgs, pResult, a, b, r))
             break;
         *r = a + b;
         return kStepDone;
-    case 1102: // r = a - b
+    case kOpSubtract: // r = a - b
         if (!LoadBinary(lAssigned, ppArgs, pResult, a, b, r))
             break;
         *r = a - b;
         return kStepDone;
-    case 1301: // r = a * b (the implied multiplication 1302 is not inlined)
+    case kOpMultiply: // r = a * b (the implied multiplication is not inlined)
         if (!LoadBinary(lAssigned, ppArgs, pResult, a, b, r))
             break;
         *r = a * b;
         return kStepDone;
-    case 1303: // r = a / b; b == 0: r = 0, 3110
+    case kOpDivide: // r = a / b; b == 0: r = 0, kErrDivisionByZero
         if (!LoadBinary(lAssigned, ppArgs, pResult, a, b, r))
             break;
         return Outcome(YXArithDivide(a, b, *r), lCode);
-    case 1304: // r = trunc(a) % trunc(b)
+    case kOpModulo: // r = trunc(a) % trunc(b)
         if (!LoadBinary(lAssigned, ppArgs, pResult, a, b, r))
             break;
         return Outcome(YXArithRemainder(a, b, *r), lCode);
-    case 1401:
-    case 1402: // r = a ^ b; a negative base with a fractional exponent asks for complex
+    case kOpPower:
+    case kOpPowerAlt: // r = a ^ b; a negative base with a fractional exponent asks for complex
         if (!LoadBinary(lAssigned, ppArgs, pResult, a, b, r))
             break;
         return Outcome(YXArithPower(a, b, *r), lCode);
-    case 1501:
-    case 2501: // r = -a, never -0
+    case kOpNegate:
+    case kOpNegateTight: // r = -a, never -0
         if (!LoadUnary(lAssigned, ppArgs, pResult, a, r))
             break;
         *r = YXArithNegate(a);
         return kStepDone;
-    case 2001: // r = sin(k * a), k the angle factor
+    case kOpSin: // r = sin(k * a), k the angle factor
         if (!LoadUnary(lAssigned, ppArgs, pResult, a, r))
             break;
         *r = std::sin(a * dToRadians);
         return kStepDone;
-    case 2002: // r = cos(k * a)
+    case kOpCos: // r = cos(k * a)
         if (!LoadUnary(lAssigned, ppArgs, pResult, a, r))
             break;
         *r = std::cos(a * dToRadians);
         return kStepDone;
-    case 2003: // r = tan(k * a)
+    case kOpTan: // r = tan(k * a)
         if (!LoadUnary(lAssigned, ppArgs, pResult, a, r))
             break;
         *r = std::tan(a * dToRadians);
         return kStepDone;
-    case 2101: // r = sqrt(a); a negative operand: r = 0, asks for complex
+    case kOpSqrt: // r = sqrt(a); a negative operand: r = 0, asks for complex
         if (!LoadUnary(lAssigned, ppArgs, pResult, a, r))
             break;
         if (a < 0.0)
@@ -133,12 +133,12 @@ inline EInlineStep RunInline(const CYXOperator* pOp, CYXDatum** ppArgs, CYXDatum
         }
         *r = std::sqrt(a);
         return kStepDone;
-    case 2111: // r = |a|
+    case kOpAbs: // r = |a|
         if (!LoadUnary(lAssigned, ppArgs, pResult, a, r))
             break;
         *r = std::fabs(a);
         return kStepDone;
-    case 8010: // r = a * a (operand 1, the folded exponent, is not read)
+    case kOpSquare: // r = a * a (operand 1, the folded exponent, is not read)
         if (!LoadUnary(lAssigned, ppArgs, pResult, a, r))
             break;
         *r = YXArithSquare(a);

@@ -4,12 +4,9 @@
 
 namespace {
 
-// Operator ids the family asks the expression to put in its place.
-
-// Value part 0 of a datum (the real part of a complex one), in its storage.
 inline double& RealPart(CYXDatum* pDatum)
 {
-    return *static_cast<double*>(pDatum->GetValue(0, false));
+    return YXRealPart(pDatum);
 }
 
 // The imaginary part without promotion: 0 for a datum that is not complex.
@@ -36,80 +33,80 @@ long WriteReal(CYXDatum* pResult, double dValue)
     RealPart(pResult) = dValue;
     if (IsComplex(pResult))
         *static_cast<double*>(pResult->GetValue(1, false)) = 0.0;
-    return 0;
+    return kNoError;
 }
 
 // A complex value: the result is promoted first (which moves its storage),
-// then both parts are written. 3230 when the promotion finds no memory.
+// then both parts are written. kErrOutOfMemory when the promotion finds no
+// memory.
 long WriteComplex(CYXDatum* pResult, double dReal, double dImag)
 {
     double* pImag = static_cast<double*>(pResult->GetValue(1, true));
     if (pImag == nullptr || !IsComplex(pResult))
-        return 3230;
+        return kErrOutOfMemory;
     *pImag = dImag;
     RealPart(pResult) = dReal;
-    return 0;
+    return kNoError;
 }
 
 inline long Advance(long& pc)
 {
-    pc++;
-    return 0;
+    return YXStepDone(pc);
 }
 
-// A step that may fail: advances only on success.
 inline long Finish(long lCode, long& pc)
 {
-    return lCode == 0 ? Advance(pc) : lCode;
+    return YXStepFinish(lCode, pc);
 }
 
 // How a member of the family treats operands that are not plain numbers.
 struct SYXNumericRule
 {
-    long lMismatch;           // id for an operand that is no number
+    EYXError eMismatch;       // id for an operand that is no number
     bool bStringToConcat;     // a string operand hands the operator over to concatenation
     bool bChangesOperand;     // the operand is changed in place: constants and literals refused
 };
 
-constexpr SYXNumericRule kPlainRule = {3090, false, false};
-constexpr SYXNumericRule kAdditionRule = {3160, true, false};
-constexpr SYXNumericRule kStepRule = {3160, false, true};
+constexpr SYXNumericRule kPlainRule = {kErrTypeMismatch, false, false};
+constexpr SYXNumericRule kAdditionRule = {kErrNotNumber, true, false};
+constexpr SYXNumericRule kStepRule = {kErrNotNumber, false, true};
 
 // The family's verification: the operand count, then each operand in source
 // order (declared, not void, a number held as doubles), then the read-only
-// test of the in-place operators, then 3480 when an operand is complex. Only
-// types that hold doubles, with storage, pass: every step reads doubles there
-// without further checks. A result without storage is 3230.
+// test of the in-place operators, then kComplexOperandFound when an operand is
+// complex. Only types that hold doubles, with storage, pass: every step reads
+// doubles there without further checks. A result without storage is
+// kErrOutOfMemory.
 long VerifyNumeric(CYXOperator& op, const SYXNumericRule& rule)
 {
     if (op.m_lOperandCount < op.GetOperandsNeeded())
-        return 3190;
+        return kErrTooFewOperands;
     if (op.m_lOperandCount > op.GetOperandsMaximum())
-        return 3200;
+        return kErrTooManyOperands;
     if (op.m_lOperandsAssigned < op.m_lOperandCount)
-        return 3190;
+        return kErrTooFewOperands;
     if (op.m_pResult == nullptr || op.m_pResult->GetValue(0, false) == nullptr)
-        return 3230;
+        return kErrOutOfMemory;
     bool bComplex = false;
     bool bReadOnly = false;
     for (long i = 0; i < op.m_lOperandsAssigned; i++) {
         CYXDatum* pOperand = op.m_ppOperands[i];
         if (pOperand == nullptr)
-            return 3190;
+            return kErrTooFewOperands;
         const EYXDataType eType = pOperand->GetDatumType();
         if (pOperand->IsUndeclared() || eType == YXDT_VOID)
-            return 3060;
+            return kErrUndefinedVariable;
         if (rule.bStringToConcat && pOperand->GetDatumClass() == YXDT_STRING) {
             op.m_lSubstituteID = kOpConcat;
             return kUseSubstituteOperator;
         }
         if (!HoldsDoubles(eType) || pOperand->GetValue(0, false) == nullptr)
-            return rule.lMismatch;
+            return rule.eMismatch;
         bComplex = bComplex || eType == YXDT_COMPLEX;
         bReadOnly = bReadOnly || pOperand->IsReadOnly();
     }
     if (rule.bChangesOperand && bReadOnly)
-        return 3050;
+        return kErrTargetIsConstant;
     return bComplex ? kComplexOperandFound : kNoError;
 }
 
@@ -159,6 +156,84 @@ inline double Identity(double a)
     return a;
 }
 
+// The shapes of the family's steps, written once; each operator passes only
+// its arithmetic. Real steps read part 0 of operands checked at verification.
+
+// result = fn(a): a unary step that cannot fail.
+template <typename F>
+long UnaryRealStep(CYXOperator& op, long& pc, F fn)
+{
+    RealPart(op.m_pResult) = fn(RealPart(op.m_ppOperands[0]));
+    return Advance(pc);
+}
+
+// result = fn(a, b): a binary step that cannot fail.
+template <typename F>
+long BinaryRealStep(CYXOperator& op, long& pc, F fn)
+{
+    RealPart(op.m_pResult) = fn(RealPart(op.m_ppOperands[0]), RealPart(op.m_ppOperands[1]));
+    return Advance(pc);
+}
+
+// fn(a, b, result) returns an error id: a binary step that may fail.
+template <typename F>
+long CheckedBinaryStep(CYXOperator& op, long& pc, F fn)
+{
+    return Finish(fn(RealPart(op.m_ppOperands[0]), RealPart(op.m_ppOperands[1]), RealPart(op.m_pResult)), pc);
+}
+
+// The complex step of an operator whose real operands give fnReal's real
+// result, and whose complex operands give fnPair's pair (only the first
+// lCount operands are looked at).
+template <typename FReal, typename FPair>
+long PairStep(CYXOperator& op, long& pc, long lCount, FReal fnReal, FPair fnPair)
+{
+    const SYXPair a = ReadPair(op, 0);
+    const SYXPair b = lCount > 1 ? ReadPair(op, 1) : SYXPair{0.0, 0.0};
+    if (!AnyComplex(op, lCount))
+        return Finish(WriteReal(op.m_pResult, fnReal(a.dRe, b.dRe)), pc);
+    const SYXPair r = fnPair(a, b);
+    return Finish(WriteComplex(op.m_pResult, r.dRe, r.dIm), pc);
+}
+
+SYXPair PairAdd(SYXPair a, SYXPair b)
+{
+    return {a.dRe + b.dRe, a.dIm + b.dIm};
+}
+
+SYXPair PairSubtract(SYXPair a, SYXPair b)
+{
+    return {a.dRe - b.dRe, a.dIm - b.dIm};
+}
+
+SYXPair PairMultiply(SYXPair a, SYXPair b)
+{
+    return {a.dRe * b.dRe - a.dIm * b.dIm, a.dRe * b.dIm + a.dIm * b.dRe};
+}
+
+SYXPair PairSquare(SYXPair a, SYXPair)
+{
+    return {a.dRe * a.dRe - a.dIm * a.dIm, a.dRe * a.dIm + a.dIm * a.dRe};
+}
+
+// a * (a * a) with the inner square's imaginary part written as 2 re im.
+SYXPair PairCube(SYXPair a, SYXPair)
+{
+    const double u = a.dRe * a.dRe - a.dIm * a.dIm;
+    const double v = a.dRe * a.dIm + a.dRe * a.dIm;
+    return {a.dRe * u - v * a.dIm, v * a.dRe + u * a.dIm};
+}
+
+inline double Square(double a, double)
+{
+    return YXArithSquare(a);
+}
+
+inline double Cube(double a, double)
+{
+    return YXArithCube(a);
+}
+
 // A folded operand: a number literal or the value of an earlier fold.
 inline bool IsConstantNumber(const CYXDatum* pDatum)
 {
@@ -170,13 +245,13 @@ inline bool IsConstantNumber(const CYXDatum* pDatum)
 long YXArithComplexDivide(double a, double ai, double b, double bi, double& re, double& im)
 {
     if (b == 0.0 && bi == 0.0)
-        return 3110;
+        return kErrDivisionByZero;
     const double s = 1.0 / YXU_Hypotenuse(b, bi);
     const double bs = b * s;
     const double bis = bi * s;
     re = (a * bs + ai * bis) * s;
     im = (ai * bs - a * bis) * s;
-    return 0;
+    return kNoError;
 }
 
 long YXArithVerify(CYXOperator& op)
@@ -201,95 +276,49 @@ long YXArithStepInPlace(CYXOperator& op, long& pc, double dDelta, bool bPrefix)
 long YXArithRefuseFolded(CYXOperator& op)
 {
     CYXDatum* pOperand = op.GetOperandByIndex(0);
-    return pOperand != nullptr && pOperand->IsReadOnly() ? 3050 : 0;
+    return pOperand != nullptr && pOperand->IsReadOnly() ? kErrTargetIsConstant : kNoError;
 }
 
-// ---- Addition ----------------------------------------------------------------
+// ---- The operators, one row of steps each ----------------------------------------
 
-CYXAdditionOperator::CYXAdditionOperator() { SetClassTag(kTagCYXAdditionOperator); }
 long CYXAdditionOperator::VerifyOperands() { return VerifyNumeric(*this, kAdditionRule); }
+long CYXAdditionOperator::DoOperation(long& pc) { return BinaryRealStep(*this, pc, YXArithAdd); }
+long CYXAdditionOperator::DoComplexOperation(long& pc) { return PairStep(*this, pc, 2, YXArithAdd, PairAdd); }
 
-long CYXAdditionOperator::DoOperation(long& pc)
-{
-    RealPart(m_pResult) = RealPart(m_ppOperands[0]) + RealPart(m_ppOperands[1]);
-    return Advance(pc);
-}
-
-long CYXAdditionOperator::DoComplexOperation(long& pc)
-{
-    const SYXPair a = ReadPair(*this, 0);
-    const SYXPair b = ReadPair(*this, 1);
-    if (!AnyComplex(*this, 2))
-        return Finish(WriteReal(m_pResult, a.dRe + b.dRe), pc);
-    return Finish(WriteComplex(m_pResult, a.dRe + b.dRe, a.dIm + b.dIm), pc);
-}
-
-// Two constants fold into one: the sum goes into the result datum, which the
-// numeric constant that replaces this operator keeps (read-only), so a chain
-// of constant additions folds in one pass.
-long CYXAdditionOperator::Optimize()
-{
-    if (m_lOperandsAssigned != 2 || !IsConstantNumber(m_ppOperands[0]) ||
-        !IsConstantNumber(m_ppOperands[1]))
-        return 0;
-    RealPart(m_pResult) = RealPart(m_ppOperands[0]) + RealPart(m_ppOperands[1]);
-    m_lSubstituteID = kOpNumericConstant;
-    return kUseSubstituteOperator;
-}
-
-// ---- Subtraction ---------------------------------------------------------------
-
-CYXSubtractionOperator::CYXSubtractionOperator() { SetClassTag(kTagCYXSubtractionOperator); }
-
-long CYXSubtractionOperator::DoOperation(long& pc)
-{
-    RealPart(m_pResult) = RealPart(m_ppOperands[0]) - RealPart(m_ppOperands[1]);
-    return Advance(pc);
-}
-
+long CYXSubtractionOperator::DoOperation(long& pc) { return BinaryRealStep(*this, pc, YXArithSubtract); }
 long CYXSubtractionOperator::DoComplexOperation(long& pc)
 {
-    const SYXPair a = ReadPair(*this, 0);
-    const SYXPair b = ReadPair(*this, 1);
-    if (!AnyComplex(*this, 2))
-        return Finish(WriteReal(m_pResult, a.dRe - b.dRe), pc);
-    return Finish(WriteComplex(m_pResult, a.dRe - b.dRe, a.dIm - b.dIm), pc);
+    return PairStep(*this, pc, 2, YXArithSubtract, PairSubtract);
 }
 
-// ---- Multiplication --------------------------------------------------------------
-
-CYXMultiplicationOperator::CYXMultiplicationOperator()
-{
-    SetClassTag(kTagCYXMultiplicationOperator);
-}
-
-long CYXMultiplicationOperator::DoOperation(long& pc)
-{
-    RealPart(m_pResult) = RealPart(m_ppOperands[0]) * RealPart(m_ppOperands[1]);
-    return Advance(pc);
-}
-
+long CYXMultiplicationOperator::DoOperation(long& pc) { return BinaryRealStep(*this, pc, YXArithMultiply); }
 long CYXMultiplicationOperator::DoComplexOperation(long& pc)
 {
-    const SYXPair a = ReadPair(*this, 0);
-    const SYXPair b = ReadPair(*this, 1);
-    if (!AnyComplex(*this, 2))
-        return Finish(WriteReal(m_pResult, a.dRe * b.dRe), pc);
-    const double dRe = a.dRe * b.dRe - a.dIm * b.dIm;
-    const double dIm = a.dRe * b.dIm + a.dIm * b.dRe;
-    return Finish(WriteComplex(m_pResult, dRe, dIm), pc);
+    return PairStep(*this, pc, 2, YXArithMultiply, PairMultiply);
 }
 
-// ---- Division ------------------------------------------------------------------------
+long CYXDivisionOperator::DoOperation(long& pc) { return CheckedBinaryStep(*this, pc, YXArithDivide); }
+long CYXModuloOperator::DoOperation(long& pc) { return CheckedBinaryStep(*this, pc, YXArithRemainder); }
+long CYXModuloOperator::DoComplexOperation(long& pc) { return RealPartStep(*this, pc); }
+long CYXExponentOperator::DoOperation(long& pc) { return CheckedBinaryStep(*this, pc, YXArithPower); }
 
-CYXDivisionOperator::CYXDivisionOperator() { SetClassTag(kTagCYXDivisionOperator); }
-
-long CYXDivisionOperator::DoOperation(long& pc)
+long CYXFactorialOperator::DoOperation(long& pc)
 {
-    const long lCode =
-        YXArithDivide(RealPart(m_ppOperands[0]), RealPart(m_ppOperands[1]), RealPart(m_pResult));
-    return Finish(lCode, pc);
+    return Finish(YXArithFactorial(RealPart(m_ppOperands[0]), RealPart(m_pResult)), pc);
 }
+long CYXFactorialOperator::DoComplexOperation(long& pc) { return RealPartStep(*this, pc); }
+
+long CYXNegationOperator::DoOperation(long& pc) { return UnaryRealStep(*this, pc, YXArithNegate); }
+long CYXNegationOperator::DoComplexOperation(long& pc) { return SignComplexStep(*this, pc, YXArithNegate); }
+long CYXPositiveOperator::DoOperation(long& pc) { return UnaryRealStep(*this, pc, Identity); }
+long CYXPositiveOperator::DoComplexOperation(long& pc) { return SignComplexStep(*this, pc, Identity); }
+
+long CYXSquareOperator::DoOperation(long& pc) { return UnaryRealStep(*this, pc, YXArithSquare); }
+long CYXSquareOperator::DoComplexOperation(long& pc) { return PairStep(*this, pc, 2, Square, PairSquare); }
+long CYXCubeOperator::DoOperation(long& pc) { return UnaryRealStep(*this, pc, YXArithCube); }
+long CYXCubeOperator::DoComplexOperation(long& pc) { return PairStep(*this, pc, 1, Cube, PairCube); }
+
+// ---- Steps with more to them ------------------------------------------------------------
 
 // Only an exactly zero divisor fails; the result is then left as it was.
 long CYXDivisionOperator::DoComplexOperation(long& pc)
@@ -298,55 +327,20 @@ long CYXDivisionOperator::DoComplexOperation(long& pc)
     const SYXPair b = ReadPair(*this, 1);
     if (!AnyComplex(*this, 2)) {
         if (b.dRe == 0.0)
-            return 3110;
+            return kErrDivisionByZero;
         return Finish(WriteReal(m_pResult, a.dRe / b.dRe), pc);
     }
     double dRe = 0.0;
     double dIm = 0.0;
     const long lCode = YXArithComplexDivide(a.dRe, a.dIm, b.dRe, b.dIm, dRe, dIm);
-    if (lCode != 0)
+    if (lCode != kNoError)
         return lCode;
     return Finish(WriteComplex(m_pResult, dRe, dIm), pc);
 }
 
-// ---- Remainder ---------------------------------------------------------------------
-
-CYXModuloOperator::CYXModuloOperator() { SetClassTag(kTagCYXModuloOperator); }
-
-long CYXModuloOperator::DoOperation(long& pc)
-{
-    const long lCode =
-        YXArithRemainder(RealPart(m_ppOperands[0]), RealPart(m_ppOperands[1]), RealPart(m_pResult));
-    return Finish(lCode, pc);
-}
-
-long CYXModuloOperator::DoComplexOperation(long& pc) { return RealPartStep(*this, pc); }
-
-// ---- Factorial -------------------------------------------------------------------------
-
-CYXFactorialOperator::CYXFactorialOperator() { SetClassTag(kTagCYXFactorialOperator); }
-
-long CYXFactorialOperator::DoOperation(long& pc)
-{
-    return Finish(YXArithFactorial(RealPart(m_ppOperands[0]), RealPart(m_pResult)), pc);
-}
-
-long CYXFactorialOperator::DoComplexOperation(long& pc) { return RealPartStep(*this, pc); }
-
-// ---- Power ---------------------------------------------------------------------------------
-
-CYXExponentOperator::CYXExponentOperator() { SetClassTag(kTagCYXExponentOperator); }
-
-long CYXExponentOperator::DoOperation(long& pc)
-{
-    const long lCode =
-        YXArithPower(RealPart(m_ppOperands[0]), RealPart(m_ppOperands[1]), RealPart(m_pResult));
-    return Finish(lCode, pc);
-}
-
 // The principal value exp(b log a). A zero base, whose logarithm does not
 // exist, gives 0 for an exponent with a positive real part, 1 for exponent 0
-// and 3280 otherwise.
+// and kErrResultInfinite otherwise.
 long CYXExponentOperator::DoComplexOperation(long& pc)
 {
     const SYXPair a = ReadPair(*this, 0);
@@ -358,7 +352,7 @@ long CYXExponentOperator::DoComplexOperation(long& pc)
             return Finish(WriteComplex(m_pResult, 0.0, 0.0), pc);
         if (b.dRe == 0.0 && b.dIm == 0.0)
             return Finish(WriteComplex(m_pResult, 1.0, 0.0), pc);
-        return 3280;
+        return kErrResultInfinite;
     }
     const double dLogAbs = YXU_ComplexLogAbs(a.dRe, a.dIm);
     const double dArg = YXU_ComplexArg(a.dRe, a.dIm);
@@ -367,13 +361,25 @@ long CYXExponentOperator::DoComplexOperation(long& pc)
     return Finish(WriteComplex(m_pResult, dRho * std::cos(dTheta), dRho * std::sin(dTheta)), pc);
 }
 
+// Two constants fold into one: the sum goes into the result datum, which the
+// numeric constant that replaces this operator keeps (read-only), so a chain
+// of constant additions folds in one pass.
+long CYXAdditionOperator::Optimize()
+{
+    if (m_lOperandsAssigned != 2 || !IsConstantNumber(m_ppOperands[0]) || !IsConstantNumber(m_ppOperands[1]))
+        return kNoError;
+    RealPart(m_pResult) = RealPart(m_ppOperands[0]) + RealPart(m_ppOperands[1]);
+    m_lSubstituteID = kOpNumericConstant;
+    return kUseSubstituteOperator;
+}
+
 // An integer literal exponent of 0, 2 or 3 makes a cheaper operator: x^0 is
 // the constant 1 (for every x, 0 included), x^2 a square, x^3 a cube.
 long CYXExponentOperator::Optimize()
 {
     CYXDatum* pExponent = GetOperandByIndex(1);
     if (!IsConstantNumber(pExponent) || !pExponent->IsIntegerLiteral())
-        return 0;
+        return kNoError;
     const double dExponent = RealPart(pExponent);
     if (dExponent == 0.0) {
         RealPart(m_pResult) = 1.0;
@@ -383,80 +389,7 @@ long CYXExponentOperator::Optimize()
     } else if (dExponent == 3.0) {
         m_lSubstituteID = kOpCube;
     } else {
-        return 0;
+        return kNoError;
     }
     return kUseSubstituteOperator;
-}
-
-// ---- Signs -----------------------------------------------------------------------------------
-
-CYXNegationOperator::CYXNegationOperator() { SetClassTag(kTagCYXNegationOperator); }
-
-long CYXNegationOperator::DoOperation(long& pc)
-{
-    RealPart(m_pResult) = YXArithNegate(RealPart(m_ppOperands[0]));
-    return Advance(pc);
-}
-
-long CYXNegationOperator::DoComplexOperation(long& pc)
-{
-    return SignComplexStep(*this, pc, YXArithNegate);
-}
-
-CYXPositiveOperator::CYXPositiveOperator() { SetClassTag(kTagCYXPositiveOperator); }
-
-long CYXPositiveOperator::DoOperation(long& pc)
-{
-    RealPart(m_pResult) = RealPart(m_ppOperands[0]);
-    return Advance(pc);
-}
-
-long CYXPositiveOperator::DoComplexOperation(long& pc)
-{
-    return SignComplexStep(*this, pc, Identity);
-}
-
-// ---- Increments and decrements -----------------------------------------------------------
-
-CYXPreIncrementOperator::CYXPreIncrementOperator() { SetClassTag(kTagCYXPreIncrementOperator); }
-CYXPostIncrementOperator::CYXPostIncrementOperator() { SetClassTag(kTagCYXPostIncrementOperator); }
-CYXPreDecrementOperator::CYXPreDecrementOperator() { SetClassTag(kTagCYXPreDecrementOperator); }
-CYXPostDecrementOperator::CYXPostDecrementOperator() { SetClassTag(kTagCYXPostDecrementOperator); }
-
-// ---- Square and cube ----------------------------------------------------------------------
-
-CYXSquareOperator::CYXSquareOperator() { SetClassTag(kTagCYXSquareOperator); }
-
-long CYXSquareOperator::DoOperation(long& pc)
-{
-    RealPart(m_pResult) = YXArithSquare(RealPart(m_ppOperands[0]));
-    return Advance(pc);
-}
-
-long CYXSquareOperator::DoComplexOperation(long& pc)
-{
-    const SYXPair a = ReadPair(*this, 0);
-    if (!AnyComplex(*this, 2))
-        return Finish(WriteReal(m_pResult, YXArithSquare(a.dRe)), pc);
-    const double dRe = a.dRe * a.dRe - a.dIm * a.dIm;
-    const double dIm = a.dRe * a.dIm + a.dIm * a.dRe;
-    return Finish(WriteComplex(m_pResult, dRe, dIm), pc);
-}
-
-CYXCubeOperator::CYXCubeOperator() { SetClassTag(kTagCYXCubeOperator); }
-
-long CYXCubeOperator::DoOperation(long& pc)
-{
-    RealPart(m_pResult) = YXArithCube(RealPart(m_ppOperands[0]));
-    return Advance(pc);
-}
-
-long CYXCubeOperator::DoComplexOperation(long& pc)
-{
-    const SYXPair a = ReadPair(*this, 0);
-    if (!IsComplex(m_ppOperands[0]))
-        return Finish(WriteReal(m_pResult, YXArithCube(a.dRe)), pc);
-    const double u = a.dRe * a.dRe - a.dIm * a.dIm;
-    const double v = a.dRe * a.dIm + a.dRe * a.dIm;
-    return Finish(WriteComplex(m_pResult, a.dRe * u - v * a.dIm, v * a.dRe + u * a.dIm), pc);
 }

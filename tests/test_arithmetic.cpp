@@ -20,6 +20,8 @@
 #include "YXResolver.h"
 #include "YXSymbolTable.h"
 
+#include "eval_paths.h"
+
 namespace {
 
 // ---- Operators on datums ------------------------------------------------------------
@@ -135,41 +137,41 @@ TEST_F(OperatorBench, RealSteps)
         long lCode;
     };
     const SCase kCases[] = {
-        {1101, 2, 3, 5, 0},
-        {1102, 2, 3, -1, 0},
-        {1301, 2, 3, 6, 0},
-        {1302, 2, 3, 6, 0},
-        {1303, 7, 2, 3.5, 0},
-        {1303, 7, 0, 0, 3110},
-        {1303, 7, -0.0, 0, 3110},
-        {1304, 7, 2.9, 1, 0},
-        {1304, -7, 2, -1, 0},
-        {1304, 7, -2, 1, 0},
-        {1304, 7, -1, 0, 0},
-        {1304, -9.9e18, -1, 0, 0},  // LONG_MIN % -1 would overflow
-        {1304, 7, 0, 0, 3110},
-        {1304, 7, 0.5, 0, 3110},
-        {1304, 7, NAN, 7, 0},       // NaN truncates to the most negative long
-        {1305, 0, 0, 1, 0},
-        {1305, 1, 0, 1, 0},
-        {1305, 3.9, 0, 6, 0},
-        {1305, 170, 0, 7.257415615308004e306, 0},
-        {1305, 171, 0, 0, 3100},
-        {1305, -1, 0, 0, 3150},
-        {1305, 1e10, 0, 0, bLong64 ? 3100L : 3150L},
-        {1305, NAN, 0, 0, 3150},
-        {1401, -2, 2, 4, 0},
-        {1401, 2, 0.5, std::sqrt(2.0), 0},
-        {1402, -8, -1.0 / 3.0, 0, kNeedComplexMode},
-        {1401, -2, INFINITY, INFINITY, 0},
-        {1501, 0, 0, 0, 0},
-        {1501, -0.0, 0, 0, 0},
-        {1501, 2.5, 0, -2.5, 0},
-        {2501, -3, 0, 3, 0},
-        {1502, -3, 0, -3, 0},
-        {2502, 4, 0, 4, 0},
-        {8010, -3, 2, 9, 0},
-        {8020, -3, 3, -27, 0},
+        {kOpAdd, 2, 3, 5, 0},
+        {kOpSubtract, 2, 3, -1, 0},
+        {kOpMultiply, 2, 3, 6, 0},
+        {kOpImpliedMultiply, 2, 3, 6, 0},
+        {kOpDivide, 7, 2, 3.5, 0},
+        {kOpDivide, 7, 0, 0, kErrDivisionByZero},
+        {kOpDivide, 7, -0.0, 0, kErrDivisionByZero},
+        {kOpModulo, 7, 2.9, 1, 0},
+        {kOpModulo, -7, 2, -1, 0},
+        {kOpModulo, 7, -2, 1, 0},
+        {kOpModulo, 7, -1, 0, 0},
+        {kOpModulo, -9.9e18, -1, 0, 0},  // LONG_MIN % -1 would overflow
+        {kOpModulo, 7, 0, 0, kErrDivisionByZero},
+        {kOpModulo, 7, 0.5, 0, kErrDivisionByZero},
+        {kOpModulo, 7, NAN, 7, 0},       // NaN truncates to the most negative long
+        {kOpFactorial, 0, 0, 1, 0},
+        {kOpFactorial, 1, 0, 1, 0},
+        {kOpFactorial, 3.9, 0, 6, 0},
+        {kOpFactorial, 170, 0, 7.257415615308004e306, 0},
+        {kOpFactorial, 171, 0, 0, kErrOverflow},
+        {kOpFactorial, -1, 0, 0, kErrResultUndefined},
+        {kOpFactorial, 1e10, 0, 0, bLong64 ? kErrOverflow : kErrResultUndefined},
+        {kOpFactorial, NAN, 0, 0, kErrResultUndefined},
+        {kOpPower, -2, 2, 4, 0},
+        {kOpPower, 2, 0.5, std::sqrt(2.0), 0},
+        {kOpPowerAlt, -8, -1.0 / 3.0, 0, kNeedComplexMode},
+        {kOpPower, -2, INFINITY, INFINITY, 0},
+        {kOpNegate, 0, 0, 0, 0},
+        {kOpNegate, -0.0, 0, 0, 0},
+        {kOpNegate, 2.5, 0, -2.5, 0},
+        {kOpNegateTight, -3, 0, 3, 0},
+        {kOpPlus, -3, 0, -3, 0},
+        {kOpPlusTight, 4, 0, 4, 0},
+        {kOpSquare, -3, 2, 9, 0},
+        {kOpCube, -3, 3, -27, 0},
     };
     for (const SCase& c : kCases) {
         std::vector<CYXDatum*> operands = {Value(R(c.a)), Value(R(c.b))};
@@ -202,38 +204,38 @@ TEST_F(OperatorBench, ComplexSteps)
     };
     const SCase kCases[] = {
         // Both real: the real formula and a real result.
-        {1101, R(2), R(3), R(5), 0},
-        {1303, R(1), R(1e-170), R(1e170), 0},
-        {1303, R(1), R(0), R(0), 3110},
-        {1401, R(-2), R(2), R(4), 0},
+        {kOpAdd, R(2), R(3), R(5), 0},
+        {kOpDivide, R(1), R(1e-170), R(1e170), 0},
+        {kOpDivide, R(1), R(0), R(0), kErrDivisionByZero},
+        {kOpPower, R(-2), R(2), R(4), 0},
         // A complex operand makes a complex result.
-        {1101, Z(1, 2), R(3), Z(4, 2), 0},
-        {1102, R(1), Z(3, 4), Z(-2, -4), 0},
-        {1301, Z(1, 2), Z(3, 4), Z(-5, 10), 0},
-        {1302, Z(0, 1), Z(0, 1), Z(-1, 0), 0},
-        {1303, Z(-5, 10), Z(3, 4), Z(1, 2), 0},
-        {1303, Z(1e200, 1), Z(1e200, 1), Z(1, 0), 0},
-        {1303, Z(1, 1), Z(0, 0), R(0), 3110},
-        {1304, Z(7.5, 3), R(2), R(1), 0},
-        {1305, Z(5, 1), R(0), R(120), 0},
-        {1305, Z(171, 1), R(0), R(0), 3100},
+        {kOpAdd, Z(1, 2), R(3), Z(4, 2), 0},
+        {kOpSubtract, R(1), Z(3, 4), Z(-2, -4), 0},
+        {kOpMultiply, Z(1, 2), Z(3, 4), Z(-5, 10), 0},
+        {kOpImpliedMultiply, Z(0, 1), Z(0, 1), Z(-1, 0), 0},
+        {kOpDivide, Z(-5, 10), Z(3, 4), Z(1, 2), 0},
+        {kOpDivide, Z(1e200, 1), Z(1e200, 1), Z(1, 0), 0},
+        {kOpDivide, Z(1, 1), Z(0, 0), R(0), kErrDivisionByZero},
+        {kOpModulo, Z(7.5, 3), R(2), R(1), 0},
+        {kOpFactorial, Z(5, 1), R(0), R(120), 0},
+        {kOpFactorial, Z(171, 1), R(0), R(0), kErrOverflow},
         // Power: the principal value, and a zero base without its logarithm.
-        {1401, R(-8), R(1.0 / 3.0), Z(1, kRoot3), 0},
-        {1401, Z(0, 1), R(2), Z(-1, 0), 0},
-        {1401, Z(0, 0), R(2), Z(0, 0), 0},
-        {1401, Z(0, 0), Z(0.5, 7), Z(0, 0), 0},
-        {1401, Z(0, 0), R(0), Z(1, 0), 0},
-        {1401, Z(0, 0), R(-1), R(0), 3280},
-        {1401, Z(0, 0), Z(0, 1), R(0), 3280},
-        {1402, R(0), Z(-2, 0), R(0), 3280},
+        {kOpPower, R(-8), R(1.0 / 3.0), Z(1, kRoot3), 0},
+        {kOpPower, Z(0, 1), R(2), Z(-1, 0), 0},
+        {kOpPower, Z(0, 0), R(2), Z(0, 0), 0},
+        {kOpPower, Z(0, 0), Z(0.5, 7), Z(0, 0), 0},
+        {kOpPower, Z(0, 0), R(0), Z(1, 0), 0},
+        {kOpPower, Z(0, 0), R(-1), R(0), kErrResultInfinite},
+        {kOpPower, Z(0, 0), Z(0, 1), R(0), kErrResultInfinite},
+        {kOpPowerAlt, R(0), Z(-2, 0), R(0), kErrResultInfinite},
         // Signs keep or flip the imaginary part; -0 is never written.
-        {1501, Z(0, 2), R(0), Z(0, -2), 0},
-        {2501, Z(-3, 0), R(0), R(3), 0},  // a zero imaginary part stays unwritten
-        {1502, Z(3, 4), R(0), Z(3, 4), 0},
-        {8010, Z(1, 2), R(2), Z(-3, 4), 0},
-        {8010, R(3), Z(2, 0), Z(9, 0), 0},
-        {8020, Z(1, 2), R(3), Z(-11, -2), 0},
-        {8020, R(-2), R(3), R(-8), 0},
+        {kOpNegate, Z(0, 2), R(0), Z(0, -2), 0},
+        {kOpNegateTight, Z(-3, 0), R(0), R(3), 0},  // a zero imaginary part stays unwritten
+        {kOpPlus, Z(3, 4), R(0), Z(3, 4), 0},
+        {kOpSquare, Z(1, 2), R(2), Z(-3, 4), 0},
+        {kOpSquare, R(3), Z(2, 0), Z(9, 0), 0},
+        {kOpCube, Z(1, 2), R(3), Z(-11, -2), 0},
+        {kOpCube, R(-2), R(3), R(-8), 0},
     };
     for (const SCase& c : kCases) {
         std::vector<CYXDatum*> operands = {Value(c.a), Value(c.b)};
@@ -260,7 +262,7 @@ TEST_F(OperatorBench, ComplexStepClearsStaleImaginaryPart)
 {
     CYXDatum* pA = Value(Z(1, 2));
     CYXDatum* pB = Value(R(3));
-    CYXOperator* pOp = Make(1301, {pA, pB});
+    CYXOperator* pOp = Make(kOpMultiply, {pA, pB});
     long pc = 0;
     ASSERT_EQ(pOp->DoComplexOperation(pc), 0);
     ASSERT_TRUE(Result(pOp).bComplex);
@@ -285,11 +287,11 @@ TEST_F(OperatorBench, IncrementsChangeTheOperandInPlace)
         double dAfter;
     };
     const SCase kCases[] = {
-        {2601, R(1), 2, 2},
-        {2602, R(1), 1, 2},
-        {2603, R(1), 0, 0},
-        {2604, R(1), 1, 0},
-        {2601, Z(1, 5), 2, 2},  // only the real part moves
+        {kOpPreIncrement, R(1), 2, 2},
+        {kOpPostIncrement, R(1), 1, 2},
+        {kOpPreDecrement, R(1), 0, 0},
+        {kOpPostDecrement, R(1), 1, 0},
+        {kOpPreIncrement, Z(1, 5), 2, 2},  // only the real part moves
     };
     for (const SCase& c : kCases) {
         CYXDatum* pOperand = Value(c.start);
@@ -313,29 +315,29 @@ TEST_F(OperatorBench, Verification)
         long lExpected;
     };
     const SCase kCases[] = {
-        {1101, "RR", -1, 0},
-        {1101, "RZ", -1, kComplexOperandFound},
-        {1101, "SR", -1, kUseSubstituteOperator},
-        {1101, "RS", -1, kUseSubstituteOperator},
-        {1101, "RB", -1, 3160},
-        {1101, "BS", -1, 3160},  // the first operand that differs decides
-        {1101, "VR", -1, 3060},
-        {1101, "UR", -1, 3060},
-        {1101, "RI", -1, 3160},
-        {1101, "R", 2, 3190},
-        {1102, "RS", -1, 3090},
-        {1303, "BR", -1, 3090},
-        {1303, "RV", -1, 3060},
-        {1304, "IR", -1, 3090},
-        {1305, "RR", -1, 3200},
-        {1401, "ZL", -1, kComplexOperandFound},
-        {2601, "R", -1, 0},
-        {2601, "Z", -1, kComplexOperandFound},
-        {2602, "L", -1, 3050},
-        {2603, "K", -1, 3050},  // read-only wins over complex
-        {2604, "B", -1, 3160},
-        {2604, "V", -1, 3060},
-        {2601, "S", -1, 3160},
+        {kOpAdd, "RR", -1, 0},
+        {kOpAdd, "RZ", -1, kComplexOperandFound},
+        {kOpAdd, "SR", -1, kUseSubstituteOperator},
+        {kOpAdd, "RS", -1, kUseSubstituteOperator},
+        {kOpAdd, "RB", -1, kErrNotNumber},
+        {kOpAdd, "BS", -1, kErrNotNumber},  // the first operand that differs decides
+        {kOpAdd, "VR", -1, kErrUndefinedVariable},
+        {kOpAdd, "UR", -1, kErrUndefinedVariable},
+        {kOpAdd, "RI", -1, kErrNotNumber},
+        {kOpAdd, "R", 2, kErrTooFewOperands},
+        {kOpSubtract, "RS", -1, kErrTypeMismatch},
+        {kOpDivide, "BR", -1, kErrTypeMismatch},
+        {kOpDivide, "RV", -1, kErrUndefinedVariable},
+        {kOpModulo, "IR", -1, kErrTypeMismatch},
+        {kOpFactorial, "RR", -1, kErrTooManyOperands},
+        {kOpPower, "ZL", -1, kComplexOperandFound},
+        {kOpPreIncrement, "R", -1, 0},
+        {kOpPreIncrement, "Z", -1, kComplexOperandFound},
+        {kOpPostIncrement, "L", -1, kErrTargetIsConstant},
+        {kOpPreDecrement, "K", -1, kErrTargetIsConstant},  // read-only wins over complex
+        {kOpPostDecrement, "B", -1, kErrNotNumber},
+        {kOpPostDecrement, "V", -1, kErrUndefinedVariable},
+        {kOpPreIncrement, "S", -1, kErrNotNumber},
     };
     for (const SCase& c : kCases) {
         std::vector<CYXDatum*> operands;
@@ -345,9 +347,102 @@ TEST_F(OperatorBench, Verification)
         ASSERT_NE(pOp, nullptr) << c.lID;
         EXPECT_EQ(pOp->VerifyOperands(), c.lExpected) << c.lID << " " << c.szKinds;
         if (c.lExpected == kUseSubstituteOperator) {
-            EXPECT_EQ(pOp->m_lSubstituteID, 1103) << c.szKinds;
+            EXPECT_EQ(pOp->m_lSubstituteID, kOpConcat) << c.szKinds;
         }
     }
+}
+
+// ---- Every evaluation path ------------------------------------------------------------
+
+// Each row runs as text and kept, on both real resolvers, through the exported
+// functions and as reverted text (x = 2.5, y = -0.1, last = 0.75). The inline
+// steps of the optimised resolver must give the operators' own bits.
+class ArithmeticPaths : public EvalPaths
+{
+};
+
+TEST_F(ArithmeticPaths, SumsProductsAndQuotients)
+{
+    CheckRows({
+        {"1+2*3", 7},
+        {"0.1 + 0.2", 0.1 + 0.2},
+        {"0.3 - 0.1", 0.3 - 0.1},
+        {"1 / 3", 1.0 / 3},
+        {"2 / 3 * 3", 2.0 / 3 * 3},
+        {"y / 3", -0.1 / 3},
+        {"7 / 0", kErrDivisionByZero},
+        {"x / (y - y)", kErrDivisionByZero},
+        {"1 + 2 + 3", 6},
+        {"x + 1 + 2", 5.5},
+        {"1 - 2 + 3", 2},
+        {"2x", 5},
+        {"2pi", 2 * 3.141592653589793},
+        {"pi * phi / euler", 3.141592653589793 * 1.618033988749895 / 0.5772156649015329},
+        {"last * 2", 1.5},
+        {"1E308 * 10", HUGE_VAL},
+        {"(1E308 * 10) - (1E308 * 10)", -NAN},
+        {"3 * (x - 1) / (y + 2) ^ 2 - x % 2", 3 * 1.5 / std::pow(-0.1 + 2, 2) - 0.0},
+    });
+}
+
+TEST_F(ArithmeticPaths, PowersAndSigns)
+{
+    CheckRows({
+        {"2 ^ 0.5", std::pow(2.0, 0.5)},
+        {"(-2) ^ 3", -8},
+        {"(-8) ^ (1/3)", kErrResultIsComplex},
+        {"y ^ 0.5", kErrResultIsComplex},
+        {"10 ^ -320", std::pow(10.0, -320.0)},
+        {"0 ^ 0", 1},
+        {"x ^ 2", 6.25},
+        {"y ^ 3", std::pow(-0.1, 3.0)},
+        {"1.5 ^ 3", 3.375},
+        {"x ^ 0", 1},
+        {"x ^ 2.0", 6.25},
+        {"(y + 0.7) ^ 2", std::pow(-0.1 + 0.7, 2.0)},
+        {"(0.1 + 0.7) ^ 2", std::pow(0.1 + 0.7, 2.0)},
+        {"(1E200 + 1) ^ 2", HUGE_VAL},
+        {"-0", 0.0},
+        {"-(x - x)", 0.0},
+        {"-(1 - 1)", 0.0},
+        {"-(0.1 + 0.2)", -(0.1 + 0.2)},
+        {"-y", 0.1},
+        {"+y", -0.1},
+        {"-x^2", 6.25},  // the tight negation binds before the power
+    });
+}
+
+// Remainders truncate both operands toward zero; factorials stop at 170.
+TEST_F(ArithmeticPaths, RemaindersAndFactorials)
+{
+    CheckRows({
+        {"-7 % 2", -1},
+        {"7 % -2", 1},
+        {"7 % 2.9", 1},
+        {"5.5 % -2.5", 1},
+        {"7 % -1", 0},
+        {"7 % 0", kErrDivisionByZero},
+        {"7 % 0.5", kErrDivisionByZero},
+        {"x % y", kErrDivisionByZero},
+        {"1E300 % 7", static_cast<double>(LONG_MIN % 7L)},  // out of range truncates to LONG_MIN
+        {"0! + 1!", 2},
+        {"3.9!", 6},
+        {"170!", 7.257415615308004e306},
+        {"171!", kErrOverflow},
+        {"(-1)!", kErrResultUndefined},
+        {"(0 - 0.5)!", 1},  // truncates to 0
+    });
+}
+
+// In-place operators change the variable each path starts again from.
+TEST_F(ArithmeticPaths, Increments)
+{
+    CheckRows({
+        {"x++ + x * 10", 2.5 + 3.5 * 10},
+        {"--x - x--", 0},
+        {"y++ * y", -0.1 * (-0.1 + 1)},
+        {"5++", kErrTargetIsConstant},
+    });
 }
 
 // ---- Through converted text --------------------------------------------------------------
@@ -381,20 +476,6 @@ protected:
         return pExpression;
     }
 
-    // Runs the expression once with the given resolver, as its own Resolve
-    // runs its chosen one; the code and the bits of the result's real part.
-    static long RunWith(CYXExpression& expression, CYXResolver* pResolver, uint64_t& ulBits)
-    {
-        long pc = 0;
-        const long lCode = pResolver->Resolve(expression.m_ppOperators, expression.m_pppOperandLists,
-                                              expression.m_ppResults, expression.m_lOperatorCount, pc);
-        CYXDatum* pResult = nullptr;
-        ulBits = 0;
-        if (expression.GetResult(&pResult))
-            std::memcpy(&ulBits, pResult->GetValue(0, false), sizeof ulBits);
-        return lCode;
-    }
-
     static double Value(CYXExpression& expression)
     {
         CYXDatum* pResult = nullptr;
@@ -425,19 +506,19 @@ TEST_F(ArithmeticText, OptimisationShapesTheProgram)
         double dValue;
     };
     const SCase kCases[] = {
-        {"1 + 2 + 3", {8030, 8030}, 6},
-        {"(1 + 2) ^ 2", {8030, 8010}, 9},
-        {"(1 + 2) ^ 3", {8030, 8020}, 27},
-        {"(1 + 2) ^ 0", {8030, 8030}, 1},
-        {"0 ^ 0", {8030}, 1},
-        {"(1 + 2) ^ (1 + 1)", {8030, 8030, 1401}, 9},  // a folded exponent is no integer literal
-        {"2 ^ 2.0", {1401}, 4},                         // nor is a literal with a point
-        {"2 ^ 4", {1401}, 16},
-        {"1 - 2 + 3", {1102, 1101}, 2},                 // only sums fold
-        {"x ^ 2", {8010}, 6.25},
-        {"x ^ 3 + 1", {8020, 1101}, 16.625},
-        {"x ^ 0", {8030}, 1},
-        {"x + 1 + 2", {1101, 1101}, 5.5},
+        {"1 + 2 + 3", {kOpNumericConstant, kOpNumericConstant}, 6},
+        {"(1 + 2) ^ 2", {kOpNumericConstant, kOpSquare}, 9},
+        {"(1 + 2) ^ 3", {kOpNumericConstant, kOpCube}, 27},
+        {"(1 + 2) ^ 0", {kOpNumericConstant, kOpNumericConstant}, 1},
+        {"0 ^ 0", {kOpNumericConstant}, 1},
+        {"(1 + 2) ^ (1 + 1)", {kOpNumericConstant, kOpNumericConstant, kOpPower}, 9},  // a folded exponent is no integer literal
+        {"2 ^ 2.0", {kOpPower}, 4},                         // nor is a literal with a point
+        {"2 ^ 4", {kOpPower}, 16},
+        {"1 - 2 + 3", {kOpSubtract, kOpAdd}, 2},                 // only sums fold
+        {"x ^ 2", {kOpSquare}, 6.25},
+        {"x ^ 3 + 1", {kOpCube, kOpAdd}, 16.625},
+        {"x ^ 0", {kOpNumericConstant}, 1},
+        {"x + 1 + 2", {kOpAdd, kOpAdd}, 5.5},
     };
     Variable("x", 2.5);
     for (const SCase& c : kCases) {
@@ -446,32 +527,6 @@ TEST_F(ArithmeticText, OptimisationShapesTheProgram)
         for (int iRun = 0; iRun < 2; iRun++) {
             ASSERT_EQ(pExpression->Resolve(), 0) << c.szText;
             EXPECT_EQ(Value(*pExpression), c.dValue) << c.szText << " run " << iRun;
-        }
-    }
-}
-
-// The optimised resolver computes the commonest operators inline; its values
-// and codes match the operators' own steps bit for bit.
-TEST_F(ArithmeticText, InlineStepsMatchTheOperators)
-{
-    const char* const kTexts[] = {
-        "0.1 + 0.2",     "0.3 - 0.1",   "1E308 * 10",        "1 / 3",         "2 / 3 * 3",
-        "-7 % 2",        "7 % 2.9",     "5.5 % -2.5",        "7 % -1",        "1E300 % 7",
-        "7 % 0",         "7 / 0",       "2 ^ 0.5",           "(-2) ^ 3",      "(-8) ^ (1/3)",
-        "10 ^ -320",     "-(1 - 1)",    "-0",                "-(0.1 + 0.2)",  "(0.1 + 0.7) ^ 2",
-        "(1E200 + 1) ^ 2", "(1E308 * 10) - (1E308 * 10)", "2pi", "1.5 ^ 3",
-    };
-    CYXResolver* pOptimized = m_executor.GetResolver(YXRC_REAL_OPTIMIZED);
-    CYXResolver* pBaseline = m_executor.GetResolver(YXRC_REAL_BASELINE);
-    for (const char* szText : kTexts) {
-        for (bool bOptimize : {false, true}) {
-            auto pExpression = Build(szText, bOptimize);
-            uint64_t ulInline = 0;
-            uint64_t ulStep = 0;
-            const long lInline = RunWith(*pExpression, pOptimized, ulInline);
-            const long lStep = RunWith(*pExpression, pBaseline, ulStep);
-            EXPECT_EQ(lInline, lStep) << szText;
-            EXPECT_EQ(ulInline, ulStep) << szText << (bOptimize ? " (optimised)" : "");
         }
     }
 }
@@ -493,19 +548,19 @@ TEST_F(ArithmeticText, IncrementsChangeVariables)
     EXPECT_EQ(Value(*pDown), 2.0);  // 3 - 1
     EXPECT_EQ(*static_cast<double*>(pX->GetValue(0, false)), 1.0);
 
-    Build("5++", false, 3050);
+    Build("5++", false, kErrTargetIsConstant);
     // Another operator's result changes in place, unless it was folded into a
     // constant, which would then change from run to run.
     auto pResult = Build("++(1 + 2)", false);
     ASSERT_EQ(pResult->Resolve(), 0);
     EXPECT_EQ(Value(*pResult), 4.0);
-    Build("++(1 + 2)", true, 3050);
+    Build("++(1 + 2)", true, kErrTargetIsConstant);
 }
 
 TEST_F(ArithmeticText, NegativeBaseTurnsComplexWhenAllowed)
 {
     auto pReal = Build("(-8) ^ (1/3)", false);
-    EXPECT_EQ(pReal->Resolve(), 3140);
+    EXPECT_EQ(pReal->Resolve(), kErrResultIsComplex);
     EXPECT_EQ(Build("(-2) ^ 2", false)->Resolve(), 0);
 
     m_executor.SetAllowComplexResults(true);
