@@ -3,10 +3,12 @@
 #include <new>
 
 #include "YXArithmeticOperators.h"
+#include "YXBitwiseOperators.h"
 #include "YXConstantOperators.h"
 #include "YXExecutor.h"
 #include "YXOpInfo.h"
 #include "YXOperator.h"
+#include "YXStringOperators.h"
 
 namespace {
 
@@ -63,6 +65,22 @@ const SYXOperatorClassRow kOperatorClassTable[] = {
     {kOpPostDecrement, YXNewOperator<CYXPostDecrementOperator>},
     {kOpSquare, YXNewOperator<CYXSquareOperator>},
     {kOpCube, YXNewOperator<CYXCubeOperator>},
+    // Bitwise
+    {kOpImplies, YXNewOperator<CYXBitwiseImplicationOperator>},
+    {kOpEquivalent, YXNewOperator<CYXBitwiseEquivalenceOperator>},
+    {kOpBitOr, YXNewOperator<CYXBitwiseOrOperator>},
+    {kOpBitXor, YXNewOperator<CYXBitwiseExOrOperator>},
+    {kOpBitAnd, YXNewOperator<CYXBitwiseAndOperator>},
+    {kOpComplement, YXNewOperator<CYXOnesComplementOperator>},
+    {kOpComplementTight, YXNewOperator<CYXOnesComplementOperator>},
+    // Strings
+    {kOpConcat, YXNewOperator<CYXConcatOperator>},
+    {kOpLeft, YXNewOperator<CYXLeftOperator>},
+    {kOpRight, YXNewOperator<CYXRightOperator>},
+    {kOpMid, YXNewOperator<CYXMidOperator>},
+    {kOpInsert, YXNewOperator<CYXInsertOperator>},
+    {kOpReplace, YXNewOperator<CYXReplaceOperator>},
+    {kOpLength, YXNewOperator<CYXLengthOperator>},
     // Constants
     {kOpTrue, YXNewOperator<CYXTrueOperator>},
     {kOpFalse, YXNewOperator<CYXFalseOperator>},
