@@ -8,6 +8,7 @@
 #include "YXExecutor.h"
 #include "YXOpInfo.h"
 #include "YXOperator.h"
+#include "YXStorageOperators.h"
 #include "YXStringOperators.h"
 
 namespace {
@@ -20,6 +21,12 @@ template <class TOperator>
 CYXOperator* YXNewOperator(long)
 {
     return new (std::nothrow) TOperator();
+}
+
+// The array index takes the context's array base.
+CYXOperator* YXNewArrayIndexOperator(long lArrayBase)
+{
+    return new (std::nothrow) CYXArrayIndexOperator(lArrayBase);
 }
 
 // Makes one host-defined operator bound to its descriptor.
@@ -81,6 +88,15 @@ const SYXOperatorClassRow kOperatorClassTable[] = {
     {kOpInsert, YXNewOperator<CYXInsertOperator>},
     {kOpReplace, YXNewOperator<CYXReplaceOperator>},
     {kOpLength, YXNewOperator<CYXLengthOperator>},
+    // Declarations and array index
+    {kOpArrayIndex, YXNewArrayIndexOperator},
+    {kKwCosmic, YXNewOperator<CYXCosmicOperator>},
+    {kKwGlobal, YXNewOperator<CYXGlobalOperator>},
+    {kKwLocal, YXNewOperator<CYXLocalOperator>},
+    {kKwComplex, YXNewOperator<CYXComplexOperator>},
+    {kKwNumber, YXNewOperator<CYXNumberOperator>},
+    {kKwString, YXNewOperator<CYXStringOperator>},
+    {kKwBoolean, YXNewOperator<CYXBooleanOperator>},
     // Constants
     {kOpTrue, YXNewOperator<CYXTrueOperator>},
     {kOpFalse, YXNewOperator<CYXFalseOperator>},

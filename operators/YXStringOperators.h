@@ -21,7 +21,7 @@ long YXStringVerify(CYXOperator& op, const char* szRules);
 
 // Base of the family: kNeeded to kMaximum operands and a string result.
 template <long kNeeded, long kMaximum>
-class CYXStringOperator : public CYXOperator
+class CYXTextOperator : public CYXOperator
 {
 public:
     long GetOperandsNeeded() override { return kNeeded; }
@@ -32,7 +32,7 @@ public:
 
 // 1103 "$+": text 0 followed by text 1. Verified by the base rule: both
 // operands declared strings.
-class CYXConcatOperator : public CYXStringOperator<2, 2>
+class CYXConcatOperator : public CYXTextOperator<2, 2>
 {
 public:
     CYXConcatOperator();
@@ -42,7 +42,7 @@ public:
 
 // 1201 left(t, n): the first n characters; n above the length takes the
 // whole text, a negative n is 3100.
-class CYXLeftOperator : public CYXStringOperator<2, 2>
+class CYXLeftOperator : public CYXTextOperator<2, 2>
 {
 public:
     CYXLeftOperator();
@@ -51,7 +51,7 @@ public:
 };
 
 // 1202 right(t, n): the last n characters, with the rules of left.
-class CYXRightOperator : public CYXStringOperator<2, 2>
+class CYXRightOperator : public CYXTextOperator<2, 2>
 {
 public:
     CYXRightOperator();
@@ -61,7 +61,7 @@ public:
 
 // 1203 mid(t, s, n): up to n characters from position s (a negative s counts
 // as 0). Never fails: s past the end or a negative n give the empty text.
-class CYXMidOperator : public CYXStringOperator<3, 3>
+class CYXMidOperator : public CYXTextOperator<3, 3>
 {
 public:
     CYXMidOperator();
@@ -85,7 +85,7 @@ public:
 // 1901 insert(v, x, p): x goes into the variable v before position p
 // (0 <= p < length, else 3210); 3100 when the text would not fit v's
 // capacity. An empty x changes nothing. The result is v's new text.
-class CYXInsertOperator : public CYXStringOperator<3, 3>
+class CYXInsertOperator : public CYXTextOperator<3, 3>
 {
 public:
     CYXInsertOperator();
@@ -97,7 +97,7 @@ public:
 // defaults to the length of r and stops at v's end) give way to the first L
 // characters of r; v never grows. A position outside v, or a given L outside
 // 1 to length, clears the result and is 3210. The result is v's new text.
-class CYXReplaceOperator : public CYXStringOperator<3, 4>
+class CYXReplaceOperator : public CYXTextOperator<3, 4>
 {
 public:
     CYXReplaceOperator();

@@ -1,0 +1,211 @@
+#include "YXStorageOperators.h"
+
+#include <new>
+
+#include "YXClassTags.h"
+#include "YXExpression.h"
+
+namespace {
+
+inline bool IsNumber(EYXDataType eType)
+{
+    return eType == YXDT_REAL || eType == YXDT_NUMBER || eType == YXDT_COMPLEX;
+}
+
+} // namespace
+
+CYXExpression* YXOwningExpression(CYXOperator& op)
+{
+    CYXLinkedObject* pParent = op.GetParentObject();
+    if (pParent == nullptr || !pParent->HasClassTag(kTagCYXExpression))
+        return nullptr;
+    return static_cast<CYXExpression*>(pParent);
+}
+
+long YXStorageCountRule(CYXOperator& op)
+{
+    if (op.m_lOperandCount < op.GetOperandsNeeded())
+        return kErrTooFewOperands;
+    if (op.m_lOperandCount > op.GetOperandsMaximum())
+        return kErrTooManyOperands;
+    if (op.m_lOperandsAssigned < op.m_lOperandCount)
+        return kErrTooFewOperands;
+    return kNoError;
+}
+
+// An undeclared name takes the type and is entered in the pending scope. An
+// untyped index result stands for an array not declared yet: typing the
+// proxy types the array it views, which is then entered. Any other operand
+// was declared before and keeps its type and scope.
+long YXDeclareOperand(CYXOperator& op, EYXDataType eType)
+{
+    const long lCode = YXStorageCountRule(op);
+    if (lCode != kNoError)
+        return lCode;
+    CYXDatum* pOperand = op.m_ppOperands[0];
+    if (pOperand == nullptr)
+        return kErrTooFewOperands;
+    CYXExpression* pExpression = YXOwningExpression(op);
+    if (pOperand->IsUndeclared()) {
+        pOperand->SetDatumType(eType);
+        if (pExpression != nullptr)
+            pExpression->ConfirmSymbol(pOperand);
+        return kNoError;
+    }
+    switch (pOperand->GetDatumType()) {
+    case YXDT_NONE:
+        if (!pOperand->IsProxy() || pOperand->GetProxyTarget() == nullptr)
+            return kErrUndefinedVariable;
+        pOperand->SetDatumType(eType);
+        if (pExpression != nullptr)
+            pExpression->ConfirmSymbol(pOperand->GetProxyTarget());
+        return kNoError;
+    case YXDT_VOID:
+        return kErrUndefinedVariable;
+    default:
+        return kNoError;
+    }
+}
+
+// ---- Scope and complexity keywords ---------------------------------------------
+
+template <char cLetter, bool bComplexity>
+long CYXDeclarationKeyword<cLetter, bComplexity>::VerifyOperands()
+{
+    const long lCode = YXStorageCountRule(*this);
+    if (lCode != kNoError)
+        return lCode;
+    CYXExpression* pExpression = YXOwningExpression(*this);
+    if (pExpression != nullptr) {
+        if (bComplexity)
+            pExpression->SetNextSymbolComplexity(cLetter);
+        else
+            pExpression->SetNextSymbolScope(cLetter);
+    }
+    return kNoError;
+}
+
+CYXCosmicOperator::CYXCosmicOperator() { SetClassTag(kTagCYXCosmicOperator); }
+CYXGlobalOperator::CYXGlobalOperator() { SetClassTag(kTagCYXGlobalOperator); }
+CYXLocalOperator::CYXLocalOperator() { SetClassTag(kTagCYXLocalOperator); }
+CYXComplexOperator::CYXComplexOperator() { SetClassTag(kTagCYXComplexOperator); }
+
+// ---- Type keywords -------------------------------------------------------------
+
+CYXDatum* CYXTypeKeyword::SetResultOperand(CYXDatum* pDatum)
+{
+    CYXDatum* pResult = CYXOperator::SetResultOperand(pDatum);
+    if (pResult != nullptr)
+        pResult->SetReadOnly(true);
+    return pResult;
+}
+
+CYXNumberOperator::CYXNumberOperator() { SetClassTag(kTagCYXNumberOperator); }
+CYXStringOperator::CYXStringOperator() { SetClassTag(kTagCYXStringOperator); }
+CYXBooleanOperator::CYXBooleanOperator() { SetClassTag(kTagCYXBooleanOperator); }
+
+// The numeric type is taken (and the pending complexity used up) only once
+// the count is right.
+long CYXNumberOperator::VerifyOperands()
+{
+    const long lCode = YXStorageCountRule(*this);
+    if (lCode != kNoError)
+        return lCode;
+    CYXExpression* pExpression = YXOwningExpression(*this);
+    return YXDeclareOperand(*this, pExpression != nullptr ? pExpression->GetNextNumericSymbolDataType()
+                                                          : YXDT_REAL);
+}
+
+long CYXStringOperator::VerifyOperands() { return YXDeclareOperand(*this, YXDT_STRING); }
+long CYXBooleanOperator::VerifyOperands() { return YXDeclareOperand(*this, YXDT_BOOLEAN); }
+
+// ---- Array index ---------------------------------------------------------------
+
+CYXArrayIndexOperator::CYXArrayIndexOperator() : m_lArrayBase(0)
+{
+    SetClassTag(kTagCYXArrayIndexOperator);
+}
+
+CYXArrayIndexOperator::CYXArrayIndexOperator(long lArrayBase) : m_lArrayBase(lArrayBase)
+{
+    SetClassTag(kTagCYXArrayIndexOperator);
+    m_bVerifyAtParse = true;
+}
+
+CYXDatum* CYXArrayIndexOperator::SetResultOperand(CYXDatum*)
+{
+    if (m_bOwnsResult)
+        delete m_pResult;
+    m_pResult = nullptr;
+    m_bOwnsResult = false;
+    if (m_lOperandCount < 1 || m_lOperandsAssigned < m_lOperandCount || m_ppOperands[0] == nullptr)
+        return nullptr;
+    m_pResult = new (std::nothrow) CYXDatum(*m_ppOperands[0]);
+    m_bOwnsResult = m_pResult != nullptr;
+    return m_pResult;
+}
+
+// Indices must be numbers held as doubles; an array met for the first time
+// stays undeclared until a type keyword (through the result) declares it.
+long CYXArrayIndexOperator::VerifyOperands()
+{
+    const long lCode = YXStorageCountRule(*this);
+    if (lCode != kNoError)
+        return lCode;
+    for (long i = 1; i < m_lOperandsAssigned; i++) {
+        const CYXDatum* pIndex = m_ppOperands[i];
+        if (pIndex == nullptr)
+            return kErrTooFewOperands;
+        if (pIndex->IsUndeclared() || pIndex->GetDatumType() == YXDT_VOID)
+            return kErrUndefinedVariable;
+        if (!IsNumber(pIndex->GetDatumType()))
+            return kErrNotNumber;
+    }
+    CYXDatum* pArray = m_ppOperands[0];
+    if (pArray == nullptr)
+        return kErrTooFewOperands;
+    if (m_pResult == nullptr)
+        return kErrOutOfMemory;
+    if (!pArray->IsUndeclared())
+        return kNoError;
+    const EYXDataType eType = m_pResult->GetDatumType();
+    if (eType == YXDT_VOID || eType == YXDT_NONE)
+        return kNoError;
+    pArray->SetDatumType(eType);
+    if (CYXExpression* pExpression = YXOwningExpression(*this))
+        pExpression->ConfirmSymbol(pArray);
+    return kNoError;
+}
+
+// First use: the indices become the extents. A host-linked variable is never
+// reshaped here, and a shape the datum refuses (an extent below 1, a size
+// beyond its cap) leaves it as it was. The last element is then selected.
+long CYXArrayIndexOperator::Dimension(CYXDatum* pArray, long lCount, const double* pdIndices)
+{
+    if (pArray->IsLinked() || !pArray->OwnsStorage())
+        return kErrIndexOutOfBounds;
+    pArray->SetArrayBase(m_lArrayBase);
+    const long lCode = pArray->SetIsArray(lCount, pdIndices);
+    if (lCode != kNoError)
+        return lCode;
+    return m_pResult->SetCurrentElement(pArray->IsArray() ? pArray->GetArraySize() - 1 : 0);
+}
+
+long CYXArrayIndexOperator::DoOperation(long& pc)
+{
+    pc++;
+    CYXDatum* pArray = m_ppOperands[0];
+    const EYXDataType eType = pArray->GetDatumType();
+    if (pArray->IsUndeclared() || eType == YXDT_NONE || eType == YXDT_VOID)
+        return kErrUndefinedVariable;
+    const long lCount = m_lOperandsAssigned - 1;
+    double adIndices[CYXDatum::kMaxDimensions];
+    for (long i = 0; i < lCount; i++)
+        adIndices[i] = *static_cast<const double*>(m_ppOperands[i + 1]->GetValue(0, false));
+    if (!pArray->IsArray())
+        return Dimension(pArray, lCount, adIndices);
+    const long lFlat = pArray->GetFlatIndex(lCount, adIndices);
+    if (lFlat < 0)
+        return kErrIndexOutOfBounds;
+    return m_pResult->SetCurrentElement(lFlat);
+}

@@ -1,0 +1,182 @@
+// Declarations and the array index through the exported functions: scopes
+// and types of declared variables, pending scope letters, re-declaration,
+// arrays of one to six dimensions made from text, their bounds, and shapes
+// the datum refuses.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "YXErrors.h"
+#include "api_cases.h"
+
+namespace {
+
+class Storage : public ApiCaseTest
+{
+protected:
+    // The type letter a lone name yields: 'X' when no variable of that name
+    // is visible in the current context.
+    static char TypeOf(const char* szName)
+    {
+        const char cType = yxEvalExpStr(szName);
+        return yxGetLastErrorID() == kNoError ? cType : '?';
+    }
+    // Makes and selects another private context.
+    static void SwitchTo(const char* szName)
+    {
+        ASSERT_NE(yxCreatePrivateContext(szName), 0ULL);
+        ASSERT_NE(yxSetContext(szName, false), 0ULL);
+    }
+};
+
+struct SCodeCase
+{
+    const char* szText;
+    long lError;
+};
+
+void ExpectCodes(const SCodeCase* pCases, size_t nCases)
+{
+    for (size_t i = 0; i < nCases; i++) {
+        EXPECT_EQ(EvalByText(pCases[i].szText).lError, pCases[i].lError) << pCases[i].szText;
+        EXPECT_EQ(EvalByHandle(pCases[i].szText).lError, pCases[i].lError) << pCases[i].szText;
+    }
+}
+
+} // namespace
+
+// Each declaration, then the type letter of the name in the same context and
+// in another one: local variables die with their expression, global ones
+// stay in the context, cosmic ones are seen by every context.
+TEST_F(Storage, ScopesAndTypes)
+{
+    const struct
+    {
+        const char* szDeclaration;
+        const char* szName;
+        char cHere;
+        char cElsewhere;
+    } kCases[] = {
+        {"number l1", "l1", 'X', 'X'},
+        {"local number l2", "l2", 'X', 'X'},
+        {"global number g1", "g1", 'N', 'X'},
+        {"global string g2", "g2", 'S', 'X'},
+        {"global boolean g3", "g3", 'B', 'X'},
+        {"global complex number g4", "g4", 'C', 'X'},
+        {"cosmic number c1", "c1", 'N', 'N'},
+        {"cosmic complex number c2", "c2", 'C', 'C'},
+        {"complex cosmic number c3", "c3", 'C', 'C'},
+        {"cosmic string c4", "c4", 'S', 'S'},
+    };
+    for (const auto& c : kCases) {
+        SetUp();
+        EXPECT_EQ(EvalByText(c.szDeclaration).lError, kNoError) << c.szDeclaration;
+        EXPECT_EQ(TypeOf(c.szName), c.cHere) << c.szDeclaration;
+        SwitchTo("Other");
+        EXPECT_EQ(TypeOf(c.szName), c.cElsewhere) << c.szDeclaration;
+    }
+}
+
+// Declaring an existing name again is accepted and changes nothing; the
+// scope letter it did not use then waits for the next declaration.
+TEST_F(Storage, RedeclarationAndPendingScope)
+{
+    ASSERT_EQ(EvalByText("global string x").lError, kNoError);
+    EXPECT_EQ(EvalByText("global number x; x").cType, 'S');
+    EXPECT_EQ(EvalByText("boolean x; x").cType, 'S');
+    EXPECT_EQ(EvalByText("global number x; number y").lError, kNoError);
+    EXPECT_EQ(TypeOf("y"), 'N'); // global: x did not use the letter
+    EXPECT_EQ(EvalByText("global number z; number w").lError, kNoError);
+    EXPECT_EQ(TypeOf("z"), 'N');
+    EXPECT_EQ(TypeOf("w"), 'X'); // local: z used the letter
+    // A name declared earlier in the same text is already known.
+    EXPECT_EQ(EvalByText("number n; n & 1").lError, kNoError);
+}
+
+// Arrays of one to six dimensions made from text: the last element of every
+// dimension is in bounds, one past it and a wrong index count are not.
+TEST_F(Storage, ArraysOfOneToSixDimensions)
+{
+    const struct
+    {
+        const char* szDeclaration;
+        const char* szLast;
+        const char* szPastEnd;
+        const char* szWrongCount;
+    } kCases[] = {
+        {"global number a1[3]", "a1[2]", "a1[3]", "a1[0, 0]"},
+        {"global number a2[2, 3]", "a2[1, 2]", "a2[2, 0]", "a2[1]"},
+        {"global number a3[2, 2, 4]", "a3[1, 1, 3]", "a3[1, 1, 4]", "a3[1, 1]"},
+        {"global number a4[1, 2, 1, 2]", "a4[0, 1, 0, 1]", "a4[1, 0, 0, 0]", "a4[0]"},
+        {"global number a5[2, 1, 1, 1, 3]", "a5[1, 0, 0, 0, 2]", "a5[0, 0, 0, 0, -1]", "a5[0, 0, 0, 0, 0, 0]"},
+        {"global number a6[1, 2, 3, 4, 5, 6]", "a6[0, 1, 2, 3, 4, 5]", "a6[0, 1, 2, 3, 4, 6]", "a6[0, 1]"},
+        {"global string s1[4, 10]", "s1[3]", "s1[4]", "s1[0, 0]"},
+    };
+    for (const auto& c : kCases) {
+        ASSERT_EQ(EvalByText(c.szDeclaration).lError, kNoError) << c.szDeclaration;
+        EXPECT_EQ(EvalByText(c.szLast).lError, kNoError) << c.szLast;
+        EXPECT_EQ(EvalByText(c.szPastEnd).lError, kErrIndexOutOfBounds) << c.szPastEnd;
+        EXPECT_EQ(EvalByText(c.szWrongCount).lError, kErrIndexOutOfBounds) << c.szWrongCount;
+    }
+    // Indices are truncated toward zero.
+    EXPECT_EQ(EvalByText("a1[2.9]").lError, kNoError);
+    EXPECT_EQ(EvalByText("a1[-0.9]").lError, kNoError);
+    EXPECT_EQ(EvalByText("a1[3.1]").lError, kErrIndexOutOfBounds);
+}
+
+TEST_F(Storage, IndexAndDeclarationErrors)
+{
+    const SCodeCase kCases[] = {
+        {"number a[\"x\"]", kErrNotNumber},
+        {"number a[nothing]", kErrUndefinedVariable},
+        {"number a[1, 2, 3, 4, 5, 6, 7]", kErrTooManyOperands},
+        {"y[3]", kErrUndefinedVariable}, // never declared: nothing to index
+        {"number m[2, 3]; m[2, 0]", kErrIndexOutOfBounds},
+        {"number m[2, 3]; m[1]", kErrIndexOutOfBounds},
+        {"number a[3]; number a[3]", kErrIndexOutOfBounds}, // 3 is past the end now
+    };
+    ExpectCodes(kCases, sizeof kCases / sizeof kCases[0]);
+
+    // A kept declaration dimensions its array on the first run; the second
+    // run indexes the array it made, one past its end.
+    const unsigned long long ullHandle = yxParseExp("global number k[3]");
+    ASSERT_NE(ullHandle, 0ULL);
+    EXPECT_EQ(yxEvalExpHndl(ullHandle), 'N');
+    EXPECT_EQ(yxGetLastErrorID(), kNoError);
+    yxEvalExpHndl(ullHandle);
+    EXPECT_EQ(yxGetLastErrorID(), kErrIndexOutOfBounds);
+    yxDeleteExp(ullHandle);
+}
+
+// Shapes the datum refuses (an extent below 1, a size past the storage cap,
+// an extent beyond long on i386) fail without touching storage, and leave the
+// variable declared and usable.
+TEST_F(Storage, RefusedShapes)
+{
+    const char* const kTexts[] = {
+        "global number r1[4294967296, 4294967296]",
+        "global number r2[1E9, 1E9]",
+        "global number r3[-1]",
+        "global number r4[0]",
+        "global string r5[5, 0]",
+        "global string r6[0]",
+        "global number r7[2, 1E10]",
+    };
+    for (const char* szText : kTexts) {
+        const long lError = EvalByText(szText).lError;
+        EXPECT_TRUE(lError == kErrIndexOutOfBounds || lError == kErrOutOfMemory) << szText << ": " << lError;
+    }
+    EXPECT_EQ(EvalByText("r1").cType, 'N');
+    EXPECT_EQ(EvalByText("r2[2, 3]; r2[1, 2]").lError, kNoError);
+    EXPECT_EQ(EvalByText("r5").cType, 'S');
+}
+
+// A complex operand makes "|" run the expression complex (the length after
+// it then is complex); the exclusive or takes its real part and leaves the
+// expression real.
+TEST_F(Storage, ComplexVariableAsBitOperand)
+{
+    EXPECT_EQ(EvalByText("complex number z; z | 3; length(\"ab\")").cType, 'C');
+    EXPECT_EQ(EvalByText("complex number z; z \\ 3; length(\"ab\")").cType, 'N');
+    EXPECT_EQ(EvalByText("complex number z; z \\ 3").dValue, 3.0);
+}
