@@ -6,8 +6,10 @@
 #include "YXBitwiseOperators.h"
 #include "YXConstantOperators.h"
 #include "YXExecutor.h"
+#include "YXModeOperators.h"
 #include "YXOpInfo.h"
 #include "YXOperator.h"
+#include "YXProbsAndStatsOperators.h"
 #include "YXStorageOperators.h"
 #include "YXStringOperators.h"
 
@@ -97,6 +99,40 @@ const SYXOperatorClassRow kOperatorClassTable[] = {
     {kKwNumber, YXNewOperator<CYXNumberOperator>},
     {kKwString, YXNewOperator<CYXStringOperator>},
     {kKwBoolean, YXNewOperator<CYXBooleanOperator>},
+    // Statistics and random numbers
+    {kOpMin, YXNewOperator<CYXMinimumOperator>},
+    {kOpMax, YXNewOperator<CYXMaximumOperator>},
+    {kOpRand, YXNewOperator<CYXRandomOperator>},
+    {kOpRandRange, YXNewOperator<CYXRandomRangeOperator>},
+    {kOpRandSeed, YXNewOperator<CYXRandomSeedOperator>},
+    {kOpAverage, YXNewOperator<CYXArithmeticMeanOperator>},
+    {kOpAmean, YXNewOperator<CYXArithmeticMeanOperator>},
+    {kOpSum, YXNewOperator<CYXSumOperator>},
+    {kOpStdDev, YXNewOperator<CYXStandardDeviationOperator>},
+    {kOpVariance, YXNewOperator<CYXVarianceOperator>},
+    {kOpRange, YXNewOperator<CYXRangeOperator>},
+    {kOpGmean, YXNewOperator<CYXGeometricMeanOperator>},
+    {kOpHmean, YXNewOperator<CYXHarmonicMeanOperator>},
+    {kOpRms, YXNewOperator<CYXRootMeanSquareOperator>},
+    {kOpRoll, YXNewOperator<CYXDiceRollOperator>},
+    {kOpComb, YXNewOperator<CYXCombinationsOperator>},
+    {kOpPerm, YXNewOperator<CYXPermutationsOperator>},
+    // Mode keywords
+    {kKwRadians, YXNewOperator<CYXRadiansOperator>},
+    {kKwDegrees, YXNewOperator<CYXDegreesOperator>},
+    {kKwGrads, YXNewOperator<CYXGradsOperator>},
+    {kKwMillicles, YXNewOperator<CYXMilliclesOperator>},
+    {kKwPolar, YXNewOperator<CYXPolarOperator>},
+    {kKwRect, YXNewOperator<CYXRectOperator>},
+    {kKwHex, YXNewOperator<CYXHexOperator>},
+    {kKwDuodec, YXNewOperator<CYXDuodecOperator>},
+    {kKwDecimal, YXNewOperator<CYXDecimalOperator>},
+    {kKwOctal, YXNewOperator<CYXOctalOperator>},
+    {kKwBinary, YXNewOperator<CYXBinaryOperator>},
+    {kKwPrecision, YXNewOperator<CYXPrecisionOperator>},
+    {kKwRealOnly, YXNewOperator<CYXRealOnlyOperator>},
+    {kKwAllowComplex, YXNewOperator<CYXAllowComplexOperator>},
+    {kKwForceComplex, YXNewOperator<CYXForceComplexOperator>},
     // Constants
     {kOpTrue, YXNewOperator<CYXTrueOperator>},
     {kOpFalse, YXNewOperator<CYXFalseOperator>},

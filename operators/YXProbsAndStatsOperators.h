@@ -1,0 +1,224 @@
+#ifndef YXPROBSANDSTATSOPERATORS_H
+#define YXPROBSANDSTATSOPERATORS_H
+
+#include "YXArithmeticOperators.h"
+#include "YXModeOperators.h"
+#include "YXOperator.h"
+
+// Statistics over a list of operands or a one-dimensional array, random
+// numbers from the context's generator, combinations and permutations. Every
+// step writes a real value into the result datum (imaginary part 0 when the
+// result is complex), advances pc and returns 0; only comb, perm and an
+// oversized roll count fail, with pc left in place and the result 0.
+
+// Most operands a statistics operator takes in the list form.
+constexpr long kYXMaxStatOperands = 32;
+// Most dice roll and array pick sums: a larger count is refused with 3100
+// (kErrOverflow) so that one step always ends promptly.
+constexpr double kYXMaxRollCount = 1000000.0;
+
+// The values a statistics operator works on. Array form: operand 0 is a
+// one-dimensional array (not an element view of one) and its elements are
+// the values, whatever the other operands. List form: one value per operand,
+// the start of its storage (a proxy's element, an array's first element).
+// A value without storage reads as NaN.
+struct SYXStatValues
+{
+    CYXDatum* pArray;
+    CYXDatum* const* ppOperands;
+    long lCount;
+
+    static SYXStatValues Of(const CYXOperator& op);
+    double operator[](long i) const;
+};
+
+// A datum's value: the double at the start of its (element's) storage; NaN
+// when it has none.
+double YXStatValueOf(CYXDatum* pDatum);
+// Operand 0 is a one-dimensional array of its own storage (not a proxy).
+bool YXStatIsVector(const CYXDatum* pDatum);
+
+// The statistics of the family over a value list.
+double YXStatSum(const SYXStatValues& v);
+double YXStatMean(const SYXStatValues& v);
+double YXStatVariance(const SYXStatValues& v);
+double YXStatStdDev(const SYXStatValues& v);
+double YXStatRms(const SYXStatValues& v);
+double YXStatGmean(const SYXStatValues& v);
+double YXStatHmean(const SYXStatValues& v);
+double YXStatMin(const SYXStatValues& v);
+double YXStatMax(const SYXStatValues& v);
+double YXStatRange(const SYXStatValues& v);
+
+// comb (bPerm false) and perm of n and k: 3150 for a negative argument, 3100
+// for a floored argument above 170, each with r = 0; NaN gives NaN.
+long YXStatCombinations(double n, double k, bool bPerm, double& r);
+
+// Stores a real result: value part 0, and imaginary part 0 when the result
+// datum is complex.
+void YXStatStoreReal(CYXDatum* pResult, double dValue);
+
+// Base of the operators that take lMinimum to lMaximum numeric operands.
+template <long lMinimum, long lMaximum>
+class CYXNumericOperator : public CYXOperator
+{
+public:
+    long GetOperandsNeeded() override { return lMinimum; }
+    long GetOperandsMaximum() override { return lMaximum; }
+    // Numbers held as doubles only (3090 otherwise), so every step reads
+    // doubles; a complex operand makes the expression complex (3480).
+    long VerifyOperands() override { return YXArithVerify(*this); }
+};
+
+// Base of the ten statistics operators: 1 to 32 numeric operands (or a
+// one-dimensional array) and the statistic pfnStat over their values.
+template <double (*pfnStat)(const SYXStatValues&)>
+class CYXStatisticsOperator : public CYXNumericOperator<1, kYXMaxStatOperands>
+{
+public:
+    long DoOperation(long& pc) override
+    {
+        YXStatStoreReal(this->m_pResult, pfnStat(SYXStatValues::Of(*this)));
+        pc++;
+        return 0;
+    }
+};
+
+// 2116 min: smallest value; a NaN never replaces the current one; NaN for an empty array.
+class CYXMinimumOperator : public CYXStatisticsOperator<YXStatMin>
+{
+public:
+    CYXMinimumOperator();
+};
+
+// 2117 max: largest value, as min.
+class CYXMaximumOperator : public CYXStatisticsOperator<YXStatMax>
+{
+public:
+    CYXMaximumOperator();
+};
+
+// 2130 average, 2137 amean: sum / n.
+class CYXArithmeticMeanOperator : public CYXStatisticsOperator<YXStatMean>
+{
+public:
+    CYXArithmeticMeanOperator();
+};
+
+// 2131 sum: added in order; 0 without values.
+class CYXSumOperator : public CYXStatisticsOperator<YXStatSum>
+{
+public:
+    CYXSumOperator();
+};
+
+// 2132 stddev: square root of the sample variance.
+class CYXStandardDeviationOperator : public CYXStatisticsOperator<YXStatStdDev>
+{
+public:
+    CYXStandardDeviationOperator();
+};
+
+// 2133 variance: sample variance (divided by n - 1), two passes.
+class CYXVarianceOperator : public CYXStatisticsOperator<YXStatVariance>
+{
+public:
+    CYXVarianceOperator();
+};
+
+// 2134 range: largest minus smallest, one scan.
+class CYXRangeOperator : public CYXStatisticsOperator<YXStatRange>
+{
+public:
+    CYXRangeOperator();
+};
+
+// 2135 gmean: product ^ (1 / n); 1 without values.
+class CYXGeometricMeanOperator : public CYXStatisticsOperator<YXStatGmean>
+{
+public:
+    CYXGeometricMeanOperator();
+};
+
+// 2136 hmean: n / (sum of 1 / x over the values not 0); 0 when that sum is 0.
+class CYXHarmonicMeanOperator : public CYXStatisticsOperator<YXStatHmean>
+{
+public:
+    CYXHarmonicMeanOperator();
+};
+
+// 2138 rms: square root of the mean of the squares.
+class CYXRootMeanSquareOperator : public CYXStatisticsOperator<YXStatRms>
+{
+public:
+    CYXRootMeanSquareOperator();
+};
+
+// Base of rand, randrange and randseed: the step pfnDraw computes the value
+// on the context's generator. Their complex step also clears the imaginary
+// part of a complex result. Without a context the step fails with 3010.
+typedef double (*PFNYXDraw)(CYXExecutor& executor, CYXDatum* const* ppOperands);
+
+long YXStatRandomStep(CYXOperator& op, long& pc, PFNYXDraw pfnDraw, bool bComplex);
+double YXStatRand(CYXExecutor& executor, CYXDatum* const* ppOperands);
+double YXStatRandRange(CYXExecutor& executor, CYXDatum* const* ppOperands);
+double YXStatRandSeed(CYXExecutor& executor, CYXDatum* const* ppOperands);
+
+template <long lOperands, PFNYXDraw pfnDraw>
+class CYXRandomBaseOperator : public CYXNumericOperator<lOperands, lOperands>
+{
+public:
+    long DoOperation(long& pc) override { return YXStatRandomStep(*this, pc, pfnDraw, false); }
+    long DoComplexOperation(long& pc) override { return YXStatRandomStep(*this, pc, pfnDraw, true); }
+};
+
+// 2121 rand(x): p * x, p the next draw in [0, 1].
+class CYXRandomOperator : public CYXRandomBaseOperator<1, YXStatRand>
+{
+public:
+    CYXRandomOperator();
+};
+
+// 2122 randrange(a, b): a + floor(p * (b - a + 1)).
+class CYXRandomRangeOperator : public CYXRandomBaseOperator<2, YXStatRandRange>
+{
+public:
+    CYXRandomRangeOperator();
+};
+
+// 2125 randseed(x): reseeds the generator with |x| truncated (low 32 bits);
+// yields x.
+class CYXRandomSeedOperator : public CYXRandomBaseOperator<1, YXStatRandSeed>
+{
+public:
+    CYXRandomSeedOperator();
+};
+
+// 2139 roll(s [, c]): floor(p * s) + 1, or the sum of c such rolls (0 when c
+// is below 1). With a one-dimensional array a, element 0 holds the item
+// count N and a pick is element floor(p * N) + 1; a pick outside the array
+// (N <= 0 or beyond its end) is NaN. A count above kYXMaxRollCount is 3100.
+class CYXDiceRollOperator : public CYXNumericOperator<1, 2>
+{
+public:
+    CYXDiceRollOperator();
+    long DoOperation(long& pc) override;
+};
+
+// 2201 comb(n, k): n! / ((n - k)! k!) on the floored arguments.
+class CYXCombinationsOperator : public CYXNumericOperator<2, 2>
+{
+public:
+    CYXCombinationsOperator();
+    long DoOperation(long& pc) override;
+};
+
+// 2202 perm(n, k): n! / (n - k)! on the floored arguments.
+class CYXPermutationsOperator : public CYXNumericOperator<2, 2>
+{
+public:
+    CYXPermutationsOperator();
+    long DoOperation(long& pc) override;
+};
+
+#endif

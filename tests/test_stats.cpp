@@ -1,0 +1,439 @@
+// Statistics, random numbers, combinations and permutations: value tables
+// and generator draws through the exported functions, the array forms on
+// datums under a context.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "YXDatum.h"
+#include "YXExecutor.h"
+#include "YXOperator.h"
+#include "YXOperatorFactory.h"
+#include "YXProbsAndStatsOperators.h"
+#include "YXYaxenAPI.h"
+#include "anchor_environment.h"
+
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The Mersenne Twister as first published (1998): seeding by the
+// multiplier 69069, draws y / (2^32 - 1) in [0, 1]. Written here apart from
+// the engine's generator, so the two can be compared.
+class ReferenceMT
+{
+public:
+    explicit ReferenceMT(uint32_t ulSeed)
+    {
+        m_mt[0] = ulSeed;
+        for (int i = 1; i < kN; i++)
+            m_mt[i] = 69069u * m_mt[i - 1];
+        m_i = kN;
+    }
+
+    double Next()
+    {
+        static const uint32_t kMag01[2] = {0u, 0x9908b0dfu};
+        if (m_i >= kN) {
+            int kk = 0;
+            uint32_t y;
+            for (; kk < kN - kM; kk++) {
+                y = (m_mt[kk] & 0x80000000u) | (m_mt[kk + 1] & 0x7fffffffu);
+                m_mt[kk] = m_mt[kk + kM] ^ (y >> 1) ^ kMag01[y & 1u];
+            }
+            for (; kk < kN - 1; kk++) {
+                y = (m_mt[kk] & 0x80000000u) | (m_mt[kk + 1] & 0x7fffffffu);
+                m_mt[kk] = m_mt[kk + (kM - kN)] ^ (y >> 1) ^ kMag01[y & 1u];
+            }
+            y = (m_mt[kN - 1] & 0x80000000u) | (m_mt[0] & 0x7fffffffu);
+            m_mt[kN - 1] = m_mt[kM - 1] ^ (y >> 1) ^ kMag01[y & 1u];
+            m_i = 0;
+        }
+        uint32_t y = m_mt[m_i++];
+        y ^= y >> 11;
+        y ^= (y << 7) & 0x9d2c5680u;
+        y ^= (y << 15) & 0xefc60000u;
+        y ^= y >> 18;
+        return static_cast<double>(y) / 4294967295.0;
+    }
+
+private:
+    static constexpr int kN = 624;
+    static constexpr int kM = 397;
+    uint32_t m_mt[kN];
+    int m_i;
+};
+
+// Compares a value with an expectation that may be NaN.
+::testing::AssertionResult Same(double dActual, double dExpected)
+{
+    if (std::isnan(dExpected) ? std::isnan(dActual) : dActual == dExpected)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << dActual << " instead of " << dExpected;
+}
+
+// ---- Through the exported functions ---------------------------------------------
+
+// Each test evaluates in a fresh private context, whose generator starts
+// from the default seed.
+class StatsApi : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        yxReset();
+        yxClearContext();
+        ASSERT_NE(yxCreatePrivateContext("Stats"), 0ULL);
+        ASSERT_NE(yxSetContext("Stats", false), 0ULL);
+    }
+    void TearDown() override { yxReset(); }
+
+    // The value of the text; the evaluation must succeed.
+    static double Value(const std::string& text)
+    {
+        const double dValue = yxEvalExpStrToNum(text.c_str());
+        EXPECT_EQ(yxGetLastErrorID(), kNoError) << text;
+        return dValue;
+    }
+};
+
+std::string Numbers(int iFirst, int iLast)
+{
+    std::string text;
+    for (int i = iFirst; i <= iLast; i++)
+        text += (text.empty() ? "" : ",") + std::to_string(i);
+    return text;
+}
+
+TEST_F(StatsApi, StatisticsOfOperandLists)
+{
+    // gmean(-2, 8) is NaN (pow of a negative product): it stands for NaN.
+    struct SCase
+    {
+        std::string text;
+        double dExpected;
+    };
+    const SCase kCases[] = {
+        {"sum(1, 2, 3.5)", 6.5},
+        {"sum(-4)", -4.0},
+        {"average(1, 2, 6)", 3.0},
+        {"amean(1, 2, 6)", 3.0},
+        {"variance(2, 4)", 2.0},
+        {"variance(2, 4, 4, 4, 5, 5, 7, 9)", 32.0 / 7.0},  // sample, not population (4)
+        {"variance(7)", kNaN},
+        {"stddev(2, 4)", std::sqrt(2.0)},
+        {"stddev(7)", kNaN},
+        {"rms(3, 4)", std::sqrt(12.5)},
+        {"gmean(2, 8)", 4.0},
+        {"gmean(-2, 8)", kNaN},
+        {"hmean(1, 2, 4)", 12.0 / 7.0},
+        {"hmean(1, 0)", 2.0},
+        {"hmean(0, 0)", 0.0},
+        {"hmean(1, gmean(-2, 8))", kNaN},
+        {"min(3, gmean(-2, 8), 1)", 1.0},
+        {"max(3, gmean(-2, 8), 1)", 3.0},
+        {"max(gmean(-2, 8), 3)", kNaN},
+        {"min(gmean(-2, 8), 3)", kNaN},
+        {"min(4, -2, 9)", -2.0},
+        {"max(4, -2, 9)", 9.0},
+        {"range(4, -2, 9)", 11.0},
+        {"range(5)", 0.0},
+        {"max(" + Numbers(1, 32) + ")", 32.0},
+        {"sum(" + Numbers(1, 32) + ")", 528.0},
+        {"comb(5, 5)", 1.0},
+        {"comb(5, 6)", 0.0},
+        {"comb(5, 2)", 10.0},
+        {"comb(10, 3)", 120.0},
+        {"comb(4.9, 2.2)", 6.0},
+        {"comb(170, 170)", 1.0},
+        {"perm(5, 2)", 20.0},
+        {"perm(5, 0)", 1.0},
+        {"perm(5, 6)", 0.0},
+        {"perm(10, 3)", 720.0},
+        {"comb(gmean(-2, 8), 2)", kNaN},
+        {"perm(5, gmean(-2, 8))", kNaN},
+    };
+    for (const SCase& c : kCases)
+        EXPECT_TRUE(Same(Value(c.text), c.dExpected)) << c.text;
+}
+
+TEST_F(StatsApi, RefusedOperandsAndArguments)
+{
+    struct SCase
+    {
+        std::string text;
+        long lError;
+    };
+    const SCase kCases[] = {
+        {"max(" + Numbers(1, 33) + ")", kErrTooManyOperands},
+        {"sum(\"a\")", kErrTypeMismatch},
+        {"comb(171, 1)", kErrOverflow},
+        {"comb(1, 171)", kErrOverflow},
+        {"perm(170.5, 171)", kErrOverflow},
+        {"perm(-1, 2)", kErrResultUndefined},
+        {"comb(2, -0.5)", kErrResultUndefined},
+        {"comb(-1, gmean(-2, 8))", kErrResultUndefined},
+        {"roll(6, 1E15)", kErrOverflow},
+        {"roll(6, 1000001)", kErrOverflow},
+    };
+    for (const SCase& c : kCases) {
+        yxEvalExpStrToNum(c.text.c_str());
+        EXPECT_EQ(yxGetLastErrorID(), c.lError) << c.text;
+    }
+}
+
+TEST_F(StatsApi, DefaultSeedDrawsMatchTheReference)
+{
+    // The published first draws of the generator seeded with 4357.
+    EXPECT_EQ(Value("rand(1)"), 0.8173300600185361);
+    EXPECT_EQ(Value("rand(1)"), 0.9990608997175147);
+    EXPECT_EQ(Value("rand(1)"), 0.5103543725587322);
+    // Past the first regeneration of the state (624 words).
+    ReferenceMT reference(4357);
+    for (int i = 0; i < 3; i++)
+        reference.Next();
+    for (int i = 3; i < 1300; i++)
+        ASSERT_EQ(Value("rand(1)"), reference.Next()) << "draw " << i;
+}
+
+TEST_F(StatsApi, SeededDrawsMatchTheReference)
+{
+    EXPECT_EQ(Value("randseed(5)"), 5.0);
+    ReferenceMT reference(5);
+    for (int i = 0; i < 1300; i++)
+        ASSERT_EQ(Value("rand(1)"), reference.Next()) << "draw " << i;
+    // Reseeding starts the same sequence again, in the same run too.
+    ReferenceMT again(5);
+    EXPECT_EQ(Value("rand(1); randseed(5); rand(1)"), again.Next());
+}
+
+TEST_F(StatsApi, SeedsTruncateToTheLow32BitsOfTheirMagnitude)
+{
+    // Each seed text reseeds like the plain seed beside it.
+    struct SCase
+    {
+        const char* szSeed;
+        uint32_t ulSeed;
+    };
+    const SCase kCases[] = {
+        {"5.9", 5}, {"-5.2", 5}, {"-0.5", 0}, {"4294967301", 5}, {"2^40 + 7", 7},
+        {"1E300", 0}, {"1E309", 0}, {"-1E309", 0}, {"gmean(-2, 8)", 0},
+    };
+    for (const SCase& c : kCases) {
+        const std::string text = std::string("randseed(") + c.szSeed + "); rand(1)";
+        ReferenceMT reference(c.ulSeed);
+        EXPECT_EQ(Value(text), reference.Next()) << c.szSeed;
+    }
+    // The seed is the result, whatever it is.
+    EXPECT_EQ(Value("randseed(5.9)"), 5.9);
+    EXPECT_TRUE(std::isinf(Value("randseed(1E309)")));
+}
+
+TEST_F(StatsApi, DrawsScaleAndRound)
+{
+    // Each text after randseed(11), with its value from the reference draws.
+    ReferenceMT r(11);
+    struct SCase
+    {
+        const char* szText;
+        double dExpected;
+    };
+    const double p1 = r.Next(), p2 = r.Next(), p3 = r.Next(), p4 = r.Next(), p5 = r.Next();
+    const SCase kCases[] = {
+        {"rand(10)", p1 * 10.0},
+        {"rand(-3)", p1 * -3.0},
+        {"randrange(1, 6)", 1.0 + std::floor(p1 * 6.0)},
+        {"randrange(-10, 10)", -10.0 + std::floor(p1 * 21.0)},
+        {"roll(6)", std::floor(p1 * 6.0) + 1.0},
+        {"roll(20, 1)", std::floor(p1 * 20.0) + 1.0},
+        {"roll(6, 3)", std::floor(p1 * 6.0) + std::floor(p2 * 6.0) + std::floor(p3 * 6.0) + 3.0},
+        {"roll(6, 2.9)", std::floor(p1 * 6.0) + std::floor(p2 * 6.0) + 2.0},
+        {"roll(6, 0)", 0.0},
+        {"roll(6, -2)", 0.0},
+        {"roll(6, 2); rand(1)", p3},
+        {"rand(1); rand(1); rand(1); rand(1); rand(1)", p5},
+    };
+    (void)p4;
+    for (const SCase& c : kCases)
+        EXPECT_EQ(Value(std::string("randseed(11); ") + c.szText), c.dExpected) << c.szText;
+}
+
+TEST_F(StatsApi, RollCountIsCappedAndEndsPromptly)
+{
+    const auto start = std::chrono::steady_clock::now();
+    yxEvalExpStrToNum("roll(6, 1E15)");
+    EXPECT_EQ(yxGetLastErrorID(), kErrOverflow);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    // At the cap every roll is made.
+    ReferenceMT reference(3);
+    double dSum = 0.0;
+    for (int i = 0; i < 1000000; i++)
+        dSum += std::floor(reference.Next() * 6.0) + 1.0;
+    EXPECT_EQ(Value("randseed(3); roll(6, 1E6)"), dSum);
+}
+
+TEST_F(StatsApi, ComplexOperandsUseTheirRealParts)
+{
+    // (-4)^0.5 is 2i, with a real part of about 1E-16.
+    yxSetAllowComplexResults(true);
+    double dImag = 1.0;
+    EXPECT_NEAR(yxEvalExpStrToComp("sum((-4)^0.5, 3)", &dImag), 3.0, 1E-15);
+    EXPECT_EQ(dImag, 0.0);
+    EXPECT_NEAR(yxEvalExpStrToComp("max((-4)^0.5, -1)", &dImag), 0.0, 1E-15);
+    EXPECT_EQ(dImag, 0.0);
+}
+
+// ---- Array forms on datums ------------------------------------------------------------
+
+// Operators of the family under a context (their root), given datum operands.
+class StatsArrays : public ::testing::Test
+{
+protected:
+    CYXDatum* Real(double dValue)
+    {
+        CYXDatum* pDatum = Keep(std::make_unique<CYXDatum>(YXDT_REAL, "x"));
+        pDatum->SetValue(0, &dValue);
+        return pDatum;
+    }
+
+    // An array of the given extents and type holding the values (real parts)
+    // in flat order.
+    CYXDatum* Array(const std::vector<long>& extents, const std::vector<double>& values,
+                    EYXDataType eType = YXDT_REAL)
+    {
+        CYXDatum* pDatum = Keep(std::make_unique<CYXDatum>(eType, "a"));
+        EXPECT_EQ(pDatum->SetIsArray(static_cast<long>(extents.size()), extents.data()), 0);
+        for (size_t i = 0; i < values.size(); i++)
+            EXPECT_EQ(pDatum->SetValue(0, &values[i], static_cast<long>(i)), 0);
+        return pDatum;
+    }
+
+    // Verifies and runs the operator of the id once, under the context, with
+    // the complex step when verification finds a complex operand; the step's
+    // code, the value in dResult.
+    long Run(long lID, const std::vector<CYXDatum*>& operands, double& dResult)
+    {
+        std::unique_ptr<CYXOperator> pOp(m_factory.GetOperator(lID));
+        if (pOp == nullptr)
+            return kErrUnimplemented;
+        pOp->SetParentObject(&m_executor);
+        pOp->CreateOperandList(static_cast<long>(operands.size()));
+        for (auto it = operands.rbegin(); it != operands.rend(); ++it)
+            pOp->AssignOperand(*it);
+        pOp->SetResultOperand(nullptr);
+        const long lVerify = pOp->VerifyOperands();
+        if (lVerify != 0 && lVerify != kComplexOperandFound)
+            return lVerify;
+        long pc = 0;
+        const long lCode = lVerify == 0 ? pOp->DoOperation(pc) : pOp->DoComplexOperation(pc);
+        EXPECT_EQ(pc, lCode == 0 ? 1 : 0);
+        dResult = *static_cast<double*>(pOp->m_pResult->GetValue(0, false));
+        return lCode;
+    }
+
+    double Value(long lID, const std::vector<CYXDatum*>& operands)
+    {
+        double dResult = 0.0;
+        EXPECT_EQ(Run(lID, operands, dResult), 0) << lID;
+        return dResult;
+    }
+
+    CYXDatum* Keep(std::unique_ptr<CYXDatum> pDatum)
+    {
+        m_datums.push_back(std::move(pDatum));
+        return m_datums.back().get();
+    }
+
+    CYXExecutor m_executor;
+    CYXOperatorFactory m_factory;
+    std::vector<std::unique_ptr<CYXDatum>> m_datums;
+};
+
+const long kStatisticIDs[] = {kOpMin,      kOpMax,   kOpAverage, kOpAmean, kOpSum, kOpStdDev,
+                              kOpVariance, kOpRange, kOpGmean,   kOpHmean, kOpRms};
+
+TEST_F(StatsArrays, VectorGivesTheSameStatisticsAsTheListAndIgnoresOtherOperands)
+{
+    const std::vector<double> values = {2.0, 4.0, 4.0, 0.0, 5.0, 9.0};
+    CYXDatum* pArray = Array({6}, values);
+    std::vector<CYXDatum*> list;
+    for (double d : values)
+        list.push_back(Real(d));
+    for (long lID : kStatisticIDs) {
+        const double dList = Value(lID, list);
+        EXPECT_TRUE(Same(Value(lID, {pArray}), dList)) << lID;
+        EXPECT_TRUE(Same(Value(lID, {pArray, Real(100.0), Real(-7.0)}), dList)) << lID;
+    }
+    EXPECT_EQ(Value(kOpSum, {pArray, Real(100.0)}), 24.0);
+}
+
+TEST_F(StatsArrays, OtherShapesAndElementViewsCountAsOneValue)
+{
+    // A two-dimensional array contributes its first element.
+    CYXDatum* pMatrix = Array({2, 2}, {7.0, 1.0, 1.0, 1.0});
+    EXPECT_EQ(Value(kOpSum, {pMatrix, Real(3.0)}), 10.0);
+    // An element view of a vector (what indexing yields) is that element.
+    CYXDatum* pVector = Array({4}, {1.0, 2.0, 30.0, 4.0});
+    CYXDatum element(*pVector);
+    ASSERT_EQ(element.SetCurrentElement(2L), 0);
+    EXPECT_EQ(Value(kOpSum, {&element, Real(5.0)}), 35.0);
+    EXPECT_EQ(Value(kOpMax, {&element}), 30.0);
+    // A vector after the first operand is one value too.
+    EXPECT_EQ(Value(kOpSum, {Real(5.0), pVector}), 6.0);
+}
+
+TEST_F(StatsArrays, ComplexVectorUsesRealParts)
+{
+    CYXDatum* pArray = Array({3}, {1.0, 2.0, 6.0}, YXDT_COMPLEX);
+    const double dImag = 50.0;
+    ASSERT_EQ(pArray->SetValue(1, &dImag, 1L), 0);
+    EXPECT_EQ(Value(kOpAverage, {pArray}), 3.0);
+    EXPECT_EQ(Value(kOpMax, {pArray}), 6.0);
+}
+
+TEST_F(StatsArrays, RollPicksItemsOfAVector)
+{
+    // Element 0 is the item count N; a pick is element floor(p * N) + 1, NaN
+    // when that is not an element or N is not positive.
+    const std::vector<double> items = {10.0, 20.0, 30.0};
+    struct SCase
+    {
+        double dCount;  // element 0
+        long lPicks;    // 0: one operand
+    };
+    const SCase kCases[] = {{3.0, 0}, {3.9, 0}, {3.0, 5}, {2.0, 4}, {4.0, 40}, {0.0, 0}, {-2.0, 1}, {3.0, -1}};
+    for (const SCase& c : kCases) {
+        CYXDatum* pArray = Array({4}, {c.dCount, 10.0, 20.0, 30.0});
+        m_executor.SeedPRNGenerator(static_cast<unsigned long>(9));
+        ReferenceMT reference(9);
+        const long lItems = static_cast<long>(c.dCount);
+        double dExpected = 0.0;
+        for (long i = 0; i < (c.lPicks == 0 ? 1 : c.lPicks); i++) {
+            const long k = static_cast<long>(std::floor(reference.Next() * static_cast<double>(lItems))) + 1;
+            dExpected += lItems <= 0 || k > 3 ? kNaN : items[static_cast<size_t>(k - 1)];
+        }
+        const std::vector<CYXDatum*> operands =
+            c.lPicks == 0 ? std::vector<CYXDatum*>{pArray}
+                          : std::vector<CYXDatum*>{pArray, Real(static_cast<double>(c.lPicks))};
+        EXPECT_TRUE(Same(Value(kOpRoll, operands), dExpected)) << c.dCount << " x" << c.lPicks;
+    }
+}
+
+TEST_F(StatsArrays, RandomOperatorsNeedAContext)
+{
+    std::unique_ptr<CYXOperator> pOp(m_factory.GetOperator(kOpRand));
+    pOp->CreateOperandList(1);
+    pOp->AssignOperand(Real(1.0));
+    pOp->SetResultOperand(nullptr);
+    long pc = 0;
+    EXPECT_EQ(pOp->DoOperation(pc), kErrNotInitialized);
+    EXPECT_EQ(pc, 0);
+}
+
+} // namespace
