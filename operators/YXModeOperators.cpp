@@ -6,7 +6,7 @@
 #include "YXClassTags.h"
 #include "YXConvert.h"
 
-CYXExecutor* YXOwningExecutor(CYXLinkedObject& object)
+CYXExecutor* YXRunningContext(CYXLinkedObject& object)
 {
     CYXLinkedObject* pRoot = object.GetRootObject();
     return pRoot->HasClassTag(kTagCYXExecutor) ? static_cast<CYXExecutor*>(pRoot) : nullptr;
@@ -36,7 +36,7 @@ long CYXPrecisionOperator::VerifyOperands() { return YXArithVerify(*this); }
 // is truncated, so no value converts out of range on any platform.
 long CYXPrecisionOperator::DoOperation(long& pc)
 {
-    CYXExecutor* pExecutor = YXOwningExecutor(*this);
+    CYXExecutor* pExecutor = YXRunningContext(*this);
     if (pExecutor != nullptr) {
         const double dLimit = *static_cast<const double*>(m_ppOperands[0]->GetValue(0, false));
         if (dLimit >= static_cast<double>(INT_MAX) + 1.0)

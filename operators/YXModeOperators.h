@@ -11,7 +11,7 @@
 
 // The context that runs an operator: the root of its tree when that is an
 // executor, else null.
-CYXExecutor* YXOwningExecutor(CYXLinkedObject& object);
+CYXExecutor* YXRunningContext(CYXLinkedObject& object);
 
 // A keyword without operands that calls one setter with a fixed value. It
 // accepts its operands without any check.
@@ -21,7 +21,7 @@ class CYXModeKeywordOperator : public CYXOperator
 public:
     long DoOperation(long& pc) override
     {
-        if (CYXExecutor* pExecutor = YXOwningExecutor(*this))
+        if (CYXExecutor* pExecutor = YXRunningContext(*this))
             (pExecutor->*pfnSetter)(kValue);
         pc++;
         return 0;

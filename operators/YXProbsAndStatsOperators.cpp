@@ -227,7 +227,7 @@ long YXStatCombinations(double n, double k, bool bPerm, double& r)
 
 long YXStatRandomStep(CYXOperator& op, long& pc, PFNYXDraw pfnDraw, bool bComplex)
 {
-    CYXExecutor* pExecutor = YXOwningExecutor(op);
+    CYXExecutor* pExecutor = YXRunningContext(op);
     if (pExecutor == nullptr)
         return kErrNotInitialized;
     const double dValue = pfnDraw(*pExecutor, op.m_ppOperands);
@@ -284,7 +284,7 @@ CYXPermutationsOperator::CYXPermutationsOperator() { SetClassTag(kTagCYXPermutat
 // is refused on every platform rather than truncated.
 long CYXDiceRollOperator::DoOperation(long& pc)
 {
-    CYXExecutor* pExecutor = YXOwningExecutor(*this);
+    CYXExecutor* pExecutor = YXRunningContext(*this);
     if (pExecutor == nullptr)
         return kErrNotInitialized;
     long lCount = 1;

@@ -13,7 +13,7 @@
 
 // Most operands a statistics operator takes in the list form.
 constexpr long kYXMaxStatOperands = 32;
-// Most dice roll and array pick sums: a larger count is refused with 3100
+// The most rolls or picks one roll step makes: a larger count is refused with 3100
 // (kErrOverflow) so that one step always ends promptly.
 constexpr double kYXMaxRollCount = 1000000.0;
 
@@ -60,7 +60,7 @@ void YXStatStoreReal(CYXDatum* pResult, double dValue);
 
 // Base of the operators that take lMinimum to lMaximum numeric operands.
 template <long lMinimum, long lMaximum>
-class CYXNumericOperator : public CYXOperator
+class CYXStatNumericOperator : public CYXOperator
 {
 public:
     long GetOperandsNeeded() override { return lMinimum; }
@@ -73,7 +73,7 @@ public:
 // Base of the ten statistics operators: 1 to 32 numeric operands (or a
 // one-dimensional array) and the statistic pfnStat over their values.
 template <double (*pfnStat)(const SYXStatValues&)>
-class CYXStatisticsOperator : public CYXNumericOperator<1, kYXMaxStatOperands>
+class CYXStatisticsOperator : public CYXStatNumericOperator<1, kYXMaxStatOperands>
 {
 public:
     long DoOperation(long& pc) override
@@ -165,7 +165,7 @@ double YXStatRandRange(CYXExecutor& executor, CYXDatum* const* ppOperands);
 double YXStatRandSeed(CYXExecutor& executor, CYXDatum* const* ppOperands);
 
 template <long lOperands, PFNYXDraw pfnDraw>
-class CYXRandomBaseOperator : public CYXNumericOperator<lOperands, lOperands>
+class CYXRandomBaseOperator : public CYXStatNumericOperator<lOperands, lOperands>
 {
 public:
     long DoOperation(long& pc) override { return YXStatRandomStep(*this, pc, pfnDraw, false); }
@@ -198,7 +198,7 @@ public:
 // is below 1). With a one-dimensional array a, element 0 holds the item
 // count N and a pick is element floor(p * N) + 1; a pick outside the array
 // (N <= 0 or beyond its end) is NaN. A count above kYXMaxRollCount is 3100.
-class CYXDiceRollOperator : public CYXNumericOperator<1, 2>
+class CYXDiceRollOperator : public CYXStatNumericOperator<1, 2>
 {
 public:
     CYXDiceRollOperator();
@@ -206,7 +206,7 @@ public:
 };
 
 // 2201 comb(n, k): n! / ((n - k)! k!) on the floored arguments.
-class CYXCombinationsOperator : public CYXNumericOperator<2, 2>
+class CYXCombinationsOperator : public CYXStatNumericOperator<2, 2>
 {
 public:
     CYXCombinationsOperator();
@@ -214,7 +214,7 @@ public:
 };
 
 // 2202 perm(n, k): n! / (n - k)! on the floored arguments.
-class CYXPermutationsOperator : public CYXNumericOperator<2, 2>
+class CYXPermutationsOperator : public CYXStatNumericOperator<2, 2>
 {
 public:
     CYXPermutationsOperator();
