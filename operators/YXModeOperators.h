@@ -1,13 +1,14 @@
 #ifndef YXMODEOPERATORS_H
 #define YXMODEOPERATORS_H
 
+#include "YXClassTags.h"
 #include "YXExecutor.h"
 #include "YXOperator.h"
 
 // Mode keywords change a setting of the context that runs them when their
 // step runs, so operators after them in the same run already see it, and it
 // stays in force after the evaluation. They evaluate to 0 (the result datum
-// is never written).
+// is never written). Each keyword below names its id.
 
 // The context that runs an operator: the root of its tree when that is an
 // executor, else null.
@@ -19,12 +20,12 @@ template <typename TValue, void (CYXExecutor::*pfnSetter)(TValue), TValue kValue
 class CYXModeKeywordOperator : public CYXOperator
 {
 public:
+    explicit CYXModeKeywordOperator(const char* szTag) { SetClassTag(szTag); }
     long DoOperation(long& pc) override
     {
         if (CYXExecutor* pExecutor = YXRunningContext(*this))
             (pExecutor->*pfnSetter)(kValue);
-        pc++;
-        return 0;
+        return YXStepDone(pc);
     }
     long GetOperandsNeeded() override { return 0; }
     long GetOperandsMaximum() override { return GetOperandsNeeded(); }
@@ -38,114 +39,115 @@ using CYXCoordinateKeyword = CYXModeKeywordOperator<char, &CYXExecutor::SetCoord
 template <char cBase>
 using CYXBaseKeyword = CYXModeKeywordOperator<char, &CYXExecutor::SetNumberBase, cBase>;
 
-// 4001 radians
+// kKwRadians
 class CYXRadiansOperator : public CYXAngleKeyword<'R'>
 {
 public:
-    CYXRadiansOperator();
+    CYXRadiansOperator() : CYXModeKeywordOperator(kTagCYXRadiansOperator) {}
 };
 
-// 4002 degrees
+// kKwDegrees
 class CYXDegreesOperator : public CYXAngleKeyword<'D'>
 {
 public:
-    CYXDegreesOperator();
+    CYXDegreesOperator() : CYXModeKeywordOperator(kTagCYXDegreesOperator) {}
 };
 
-// 4003 grads
+// kKwGrads
 class CYXGradsOperator : public CYXAngleKeyword<'G'>
 {
 public:
-    CYXGradsOperator();
+    CYXGradsOperator() : CYXModeKeywordOperator(kTagCYXGradsOperator) {}
 };
 
-// 4004 millicles: thousandths of a turn.
+// kKwMillicles: thousandths of a turn.
 class CYXMilliclesOperator : public CYXAngleKeyword<'M'>
 {
 public:
-    CYXMilliclesOperator();
+    CYXMilliclesOperator() : CYXModeKeywordOperator(kTagCYXMilliclesOperator) {}
 };
 
-// 4010 polar: complex result text as radius and angle.
+// kKwPolar: complex result text as radius and angle.
 class CYXPolarOperator : public CYXCoordinateKeyword<'P'>
 {
 public:
-    CYXPolarOperator();
+    CYXPolarOperator() : CYXModeKeywordOperator(kTagCYXPolarOperator) {}
 };
 
-// 4011 rect: complex result text as real and imaginary parts.
+// kKwRect: complex result text as real and imaginary parts.
 class CYXRectOperator : public CYXCoordinateKeyword<'R'>
 {
 public:
-    CYXRectOperator();
+    CYXRectOperator() : CYXModeKeywordOperator(kTagCYXRectOperator) {}
 };
 
-// 4020 hex
+// kKwHex
 class CYXHexOperator : public CYXBaseKeyword<'H'>
 {
 public:
-    CYXHexOperator();
+    CYXHexOperator() : CYXModeKeywordOperator(kTagCYXHexOperator) {}
 };
 
-// 4021 duodec: base twelve.
+// kKwDuodec: base twelve.
 class CYXDuodecOperator : public CYXBaseKeyword<'T'>
 {
 public:
-    CYXDuodecOperator();
+    CYXDuodecOperator() : CYXModeKeywordOperator(kTagCYXDuodecOperator) {}
 };
 
-// 4022 decimal
+// kKwDecimal
 class CYXDecimalOperator : public CYXBaseKeyword<'D'>
 {
 public:
-    CYXDecimalOperator();
+    CYXDecimalOperator() : CYXModeKeywordOperator(kTagCYXDecimalOperator) {}
 };
 
-// 4023 octal
+// kKwOctal
 class CYXOctalOperator : public CYXBaseKeyword<'O'>
 {
 public:
-    CYXOctalOperator();
+    CYXOctalOperator() : CYXModeKeywordOperator(kTagCYXOctalOperator) {}
 };
 
-// 4024 binary
+// kKwBinary
 class CYXBinaryOperator : public CYXBaseKeyword<'B'>
 {
 public:
-    CYXBinaryOperator();
+    CYXBinaryOperator() : CYXModeKeywordOperator(kTagCYXBinaryOperator) {}
 };
 
-// 4031 realonly: complex results neither allowed nor forced.
+// kKwRealOnly: complex results neither allowed nor forced.
 class CYXRealOnlyOperator
     : public CYXModeKeywordOperator<bool, &CYXExecutor::SetAllowComplexResults, false>
 {
 public:
-    CYXRealOnlyOperator();
+    CYXRealOnlyOperator() : CYXModeKeywordOperator(kTagCYXRealOnlyOperator) {}
 };
 
-// 4032 allowcomplex: allowed, no longer forced.
+// kKwAllowComplex: allowed, no longer forced.
 class CYXAllowComplexOperator
     : public CYXModeKeywordOperator<bool, &CYXExecutor::SetAllowComplexResults, true>
 {
 public:
-    CYXAllowComplexOperator();
+    CYXAllowComplexOperator() : CYXModeKeywordOperator(kTagCYXAllowComplexOperator) {}
 };
 
-// 4033 forcecomplex: forced, no longer merely allowed.
+// kKwForceComplex: forced, no longer merely allowed.
 class CYXForceComplexOperator
     : public CYXModeKeywordOperator<bool, &CYXExecutor::SetForceComplexResults, true>
 {
 public:
-    CYXForceComplexOperator();
+    CYXForceComplexOperator() : CYXModeKeywordOperator(kTagCYXForceComplexOperator) {}
 };
 
-// 4030 precision n: digits after the radix mark in result text, n truncated
-// toward zero. Below 0 (NaN included) is 3470, above INT_MAX 3100, each
-// leaving the setting unchanged and pc in place. The operand must be a number.
+// kKwPrecision, precision n: digits after the radix mark in result text, n truncated
+// toward zero. Below 0 (NaN included) is kErrNegativePrecision, above INT_MAX
+// kErrOverflow, each leaving the setting unchanged and pc in place. The
+// operand must be a number.
 class CYXPrecisionOperator : public CYXOperator
 {
 public:
-    CYXPrecisionOperator();
+    CYXPrecisionOperator() { SetClassTag(kTagCYXPrecisionOperator); }
     long DoOperation(long& pc) override;
     long GetOperandsNeeded() override { return 1; }
     long GetOperandsMaximum() override { return GetOperandsNeeded(); }

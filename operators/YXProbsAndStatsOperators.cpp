@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "YXClassTags.h"
 #include "YXConvert.h"
 #include "YXExecutor.h"
 #include "YXOperatorSupport.h"
@@ -87,10 +86,7 @@ long CountingStep(CYXOperator& op, long& pc, bool bPerm)
     const long lCode = YXStatCombinations(YXStatValueOf(op.m_ppOperands[0]),
                                           YXStatValueOf(op.m_ppOperands[1]), bPerm, r);
     YXStatStoreReal(op.m_pResult, r);
-    if (lCode != 0)
-        return lCode;
-    pc++;
-    return 0;
+    return YXStepFinish(lCode, pc);
 }
 
 } // namespace
@@ -127,7 +123,7 @@ double SYXStatValues::operator[](long i) const
 
 void YXStatStoreReal(CYXDatum* pResult, double dValue)
 {
-    *static_cast<double*>(pResult->GetValue(0, false)) = dValue;
+    YXRealPart(pResult) = dValue;
     if (pResult->GetDatumType() == YXDT_COMPLEX)
         *static_cast<double*>(pResult->GetValue(1, false)) = 0.0;
 }
@@ -234,9 +230,8 @@ long YXStatRandomStep(CYXOperator& op, long& pc, PFNYXDraw pfnDraw, bool bComple
     if (bComplex)
         YXStatStoreReal(op.m_pResult, dValue);
     else
-        *static_cast<double*>(op.m_pResult->GetValue(0, false)) = dValue;
-    pc++;
-    return 0;
+        YXRealPart(op.m_pResult) = dValue;
+    return YXStepDone(pc);
 }
 
 double YXStatRand(CYXExecutor& executor, CYXDatum* const* ppOperands)
@@ -260,26 +255,6 @@ double YXStatRandSeed(CYXExecutor& executor, CYXDatum* const* ppOperands)
 
 // ---- Operators ------------------------------------------------------------------------
 
-CYXMinimumOperator::CYXMinimumOperator() { SetClassTag(kTagCYXMinimumOperator); }
-CYXMaximumOperator::CYXMaximumOperator() { SetClassTag(kTagCYXMaximumOperator); }
-CYXArithmeticMeanOperator::CYXArithmeticMeanOperator() { SetClassTag(kTagCYXArithmeticMeanOperator); }
-CYXSumOperator::CYXSumOperator() { SetClassTag(kTagCYXSumOperator); }
-CYXStandardDeviationOperator::CYXStandardDeviationOperator()
-{
-    SetClassTag(kTagCYXStandardDeviationOperator);
-}
-CYXVarianceOperator::CYXVarianceOperator() { SetClassTag(kTagCYXVarianceOperator); }
-CYXRangeOperator::CYXRangeOperator() { SetClassTag(kTagCYXRangeOperator); }
-CYXGeometricMeanOperator::CYXGeometricMeanOperator() { SetClassTag(kTagCYXGeometricMeanOperator); }
-CYXHarmonicMeanOperator::CYXHarmonicMeanOperator() { SetClassTag(kTagCYXHarmonicMeanOperator); }
-CYXRootMeanSquareOperator::CYXRootMeanSquareOperator() { SetClassTag(kTagCYXRootMeanSquareOperator); }
-CYXRandomOperator::CYXRandomOperator() { SetClassTag(kTagCYXRandomOperator); }
-CYXRandomRangeOperator::CYXRandomRangeOperator() { SetClassTag(kTagCYXRandomRangeOperator); }
-CYXRandomSeedOperator::CYXRandomSeedOperator() { SetClassTag(kTagCYXRandomSeedOperator); }
-CYXDiceRollOperator::CYXDiceRollOperator() { SetClassTag(kTagCYXDiceRollOperator); }
-CYXCombinationsOperator::CYXCombinationsOperator() { SetClassTag(kTagCYXCombinationsOperator); }
-CYXPermutationsOperator::CYXPermutationsOperator() { SetClassTag(kTagCYXPermutationsOperator); }
-
 // The count is checked on the double, before any conversion, so a huge count
 // is refused on every platform rather than truncated.
 long CYXDiceRollOperator::DoOperation(long& pc)
@@ -302,8 +277,7 @@ long CYXDiceRollOperator::DoOperation(long& pc)
     for (long i = 0; i < lCount; i++)
         dSum += bArray ? PickItem(*pExecutor, pFirst, lItems) : RollDie(*pExecutor, dSides);
     YXStatStoreReal(m_pResult, dSum);
-    pc++;
-    return 0;
+    return YXStepDone(pc);
 }
 
 long CYXCombinationsOperator::DoOperation(long& pc) { return CountingStep(*this, pc, false); }

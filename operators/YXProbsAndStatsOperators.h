@@ -2,6 +2,7 @@
 #define YXPROBSANDSTATSOPERATORS_H
 
 #include "YXArithmeticOperators.h"
+#include "YXClassTags.h"
 #include "YXModeOperators.h"
 #include "YXOperator.h"
 
@@ -9,12 +10,13 @@
 // numbers from the context's generator, combinations and permutations. Every
 // step writes a real value into the result datum (imaginary part 0 when the
 // result is complex), advances pc and returns 0; only comb, perm and an
-// oversized roll count fail, with pc left in place and the result 0.
+// oversized roll count fail, with pc left in place and the result 0. Each
+// operator below names the ids it serves.
 
 // Most operands a statistics operator takes in the list form.
 constexpr long kYXMaxStatOperands = 32;
-// The most rolls or picks one roll step makes: a larger count is refused with 3100
-// (kErrOverflow) so that one step always ends promptly.
+// The most rolls or picks one roll step makes: a larger count is refused with
+// kErrOverflow, so that one step always ends promptly.
 constexpr double kYXMaxRollCount = 1000000.0;
 
 // The values a statistics operator works on. Array form: operand 0 is a
@@ -50,8 +52,9 @@ double YXStatMin(const SYXStatValues& v);
 double YXStatMax(const SYXStatValues& v);
 double YXStatRange(const SYXStatValues& v);
 
-// comb (bPerm false) and perm of n and k: 3150 for a negative argument, 3100
-// for a floored argument above 170, each with r = 0; NaN gives NaN.
+// comb (bPerm false) and perm of n and k: kErrResultUndefined for a negative
+// argument, kErrOverflow for a floored argument above 170, each with r = 0;
+// NaN gives NaN.
 long YXStatCombinations(double n, double k, bool bPerm, double& r);
 
 // Stores a real result: value part 0, and imaginary part 0 when the result
@@ -65,8 +68,9 @@ class CYXStatNumericOperator : public CYXOperator
 public:
     long GetOperandsNeeded() override { return lMinimum; }
     long GetOperandsMaximum() override { return lMaximum; }
-    // Numbers held as doubles only (3090 otherwise), so every step reads
-    // doubles; a complex operand makes the expression complex (3480).
+    explicit CYXStatNumericOperator(const char* szTag) { SetClassTag(szTag); }
+    // Numbers held as doubles only (kErrTypeMismatch otherwise), so every step
+    // reads doubles; a complex operand makes the expression complex.
     long VerifyOperands() override { return YXArithVerify(*this); }
 };
 
@@ -76,87 +80,88 @@ template <double (*pfnStat)(const SYXStatValues&)>
 class CYXStatisticsOperator : public CYXStatNumericOperator<1, kYXMaxStatOperands>
 {
 public:
+    using CYXStatNumericOperator<1, kYXMaxStatOperands>::CYXStatNumericOperator;
     long DoOperation(long& pc) override
     {
         YXStatStoreReal(this->m_pResult, pfnStat(SYXStatValues::Of(*this)));
-        pc++;
-        return 0;
+        return YXStepDone(pc);
     }
 };
 
-// 2116 min: smallest value; a NaN never replaces the current one; NaN for an empty array.
+// kOpMin: smallest value; a NaN never replaces the current one; NaN for an empty array.
 class CYXMinimumOperator : public CYXStatisticsOperator<YXStatMin>
 {
 public:
-    CYXMinimumOperator();
+    CYXMinimumOperator() : CYXStatisticsOperator(kTagCYXMinimumOperator) {}
 };
 
-// 2117 max: largest value, as min.
+// kOpMax: largest value, as min.
 class CYXMaximumOperator : public CYXStatisticsOperator<YXStatMax>
 {
 public:
-    CYXMaximumOperator();
+    CYXMaximumOperator() : CYXStatisticsOperator(kTagCYXMaximumOperator) {}
 };
 
-// 2130 average, 2137 amean: sum / n.
+// kOpAverage, kOpAmean: sum / n.
 class CYXArithmeticMeanOperator : public CYXStatisticsOperator<YXStatMean>
 {
 public:
-    CYXArithmeticMeanOperator();
+    CYXArithmeticMeanOperator() : CYXStatisticsOperator(kTagCYXArithmeticMeanOperator) {}
 };
 
-// 2131 sum: added in order; 0 without values.
+// kOpSum: added in order; 0 without values.
 class CYXSumOperator : public CYXStatisticsOperator<YXStatSum>
 {
 public:
-    CYXSumOperator();
+    CYXSumOperator() : CYXStatisticsOperator(kTagCYXSumOperator) {}
 };
 
-// 2132 stddev: square root of the sample variance.
+// kOpStdDev: square root of the sample variance.
 class CYXStandardDeviationOperator : public CYXStatisticsOperator<YXStatStdDev>
 {
 public:
-    CYXStandardDeviationOperator();
+    CYXStandardDeviationOperator() : CYXStatisticsOperator(kTagCYXStandardDeviationOperator) {}
 };
 
-// 2133 variance: sample variance (divided by n - 1), two passes.
+// kOpVariance: sample variance (divided by n - 1), two passes.
 class CYXVarianceOperator : public CYXStatisticsOperator<YXStatVariance>
 {
 public:
-    CYXVarianceOperator();
+    CYXVarianceOperator() : CYXStatisticsOperator(kTagCYXVarianceOperator) {}
 };
 
-// 2134 range: largest minus smallest, one scan.
+// kOpRange: largest minus smallest, one scan.
 class CYXRangeOperator : public CYXStatisticsOperator<YXStatRange>
 {
 public:
-    CYXRangeOperator();
+    CYXRangeOperator() : CYXStatisticsOperator(kTagCYXRangeOperator) {}
 };
 
-// 2135 gmean: product ^ (1 / n); 1 without values.
+// kOpGmean: product ^ (1 / n); 1 without values.
 class CYXGeometricMeanOperator : public CYXStatisticsOperator<YXStatGmean>
 {
 public:
-    CYXGeometricMeanOperator();
+    CYXGeometricMeanOperator() : CYXStatisticsOperator(kTagCYXGeometricMeanOperator) {}
 };
 
-// 2136 hmean: n / (sum of 1 / x over the values not 0); 0 when that sum is 0.
+// kOpHmean: n / (sum of 1 / x over the values not 0); 0 when that sum is 0.
 class CYXHarmonicMeanOperator : public CYXStatisticsOperator<YXStatHmean>
 {
 public:
-    CYXHarmonicMeanOperator();
+    CYXHarmonicMeanOperator() : CYXStatisticsOperator(kTagCYXHarmonicMeanOperator) {}
 };
 
-// 2138 rms: square root of the mean of the squares.
+// kOpRms: square root of the mean of the squares.
 class CYXRootMeanSquareOperator : public CYXStatisticsOperator<YXStatRms>
 {
 public:
-    CYXRootMeanSquareOperator();
+    CYXRootMeanSquareOperator() : CYXStatisticsOperator(kTagCYXRootMeanSquareOperator) {}
 };
 
 // Base of rand, randrange and randseed: the step pfnDraw computes the value
 // on the context's generator. Their complex step also clears the imaginary
-// part of a complex result. Without a context the step fails with 3010.
+// part of a complex result. Without a context the step fails with
+// kErrNotInitialized.
 typedef double (*PFNYXDraw)(CYXExecutor& executor, CYXDatum* const* ppOperands);
 
 long YXStatRandomStep(CYXOperator& op, long& pc, PFNYXDraw pfnDraw, bool bComplex);
@@ -168,56 +173,58 @@ template <long lOperands, PFNYXDraw pfnDraw>
 class CYXRandomBaseOperator : public CYXStatNumericOperator<lOperands, lOperands>
 {
 public:
+    using CYXStatNumericOperator<lOperands, lOperands>::CYXStatNumericOperator;
     long DoOperation(long& pc) override { return YXStatRandomStep(*this, pc, pfnDraw, false); }
     long DoComplexOperation(long& pc) override { return YXStatRandomStep(*this, pc, pfnDraw, true); }
 };
 
-// 2121 rand(x): p * x, p the next draw in [0, 1].
+// kOpRand, rand(x): p * x, p the next draw in [0, 1].
 class CYXRandomOperator : public CYXRandomBaseOperator<1, YXStatRand>
 {
 public:
-    CYXRandomOperator();
+    CYXRandomOperator() : CYXRandomBaseOperator(kTagCYXRandomOperator) {}
 };
 
-// 2122 randrange(a, b): a + floor(p * (b - a + 1)).
+// kOpRandRange, randrange(a, b): a + floor(p * (b - a + 1)).
 class CYXRandomRangeOperator : public CYXRandomBaseOperator<2, YXStatRandRange>
 {
 public:
-    CYXRandomRangeOperator();
+    CYXRandomRangeOperator() : CYXRandomBaseOperator(kTagCYXRandomRangeOperator) {}
 };
 
-// 2125 randseed(x): reseeds the generator with |x| truncated (low 32 bits);
+// kOpRandSeed, randseed(x): reseeds the generator with |x| truncated (low 32 bits);
 // yields x.
 class CYXRandomSeedOperator : public CYXRandomBaseOperator<1, YXStatRandSeed>
 {
 public:
-    CYXRandomSeedOperator();
+    CYXRandomSeedOperator() : CYXRandomBaseOperator(kTagCYXRandomSeedOperator) {}
 };
 
-// 2139 roll(s [, c]): floor(p * s) + 1, or the sum of c such rolls (0 when c
+// kOpRoll, roll(s [, c]): floor(p * s) + 1, or the sum of c such rolls (0 when c
 // is below 1). With a one-dimensional array a, element 0 holds the item
 // count N and a pick is element floor(p * N) + 1; a pick outside the array
-// (N <= 0 or beyond its end) is NaN. A count above kYXMaxRollCount is 3100.
+// (N <= 0 or beyond its end) is NaN. A count above kYXMaxRollCount is
+// kErrOverflow.
 class CYXDiceRollOperator : public CYXStatNumericOperator<1, 2>
 {
 public:
-    CYXDiceRollOperator();
+    CYXDiceRollOperator() : CYXStatNumericOperator(kTagCYXDiceRollOperator) {}
     long DoOperation(long& pc) override;
 };
 
-// 2201 comb(n, k): n! / ((n - k)! k!) on the floored arguments.
+// kOpComb, comb(n, k): n! / ((n - k)! k!) on the floored arguments.
 class CYXCombinationsOperator : public CYXStatNumericOperator<2, 2>
 {
 public:
-    CYXCombinationsOperator();
+    CYXCombinationsOperator() : CYXStatNumericOperator(kTagCYXCombinationsOperator) {}
     long DoOperation(long& pc) override;
 };
 
-// 2202 perm(n, k): n! / (n - k)! on the floored arguments.
+// kOpPerm, perm(n, k): n! / (n - k)! on the floored arguments.
 class CYXPermutationsOperator : public CYXStatNumericOperator<2, 2>
 {
 public:
-    CYXPermutationsOperator();
+    CYXPermutationsOperator() : CYXStatNumericOperator(kTagCYXPermutationsOperator) {}
     long DoOperation(long& pc) override;
 };
 

@@ -8,6 +8,7 @@
 
 #include "YXErrors.h"
 #include "YXYaxenAPI.h"
+#include "eval_paths.h"
 
 namespace {
 
@@ -220,6 +221,25 @@ TEST_F(Modes, KeptExpressionChangesItsOwnContext)
     EXPECT_EQ(yxEvalExpHndl(ullHandle), 'N');
     EXPECT_EQ(Describe(CurrentModes()), Describe({'R', 'H', 'R', false, false, 2}));
     yxDeleteExp(ullHandle);
+}
+
+// Every evaluation path agrees on a keyword's value and refusals.
+class ModeRows : public EvalPaths
+{
+};
+
+TEST_F(ModeRows, ValuesAndRefusals)
+{
+    CheckRows({
+        {"hex", 0.0},
+        {"radians; 1 + 1", 2.0},
+        {"precision 3.9", 0.0},
+        {"precision x", 0.0},
+        {"precision -1", kErrNegativePrecision},
+        {"precision -x; 5", kErrNegativePrecision},
+        {"precision 1E12", kErrOverflow},
+        {"precision \"5\"", kErrTypeMismatch},
+    });
 }
 
 } // namespace

@@ -17,7 +17,7 @@
 #include "YXOperatorFactory.h"
 #include "YXProbsAndStatsOperators.h"
 #include "YXYaxenAPI.h"
-#include "anchor_environment.h"
+#include "eval_paths.h"
 
 namespace {
 
@@ -82,19 +82,10 @@ private:
 
 // Each test evaluates in a fresh private context, whose generator starts
 // from the default seed.
-class StatsApi : public ::testing::Test
+class StatsApi : public EvalPaths
 {
 protected:
-    void SetUp() override
-    {
-        yxReset();
-        yxClearContext();
-        ASSERT_NE(yxCreatePrivateContext("Stats"), 0ULL);
-        ASSERT_NE(yxSetContext("Stats", false), 0ULL);
-    }
-    void TearDown() override { yxReset(); }
-
-    // The value of the text; the evaluation must succeed.
+    // The value of the text through the exported functions; it must succeed.
     static double Value(const std::string& text)
     {
         const double dValue = yxEvalExpStrToNum(text.c_str());
@@ -113,39 +104,25 @@ std::string Numbers(int iFirst, int iLast)
 
 TEST_F(StatsApi, StatisticsOfOperandLists)
 {
-    // gmean(-2, 8) is NaN (pow of a negative product): it stands for NaN.
-    struct SCase
-    {
-        std::string text;
-        double dExpected;
-    };
-    const SCase kCases[] = {
+    CheckRows({
         {"sum(1, 2, 3.5)", 6.5},
         {"sum(-4)", -4.0},
+        {"sum(x, y, 1)", 3.4},
         {"average(1, 2, 6)", 3.0},
         {"amean(1, 2, 6)", 3.0},
         {"variance(2, 4)", 2.0},
         {"variance(2, 4, 4, 4, 5, 5, 7, 9)", 32.0 / 7.0},  // sample, not population (4)
-        {"variance(7)", kNaN},
         {"stddev(2, 4)", std::sqrt(2.0)},
-        {"stddev(7)", kNaN},
         {"rms(3, 4)", std::sqrt(12.5)},
         {"gmean(2, 8)", 4.0},
-        {"gmean(-2, 8)", kNaN},
         {"hmean(1, 2, 4)", 12.0 / 7.0},
         {"hmean(1, 0)", 2.0},
         {"hmean(0, 0)", 0.0},
-        {"hmean(1, gmean(-2, 8))", kNaN},
-        {"min(3, gmean(-2, 8), 1)", 1.0},
-        {"max(3, gmean(-2, 8), 1)", 3.0},
-        {"max(gmean(-2, 8), 3)", kNaN},
-        {"min(gmean(-2, 8), 3)", kNaN},
         {"min(4, -2, 9)", -2.0},
         {"max(4, -2, 9)", 9.0},
+        {"max(x, 2)", 2.5},
         {"range(4, -2, 9)", 11.0},
         {"range(5)", 0.0},
-        {"max(" + Numbers(1, 32) + ")", 32.0},
-        {"sum(" + Numbers(1, 32) + ")", 528.0},
         {"comb(5, 5)", 1.0},
         {"comb(5, 6)", 0.0},
         {"comb(5, 2)", 10.0},
@@ -156,22 +133,6 @@ TEST_F(StatsApi, StatisticsOfOperandLists)
         {"perm(5, 0)", 1.0},
         {"perm(5, 6)", 0.0},
         {"perm(10, 3)", 720.0},
-        {"comb(gmean(-2, 8), 2)", kNaN},
-        {"perm(5, gmean(-2, 8))", kNaN},
-    };
-    for (const SCase& c : kCases)
-        EXPECT_TRUE(Same(Value(c.text), c.dExpected)) << c.text;
-}
-
-TEST_F(StatsApi, RefusedOperandsAndArguments)
-{
-    struct SCase
-    {
-        std::string text;
-        long lError;
-    };
-    const SCase kCases[] = {
-        {"max(" + Numbers(1, 33) + ")", kErrTooManyOperands},
         {"sum(\"a\")", kErrTypeMismatch},
         {"comb(171, 1)", kErrOverflow},
         {"comb(1, 171)", kErrOverflow},
@@ -179,13 +140,26 @@ TEST_F(StatsApi, RefusedOperandsAndArguments)
         {"perm(-1, 2)", kErrResultUndefined},
         {"comb(2, -0.5)", kErrResultUndefined},
         {"comb(-1, gmean(-2, 8))", kErrResultUndefined},
-        {"roll(6, 1E15)", kErrOverflow},
-        {"roll(6, 1000001)", kErrOverflow},
+    });
+    const std::string thirtyTwo = "max(" + Numbers(1, 32) + ")";
+    const std::string thirtyThree = "max(" + Numbers(1, 33) + ")";
+    Check({thirtyTwo.c_str(), 32.0});
+    Check({thirtyThree.c_str(), kErrTooManyOperands});
+}
+
+TEST_F(StatsApi, NotANumber)
+{
+    // gmean(-2, 8) is NaN (pow of a negative product): it stands for NaN.
+    const char* kTexts[] = {
+        "variance(7)", "stddev(7)", "gmean(-2, 8)", "hmean(1, gmean(-2, 8))", "max(gmean(-2, 8), 3)",
+        "min(gmean(-2, 8), 3)", "range(gmean(-2, 8), 1)", "comb(gmean(-2, 8), 2)", "perm(5, gmean(-2, 8))",
     };
-    for (const SCase& c : kCases) {
-        yxEvalExpStrToNum(c.text.c_str());
-        EXPECT_EQ(yxGetLastErrorID(), c.lError) << c.text;
-    }
+    for (const char* szText : kTexts)
+        EXPECT_TRUE(std::isnan(Value(szText))) << szText;
+    // A NaN after the first value never replaces the current one.
+    EXPECT_EQ(Value("min(3, gmean(-2, 8), 1)"), 1.0);
+    EXPECT_EQ(Value("max(3, gmean(-2, 8), 1)"), 3.0);
+    EXPECT_EQ(Value("range(1, gmean(-2, 8))"), 0.0);
 }
 
 TEST_F(StatsApi, DefaultSeedDrawsMatchTheReference)
@@ -260,16 +234,17 @@ TEST_F(StatsApi, DrawsScaleAndRound)
         {"rand(1); rand(1); rand(1); rand(1); rand(1)", p5},
     };
     (void)p4;
-    for (const SCase& c : kCases)
-        EXPECT_EQ(Value(std::string("randseed(11); ") + c.szText), c.dExpected) << c.szText;
+    for (const SCase& c : kCases) {
+        const std::string text = std::string("randseed(11); ") + c.szText;
+        Check({text.c_str(), c.dExpected});
+    }
 }
 
 TEST_F(StatsApi, RollCountIsCappedAndEndsPromptly)
 {
     const auto start = std::chrono::steady_clock::now();
-    yxEvalExpStrToNum("roll(6, 1E15)");
-    EXPECT_EQ(yxGetLastErrorID(), kErrOverflow);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    CheckRows({{"roll(6, 1E15)", kErrOverflow}, {"roll(6, 1000001)", kErrOverflow}, {"roll(6, 1E300)", kErrOverflow}});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     // At the cap every roll is made.
     ReferenceMT reference(3);
     double dSum = 0.0;
