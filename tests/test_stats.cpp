@@ -264,6 +264,20 @@ TEST_F(StatsApi, ComplexOperandsUseTheirRealParts)
     EXPECT_EQ(dImag, 0.0);
 }
 
+TEST_F(StatsApi, ArrayFormsOfDeclaredArrays)
+{
+    // A declared array holds zeros: only the array form gives 0 here.
+    CheckRows({
+        {"number a[4]; sum(a, 100)", 0.0},
+        {"number a[4]; average(a, 9)", 0.0},
+        {"number a[4]; sum(a[1], 100)", 100.0},  // an element is one value
+        {"number a[4]; max(7, a)", 7.0},          // only the first operand can be the array
+        {"number m[2, 3]; sum(m, 7)", 7.0},       // two dimensions: one value
+    });
+    // No items (a[0] is 0): a pick is NaN, where a die of 0 sides gives 1.
+    EXPECT_TRUE(std::isnan(Value("number a[4]; roll(a)")));
+}
+
 // ---- Array forms on datums ------------------------------------------------------------
 
 // Operators of the family under a context (their root), given datum operands.
