@@ -129,13 +129,13 @@ long CYXTable::DefineRowMap()
         return kTableSuccess;
     SYXTableIndex* pRowMap = new (std::nothrow) SYXTableIndex;
     if (pRowMap == nullptr)
-        return kTableUnknownName;
+        return kTableNoMemory;
     std::snprintf(pRowMap->szName, sizeof pRowMap->szName, "%s", kRowMapName);
     pRowMap->pIndexColumn = new (std::nothrow) CYXColumn(kRowMapName, YXDT_LONG, 0);
     if (pRowMap->pIndexColumn == nullptr || !pRowMap->pIndexColumn->HasStorage())
     {
         delete pRowMap;
-        return kTableUnknownName;
+        return kTableNoMemory;
     }
     m_apIndexes[0] = m_pRowMap = pRowMap;
     m_lIndexCount++;
@@ -168,7 +168,7 @@ long CYXTable::AppendColumn(const char* szName, EYXDataType eType, long lWidth)
     if (pColumn == nullptr || !pColumn->HasStorage())
     {
         delete pColumn;
-        return kTableUnknownName;
+        return kTableNoMemory;
     }
     const bool bTakesInitialRows = m_lRowCount == 0 && m_lInitialRows != 0;
     const long lRows = bTakesInitialRows ? m_lInitialRows : m_lNextSerial - 1;
@@ -178,7 +178,7 @@ long CYXTable::AppendColumn(const char* szName, EYXDataType eType, long lWidth)
         (bFirst && m_pRowMap->pIndexColumn->InflateIndex(lMapRows, false) != kTableSuccess))
     {
         delete pColumn;
-        return kTableUnknownName;
+        return kTableNoMemory;
     }
     if (bTakesInitialRows)
     {
@@ -199,7 +199,7 @@ long CYXTable::AppendColumn(CYXColumn* pColumn)
     {
         const long lRows = pColumn->GetAtomsInColumn();
         if (m_pRowMap->pIndexColumn->InflateIndex(lRows, false) != kTableSuccess)
-            return kTableUnknownName;
+            return kTableNoMemory;
         m_lRowCount = lRows;
         m_lInitialRows = 0;
         m_lNextSerial = lRows + 1;

@@ -156,6 +156,23 @@ TEST(Table, FailedAppendKeepsColumnsInStep)
     EXPECT_EQ(table.GetColumnRowNumber(3), 3);
 }
 
+// Allocation failures while defining the row map or a column report "no
+// memory"; the table stays usable once memory is back.
+TEST(Table, ColumnsWithoutMemoryReportNoMemory)
+{
+    alloc_fault::FailNth(1); // the row map of the constructor
+    CYXTable table;
+    alloc_fault::FailNth(1);
+    EXPECT_EQ(table.DefineRowMap(), kTableNoMemory);
+    alloc_fault::Disarm();
+    ASSERT_EQ(table.DefineRowMap(), kTableSuccess);
+    alloc_fault::FailNth(1); // the column object
+    EXPECT_EQ(table.AppendColumn("key", YXDT_LONG, 0), kTableNoMemory);
+    alloc_fault::Disarm();
+    EXPECT_EQ(table.GetColumnCount(), 0);
+    EXPECT_EQ(table.AppendColumn("key", YXDT_LONG, 0), 1);
+}
+
 TEST_F(TableTest, RowCursor)
 {
     EXPECT_EQ(m_table.GetFirstRow(), 0);
