@@ -864,50 +864,11 @@ CYXDatum* CYXExpression::GetOperandByIndex(long lIndex) const
 
 namespace
 {
-// What each flow-control operator id is to the linker; every other id gets
+// The flow role each operator's dialect row gives it; every other id gets
 // only the final default of its SkipLink.
-enum EFlowRole
+EYXFlowRole FlowRole(const CYXOperator* pOp)
 {
-    kRoleNone,
-    kRoleIf,        // if, unless
-    kRoleThen,
-    kRoleElse,
-    kRoleLoop,      // while, until, always
-    kRoleDo,
-    kRoleEnd,
-    kRoleNext,
-    kRoleGoto,
-    kRoleLabel,
-    kRoleSelect,    // select, when
-    kRoleCase,      // case, is
-    kRoleDefault,   // default, otherwise
-    kRoleBreak,
-    kRoleContinue
-};
-
-
-const struct
-{
-    long lID;
-    EFlowRole eRole;
-} kFlowRoles[] = {
-    {5001, kRoleIf},     {5002, kRoleIf},       {5003, kRoleThen},   {5004, kRoleElse},
-    {5011, kRoleLoop},   {5012, kRoleLoop},     {5013, kRoleLoop},   {5014, kRoleDo},
-    {5021, kRoleEnd},    {5022, kRoleNext},     {5031, kRoleGoto},   {5032, kRoleLabel},
-    {5041, kRoleSelect}, {5042, kRoleCase},     {5043, kRoleDefault}, {5044, kRoleSelect},
-    {5045, kRoleCase},   {5046, kRoleDefault},  {5051, kRoleBreak},  {5052, kRoleContinue},
-};
-
-// Every flow-control id lies in this range.
-
-EFlowRole FlowRole(const CYXOperator* pOp)
-{
-    if (pOp == nullptr || pOp->m_lOperatorID < kKwIf || pOp->m_lOperatorID > kKwContinue)
-        return kRoleNone;
-    for (const auto& row : kFlowRoles)
-        if (row.lID == pOp->m_lOperatorID)
-            return row.eRole;
-    return kRoleNone;
+    return pOp != nullptr ? CYXOpInfo::GetBuiltInFacts(pOp->m_lOperatorID).eFlowRole : kRoleNone;
 }
 
 // Stands for "the final SkipLink of my opener" until the settling pass.
@@ -939,9 +900,9 @@ public:
 
 private:
     CYXOperator* Op(long i) const { return m_ppOps[i]; }
-    EFlowRole Role(long i) const { return m_vRoles[static_cast<size_t>(i)]; }
+    EYXFlowRole Role(long i) const { return m_vRoles[static_cast<size_t>(i)]; }
     long Block() const { return m_vBlocks.empty() ? -1 : m_vBlocks.back(); }
-    EFlowRole BlockRole() const { return m_vBlocks.empty() ? kRoleNone : Role(m_vBlocks.back()); }
+    EYXFlowRole BlockRole() const { return m_vBlocks.empty() ? kRoleNone : Role(m_vBlocks.back()); }
     long& Pending() { return m_vPending.back(); }
 
     void OpenBlock(long i)
@@ -993,7 +954,7 @@ private:
 
     CYXOperator** m_ppOps;
     long m_lCount;
-    std::vector<EFlowRole> m_vRoles;
+    std::vector<EYXFlowRole> m_vRoles;
     std::vector<long> m_vBlocks;
     std::vector<long> m_vPending;
     std::vector<long> m_vBreaks;

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <new>
+#include <vector>
 
 #include "YXTable.h"
 
@@ -19,10 +21,12 @@ constexpr const char kInfoColumn[] = "info";
 //
 // Columns: part, token, ID, fix type, fewest and most operands, precedence,
 // right-associative, final left and right masks, final enclose flag.
-// kLetterLeft is the left mask the letter rule gives (0x35, or 0x3F when the
-// first initialised context allows implied multiplication); kConstRight is
-// the right mask of the local constants (0x2B, or 0x29 without implied
-// multiplication). Each row is adjusted to these final values right after its
+// kLetterLeft is the left mask the letter rule gives (kCtxPrefixLeft, with an
+// operand and a closing bracket when the first initialised context allows
+// implied multiplication); kConstRight is the right mask of the local
+// constants (nothing, a closing bracket or an infix operator, and an operand
+// with implied multiplication). Keyword rows carry their flow role; a row
+// marked NoValue leaves no value (every keyword leaves none). Each row is adjusted to these final values right after its
 // load (the loader gives most of them already).
 // ---------------------------------------------------------------------------
 
@@ -30,7 +34,7 @@ enum EYXDialectPart { kStdOp, kStdKw, kLocal, kLocalImplied };
 
 constexpr unsigned short kLetterLeft = 0x100;
 constexpr unsigned short kConstRight = 0x200;
-constexpr bool LA = false, RA = true, E0 = false, E1 = true;
+constexpr bool LA = false, RA = true, E0 = false, E1 = true, NoValue = true;
 
 struct SYXDialectRow
 {
@@ -45,196 +49,198 @@ struct SYXDialectRow
     unsigned short usLeft;
     unsigned short usRight;
     bool bEnclose;
+    EYXFlowRole eFlowRole = kRoleNone;
+    bool bNoValue = false;
 };
 
 constexpr SYXDialectRow kDialect[] = {
     // Shared list, operator rows: precedence 600 + ID / 100.
-    {kStdOp, "|_", kOpRectangular, 2, 2, 2, 600, LA, 0xCA, 0x76, E0},      // rectangular complex
-    {kStdOp, "|/", kOpPolar, 2, 2, 2, 600, LA, 0xCA, 0x76, E0},      // polar complex
-    {kStdOp, "=", kOpAssign, 2, 2, 2, 601, RA, 0x0A, 0x76, E0},
-    {kStdOp, "+=", kOpAddAssign, 2, 2, 2, 601, RA, 0x0A, 0x76, E0},
-    {kStdOp, "-=", kOpSubtractAssign, 2, 2, 2, 601, RA, 0x0A, 0x76, E0},
-    {kStdOp, "*=", kOpMultiplyAssign, 2, 2, 2, 601, RA, 0x0A, 0x76, E0},
-    {kStdOp, "/=", kOpDivideAssign, 2, 2, 2, 601, RA, 0x0A, 0x76, E0},
-    {kStdOp, "%=", kOpModuloAssign, 2, 2, 2, 601, RA, 0x0A, 0x76, E0},
-    {kStdOp, "<=>", kOpExchange, 2, 2, 2, 601, RA, 0x0A, 0x76, E0},
-    {kStdOp, "$+=", kOpConcatAssign, 2, 2, 2, 601, RA, 0xCA, 0x76, E0},
-    {kStdOp, "||", kOpOr, 2, 2, 2, 602, LA, 0xCA, 0x76, E0},
-    {kStdOp, "or", kOpOrWord, 2, 2, 2, 602, LA, 0xCA, 0x76, E0},
-    {kStdOp, "\\\\", kOpXor, 2, 2, 2, 603, LA, 0xCA, 0x76, E0},
-    {kStdOp, "xor", kOpXorWord, 2, 2, 2, 603, LA, 0xCA, 0x76, E0},
-    {kStdOp, "&&", kOpAnd, 2, 2, 2, 604, LA, 0xCA, 0x76, E0},
-    {kStdOp, "and", kOpAndWord, 2, 2, 2, 604, LA, 0xCA, 0x76, E0},
-    {kStdOp, "->", kOpImplies, 2, 2, 2, 605, LA, 0xCA, 0x76, E0},
-    {kStdOp, "<->", kOpEquivalent, 2, 2, 2, 605, LA, 0xCA, 0x76, E0},
-    {kStdOp, "|", kOpBitOr, 2, 2, 2, 606, LA, 0xCA, 0x76, E0},
-    {kStdOp, "\\", kOpBitXor, 2, 2, 2, 607, LA, 0xCA, 0x76, E0},
-    {kStdOp, "&", kOpBitAnd, 2, 2, 2, 608, LA, 0xCA, 0x76, E0},
-    {kStdOp, "==", kOpEqual, 2, 2, 2, 609, LA, 0xCA, 0x76, E0},
-    {kStdOp, "!=", kOpNotEqual, 2, 2, 2, 609, LA, 0xCA, 0x76, E0},
-    {kStdOp, "<>", kOpNotEqualAlt, 2, 2, 2, 609, LA, 0xCA, 0x76, E0},
-    {kStdOp, "<", kOpLess, 2, 2, 2, 610, LA, 0xCA, 0x76, E0},
-    {kStdOp, ">", kOpGreater, 2, 2, 2, 610, LA, 0xCA, 0x76, E0},
-    {kStdOp, "<=", kOpLessEqual, 2, 2, 2, 610, LA, 0xCA, 0x76, E0},
-    {kStdOp, ">=", kOpGreaterEqual, 2, 2, 2, 610, LA, 0xCA, 0x76, E0},
-    {kStdOp, "+", kOpAdd, 2, 2, 2, 611, LA, 0xCA, 0x76, E0},
-    {kStdOp, "-", kOpSubtract, 2, 2, 2, 611, LA, 0xCA, 0x76, E0},
-    {kStdOp, "$+", kOpConcat, 2, 2, 2, 611, LA, 0xCA, 0x76, E0},
-    {kStdOp, "left", kOpLeft, 1, 2, 2, 612, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "right", kOpRight, 1, 2, 2, 612, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "mid", kOpMid, 1, 3, 3, 612, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "*", kOpMultiply, 2, 2, 2, 613, LA, 0xCA, 0x76, E0},
-    {kStdOp, "/", kOpDivide, 2, 2, 2, 613, LA, 0xCA, 0x76, E0},
-    {kStdOp, "%", kOpModulo, 2, 2, 2, 613, LA, 0xCA, 0x76, E0},
-    {kStdOp, "!", kOpFactorial, 3, 1, 1, 613, LA, 0x4A, 0x79, E0},     // factorial
-    {kStdOp, "^", kOpPower, 2, 2, 2, 614, RA, 0xCA, 0x76, E0},
-    {kStdOp, "**", kOpPowerAlt, 2, 2, 2, 614, RA, 0xCA, 0x76, E0},
+    {kStdOp, "|_", kOpRectangular, kFixInfix, 2, 2, 600, LA, kCtxInfixLeft, kCtxOperandRight, E0},      // rectangular complex
+    {kStdOp, "|/", kOpPolar, kFixInfix, 2, 2, 600, LA, kCtxInfixLeft, kCtxOperandRight, E0},      // polar complex
+    {kStdOp, "=", kOpAssign, kFixInfix, 2, 2, 601, RA, kCtxOperand | kCtxClose, kCtxOperandRight, E0},
+    {kStdOp, "+=", kOpAddAssign, kFixInfix, 2, 2, 601, RA, kCtxOperand | kCtxClose, kCtxOperandRight, E0},
+    {kStdOp, "-=", kOpSubtractAssign, kFixInfix, 2, 2, 601, RA, kCtxOperand | kCtxClose, kCtxOperandRight, E0},
+    {kStdOp, "*=", kOpMultiplyAssign, kFixInfix, 2, 2, 601, RA, kCtxOperand | kCtxClose, kCtxOperandRight, E0},
+    {kStdOp, "/=", kOpDivideAssign, kFixInfix, 2, 2, 601, RA, kCtxOperand | kCtxClose, kCtxOperandRight, E0},
+    {kStdOp, "%=", kOpModuloAssign, kFixInfix, 2, 2, 601, RA, kCtxOperand | kCtxClose, kCtxOperandRight, E0},
+    {kStdOp, "<=>", kOpExchange, kFixInfix, 2, 2, 601, RA, kCtxOperand | kCtxClose, kCtxOperandRight, E0},
+    {kStdOp, "$+=", kOpConcatAssign, kFixInfix, 2, 2, 601, RA, kCtxInfixLeft, kCtxOperandRight, E0},
+    {kStdOp, "||", kOpOr, kFixInfix, 2, 2, 602, LA, kCtxInfixLeft, kCtxOperandRight, E0},
+    {kStdOp, "or", kOpOrWord, kFixInfix, 2, 2, 602, LA, kCtxInfixLeft, kCtxOperandRight, E0},
+    {kStdOp, "\\\\", kOpXor, kFixInfix, 2, 2, 603, LA, kCtxInfixLeft, kCtxOperandRight, E0},
+    {kStdOp, "xor", kOpXorWord, kFixInfix, 2, 2, 603, LA, kCtxInfixLeft, kCtxOperandRight, E0},
+    {kStdOp, "&&", kOpAnd, kFixInfix, 2, 2, 604, LA, kCtxInfixLeft, kCtxOperandRight, E0},
+    {kStdOp, "and", kOpAndWord, kFixInfix, 2, 2, 604, LA, kCtxInfixLeft, kCtxOperandRight, E0},
+    {kStdOp, "->", kOpImplies, kFixInfix, 2, 2, 605, LA, kCtxInfixLeft, kCtxOperandRight, E0},
+    {kStdOp, "<->", kOpEquivalent, kFixInfix, 2, 2, 605, LA, kCtxInfixLeft, kCtxOperandRight, E0},
+    {kStdOp, "|", kOpBitOr, kFixInfix, 2, 2, 606, LA, kCtxInfixLeft, kCtxOperandRight, E0},
+    {kStdOp, "\\", kOpBitXor, kFixInfix, 2, 2, 607, LA, kCtxInfixLeft, kCtxOperandRight, E0},
+    {kStdOp, "&", kOpBitAnd, kFixInfix, 2, 2, 608, LA, kCtxInfixLeft, kCtxOperandRight, E0},
+    {kStdOp, "==", kOpEqual, kFixInfix, 2, 2, 609, LA, kCtxInfixLeft, kCtxOperandRight, E0},
+    {kStdOp, "!=", kOpNotEqual, kFixInfix, 2, 2, 609, LA, kCtxInfixLeft, kCtxOperandRight, E0},
+    {kStdOp, "<>", kOpNotEqualAlt, kFixInfix, 2, 2, 609, LA, kCtxInfixLeft, kCtxOperandRight, E0},
+    {kStdOp, "<", kOpLess, kFixInfix, 2, 2, 610, LA, kCtxInfixLeft, kCtxOperandRight, E0},
+    {kStdOp, ">", kOpGreater, kFixInfix, 2, 2, 610, LA, kCtxInfixLeft, kCtxOperandRight, E0},
+    {kStdOp, "<=", kOpLessEqual, kFixInfix, 2, 2, 610, LA, kCtxInfixLeft, kCtxOperandRight, E0},
+    {kStdOp, ">=", kOpGreaterEqual, kFixInfix, 2, 2, 610, LA, kCtxInfixLeft, kCtxOperandRight, E0},
+    {kStdOp, "+", kOpAdd, kFixInfix, 2, 2, 611, LA, kCtxInfixLeft, kCtxOperandRight, E0},
+    {kStdOp, "-", kOpSubtract, kFixInfix, 2, 2, 611, LA, kCtxInfixLeft, kCtxOperandRight, E0},
+    {kStdOp, "$+", kOpConcat, kFixInfix, 2, 2, 611, LA, kCtxInfixLeft, kCtxOperandRight, E0},
+    {kStdOp, "left", kOpLeft, kFixPrefix, 2, 2, 612, LA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "right", kOpRight, kFixPrefix, 2, 2, 612, LA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "mid", kOpMid, kFixPrefix, 3, 3, 612, LA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "*", kOpMultiply, kFixInfix, 2, 2, 613, LA, kCtxInfixLeft, kCtxOperandRight, E0},
+    {kStdOp, "/", kOpDivide, kFixInfix, 2, 2, 613, LA, kCtxInfixLeft, kCtxOperandRight, E0},
+    {kStdOp, "%", kOpModulo, kFixInfix, 2, 2, 613, LA, kCtxInfixLeft, kCtxOperandRight, E0},
+    {kStdOp, "!", kOpFactorial, kFixPostfix, 1, 1, 613, LA, kCtxPostfixLeft, kCtxPostfixRight, E0},     // factorial
+    {kStdOp, "^", kOpPower, kFixInfix, 2, 2, 614, RA, kCtxInfixLeft, kCtxOperandRight, E0},
+    {kStdOp, "**", kOpPowerAlt, kFixInfix, 2, 2, 614, RA, kCtxInfixLeft, kCtxOperandRight, E0},
     // Unary rows before "(" or an operator; the 625 rows below take an operand.
-    {kStdOp, "-", kOpNegate, 1, 1, 1, 615, RA, 0x35, 0xF4, E0},
-    {kStdOp, "+", kOpPlus, 1, 1, 1, 615, RA, 0x35, 0xF4, E0},
-    {kStdOp, "!", kOpNot, 1, 1, 1, 615, RA, 0x35, 0xF4, E0},
-    {kStdOp, "~", kOpComplement, 1, 1, 1, 615, RA, 0x35, 0xF4, E0},
-    {kStdOp, "not", kOpNotWord, 1, 1, 1, 615, RA, 0x35, 0xF4, E1},
-    {kStdOp, "arg", kOpArg, 1, 1, 1, 618, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "conj", kOpConj, 1, 1, 1, 618, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "real", kOpReal, 1, 1, 1, 618, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "imag", kOpImag, 1, 1, 1, 618, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "insert", kOpInsert, 1, 3, 3, 619, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "replace", kOpReplace, 1, 3, 4, 619, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "sin", kOpSin, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "cos", kOpCos, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "tan", kOpTan, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "cot", kOpCot, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "sec", kOpSec, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "csc", kOpCsc, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "arcsin", kOpArcsin, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "arccos", kOpArccos, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "arctan", kOpArctan, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "arccot", kOpArccot, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "arcsec", kOpArcsec, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "arccsc", kOpArccsc, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "sinh", kOpSinh, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "cosh", kOpCosh, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "tanh", kOpTanh, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "coth", kOpCoth, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "sech", kOpSech, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "csch", kOpCsch, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "arcsinh", kOpArcsinh, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "arccosh", kOpArccosh, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "arctanh", kOpArctanh, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "arccoth", kOpArccoth, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "arcsech", kOpArcsech, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "arccsch", kOpArccsch, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "asin", kOpAsin, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "acos", kOpAcos, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "atan", kOpAtan, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "acot", kOpAcot, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "asec", kOpAsec, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "acsc", kOpAcsc, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "asinh", kOpAsinh, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "acosh", kOpAcosh, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "atanh", kOpAtanh, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "acoth", kOpAcoth, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "asech", kOpAsech, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "acsch", kOpAcsch, 1, 1, 1, 620, RA, kLetterLeft, 0x76, E1},
-    {kStdOp, "log", kOpLog, 1, 1, 1, 620, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "ln", kOpLn, 1, 1, 1, 620, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "length", kOpLength, 1, 1, 1, 620, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "sqrt", kOpSqrt, 1, 1, 1, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "cbrt", kOpCbrt, 1, 1, 1, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "abs", kOpAbs, 1, 1, 1, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "ceil", kOpCeil, 1, 1, 1, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "floor", kOpFloor, 1, 1, 1, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "int", kOpInt, 1, 1, 1, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "frac", kOpFrac, 1, 1, 1, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "nint", kOpNint, 1, 1, 1, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "rand", kOpRand, 1, 1, 1, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "sign", kOpSign, 1, 1, 1, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "randseed", kOpRandSeed, 1, 1, 1, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "min", kOpMin, 1, 1, 32, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "max", kOpMax, 1, 1, 32, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "average", kOpAverage, 1, 1, 32, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "sum", kOpSum, 1, 1, 32, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "stddev", kOpStdDev, 1, 1, 32, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "variance", kOpVariance, 1, 1, 32, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "range", kOpRange, 1, 1, 32, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "gmean", kOpGmean, 1, 1, 32, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "hmean", kOpHmean, 1, 1, 32, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "amean", kOpAmean, 1, 1, 32, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "rms", kOpRms, 1, 1, 32, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "randrange", kOpRandRange, 1, 2, 2, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "root", kOpRoot, 1, 2, 2, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "roll", kOpRoll, 1, 1, 2, 621, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "comb", kOpComb, 1, 2, 2, 622, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "perm", kOpPerm, 1, 2, 2, 622, LA, kLetterLeft, 0x76, E1},
-    {kStdOp, "-", kOpNegateTight, 1, 1, 1, 625, RA, 0x35, 0x02, E0},
-    {kStdOp, "+", kOpPlusTight, 1, 1, 1, 625, RA, 0x35, 0x02, E0},
-    {kStdOp, "!", kOpNotTight, 1, 1, 1, 625, RA, 0x35, 0x02, E0},
-    {kStdOp, "~", kOpComplementTight, 1, 1, 1, 625, RA, 0x35, 0x02, E0},
-    {kStdOp, "not", kOpNotWordTight, 1, 1, 1, 625, RA, 0x35, 0x02, E1},
-    {kStdOp, "++", kOpPreIncrement, 1, 1, 1, 626, RA, 0x35, 0x76, E0},    // pre-increment
-    {kStdOp, "--", kOpPreDecrement, 1, 1, 1, 626, RA, 0x35, 0x76, E0},    // pre-decrement
-    {kStdOp, "++", kOpPostIncrement, 3, 1, 1, 626, LA, 0x4A, 0x79, E0},    // post-increment
-    {kStdOp, "--", kOpPostDecrement, 3, 1, 1, 626, LA, 0x4A, 0x79, E0},    // post-decrement
-    {kStdOp, "[", kOpArrayIndex, 2, 2, 6, 627, LA, 0xCA, 0x76, E0},     // array, then its indices
-    {kStdOp, ".", kOpMember, 2, 2, 2, 627, LA, 0xCA, 0x76, E0},
-    {kStdOp, "true", kOpTrue, 4, 0, 0, 628, LA, 0x31, 0x29, E0},
-    {kStdOp, "false", kOpFalse, 4, 0, 0, 628, LA, 0x31, 0x29, E0},
+    {kStdOp, "-", kOpNegate, kFixPrefix, 1, 1, 615, RA, kCtxPrefixLeft, kCtxOpen | kCtxAnyOperator, E0},
+    {kStdOp, "+", kOpPlus, kFixPrefix, 1, 1, 615, RA, kCtxPrefixLeft, kCtxOpen | kCtxAnyOperator, E0},
+    {kStdOp, "!", kOpNot, kFixPrefix, 1, 1, 615, RA, kCtxPrefixLeft, kCtxOpen | kCtxAnyOperator, E0},
+    {kStdOp, "~", kOpComplement, kFixPrefix, 1, 1, 615, RA, kCtxPrefixLeft, kCtxOpen | kCtxAnyOperator, E0},
+    {kStdOp, "not", kOpNotWord, kFixPrefix, 1, 1, 615, RA, kCtxPrefixLeft, kCtxOpen | kCtxAnyOperator, E1},
+    {kStdOp, "arg", kOpArg, kFixPrefix, 1, 1, 618, LA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "conj", kOpConj, kFixPrefix, 1, 1, 618, LA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "real", kOpReal, kFixPrefix, 1, 1, 618, LA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "imag", kOpImag, kFixPrefix, 1, 1, 618, LA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "insert", kOpInsert, kFixPrefix, 3, 3, 619, LA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "replace", kOpReplace, kFixPrefix, 3, 4, 619, LA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "sin", kOpSin, kFixPrefix, 1, 1, 620, RA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "cos", kOpCos, kFixPrefix, 1, 1, 620, RA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "tan", kOpTan, kFixPrefix, 1, 1, 620, RA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "cot", kOpCot, kFixPrefix, 1, 1, 620, RA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "sec", kOpSec, kFixPrefix, 1, 1, 620, RA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "csc", kOpCsc, kFixPrefix, 1, 1, 620, RA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "arcsin", kOpArcsin, kFixPrefix, 1, 1, 620, RA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "arccos", kOpArccos, kFixPrefix, 1, 1, 620, RA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "arctan", kOpArctan, kFixPrefix, 1, 1, 620, RA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "arccot", kOpArccot, kFixPrefix, 1, 1, 620, RA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "arcsec", kOpArcsec, kFixPrefix, 1, 1, 620, RA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "arccsc", kOpArccsc, kFixPrefix, 1, 1, 620, RA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "sinh", kOpSinh, kFixPrefix, 1, 1, 620, RA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "cosh", kOpCosh, kFixPrefix, 1, 1, 620, RA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "tanh", kOpTanh, kFixPrefix, 1, 1, 620, RA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "coth", kOpCoth, kFixPrefix, 1, 1, 620, RA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "sech", kOpSech, kFixPrefix, 1, 1, 620, RA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "csch", kOpCsch, kFixPrefix, 1, 1, 620, RA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "arcsinh", kOpArcsinh, kFixPrefix, 1, 1, 620, RA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "arccosh", kOpArccosh, kFixPrefix, 1, 1, 620, RA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "arctanh", kOpArctanh, kFixPrefix, 1, 1, 620, RA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "arccoth", kOpArccoth, kFixPrefix, 1, 1, 620, RA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "arcsech", kOpArcsech, kFixPrefix, 1, 1, 620, RA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "arccsch", kOpArccsch, kFixPrefix, 1, 1, 620, RA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "asin", kOpAsin, kFixPrefix, 1, 1, 620, RA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "acos", kOpAcos, kFixPrefix, 1, 1, 620, RA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "atan", kOpAtan, kFixPrefix, 1, 1, 620, RA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "acot", kOpAcot, kFixPrefix, 1, 1, 620, RA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "asec", kOpAsec, kFixPrefix, 1, 1, 620, RA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "acsc", kOpAcsc, kFixPrefix, 1, 1, 620, RA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "asinh", kOpAsinh, kFixPrefix, 1, 1, 620, RA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "acosh", kOpAcosh, kFixPrefix, 1, 1, 620, RA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "atanh", kOpAtanh, kFixPrefix, 1, 1, 620, RA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "acoth", kOpAcoth, kFixPrefix, 1, 1, 620, RA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "asech", kOpAsech, kFixPrefix, 1, 1, 620, RA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "acsch", kOpAcsch, kFixPrefix, 1, 1, 620, RA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "log", kOpLog, kFixPrefix, 1, 1, 620, LA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "ln", kOpLn, kFixPrefix, 1, 1, 620, LA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "length", kOpLength, kFixPrefix, 1, 1, 620, LA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "sqrt", kOpSqrt, kFixPrefix, 1, 1, 621, LA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "cbrt", kOpCbrt, kFixPrefix, 1, 1, 621, LA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "abs", kOpAbs, kFixPrefix, 1, 1, 621, LA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "ceil", kOpCeil, kFixPrefix, 1, 1, 621, LA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "floor", kOpFloor, kFixPrefix, 1, 1, 621, LA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "int", kOpInt, kFixPrefix, 1, 1, 621, LA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "frac", kOpFrac, kFixPrefix, 1, 1, 621, LA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "nint", kOpNint, kFixPrefix, 1, 1, 621, LA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "rand", kOpRand, kFixPrefix, 1, 1, 621, LA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "sign", kOpSign, kFixPrefix, 1, 1, 621, LA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "randseed", kOpRandSeed, kFixPrefix, 1, 1, 621, LA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "min", kOpMin, kFixPrefix, 1, 32, 621, LA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "max", kOpMax, kFixPrefix, 1, 32, 621, LA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "average", kOpAverage, kFixPrefix, 1, 32, 621, LA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "sum", kOpSum, kFixPrefix, 1, 32, 621, LA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "stddev", kOpStdDev, kFixPrefix, 1, 32, 621, LA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "variance", kOpVariance, kFixPrefix, 1, 32, 621, LA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "range", kOpRange, kFixPrefix, 1, 32, 621, LA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "gmean", kOpGmean, kFixPrefix, 1, 32, 621, LA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "hmean", kOpHmean, kFixPrefix, 1, 32, 621, LA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "amean", kOpAmean, kFixPrefix, 1, 32, 621, LA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "rms", kOpRms, kFixPrefix, 1, 32, 621, LA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "randrange", kOpRandRange, kFixPrefix, 2, 2, 621, LA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "root", kOpRoot, kFixPrefix, 2, 2, 621, LA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "roll", kOpRoll, kFixPrefix, 1, 2, 621, LA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "comb", kOpComb, kFixPrefix, 2, 2, 622, LA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "perm", kOpPerm, kFixPrefix, 2, 2, 622, LA, kLetterLeft, kCtxOperandRight, E1},
+    {kStdOp, "-", kOpNegateTight, kFixPrefix, 1, 1, 625, RA, kCtxPrefixLeft, kCtxOperand, E0},
+    {kStdOp, "+", kOpPlusTight, kFixPrefix, 1, 1, 625, RA, kCtxPrefixLeft, kCtxOperand, E0},
+    {kStdOp, "!", kOpNotTight, kFixPrefix, 1, 1, 625, RA, kCtxPrefixLeft, kCtxOperand, E0},
+    {kStdOp, "~", kOpComplementTight, kFixPrefix, 1, 1, 625, RA, kCtxPrefixLeft, kCtxOperand, E0},
+    {kStdOp, "not", kOpNotWordTight, kFixPrefix, 1, 1, 625, RA, kCtxPrefixLeft, kCtxOperand, E1},
+    {kStdOp, "++", kOpPreIncrement, kFixPrefix, 1, 1, 626, RA, kCtxPrefixLeft, kCtxOperandRight, E0},    // pre-increment
+    {kStdOp, "--", kOpPreDecrement, kFixPrefix, 1, 1, 626, RA, kCtxPrefixLeft, kCtxOperandRight, E0},    // pre-decrement
+    {kStdOp, "++", kOpPostIncrement, kFixPostfix, 1, 1, 626, LA, kCtxPostfixLeft, kCtxPostfixRight, E0},    // post-increment
+    {kStdOp, "--", kOpPostDecrement, kFixPostfix, 1, 1, 626, LA, kCtxPostfixLeft, kCtxPostfixRight, E0},    // post-decrement
+    {kStdOp, "[", kOpArrayIndex, kFixInfix, 2, 6, 627, LA, kCtxInfixLeft, kCtxOperandRight, E0},     // array, then its indices
+    {kStdOp, ".", kOpMember, kFixInfix, 2, 2, 627, LA, kCtxInfixLeft, kCtxOperandRight, E0, kRoleNone, NoValue},
+    {kStdOp, "true", kOpTrue, kFixNofix, 0, 0, 628, LA, kCtxNothing | kCtxPrefix | kCtxInfix, kCtxNothing | kCtxClose | kCtxInfix, E0},
+    {kStdOp, "false", kOpFalse, kFixNofix, 0, 0, 628, LA, kCtxNothing | kCtxPrefix | kCtxInfix, kCtxNothing | kCtxClose | kCtxInfix, E0},
 
     // Shared list, keyword rows: their precedences lie above every operator's.
-    {kStdKw, "precision", kKwPrecision, 1, 1, 1, 610, RA, 0xFF, 0x76, E0},
-    {kStdKw, "number", kKwNumber, 1, 1, 1, 626, LA, kLetterLeft, 0x76, E0},
-    {kStdKw, "string", kKwString, 1, 1, 1, 626, LA, kLetterLeft, 0x76, E0},
-    {kStdKw, "boolean", kKwBoolean, 1, 1, 1, 626, LA, kLetterLeft, 0x76, E0},
-    {kStdKw, "radians", kKwRadians, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "degrees", kKwDegrees, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "grads", kKwGrads, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "millicles", kKwMillicles, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "polar", kKwPolar, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "rect", kKwRect, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "hex", kKwHex, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "duodec", kKwDuodec, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "decimal", kKwDecimal, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "octal", kKwOctal, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "binary", kKwBinary, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "realonly", kKwRealOnly, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "allowcomplex", kKwAllowComplex, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "forcecomplex", kKwForceComplex, 5, 0, 0, 1204, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "if", kKwIf, 1, 1, 1, 1205, LA, 0xFF, 0x76, E0},
-    {kStdKw, "unless", kKwUnless, 1, 1, 1, 1205, LA, 0xFF, 0x76, E1},
-    {kStdKw, "select", kKwSelect, 1, 1, 1, 1205, LA, 0xFF, 0x76, E1},
-    {kStdKw, "case", kKwCase, 1, 1, 1, 1205, LA, 0xFF, 0x76, E1},
-    {kStdKw, "when", kKwWhen, 1, 1, 1, 1205, LA, 0xFF, 0x76, E1},
-    {kStdKw, "is", kKwIs, 1, 1, 1, 1205, LA, 0xFF, 0x76, E1},
-    {kStdKw, "return", kKwReturn, 1, 1, 1, 1205, LA, 0xFF, 0x76, E1},
-    {kStdKw, "seterror", kKwSetError, 1, 1, 1, 1205, LA, 0xFF, 0x76, E1},
-    {kStdKw, "default", kKwDefault, 5, 0, 0, 1205, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "otherwise", kKwOtherwise, 5, 0, 0, 1205, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "break", kKwBreak, 5, 0, 0, 1205, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "continue", kKwContinue, 5, 0, 0, 1205, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "exit", kKwExit, 5, 0, 0, 1205, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "clearerror", kKwClearError, 5, 0, 0, 1205, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "then", kKwThen, 6, 0, 0, 1205, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "else", kKwElse, 6, 0, 0, 1205, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "while", kKwWhile, 6, 0, 0, 1205, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "until", kKwUntil, 6, 0, 0, 1205, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "always", kKwAlways, 6, 0, 0, 1205, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "end", kKwEnd, 6, 0, 0, 1205, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "next", kKwNext, 6, 0, 0, 1205, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "do", kKwDo, 6, 1, 1, 1205, RA, 0xFF, 0xFF, E0},
-    {kStdKw, "cosmic", kKwCosmic, 5, 0, 0, 1206, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "global", kKwGlobal, 5, 0, 0, 1206, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "local", kKwLocal, 5, 0, 0, 1206, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "complex", kKwComplex, 5, 0, 0, 1206, LA, 0xFF, 0xFF, E0},
-    {kStdKw, "goto", kKwGoto, 1, 1, 1, 1226, LA, 0xFF, 0x76, E1},
-    {kStdKw, "label", kKwLabel, 1, 1, 1, 1226, LA, 0xFF, 0x76, E1},
+    {kStdKw, "precision", kKwPrecision, kFixPrefix, 1, 1, 610, RA, kCtxAll, kCtxOperandRight, E0},
+    {kStdKw, "number", kKwNumber, kFixPrefix, 1, 1, 626, LA, kLetterLeft, kCtxOperandRight, E0},
+    {kStdKw, "string", kKwString, kFixPrefix, 1, 1, 626, LA, kLetterLeft, kCtxOperandRight, E0},
+    {kStdKw, "boolean", kKwBoolean, kFixPrefix, 1, 1, 626, LA, kLetterLeft, kCtxOperandRight, E0},
+    {kStdKw, "radians", kKwRadians, kFixStandalone, 0, 0, 1204, LA, kCtxAll, kCtxAll, E0},
+    {kStdKw, "degrees", kKwDegrees, kFixStandalone, 0, 0, 1204, LA, kCtxAll, kCtxAll, E0},
+    {kStdKw, "grads", kKwGrads, kFixStandalone, 0, 0, 1204, LA, kCtxAll, kCtxAll, E0},
+    {kStdKw, "millicles", kKwMillicles, kFixStandalone, 0, 0, 1204, LA, kCtxAll, kCtxAll, E0},
+    {kStdKw, "polar", kKwPolar, kFixStandalone, 0, 0, 1204, LA, kCtxAll, kCtxAll, E0},
+    {kStdKw, "rect", kKwRect, kFixStandalone, 0, 0, 1204, LA, kCtxAll, kCtxAll, E0},
+    {kStdKw, "hex", kKwHex, kFixStandalone, 0, 0, 1204, LA, kCtxAll, kCtxAll, E0},
+    {kStdKw, "duodec", kKwDuodec, kFixStandalone, 0, 0, 1204, LA, kCtxAll, kCtxAll, E0},
+    {kStdKw, "decimal", kKwDecimal, kFixStandalone, 0, 0, 1204, LA, kCtxAll, kCtxAll, E0},
+    {kStdKw, "octal", kKwOctal, kFixStandalone, 0, 0, 1204, LA, kCtxAll, kCtxAll, E0},
+    {kStdKw, "binary", kKwBinary, kFixStandalone, 0, 0, 1204, LA, kCtxAll, kCtxAll, E0},
+    {kStdKw, "realonly", kKwRealOnly, kFixStandalone, 0, 0, 1204, LA, kCtxAll, kCtxAll, E0},
+    {kStdKw, "allowcomplex", kKwAllowComplex, kFixStandalone, 0, 0, 1204, LA, kCtxAll, kCtxAll, E0},
+    {kStdKw, "forcecomplex", kKwForceComplex, kFixStandalone, 0, 0, 1204, LA, kCtxAll, kCtxAll, E0},
+    {kStdKw, "if", kKwIf, kFixPrefix, 1, 1, 1205, LA, kCtxAll, kCtxOperandRight, E0, kRoleIf},
+    {kStdKw, "unless", kKwUnless, kFixPrefix, 1, 1, 1205, LA, kCtxAll, kCtxOperandRight, E1, kRoleIf},
+    {kStdKw, "select", kKwSelect, kFixPrefix, 1, 1, 1205, LA, kCtxAll, kCtxOperandRight, E1, kRoleSelect},
+    {kStdKw, "case", kKwCase, kFixPrefix, 1, 1, 1205, LA, kCtxAll, kCtxOperandRight, E1, kRoleCase},
+    {kStdKw, "when", kKwWhen, kFixPrefix, 1, 1, 1205, LA, kCtxAll, kCtxOperandRight, E1, kRoleSelect},
+    {kStdKw, "is", kKwIs, kFixPrefix, 1, 1, 1205, LA, kCtxAll, kCtxOperandRight, E1, kRoleCase},
+    {kStdKw, "return", kKwReturn, kFixPrefix, 1, 1, 1205, LA, kCtxAll, kCtxOperandRight, E1},
+    {kStdKw, "seterror", kKwSetError, kFixPrefix, 1, 1, 1205, LA, kCtxAll, kCtxOperandRight, E1},
+    {kStdKw, "default", kKwDefault, kFixStandalone, 0, 0, 1205, LA, kCtxAll, kCtxAll, E0, kRoleDefault},
+    {kStdKw, "otherwise", kKwOtherwise, kFixStandalone, 0, 0, 1205, LA, kCtxAll, kCtxAll, E0, kRoleDefault},
+    {kStdKw, "break", kKwBreak, kFixStandalone, 0, 0, 1205, LA, kCtxAll, kCtxAll, E0, kRoleBreak},
+    {kStdKw, "continue", kKwContinue, kFixStandalone, 0, 0, 1205, LA, kCtxAll, kCtxAll, E0, kRoleContinue},
+    {kStdKw, "exit", kKwExit, kFixStandalone, 0, 0, 1205, LA, kCtxAll, kCtxAll, E0},
+    {kStdKw, "clearerror", kKwClearError, kFixStandalone, 0, 0, 1205, LA, kCtxAll, kCtxAll, E0},
+    {kStdKw, "then", kKwThen, kFixConnector, 0, 0, 1205, LA, kCtxAll, kCtxAll, E0, kRoleThen},
+    {kStdKw, "else", kKwElse, kFixConnector, 0, 0, 1205, LA, kCtxAll, kCtxAll, E0, kRoleElse},
+    {kStdKw, "while", kKwWhile, kFixConnector, 0, 0, 1205, LA, kCtxAll, kCtxAll, E0, kRoleLoop},
+    {kStdKw, "until", kKwUntil, kFixConnector, 0, 0, 1205, LA, kCtxAll, kCtxAll, E0, kRoleLoop},
+    {kStdKw, "always", kKwAlways, kFixConnector, 0, 0, 1205, LA, kCtxAll, kCtxAll, E0, kRoleLoop},
+    {kStdKw, "end", kKwEnd, kFixConnector, 0, 0, 1205, LA, kCtxAll, kCtxAll, E0, kRoleEnd},
+    {kStdKw, "next", kKwNext, kFixConnector, 0, 0, 1205, LA, kCtxAll, kCtxAll, E0, kRoleNext},
+    {kStdKw, "do", kKwDo, kFixConnector, 1, 1, 1205, RA, kCtxAll, kCtxAll, E0, kRoleDo},
+    {kStdKw, "cosmic", kKwCosmic, kFixStandalone, 0, 0, 1206, LA, kCtxAll, kCtxAll, E0},
+    {kStdKw, "global", kKwGlobal, kFixStandalone, 0, 0, 1206, LA, kCtxAll, kCtxAll, E0},
+    {kStdKw, "local", kKwLocal, kFixStandalone, 0, 0, 1206, LA, kCtxAll, kCtxAll, E0},
+    {kStdKw, "complex", kKwComplex, kFixStandalone, 0, 0, 1206, LA, kCtxAll, kCtxAll, E0},
+    {kStdKw, "goto", kKwGoto, kFixPrefix, 1, 1, 1226, LA, kCtxAll, kCtxOperandRight, E1, kRoleGoto},
+    {kStdKw, "label", kKwLabel, kFixPrefix, 1, 1, 1226, LA, kCtxAll, kCtxOperandRight, E1, kRoleLabel},
 
     // Every context's own list.
-    {kLocal, "last", kOpLast, 4, 0, 0, 630, LA, 0x35, kConstRight, E0},
-    {kLocal, "euler", kOpEuler, 4, 0, 0, 628, LA, 0x35, kConstRight, E0},
-    {kLocal, "phi", kOpPhi, 4, 0, 0, 628, LA, 0x35, kConstRight, E0},
-    {kLocal, "pi", kOpPi, 4, 0, 0, 628, LA, 0x35, kConstRight, E0},
-    {kLocalImplied, "_*", kOpImpliedMultiply, 2, 2, 2, 613, LA, 0xCA, 0x76, E0},  // implied multiplication
+    {kLocal, "last", kOpLast, kFixNofix, 0, 0, 630, LA, kCtxPrefixLeft, kConstRight, E0},
+    {kLocal, "euler", kOpEuler, kFixNofix, 0, 0, 628, LA, kCtxPrefixLeft, kConstRight, E0},
+    {kLocal, "phi", kOpPhi, kFixNofix, 0, 0, 628, LA, kCtxPrefixLeft, kConstRight, E0},
+    {kLocal, "pi", kOpPi, kFixNofix, 0, 0, 628, LA, kCtxPrefixLeft, kConstRight, E0},
+    {kLocalImplied, "_*", kOpImpliedMultiply, kFixInfix, 2, 2, 613, LA, kCtxInfixLeft, kCtxOperandRight, E0},  // implied multiplication
 };
 
 constexpr long CountRows(EYXDialectPart ePart)
@@ -247,6 +253,26 @@ constexpr long CountRows(EYXDialectPart ePart)
 static_assert(CountRows(kStdOp) == 130, "the standard dialect has 130 operator rows");
 static_assert(CountRows(kStdKw) == 46, "the standard dialect has 46 keyword rows");
 
+// The dialect's rows by id, sorted once on first use, for the fact lookups
+// of conversion and linking.
+struct SYXRowByID
+{
+    long lID;
+    const SYXDialectRow* pRow;
+};
+
+const std::vector<SYXRowByID>& RowsByID()
+{
+    static const std::vector<SYXRowByID> vRows = [] {
+        std::vector<SYXRowByID> v;
+        for (const SYXDialectRow& row : kDialect)
+            v.push_back({static_cast<long>(row.ulID), &row});
+        std::stable_sort(v.begin(), v.end(), [](const SYXRowByID& a, const SYXRowByID& b) { return a.lID < b.lID; });
+        return v;
+    }();
+    return vRows;
+}
+
 // Masks the loader gives each fix type before any adjustment.
 struct SYXFixMasks
 {
@@ -254,16 +280,16 @@ struct SYXFixMasks
     unsigned char ucRight;
 };
 constexpr SYXFixMasks kFixMasks[] = {
-    {0xFF, 0xFF},  // 0 none
-    {0x35, 0x76},  // 1 prefix
-    {0xCA, 0x76},  // 2 infix
-    {0x4A, 0x79},  // 3 postfix
-    {0x01, 0x01},  // 4 nofix
-    {0xFF, 0xFF},  // 5 standalone keyword
-    {0xFF, 0xFF},  // 6 connector keyword
-    {0xFF, 0xFF},  // 7 connector keyword
-    {0x35, 0x76},  // 8 prefix marker
-    {0x4A, 0x79},  // 9 postfix marker
+    {kCtxAll, kCtxAll},                     // none
+    {kCtxPrefixLeft, kCtxOperandRight},     // prefix
+    {kCtxInfixLeft, kCtxOperandRight},      // infix
+    {kCtxPostfixLeft, kCtxPostfixRight},    // postfix
+    {kCtxNothing, kCtxNothing},             // nofix
+    {kCtxAll, kCtxAll},                     // standalone keyword
+    {kCtxAll, kCtxAll},                     // connector keyword
+    {kCtxAll, kCtxAll},                     // connector keyword
+    {kCtxPrefixLeft, kCtxOperandRight},     // prefix marker
+    {kCtxPostfixLeft, kCtxPostfixRight},    // postfix marker
 };
 
 bool IsAsciiLetter(char c)
@@ -381,10 +407,10 @@ long LoadDialectPart(CYXTable* pList, EYXDialectPart ePart, bool bAllowImpliedMu
         if (lResult != 0)
             return lResult;
         const unsigned char ucLeft = row.usLeft == kLetterLeft
-            ? static_cast<unsigned char>(0x35 | (bAllowImpliedMult ? 0x0A : 0))
+            ? static_cast<unsigned char>(kCtxPrefixLeft | (bAllowImpliedMult ? kCtxOperand | kCtxClose : 0))
             : static_cast<unsigned char>(row.usLeft);
         const unsigned char ucRight = row.usRight == kConstRight
-            ? static_cast<unsigned char>(bAllowImpliedMult ? 0x2B : 0x29)
+            ? static_cast<unsigned char>(kCtxNothing | kCtxClose | kCtxInfix | (bAllowImpliedMult ? kCtxOperand : 0))
             : static_cast<unsigned char>(row.usRight);
         pInfo->m_ucLeftContext = ucLeft;
         pInfo->m_ucRightContext = ucRight;
@@ -394,6 +420,21 @@ long LoadDialectPart(CYXTable* pList, EYXDialectPart ePart, bool bAllowImpliedMu
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Facts of the built-in rows
+
+SYXOperatorFacts CYXOpInfo::GetBuiltInFacts(long lID)
+{
+    const std::vector<SYXRowByID>& vRows = RowsByID();
+    const auto it = std::lower_bound(vRows.begin(), vRows.end(), lID,
+                                     [](const SYXRowByID& row, long lKey) { return row.lID < lKey; });
+    if (it == vRows.end() || it->lID != lID)
+        return {kRoleNone, false, true};
+    const SYXDialectRow& row = *it->pRow;
+    const bool bKeyword = row.ePart == kStdKw;
+    return {row.eFlowRole, bKeyword, !bKeyword && !row.bNoValue};
+}
 
 // ---------------------------------------------------------------------------
 // Descriptor

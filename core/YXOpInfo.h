@@ -31,6 +31,43 @@ constexpr unsigned char kCtxInfix = 0x20;
 constexpr unsigned char kCtxPostfix = 0x40;
 constexpr unsigned char kCtxNofix = 0x80;
 constexpr unsigned char kCtxAnyOperator = 0xF0;
+constexpr unsigned char kCtxAll = 0xFF;
+
+// The masks a row of each fix type starts with.
+constexpr unsigned char kCtxPrefixLeft = kCtxNothing | kCtxOpen | kCtxPrefix | kCtxInfix;
+constexpr unsigned char kCtxInfixLeft = kCtxOperand | kCtxClose | kCtxPostfix | kCtxNofix;
+constexpr unsigned char kCtxPostfixLeft = kCtxOperand | kCtxClose | kCtxPostfix;
+constexpr unsigned char kCtxOperandRight = kCtxOperand | kCtxOpen | kCtxPrefix | kCtxInfix | kCtxPostfix;
+constexpr unsigned char kCtxPostfixRight = kCtxNothing | kCtxClose | kCtxPrefix | kCtxInfix | kCtxPostfix;
+
+// What a row is to flow-control linking. Every id without a row, and every
+// row that is no flow keyword, is kRoleNone.
+enum EYXFlowRole : unsigned char
+{
+    kRoleNone,
+    kRoleIf,       // if, unless
+    kRoleThen,
+    kRoleElse,
+    kRoleLoop,     // while, until, always
+    kRoleDo,
+    kRoleEnd,
+    kRoleNext,
+    kRoleGoto,
+    kRoleLabel,
+    kRoleSelect,   // select, when
+    kRoleCase,     // case, is
+    kRoleDefault,  // default, otherwise
+    kRoleBreak,
+    kRoleContinue
+};
+
+// What the built-in dialect row of an id says beyond parsing.
+struct SYXOperatorFacts
+{
+    EYXFlowRole eFlowRole;
+    bool bKeyword;      // a keyword row: no hierarchical grouping, no value
+    bool bLeavesValue;  // the operator leaves one value where its operands were
+};
 
 // Descriptor of one operator or keyword row: how its token parses. Rows live in
 // operator lists (see the list functions below); the postfixer copies rows into
@@ -149,6 +186,10 @@ public:
     static long FindRow(CYXTable* pList, const char* szToken, CYXOpInfo** ppRow);
     static long FindRowByID(CYXTable* pList, long lID, CYXOpInfo** ppRow);
     static bool RowExists(CYXTable* pList, const char* szToken);
+
+    // The facts of an id's built-in dialect row; an id without one (a
+    // host-defined operator) is a plain operator that leaves a value.
+    static SYXOperatorFacts GetBuiltInFacts(long lID);
 
     // Widths of the list's text columns, in characters.
     static constexpr long kTokenColumnWidth = 64;

@@ -44,12 +44,15 @@ constexpr long kLevelStartType = 1;
 // Context classes of the element before an operator (by the level's last
 // element type) and of the token after it (by its token type).
 constexpr unsigned char kLeftClass[] = {
-    0x01, 0x01, 0x01, 0x04, 0x08, 0x04, 0x08, 0x01, 0x02, 0x02, 0x02,  // 0-10
-    0x02, 0x00, 0x10, 0x20, 0x40, 0x80, 0xF0, 0xF0, 0xF0,              // 11-19
+    kCtxNothing, kCtxNothing, kCtxNothing, kCtxOpen,    kCtxClose,       kCtxOpen,        // 0-5
+    kCtxClose,   kCtxNothing, kCtxOperand, kCtxOperand, kCtxOperand,     kCtxOperand,     // 6-11
+    0,           kCtxPrefix,  kCtxInfix,   kCtxPostfix, kCtxNofix,       kCtxAnyOperator, // 12-17
+    kCtxAnyOperator, kCtxAnyOperator,                                                     // 18-19
 };
 constexpr unsigned char kRightClass[] = {
-    0x01, 0x01, 0x01, 0x04, 0x08, 0x04, 0x08, 0x01, 0x02, 0x02, 0x02,  // 0-10
-    0x02, 0xF0,                                                        // 11-12
+    kCtxNothing, kCtxNothing, kCtxNothing, kCtxOpen,    kCtxClose,       kCtxOpen,        // 0-5
+    kCtxClose,   kCtxNothing, kCtxOperand, kCtxOperand, kCtxOperand,     kCtxOperand,     // 6-11
+    kCtxAnyOperator,                                                                      // 12
 };
 
 template <size_t N>
@@ -77,15 +80,15 @@ bool IsPunct(char c)
     return uc > 0x20 && uc < 0x7F && !IsDigit(c) && !IsLetter(c);
 }
 
+// Facts the converter reads from an id's dialect row.
 bool IsKeywordID(unsigned long ulID)
 {
-    return ulID >= 4000 && ulID <= 5999;
+    return CYXOpInfo::GetBuiltInFacts(static_cast<long>(ulID)).bKeyword;
 }
 
-// Operators that leave no value: mode keywords, statement keywords and ".".
 bool LeavesNoValue(long lID)
 {
-    return (lID >= 4000 && lID <= 4099) || (lID >= 5000 && lID <= 5999) || lID == 2702;
+    return !CYXOpInfo::GetBuiltInFacts(lID).bLeavesValue;
 }
 
 // Token text with a bounded writer: characters beyond the buffer are counted

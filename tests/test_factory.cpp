@@ -13,6 +13,7 @@
 #include "YXOpInfo.h"
 #include "YXOperator.h"
 #include "YXOperatorFactory.h"
+#include "YXTable.h"
 
 namespace {
 
@@ -530,4 +531,35 @@ TEST(OperatorFactory, HostIdsAreResolvedThroughTheDescriptor)
         EXPECT_EQ(pOperator->m_lOperatorID, 10051);
     }
     pOpInfo->m_pCallback = nullptr;
+}
+
+// Every row of the built-in dialect (both lists, implied multiplication on)
+// against the factory: a row whose class exists makes an operator stamped with
+// the row's id whose operand minimum and maximum are the row's.
+TEST(OperatorFactory, DialectRowsAgreeWithTheirClasses)
+{
+    CYXOperatorFactory factory;
+    long lChecked = 0;
+    for (bool bShared : {true, false}) {
+        CYXTable* pList = CYXOpInfo::CreateOperatorList();
+        ASSERT_NE(pList, nullptr);
+        ASSERT_EQ(bShared ? CYXOpInfo::LoadStandardDialect(pList, true) : CYXOpInfo::LoadLocalDialect(pList, true),
+                  kNoError);
+        for (long lRow = 1; lRow <= pList->GetRowCount(); lRow++) {
+            void* pAtom = pList->GetValueByRowNumber("info", lRow);
+            ASSERT_NE(pAtom, nullptr);
+            const auto* pInfo = static_cast<CYXOpInfo*>(*static_cast<CYXObject**>(pAtom));
+            const long lID = static_cast<long>(pInfo->m_ulOperatorID);
+            std::unique_ptr<CYXOperator> pOperator(factory.GetOperator(lID));
+            if (!pOperator)
+                continue;
+            lChecked++;
+            SCOPED_TRACE(testing::Message() << "\"" << pInfo->m_szToken << "\" id " << lID);
+            EXPECT_EQ(pOperator->m_lOperatorID, lID);
+            EXPECT_EQ(pOperator->GetOperandsNeeded(), pInfo->m_lOperandsMinimum);
+            EXPECT_EQ(pOperator->GetOperandsMaximum(), pInfo->m_lOperandsMaximum);
+        }
+        CYXOpInfo::DeleteOperatorList(pList);
+    }
+    EXPECT_GT(lChecked, 0);
 }
