@@ -535,9 +535,14 @@ TEST(OperatorFactory, HostIdsAreResolvedThroughTheDescriptor)
 
 // Every row of the built-in dialect (both lists, implied multiplication on)
 // against the factory: a row whose class exists makes an operator stamped with
-// the row's id whose operand minimum and maximum are the row's.
+// the row's id whose operand minimum and maximum are the row's. The one known
+// difference: the array index class takes an index for each of the six
+// dimensions a datum can have, one more than its row admits.
 TEST(OperatorFactory, DialectRowsAgreeWithTheirClasses)
 {
+    const auto maximumOf = [](long lID, long lRowMaximum) {
+        return lID == kOpArrayIndex ? 1 + CYXDatum::kMaxDimensions : lRowMaximum;
+    };
     CYXOperatorFactory factory;
     long lChecked = 0;
     for (bool bShared : {true, false}) {
@@ -557,7 +562,7 @@ TEST(OperatorFactory, DialectRowsAgreeWithTheirClasses)
             SCOPED_TRACE(testing::Message() << "\"" << pInfo->m_szToken << "\" id " << lID);
             EXPECT_EQ(pOperator->m_lOperatorID, lID);
             EXPECT_EQ(pOperator->GetOperandsNeeded(), pInfo->m_lOperandsMinimum);
-            EXPECT_EQ(pOperator->GetOperandsMaximum(), pInfo->m_lOperandsMaximum);
+            EXPECT_EQ(pOperator->GetOperandsMaximum(), maximumOf(lID, pInfo->m_lOperandsMaximum));
         }
         CYXOpInfo::DeleteOperatorList(pList);
     }
