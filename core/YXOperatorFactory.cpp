@@ -6,12 +6,14 @@
 #include "YXBitwiseOperators.h"
 #include "YXConstantOperators.h"
 #include "YXExecutor.h"
+#include "YXMathOperators.h"
 #include "YXModeOperators.h"
 #include "YXOpInfo.h"
 #include "YXOperator.h"
 #include "YXProbsAndStatsOperators.h"
 #include "YXStorageOperators.h"
 #include "YXStringOperators.h"
+#include "YXTrigOperators.h"
 
 namespace {
 
@@ -133,6 +135,63 @@ const SYXOperatorClassRow kOperatorClassTable[] = {
     {kKwRealOnly, YXNewOperator<CYXRealOnlyOperator>},
     {kKwAllowComplex, YXNewOperator<CYXAllowComplexOperator>},
     {kKwForceComplex, YXNewOperator<CYXForceComplexOperator>},
+    // Circular and hyperbolic functions
+    {kOpSin, YXNewOperator<CYXSineOperator>},
+    {kOpCos, YXNewOperator<CYXCosineOperator>},
+    {kOpTan, YXNewOperator<CYXTangentOperator>},
+    {kOpCot, YXNewOperator<CYXCotangentOperator>},
+    {kOpSec, YXNewOperator<CYXSecantOperator>},
+    {kOpCsc, YXNewOperator<CYXCosecantOperator>},
+    {kOpSinh, YXNewOperator<CYXHypersineOperator>},
+    {kOpCosh, YXNewOperator<CYXHypercosineOperator>},
+    {kOpTanh, YXNewOperator<CYXHypertangentOperator>},
+    {kOpCoth, YXNewOperator<CYXHypercotangentOperator>},
+    {kOpSech, YXNewOperator<CYXHypersecantOperator>},
+    {kOpCsch, YXNewOperator<CYXHypercosecantOperator>},
+    // Inverse circular and hyperbolic functions (long and short names)
+    {kOpArcsin, YXNewOperator<CYXArcsineOperator>},
+    {kOpAsin, YXNewOperator<CYXArcsineOperator>},
+    {kOpArccos, YXNewOperator<CYXArccosineOperator>},
+    {kOpAcos, YXNewOperator<CYXArccosineOperator>},
+    {kOpArctan, YXNewOperator<CYXArctangentOperator>},
+    {kOpAtan, YXNewOperator<CYXArctangentOperator>},
+    {kOpArccot, YXNewOperator<CYXArccotangentOperator>},
+    {kOpAcot, YXNewOperator<CYXArccotangentOperator>},
+    {kOpArcsec, YXNewOperator<CYXArcsecantOperator>},
+    {kOpAsec, YXNewOperator<CYXArcsecantOperator>},
+    {kOpArccsc, YXNewOperator<CYXArccosecantOperator>},
+    {kOpAcsc, YXNewOperator<CYXArccosecantOperator>},
+    {kOpArcsinh, YXNewOperator<CYXArchypersineOperator>},
+    {kOpAsinh, YXNewOperator<CYXArchypersineOperator>},
+    {kOpArccosh, YXNewOperator<CYXArchypercosineOperator>},
+    {kOpAcosh, YXNewOperator<CYXArchypercosineOperator>},
+    {kOpArctanh, YXNewOperator<CYXArchypertangentOperator>},
+    {kOpAtanh, YXNewOperator<CYXArchypertangentOperator>},
+    {kOpArccoth, YXNewOperator<CYXArchypercotangentOperator>},
+    {kOpAcoth, YXNewOperator<CYXArchypercotangentOperator>},
+    {kOpArcsech, YXNewOperator<CYXArchypersecantOperator>},
+    {kOpAsech, YXNewOperator<CYXArchypersecantOperator>},
+    {kOpArccsch, YXNewOperator<CYXArchypercosecantOperator>},
+    {kOpAcsch, YXNewOperator<CYXArchypercosecantOperator>},
+    // Math and complex numbers
+    {kOpRectangular, YXNewOperator<CYXRectangularComplexOperator>},
+    {kOpPolar, YXNewOperator<CYXPolarComplexOperator>},
+    {kOpArg, YXNewOperator<CYXComplexArgumentOperator>},
+    {kOpConj, YXNewOperator<CYXComplexConjugateOperator>},
+    {kOpReal, YXNewOperator<CYXRealPartOperator>},
+    {kOpImag, YXNewOperator<CYXImaginaryPartOperator>},
+    {kOpLog, YXNewOperator<CYXLogOperator>},
+    {kOpLn, YXNewOperator<CYXNaturalLogOperator>},
+    {kOpSqrt, YXNewOperator<CYXSquareRootOperator>},
+    {kOpCbrt, YXNewOperator<CYXCubeRootOperator>},
+    {kOpAbs, YXNewOperator<CYXAbsoluteValueOperator>},
+    {kOpCeil, YXNewOperator<CYXCeilingOperator>},
+    {kOpFloor, YXNewOperator<CYXFloorOperator>},
+    {kOpInt, YXNewOperator<CYXIntegerOperator>},
+    {kOpFrac, YXNewOperator<CYXFractionOperator>},
+    {kOpNint, YXNewOperator<CYXNearestIntegerOperator>},
+    {kOpSign, YXNewOperator<CYXSignOperator>},
+    {kOpRoot, YXNewOperator<CYXRootOperator>},
     // Constants
     {kOpTrue, YXNewOperator<CYXTrueOperator>},
     {kOpFalse, YXNewOperator<CYXFalseOperator>},

@@ -1,0 +1,493 @@
+#include "YXMathOperators.h"
+
+#include <cmath>
+
+#include "YXClassTags.h"
+#include "YXConvert.h"
+#include "YXExecutor.h"
+#include "YXOperatorSupport.h"
+
+namespace {
+
+constexpr double kOneThird = 0.3333333333333333;
+
+inline double* RealCell(CYXDatum* pDatum)
+{
+    return static_cast<double*>(pDatum->GetValue(0, false));
+}
+
+inline bool IsComplex(const CYXDatum* pDatum)
+{
+    return pDatum->GetDatumType() == YXDT_COMPLEX;
+}
+
+const CYXExecutor* OwningExecutor(const CYXOperator& op)
+{
+    const CYXLinkedObject* pRoot = op.GetCachedRootObject();
+    if (pRoot == nullptr || !pRoot->HasClassTag(kTagCYXExecutor))
+        return nullptr;
+    return static_cast<const CYXExecutor*>(pRoot);
+}
+
+// Sign class of a part: 1 negative, 2 zero (also -0), 3 positive or NaN.
+inline long SignClass(double dValue)
+{
+    return dValue < 0.0 ? 1 : (dValue == 0.0 ? 2 : 3);
+}
+
+// The principal square root of re + i im (im not 0), in the overflow-safe
+// form that scales by the larger part.
+SYXComplex PrincipalSquareRoot(double dRe, double dIm)
+{
+    const double a = std::fabs(dRe);
+    const double b = std::fabs(dIm);
+    double w;
+    if (a >= b) {
+        const double t = b / a;
+        w = std::sqrt(a) * std::sqrt(0.5 * (1.0 + std::sqrt(1.0 + t * t)));
+    } else {
+        const double t = a / b;
+        w = std::sqrt(b) * std::sqrt(0.5 * (t + std::sqrt(1.0 + t * t)));
+    }
+    if (dRe >= 0.0)
+        return {w, dIm / (2.0 * w)};
+    const double v = dIm >= 0.0 ? w : -w;
+    return {dIm / (2.0 * v), v};
+}
+
+// x^(1/n) for complex n and x: exp(w log x) with w = 1/n.
+SYXComplex ComplexRoot(const SYXComplex& n, const SYXComplex& x)
+{
+    double c = n.dRe;
+    double d = n.dIm;
+    YXU_ComplexReciprocal(&c, &d);
+    const double dLogAbs = YXU_ComplexLogAbs(x.dRe, x.dIm);
+    const double dArg = YXU_ComplexArg(x.dRe, x.dIm);
+    const double dRho = std::exp(c * dLogAbs - d * dArg);
+    const double dBeta = c * dArg + d * dLogAbs;
+    return {dRho * std::cos(dBeta), dRho * std::sin(dBeta)};
+}
+
+// The real cube root: negative operands give negative roots.
+inline double RealCubeRoot(double x)
+{
+    return x < 0.0 ? -std::pow(-x, kOneThird) : std::pow(x, kOneThird);
+}
+
+// Truncation toward zero; NaN stays NaN.
+inline double Truncate(double x)
+{
+    return x > 0.0 || std::isnan(x) ? std::floor(x) : std::ceil(x);
+}
+
+inline double Fraction(double x)
+{
+    return x > 0.0 || std::isnan(x) ? x - std::floor(x) : x - std::ceil(x);
+}
+
+inline double Sign(double x)
+{
+    return x > 0.0 ? 1.0 : (x < 0.0 ? -1.0 : 0.0);
+}
+
+// The nearest integer with halves to the even neighbour, from k = floor(x)
+// (or ceil(x) for x <= 0) converted to long, so a whole result is never -0.
+// Operands the conversion cannot hold (NaN, beyond the range of long) follow
+// the same rule in doubles.
+double NearestInteger(double x)
+{
+    const bool bUp = x > 0.0 || std::isnan(x);
+    const double dWhole = bUp ? std::floor(x) : std::ceil(x);
+    const long lWhole = YXTruncToLong(dWhole);
+    const bool bHeld = lWhole != LONG_MIN || dWhole == static_cast<double>(LONG_MIN);
+    const double k = bHeld ? static_cast<double>(lWhole) : dWhole;
+    const double d = x - k;
+    const bool bOdd = bHeld ? lWhole % 2 != 0 : std::fmod(k, 2.0) != 0.0;
+    if (bUp)
+        return d > 0.5 || (d == 0.5 && bOdd) ? k + 1.0 : k;
+    return d < -0.5 || (d == -0.5 && bOdd) ? k - 1.0 : k;
+}
+
+// The outcome of "root" that both steps share for real operands.
+enum EYXRootCase
+{
+    kRootZero,       // the result is 0
+    kRootInfinite,   // 3280 with result 0
+    kRootPower,      // x^(1/n) of a positive radicand
+    kRootOddNegative,// -(-x)^(1/n)
+    kRootEvenNegative// complex
+};
+
+EYXRootCase ClassifyRoot(double n, double x)
+{
+    if (n == 0.0)
+        return x == 0.0 ? kRootZero : kRootInfinite;
+    // A zero radicand under a negative degree is 1/0.
+    if (x == 0.0 && n < 0.0)
+        return kRootInfinite;
+    if (x < 0.0)
+        return YXTruncToLong(n) % 2 != 0 ? kRootOddNegative : kRootEvenNegative;
+    return x > 0.0 ? kRootPower : kRootZero;
+}
+
+// A failed step that writes 0 into its result (clearing a complex result's
+// imaginary part) and leaves pc on the operator.
+long FailWithZero(CYXOperator& op, long lCode)
+{
+    *RealCell(op.m_pResult) = 0.0;
+    if (IsComplex(op.m_pResult))
+        *static_cast<double*>(op.m_pResult->GetValue(1, false)) = 0.0;
+    return lCode;
+}
+
+// The logarithms' complex step; fnReal is the real logarithm, dScale turns
+// the natural logarithm into the operator's base.
+long ComplexLogarithm(CYXOperator& op, long& pc, double (*fnReal)(double), double dScale)
+{
+    const SYXComplex z = YXMathPair(op, 0);
+    if (z.dRe == 0.0 && z.dIm == 0.0)
+        return FailWithZero(op, kErrResultUndefined);
+    if (z.dIm == 0.0)
+        return YXMathStoreRealClear(op, pc, fnReal(z.dRe));
+    return YXMathStoreComplex(op, pc, {YXU_ComplexLogAbs(z.dRe, z.dIm) * dScale, YXU_ComplexArg(z.dRe, z.dIm) * dScale});
+}
+
+long RealLogarithm(CYXOperator& op, long& pc, double (*fnReal)(double))
+{
+    const double x = YXMathReal(op, 0);
+    if (x == 0.0) {
+        *RealCell(op.m_pResult) = 0.0;
+        return kErrResultUndefined;
+    }
+    return YXMathStoreReal(op, pc, fnReal(x));
+}
+
+double NaturalLog(double x) { return std::log(x); }
+double CommonLog(double x) { return std::log10(x); }
+
+} // namespace
+
+// ---- Shared with the trigonometric family --------------------------------------
+
+double YXMathReal(const CYXOperator& op, long i)
+{
+    return *RealCell(op.m_ppOperands[i]);
+}
+
+SYXComplex YXMathPair(const CYXOperator& op, long i)
+{
+    CYXDatum* pDatum = op.m_ppOperands[i];
+    return {*RealCell(pDatum), *static_cast<double*>(pDatum->GetValue(1, false))};
+}
+
+bool YXMathIsComplex(const CYXOperator& op, long i)
+{
+    return IsComplex(op.m_ppOperands[i]);
+}
+
+long YXMathStoreReal(CYXOperator& op, long& pc, double dValue)
+{
+    *RealCell(op.m_pResult) = dValue;
+    pc++;
+    return 0;
+}
+
+long YXMathStoreRealClear(CYXOperator& op, long& pc, double dValue)
+{
+    if (IsComplex(op.m_pResult))
+        *static_cast<double*>(op.m_pResult->GetValue(1, false)) = 0.0;
+    return YXMathStoreReal(op, pc, dValue);
+}
+
+// The promotion moves the result's storage, so both parts are written after it.
+long YXMathStoreComplex(CYXOperator& op, long& pc, const SYXComplex& value)
+{
+    double* pImag = static_cast<double*>(op.m_pResult->GetValue(1, true));
+    if (pImag == nullptr || !IsComplex(op.m_pResult))
+        return kErrOutOfMemory;
+    *pImag = value.dIm;
+    return YXMathStoreReal(op, pc, value.dRe);
+}
+
+double YXMathToRadians(const CYXOperator& op)
+{
+    const CYXExecutor* pExecutor = OwningExecutor(op);
+    return pExecutor != nullptr ? pExecutor->m_dToRadians : 1.0;
+}
+
+double YXMathFromRadians(const CYXOperator& op)
+{
+    const CYXExecutor* pExecutor = OwningExecutor(op);
+    return pExecutor != nullptr ? pExecutor->m_dFromRadians : 1.0;
+}
+
+// ---- sqrt ------------------------------------------------------------------------
+
+CYXSquareRootOperator::CYXSquareRootOperator() { SetClassTag(kTagCYXSquareRootOperator); }
+
+long CYXSquareRootOperator::DoOperation(long& pc)
+{
+    const double x = YXMathReal(*this, 0);
+    if (x < 0.0) {
+        *RealCell(m_pResult) = 0.0;
+        return kNeedComplexMode;
+    }
+    return YXMathStoreReal(*this, pc, std::sqrt(x));
+}
+
+// By the sign classes of the parts: a non-zero imaginary part takes the
+// principal root; a negative real operand gives i sqrt(-x).
+long CYXSquareRootOperator::DoComplexOperation(long& pc)
+{
+    const SYXComplex z = YXMathPair(*this, 0);
+    switch (10 * SignClass(z.dIm) + SignClass(z.dRe)) {
+    case 21:
+        return YXMathStoreComplex(*this, pc, {0.0, std::sqrt(-z.dRe)});
+    case 22:
+        return YXMathStoreRealClear(*this, pc, 0.0);
+    case 23:
+        return YXMathStoreRealClear(*this, pc, std::sqrt(z.dRe));
+    default:
+        return YXMathStoreComplex(*this, pc, PrincipalSquareRoot(z.dRe, z.dIm));
+    }
+}
+
+// ---- cbrt ------------------------------------------------------------------------
+
+CYXCubeRootOperator::CYXCubeRootOperator() { SetClassTag(kTagCYXCubeRootOperator); }
+
+long CYXCubeRootOperator::DoOperation(long& pc)
+{
+    return YXMathStoreReal(*this, pc, RealCubeRoot(YXMathReal(*this, 0)));
+}
+
+long CYXCubeRootOperator::DoComplexOperation(long& pc)
+{
+    const SYXComplex z = YXMathPair(*this, 0);
+    if (z.dIm == 0.0)
+        return YXMathStoreRealClear(*this, pc, RealCubeRoot(z.dRe));
+    const double e = std::exp(kOneThird * YXU_ComplexLogAbs(z.dRe, z.dIm));
+    const double t = kOneThird * YXU_ComplexArg(z.dRe, z.dIm);
+    return YXMathStoreComplex(*this, pc, {e * std::cos(t), e * std::sin(t)});
+}
+
+// ---- root ------------------------------------------------------------------------
+
+CYXRootOperator::CYXRootOperator() { SetClassTag(kTagCYXRootOperator); }
+
+long CYXRootOperator::DoOperation(long& pc)
+{
+    if (YXMathIsComplex(*this, 0) || YXMathIsComplex(*this, 1))
+        return kNeedComplexMode;
+    const double n = YXMathReal(*this, 0);
+    const double x = YXMathReal(*this, 1);
+    switch (ClassifyRoot(n, x)) {
+    case kRootInfinite:
+        return FailWithZero(*this, kErrResultInfinite);
+    case kRootEvenNegative:
+        return kNeedComplexMode;
+    case kRootOddNegative:
+        return YXMathStoreReal(*this, pc, -std::pow(-x, 1.0 / n));
+    case kRootPower:
+        return YXMathStoreReal(*this, pc, std::pow(x, 1.0 / n));
+    case kRootZero:
+        break;
+    }
+    return YXMathStoreReal(*this, pc, 0.0);
+}
+
+long CYXRootOperator::DoComplexOperation(long& pc)
+{
+    const SYXComplex n = YXMathPair(*this, 0);
+    const SYXComplex x = YXMathPair(*this, 1);
+    if (n.dIm != 0.0 || x.dIm != 0.0)
+        return YXMathStoreComplex(*this, pc, ComplexRoot(n, x));
+    switch (ClassifyRoot(n.dRe, x.dRe)) {
+    case kRootInfinite:
+        return FailWithZero(*this, kErrResultInfinite);
+    case kRootEvenNegative:
+        return YXMathStoreComplex(*this, pc, ComplexRoot(n, x));
+    case kRootOddNegative:
+        return YXMathStoreRealClear(*this, pc, -std::pow(-x.dRe, 1.0 / n.dRe));
+    case kRootPower:
+        return YXMathStoreRealClear(*this, pc, std::pow(x.dRe, 1.0 / n.dRe));
+    case kRootZero:
+        break;
+    }
+    return YXMathStoreRealClear(*this, pc, 0.0);
+}
+
+// ---- abs -------------------------------------------------------------------------
+
+CYXAbsoluteValueOperator::CYXAbsoluteValueOperator() { SetClassTag(kTagCYXAbsoluteValueOperator); }
+
+long CYXAbsoluteValueOperator::DoOperation(long& pc)
+{
+    return YXMathStoreReal(*this, pc, std::fabs(YXMathReal(*this, 0)));
+}
+
+long CYXAbsoluteValueOperator::DoComplexOperation(long& pc)
+{
+    const SYXComplex z = YXMathPair(*this, 0);
+    return YXMathStoreRealClear(*this, pc, z.dIm == 0.0 ? std::fabs(z.dRe) : YXU_Hypotenuse(z.dRe, z.dIm));
+}
+
+// ---- Rounding and sign: the complex steps use the real part only ----------------
+
+CYXCeilingOperator::CYXCeilingOperator() { SetClassTag(kTagCYXCeilingOperator); }
+
+long CYXCeilingOperator::DoOperation(long& pc)
+{
+    return YXMathStoreRealClear(*this, pc, std::ceil(YXMathReal(*this, 0)));
+}
+
+CYXFloorOperator::CYXFloorOperator() { SetClassTag(kTagCYXFloorOperator); }
+
+long CYXFloorOperator::DoOperation(long& pc)
+{
+    return YXMathStoreReal(*this, pc, std::floor(YXMathReal(*this, 0)));
+}
+
+long CYXFloorOperator::DoComplexOperation(long& pc)
+{
+    return YXMathStoreRealClear(*this, pc, std::floor(YXMathReal(*this, 0)));
+}
+
+CYXIntegerOperator::CYXIntegerOperator() { SetClassTag(kTagCYXIntegerOperator); }
+
+long CYXIntegerOperator::DoOperation(long& pc)
+{
+    return YXMathStoreReal(*this, pc, Truncate(YXMathReal(*this, 0)));
+}
+
+long CYXIntegerOperator::DoComplexOperation(long& pc)
+{
+    return YXMathStoreRealClear(*this, pc, Truncate(YXMathReal(*this, 0)));
+}
+
+CYXFractionOperator::CYXFractionOperator() { SetClassTag(kTagCYXFractionOperator); }
+
+long CYXFractionOperator::DoOperation(long& pc)
+{
+    return YXMathStoreReal(*this, pc, Fraction(YXMathReal(*this, 0)));
+}
+
+long CYXFractionOperator::DoComplexOperation(long& pc)
+{
+    return YXMathStoreRealClear(*this, pc, Fraction(YXMathReal(*this, 0)));
+}
+
+CYXNearestIntegerOperator::CYXNearestIntegerOperator() { SetClassTag(kTagCYXNearestIntegerOperator); }
+
+long CYXNearestIntegerOperator::DoOperation(long& pc)
+{
+    return YXMathStoreReal(*this, pc, NearestInteger(YXMathReal(*this, 0)));
+}
+
+long CYXNearestIntegerOperator::DoComplexOperation(long& pc)
+{
+    return YXMathStoreRealClear(*this, pc, NearestInteger(YXMathReal(*this, 0)));
+}
+
+CYXSignOperator::CYXSignOperator() { SetClassTag(kTagCYXSignOperator); }
+
+long CYXSignOperator::DoOperation(long& pc)
+{
+    return YXMathStoreReal(*this, pc, Sign(YXMathReal(*this, 0)));
+}
+
+long CYXSignOperator::DoComplexOperation(long& pc)
+{
+    return YXMathStoreRealClear(*this, pc, Sign(YXMathReal(*this, 0)));
+}
+
+// ---- Logarithms ------------------------------------------------------------------
+
+CYXLogOperator::CYXLogOperator() { SetClassTag(kTagCYXLogOperator); }
+
+long CYXLogOperator::DoOperation(long& pc) { return RealLogarithm(*this, pc, CommonLog); }
+
+long CYXLogOperator::DoComplexOperation(long& pc)
+{
+    return ComplexLogarithm(*this, pc, CommonLog, 1.0 / std::log(10.0));
+}
+
+CYXNaturalLogOperator::CYXNaturalLogOperator() { SetClassTag(kTagCYXNaturalLogOperator); }
+
+long CYXNaturalLogOperator::DoOperation(long& pc) { return RealLogarithm(*this, pc, NaturalLog); }
+
+long CYXNaturalLogOperator::DoComplexOperation(long& pc)
+{
+    return ComplexLogarithm(*this, pc, NaturalLog, 1.0);
+}
+
+// ---- Complex parts -----------------------------------------------------------------
+
+CYXComplexArgumentOperator::CYXComplexArgumentOperator() { SetClassTag(kTagCYXComplexArgumentOperator); }
+
+long CYXComplexArgumentOperator::DoComplexOperation(long& pc)
+{
+    const SYXComplex z = YXMathPair(*this, 0);
+    return YXMathStoreComplex(*this, pc, {YXU_ComplexArg(z.dRe, z.dIm), 0.0});
+}
+
+CYXComplexConjugateOperator::CYXComplexConjugateOperator() { SetClassTag(kTagCYXComplexConjugateOperator); }
+
+long CYXComplexConjugateOperator::DoComplexOperation(long& pc)
+{
+    const SYXComplex z = YXMathPair(*this, 0);
+    return YXMathStoreComplex(*this, pc, {z.dRe, YXMathIsComplex(*this, 0) ? -z.dIm : 0.0});
+}
+
+CYXRealPartOperator::CYXRealPartOperator() { SetClassTag(kTagCYXRealPartOperator); }
+
+long CYXRealPartOperator::DoOperation(long& pc)
+{
+    if (IsComplex(m_pResult))
+        return kNeedComplexMode;
+    return YXMathStoreReal(*this, pc, YXMathReal(*this, 0));
+}
+
+long CYXRealPartOperator::DoComplexOperation(long& pc)
+{
+    return YXMathStoreRealClear(*this, pc, YXMathReal(*this, 0));
+}
+
+CYXImaginaryPartOperator::CYXImaginaryPartOperator() { SetClassTag(kTagCYXImaginaryPartOperator); }
+
+long CYXImaginaryPartOperator::DoOperation(long& pc)
+{
+    if (IsComplex(m_pResult))
+        return kNeedComplexMode;
+    return YXMathStoreReal(*this, pc, YXMathPair(*this, 0).dIm);
+}
+
+long CYXImaginaryPartOperator::DoComplexOperation(long& pc)
+{
+    return YXMathStoreRealClear(*this, pc, YXMathPair(*this, 0).dIm);
+}
+
+// ---- Builders ------------------------------------------------------------------------
+
+CYXRectangularComplexOperator::CYXRectangularComplexOperator()
+{
+    SetClassTag(kTagCYXRectangularComplexOperator);
+}
+
+long CYXRectangularComplexOperator::DoComplexOperation(long& pc)
+{
+    return YXMathStoreComplex(*this, pc, {YXMathReal(*this, 0), YXMathReal(*this, 1)});
+}
+
+EYXDataType CYXRectangularComplexOperator::GetReturnType() { return YXDT_COMPLEX; }
+
+CYXPolarComplexOperator::CYXPolarComplexOperator() { SetClassTag(kTagCYXPolarComplexOperator); }
+
+long CYXPolarComplexOperator::DoComplexOperation(long& pc)
+{
+    const double r = YXMathReal(*this, 0);
+    const double t = YXMathReal(*this, 1) * YXMathToRadians(*this);
+    return YXMathStoreComplex(*this, pc, {r * std::cos(t), r * std::sin(t)});
+}
+
+EYXDataType CYXPolarComplexOperator::GetReturnType() { return YXDT_COMPLEX; }

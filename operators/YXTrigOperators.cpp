@@ -1,0 +1,540 @@
+#include "YXTrigOperators.h"
+
+#include <cmath>
+
+#include "YXClassTags.h"
+#include "YXOperatorSupport.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kHalfPi = 1.5707963267948966;
+
+// Real and complex forms of one function of the family. A complex form gets
+// the (scaled) argument and whether the operand is complex; a real operand
+// arrives with imaginary part 0.
+typedef double (*PFNYXRealFunction)(double x);
+typedef bool (*PFNYXRealInverse)(double x, double& dValue);
+typedef SYXComplex (*PFNYXComplexFunction)(const SYXComplex& z, bool bComplex);
+
+SYXComplex Reciprocal(SYXComplex z)
+{
+    YXU_ComplexReciprocal(&z.dRe, &z.dIm);
+    return z;
+}
+
+// z times -i, and the rotation of the inverse hyperbolic cosine: times -i for
+// a positive imaginary part, else times i.
+inline SYXComplex TimesMinusI(const SYXComplex& z) { return {z.dIm, -z.dRe}; }
+inline SYXComplex RotateArccosine(const SYXComplex& z)
+{
+    return z.dIm > 0.0 ? SYXComplex{z.dIm, -z.dRe} : SYXComplex{-z.dIm, z.dRe};
+}
+
+// ---- The functions --------------------------------------------------------------
+
+double Sine(double x) { return std::sin(x); }
+double Cosine(double x) { return std::cos(x); }
+double Tangent(double x) { return std::tan(x); }
+
+double Cotangent(double x)
+{
+    const double t = std::tan(x);
+    return t == 0.0 ? 0.0 : 1.0 / t;
+}
+
+// A zero keeps its sign: csc(-0) is -0.
+double Secant(double x)
+{
+    const double c = std::cos(x);
+    return c == 0.0 ? c : 1.0 / c;
+}
+
+double Cosecant(double x)
+{
+    const double s = std::sin(x);
+    return s == 0.0 ? s : 1.0 / s;
+}
+
+double HyperSine(double x) { return std::sinh(x); }
+double HyperCosine(double x) { return std::cosh(x); }
+
+double HyperTangent(double x)
+{
+    const double s = std::sinh(x);
+    if (std::fabs(x) < 1.0)
+        return s * std::cosh(x) / (1.0 + s * s);
+    const double r = 1.0 / s;
+    return 1.0 / ((1.0 + r * r) * std::tanh(x));
+}
+
+double HyperCotangent(double x)
+{
+    const double t = HyperTangent(x);
+    return t == 0.0 ? 0.0 : 1.0 / t;
+}
+
+double HyperSecant(double x)
+{
+    const double c = std::cosh(x);
+    return c == 0.0 ? 0.0 : 1.0 / c;
+}
+
+double HyperCosecant(double x)
+{
+    const double s = std::sinh(x);
+    return s == 0.0 ? 0.0 : 1.0 / s;
+}
+
+SYXComplex SineAt(const SYXComplex& z, bool bComplex)
+{
+    if (!bComplex)
+        return {std::sin(z.dRe), 0.0};
+    return {std::sin(z.dRe) * std::cosh(z.dIm), std::cos(z.dRe) * std::sinh(z.dIm)};
+}
+
+SYXComplex CosineAt(const SYXComplex& z, bool bComplex)
+{
+    if (!bComplex)
+        return {std::cos(z.dRe), 0.0};
+    return {std::cos(z.dRe) * std::cosh(z.dIm), -(std::sin(z.dRe) * std::sinh(z.dIm))};
+}
+
+// The overflow-safe complex tangent. For |b| >= 1 it works on |b| and gives
+// the imaginary part b's sign afterwards: exp(-b) of a large negative b is
+// infinite and would make v = inf/inf.
+SYXComplex TangentAt(const SYXComplex& z, bool bComplex)
+{
+    const double a = z.dRe;
+    const double b = z.dIm;
+    if (!bComplex || b == 0.0)
+        return {std::tan(a), 0.0};
+    const double c = std::cos(a);
+    if (std::fabs(b) < 1.0) {
+        const double sh = std::sinh(b);
+        const double d = c * c + sh * sh;
+        return {0.5 * std::sin(2.0 * a) / d, 0.5 * std::sinh(2.0 * b) / d};
+    }
+    const double bAbs = std::fabs(b);
+    const double u = std::exp(-bAbs);
+    const double v = 2.0 * u / (1.0 - u * u);
+    const double d = 1.0 + c * c * v * v;
+    const double dIm = (1.0 / std::tanh(bAbs)) / d;
+    return {0.5 * std::sin(2.0 * a) * v * v / d, b < 0.0 ? -dIm : dIm};
+}
+
+SYXComplex CotangentAt(const SYXComplex& z, bool bComplex) { return Reciprocal(TangentAt(z, bComplex)); }
+SYXComplex SecantAt(const SYXComplex& z, bool bComplex) { return Reciprocal(CosineAt(z, bComplex)); }
+SYXComplex CosecantAt(const SYXComplex& z, bool bComplex) { return Reciprocal(SineAt(z, bComplex)); }
+
+SYXComplex HyperSineAt(const SYXComplex& z, bool bComplex)
+{
+    if (!bComplex)
+        return {std::sinh(z.dRe), 0.0};
+    return {std::sinh(z.dRe) * std::cos(z.dIm), std::cosh(z.dRe) * std::sin(z.dIm)};
+}
+
+SYXComplex HyperCosineAt(const SYXComplex& z, bool bComplex)
+{
+    if (!bComplex)
+        return {std::cosh(z.dRe), 0.0};
+    return {std::cosh(z.dRe) * std::cos(z.dIm), std::sinh(z.dRe) * std::sin(z.dIm)};
+}
+
+SYXComplex HyperTangentAt(const SYXComplex& z, bool)
+{
+    const double a = z.dRe;
+    const double b = z.dIm;
+    const double sh = std::sinh(a);
+    const double c = std::cos(b);
+    const double dIm = 0.5 * std::sin(2.0 * b) / (c * c + sh * sh);
+    if (std::fabs(a) < 1.0)
+        return {sh * std::cosh(a) / (c * c + sh * sh), dIm};
+    const double r = c / sh;
+    return {1.0 / ((1.0 + r * r) * std::tanh(a)), dIm};
+}
+
+SYXComplex HyperCotangentAt(const SYXComplex& z, bool bComplex) { return Reciprocal(HyperTangentAt(z, bComplex)); }
+SYXComplex HyperSecantAt(const SYXComplex& z, bool bComplex) { return Reciprocal(HyperCosineAt(z, bComplex)); }
+SYXComplex HyperCosecantAt(const SYXComplex& z, bool bComplex) { return Reciprocal(HyperSineAt(z, bComplex)); }
+
+// ---- Complex cores of the inverses ------------------------------------------------
+
+// The quantities Hull, Fairgrieve and Tang's arcsine and arccosine share, for
+// x = |R|, y = |I|.
+struct SYXArcsineTerms
+{
+    double x, y, r, s, A, B;
+};
+
+SYXArcsineTerms ArcsineTerms(double R, double I)
+{
+    SYXArcsineTerms t;
+    t.x = std::fabs(R);
+    t.y = std::fabs(I);
+    t.r = YXU_Hypotenuse(t.x + 1.0, t.y);
+    t.s = YXU_Hypotenuse(t.x - 1.0, t.y);
+    t.A = 0.5 * (t.r + t.s);
+    t.B = t.x / t.A;
+    return t;
+}
+
+// B is close to 1, where asin(B) and acos(B) lose precision.
+inline bool NearUnitB(const SYXArcsineTerms& t) { return t.B > 0.6417 || std::isnan(t.B); }
+
+double NearUnitD(const SYXArcsineTerms& t)
+{
+    const double apx = t.A + t.x;
+    if (t.x <= 1.0)
+        return 0.5 * apx * (t.y * t.y / (t.r + t.x + 1.0) + (t.s + (1.0 - t.x)));
+    return 0.5 * (apx / (t.r + t.x + 1.0) + apx / (t.s + (t.x - 1.0)));
+}
+
+// The magnitude of the imaginary part of both cores.
+double ArcsineImaginary(const SYXArcsineTerms& t)
+{
+    if (t.A > 1.5 || std::isnan(t.A))
+        return std::log(t.A + std::sqrt(t.A * t.A - 1.0));
+    const double y2 = t.y * t.y;
+    const double m = t.x < 1.0 ? 0.5 * (y2 / (t.r + t.x + 1.0) + y2 / (t.s + (1.0 - t.x)))
+                               : 0.5 * (y2 / (t.r + t.x + 1.0) + (t.s + (t.x - 1.0)));
+    return YXU_Log1P(m + std::sqrt(m * (t.A + 1.0)));
+}
+
+SYXComplex ArcsineGeneral(double R, double I)
+{
+    const SYXArcsineTerms t = ArcsineTerms(R, I);
+    double dRe = std::asin(t.B);
+    if (NearUnitB(t)) {
+        const double d = std::sqrt(NearUnitD(t));
+        dRe = t.x <= 1.0 ? std::atan(t.x / d) : std::atan(t.x / (t.y * d));
+    }
+    const double dIm = ArcsineImaginary(t);
+    return {R >= 0.0 ? dRe : -dRe, I >= 0.0 ? dIm : -dIm};
+}
+
+SYXComplex ArcsineCore(double R, double I)
+{
+    if (I != 0.0)
+        return ArcsineGeneral(R, I);
+    if (std::fabs(R) <= 1.0)
+        return {std::asin(R), 0.0};
+    return R < 0.0 ? SYXComplex{-kHalfPi, YXU_ArcHyperCosine(-R)} : SYXComplex{kHalfPi, -YXU_ArcHyperCosine(R)};
+}
+
+SYXComplex ArccosineGeneral(double R, double I)
+{
+    const SYXArcsineTerms t = ArcsineTerms(R, I);
+    double dRe = std::acos(t.B);
+    if (NearUnitB(t)) {
+        const double d = std::sqrt(NearUnitD(t));
+        dRe = t.x <= 1.0 ? std::atan(d / t.x) : std::atan(t.y * d / t.x);
+    }
+    const double dIm = ArcsineImaginary(t);
+    return {R >= 0.0 ? dRe : kPi - dRe, I >= 0.0 ? -dIm : dIm};
+}
+
+SYXComplex ArccosineCore(double R, double I)
+{
+    if (I != 0.0)
+        return ArccosineGeneral(R, I);
+    if (std::fabs(R) <= 1.0)
+        return {std::acos(R), 0.0};
+    return R < 0.0 ? SYXComplex{kPi, -YXU_ArcHyperCosine(-R)} : SYXComplex{0.0, YXU_ArcHyperCosine(R)};
+}
+
+// The logarithmic arctangent.
+SYXComplex ArctangentCore(double R, double I)
+{
+    if (I == 0.0)
+        return {std::atan(R), 0.0};
+    const double r = YXU_Hypotenuse(R, I);
+    const double u = 2.0 * I / (1.0 + r * r);
+    const double dIm = std::fabs(u) >= 0.1 || std::isnan(u)
+                           ? 0.5 * std::log(YXU_Hypotenuse(R, I + 1.0) / YXU_Hypotenuse(R, I - 1.0))
+                           : 0.25 * (YXU_Log1P(u) - YXU_Log1P(-u));
+    if (R != 0.0)
+        return {0.5 * std::atan2(2.0 * R, (1.0 + r) * (1.0 - r)), dIm};
+    return {I > 1.0 ? kHalfPi : (I < -1.0 ? -kHalfPi : 0.0), dIm};
+}
+
+// The inverse hyperbolic tangent on the real axis: beyond (-1, 1) through
+// atanh(1/x), with the imaginary part -pi/2 (pi/2 for negative x).
+SYXComplex RealAxisArchypertangent(double x)
+{
+    if (x > -1.0 && x < 1.0)
+        return {YXU_ArcHyperTangent(x), 0.0};
+    return {YXU_ArcHyperTangent(1.0 / x), x < 0.0 ? kHalfPi : -kHalfPi};
+}
+
+// ---- The inverses -----------------------------------------------------------------
+
+SYXComplex ArcsineAt(const SYXComplex& z, bool) { return ArcsineCore(z.dRe, z.dIm); }
+SYXComplex ArccosineAt(const SYXComplex& z, bool) { return ArccosineCore(z.dRe, z.dIm); }
+SYXComplex ArctangentAt(const SYXComplex& z, bool) { return ArctangentCore(z.dRe, z.dIm); }
+
+SYXComplex ArccotangentAt(const SYXComplex& z, bool)
+{
+    if (z.dRe == 0.0 && z.dIm == 0.0)
+        return {kHalfPi, 0.0};
+    const SYXComplex w = Reciprocal(z);
+    return ArctangentCore(w.dRe, w.dIm);
+}
+
+SYXComplex ArcsecantAt(const SYXComplex& z, bool)
+{
+    if (z.dIm != 0.0) {
+        const SYXComplex w = Reciprocal(z);
+        return ArccosineGeneral(w.dRe, w.dIm);
+    }
+    const double x = z.dRe;
+    if (x <= -1.0 || x >= 1.0)
+        return {std::acos(1.0 / x), 0.0};
+    if (x >= 0.0)
+        return {0.0, YXU_ArcHyperCosine(1.0 / x)};
+    return {kPi, -YXU_ArcHyperCosine(-1.0 / x)};
+}
+
+// Between -1 and 0 the imaginary part is negative too (not the arcsine of 1/x).
+SYXComplex ArccosecantAt(const SYXComplex& z, bool)
+{
+    if (z.dIm != 0.0) {
+        const SYXComplex w = Reciprocal(z);
+        return ArcsineGeneral(w.dRe, w.dIm);
+    }
+    const double x = z.dRe;
+    if (x <= -1.0 || x >= 1.0)
+        return {std::asin(1.0 / x), 0.0};
+    if (x >= 0.0)
+        return {kHalfPi, -YXU_ArcHyperCosine(1.0 / x)};
+    return {-kHalfPi, -YXU_ArcHyperCosine(-1.0 / x)};
+}
+
+// asinh z = -i asin(iz); a real operand's rotated real part is +0.
+SYXComplex ArchypersineAt(const SYXComplex& z, bool bComplex)
+{
+    return TimesMinusI(ArcsineCore(bComplex ? -z.dIm : 0.0, z.dRe));
+}
+
+SYXComplex ArchypercosineAt(const SYXComplex& z, bool)
+{
+    return RotateArccosine(ArccosineCore(z.dRe, z.dIm));
+}
+
+SYXComplex ArchypertangentAt(const SYXComplex& z, bool bComplex)
+{
+    if (bComplex)
+        return TimesMinusI(ArctangentCore(-z.dIm, z.dRe));
+    return RealAxisArchypertangent(z.dRe);
+}
+
+SYXComplex ArchypersecantAt(const SYXComplex& z, bool)
+{
+    const SYXComplex w = Reciprocal(z);
+    return RotateArccosine(ArccosineCore(w.dRe, w.dIm));
+}
+
+SYXComplex ArchypercotangentAt(const SYXComplex& z, bool)
+{
+    const SYXComplex w = Reciprocal(z);
+    if (w.dIm == 0.0)
+        return RealAxisArchypertangent(w.dRe);
+    return TimesMinusI(ArctangentCore(-w.dIm, w.dRe));
+}
+
+SYXComplex ArchypercosecantAt(const SYXComplex& z, bool)
+{
+    const SYXComplex w = Reciprocal(z);
+    return TimesMinusI(ArcsineCore(-w.dIm, w.dRe));
+}
+
+// Real steps of the inverses: false where the function has no real value.
+
+bool ArcsineReal(double x, double& dValue)
+{
+    dValue = std::asin(x);
+    return std::fabs(x) <= 1.0;
+}
+
+bool ArccosineReal(double x, double& dValue)
+{
+    dValue = std::acos(x);
+    return std::fabs(x) <= 1.0;
+}
+
+bool ArctangentReal(double x, double& dValue)
+{
+    dValue = std::atan(x);
+    return true;
+}
+
+// A negative x gives a negative angle (acot(-1) is -pi/4).
+bool ArccotangentReal(double x, double& dValue)
+{
+    dValue = x == 0.0 ? kHalfPi : std::atan(1.0 / x);
+    return true;
+}
+
+bool ArcsecantReal(double x, double& dValue)
+{
+    dValue = std::acos(1.0 / x);
+    return x <= -1.0 || x >= 1.0;
+}
+
+bool ArccosecantReal(double x, double& dValue)
+{
+    dValue = std::asin(1.0 / x);
+    return x <= -1.0 || x >= 1.0;
+}
+
+// The complex step's value at a real operand, whose imaginary part is 0.
+bool ArchypersineReal(double x, double& dValue)
+{
+    if (std::isnan(x))
+        return false;
+    if (x == 0.0) {
+        dValue = 0.0;
+        return true;
+    }
+    const double y = std::fabs(x);
+    const double A = YXU_Hypotenuse(1.0, y);
+    double dAbs;
+    if (A > 1.5) {
+        dAbs = std::log(A + std::sqrt(A * A - 1.0));
+    } else {
+        const double t = y * y / (A + 1.0);
+        dAbs = YXU_Log1P(t + std::sqrt(t * (A + 1.0)));
+    }
+    dValue = x < 0.0 ? -dAbs : dAbs;
+    return true;
+}
+
+// At 1 the value is -0, as the rotation of the complex step leaves it.
+bool ArchypercosineReal(double x, double& dValue)
+{
+    if (x > 1.0 || std::isnan(x))
+        dValue = YXU_ArcHyperCosine(x);
+    else if (x == 1.0)
+        dValue = -0.0;
+    else
+        return false;
+    return true;
+}
+
+bool ArchypertangentReal(double x, double& dValue)
+{
+    dValue = YXU_ArcHyperTangent(x);
+    return x > -1.0 && x < 1.0;
+}
+
+// 0, the infinities and NaN have a NaN reciprocal, which is stored as NaN.
+bool ArchypersecantReal(double x, double& dValue)
+{
+    double dImag = 0.0;
+    YXU_ComplexReciprocal(&x, &dImag);
+    return ArchypercosineReal(x, dValue);
+}
+
+// 0 and NaN, whose reciprocal has a NaN imaginary part, give 0.
+bool ArchypercotangentReal(double x, double& dValue)
+{
+    double dImag = 0.0;
+    YXU_ComplexReciprocal(&x, &dImag);
+    if (dImag != 0.0) {
+        dValue = 0.0;
+        return true;
+    }
+    dValue = YXU_ArcHyperTangent(x);
+    return x > -1.0 && x < 1.0;
+}
+
+bool ArchypercosecantReal(double x, double& dValue)
+{
+    if (!std::isfinite(x) || x == 0.0)
+        return false;
+    dValue = ArchypercosecantAt({x, 0.0}, false).dRe;
+    return true;
+}
+
+// ---- The steps, written once ----------------------------------------------------------
+
+inline double AngleIn(const CYXOperator& op, bool bCircular)
+{
+    return bCircular ? YXMathToRadians(op) : 1.0;
+}
+
+inline double AngleOut(const CYXOperator& op, bool bCircular)
+{
+    return bCircular ? YXMathFromRadians(op) : 1.0;
+}
+
+long DirectRealStep(CYXOperator& op, long& pc, PFNYXRealFunction fnReal, bool bCircular)
+{
+    return YXMathStoreReal(op, pc, fnReal(YXMathReal(op, 0) * AngleIn(op, bCircular)));
+}
+
+// Both parts of the argument are scaled; the result is always complex.
+long DirectComplexStep(CYXOperator& op, long& pc, PFNYXComplexFunction fnComplex, bool bCircular)
+{
+    const double k = AngleIn(op, bCircular);
+    const SYXComplex z = YXMathPair(op, 0);
+    return YXMathStoreComplex(op, pc, fnComplex({z.dRe * k, z.dIm * k}, YXMathIsComplex(op, 0)));
+}
+
+long InverseRealStep(CYXOperator& op, long& pc, PFNYXRealInverse fnReal, bool bCircular)
+{
+    double dValue = 0.0;
+    if (!fnReal(YXMathReal(op, 0), dValue))
+        return kNeedComplexMode;
+    return YXMathStoreReal(op, pc, bCircular ? dValue * YXMathFromRadians(op) : dValue);
+}
+
+// Both parts of the value are scaled; the result is always complex.
+long InverseComplexStep(CYXOperator& op, long& pc, PFNYXComplexFunction fnComplex, bool bCircular)
+{
+    const double k = AngleOut(op, bCircular);
+    const SYXComplex v = fnComplex(YXMathPair(op, 0), YXMathIsComplex(op, 0));
+    return YXMathStoreComplex(op, pc, {v.dRe * k, v.dIm * k});
+}
+
+constexpr bool kCircular = true;
+constexpr bool kHyperbolic = false;
+
+} // namespace
+
+// One row per operator: the class, its kind (a function or an inverse),
+// whether it works in the angle unit, and its real and complex forms.
+#define YX_TRIG_DEFINE(name, kind, bCircular, fnReal, fnComplex)                                   \
+    name::name() { SetClassTag(kTag##name); }                                                      \
+    long name::DoOperation(long& pc) { return kind##RealStep(*this, pc, fnReal, bCircular); }     \
+    long name::DoComplexOperation(long& pc) { return kind##ComplexStep(*this, pc, fnComplex, bCircular); }
+
+YX_TRIG_DEFINE(CYXSineOperator, Direct, kCircular, Sine, SineAt)
+YX_TRIG_DEFINE(CYXCosineOperator, Direct, kCircular, Cosine, CosineAt)
+YX_TRIG_DEFINE(CYXTangentOperator, Direct, kCircular, Tangent, TangentAt)
+YX_TRIG_DEFINE(CYXCotangentOperator, Direct, kCircular, Cotangent, CotangentAt)
+YX_TRIG_DEFINE(CYXSecantOperator, Direct, kCircular, Secant, SecantAt)
+YX_TRIG_DEFINE(CYXCosecantOperator, Direct, kCircular, Cosecant, CosecantAt)
+
+YX_TRIG_DEFINE(CYXHypersineOperator, Direct, kHyperbolic, HyperSine, HyperSineAt)
+YX_TRIG_DEFINE(CYXHypercosineOperator, Direct, kHyperbolic, HyperCosine, HyperCosineAt)
+YX_TRIG_DEFINE(CYXHypertangentOperator, Direct, kHyperbolic, HyperTangent, HyperTangentAt)
+YX_TRIG_DEFINE(CYXHypercotangentOperator, Direct, kHyperbolic, HyperCotangent, HyperCotangentAt)
+YX_TRIG_DEFINE(CYXHypersecantOperator, Direct, kHyperbolic, HyperSecant, HyperSecantAt)
+YX_TRIG_DEFINE(CYXHypercosecantOperator, Direct, kHyperbolic, HyperCosecant, HyperCosecantAt)
+
+YX_TRIG_DEFINE(CYXArcsineOperator, Inverse, kCircular, ArcsineReal, ArcsineAt)
+YX_TRIG_DEFINE(CYXArccosineOperator, Inverse, kCircular, ArccosineReal, ArccosineAt)
+YX_TRIG_DEFINE(CYXArctangentOperator, Inverse, kCircular, ArctangentReal, ArctangentAt)
+YX_TRIG_DEFINE(CYXArccotangentOperator, Inverse, kCircular, ArccotangentReal, ArccotangentAt)
+YX_TRIG_DEFINE(CYXArcsecantOperator, Inverse, kCircular, ArcsecantReal, ArcsecantAt)
+YX_TRIG_DEFINE(CYXArccosecantOperator, Inverse, kCircular, ArccosecantReal, ArccosecantAt)
+
+YX_TRIG_DEFINE(CYXArchypersineOperator, Inverse, kHyperbolic, ArchypersineReal, ArchypersineAt)
+YX_TRIG_DEFINE(CYXArchypercosineOperator, Inverse, kHyperbolic, ArchypercosineReal, ArchypercosineAt)
+YX_TRIG_DEFINE(CYXArchypertangentOperator, Inverse, kHyperbolic, ArchypertangentReal, ArchypertangentAt)
+YX_TRIG_DEFINE(CYXArchypercotangentOperator, Inverse, kHyperbolic, ArchypercotangentReal, ArchypercotangentAt)
+YX_TRIG_DEFINE(CYXArchypersecantOperator, Inverse, kHyperbolic, ArchypersecantReal, ArchypersecantAt)
+YX_TRIG_DEFINE(CYXArchypercosecantOperator, Inverse, kHyperbolic, ArchypercosecantReal, ArchypercosecantAt)
+
+#undef YX_TRIG_DEFINE
