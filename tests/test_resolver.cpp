@@ -247,6 +247,33 @@ protected:
         return static_cast<CStepOp*>(expression.GetOperatorByIndex(lIndex));
     }
 
+    // Runs one operator of the id over the operands through the baseline and
+    // the optimised resolver and expects the same code, program counter and
+    // result bits. False when the factory knows no class for the id.
+    bool CompareWithOwnStep(long lID, const std::vector<double>& vOperands)
+    {
+        CYXOperatorFactory factory;
+        long lResults[2] = {};
+        double dValues[2] = {};
+        long lCounters[2] = {};
+        for (int iPath = 0; iPath < 2; iPath++)
+        {
+            CProgram program;
+            CYXOperator* pOp = factory.GetOperator(lID);
+            if (pOp == nullptr)
+                return false;
+            pOp->SetParentObject(&m_executor);
+            program.Add(pOp, vOperands);
+            lResults[iPath] = program.Run(iPath == 0 ? Baseline() : Optimized(), lCounters[iPath]);
+            dValues[iPath] = RealOf(pOp->m_pResult);
+        }
+        SCOPED_TRACE(testing::Message() << "id " << lID << " operand " << vOperands[0]);
+        EXPECT_EQ(lResults[0], lResults[1]);
+        EXPECT_EQ(lCounters[0], lCounters[1]);
+        EXPECT_EQ(std::memcmp(&dValues[0], &dValues[1], sizeof(double)), 0) << dValues[0] << " " << dValues[1];
+        return true;
+    }
+
     CYXExecutor m_executor;
     CScriptedFactory m_factory;
 };
@@ -359,42 +386,36 @@ TEST_F(ResolverTest, InlineStepLeavesNonNumericOperandsToTheOperator)
     EXPECT_EQ(pOp->m_iRealSteps, 1);
 }
 
-// The inline steps agree with the operators' own real steps, value and code.
-// Ids whose operator class the factory does not know yet are skipped.
+// The inline steps agree with the operators' own real steps, value, code and
+// program counter, bit for bit. Ids whose operator class the factory does not
+// know yet are skipped.
 TEST_F(ResolverTest, InlineStepsMatchTheOperatorsOwnSteps)
 {
-    CYXOperatorFactory factory;
     int iCompared = 0;
     for (const SInlineCase& c : kInlineCases)
-    {
-        long lResults[2] = {};
-        double dValues[2] = {};
-        long lCounters[2] = {};
-        bool bKnown = true;
-        for (int iPath = 0; iPath < 2 && bKnown; iPath++)
-        {
-            CProgram program;
-            CYXOperator* pOp = factory.GetOperator(c.lID);
-            if (pOp == nullptr)
-            {
-                bKnown = false;
-                break;
-            }
-            pOp->SetParentObject(&m_executor);
-            program.Add(pOp, c.vOperands);
-            lResults[iPath] = program.Run(iPath == 0 ? Baseline() : Optimized(), lCounters[iPath]);
-            dValues[iPath] = RealOf(pOp->m_pResult);
-        }
-        if (!bKnown)
-            continue;
-        SCOPED_TRACE(testing::Message() << "id " << c.lID << " operand " << c.vOperands[0]);
-        iCompared++;
-        EXPECT_EQ(lResults[0], lResults[1]);
-        EXPECT_EQ(lCounters[0], lCounters[1]);
-        EXPECT_EQ(std::memcmp(&dValues[0], &dValues[1], sizeof(double)), 0) << dValues[0] << " " << dValues[1];
-    }
+        iCompared += CompareWithOwnStep(c.lID, c.vOperands) ? 1 : 0;
     if (iCompared == 0)
         GTEST_SKIP() << "no inline operator class is known to the factory yet";
+}
+
+// The inline functions against their classes on edge operands, in every
+// angle unit (the factor the inline steps read once per run and the one the
+// classes read from their context must be the same).
+TEST_F(ResolverTest, InlineFunctionsMatchTheirClassesInEveryUnit)
+{
+    const double kOperands[] = {0,   -0.0,  30,   -45,  90,    180, 1e-300, 1e308, -1e308, 1e22,
+                                0.1, -2.5,  16,   -4,   1e-320, INFINITY, -INFINITY, kNaN};
+    const long kIDs[] = {kOpSin, kOpCos, kOpTan, kOpSqrt, kOpAbs};
+    for (char cUnit : {'D', 'G', 'R', 'M'})
+    {
+        m_executor.SetAngleUnit(cUnit);
+        for (long lID : kIDs)
+            for (double dOperand : kOperands)
+            {
+                SCOPED_TRACE(testing::Message() << "unit " << cUnit);
+                EXPECT_TRUE(CompareWithOwnStep(lID, {dOperand})) << "no class for id " << lID;
+            }
+    }
 }
 
 // A mode keyword changes the angle factor for the steps after it in the same run.

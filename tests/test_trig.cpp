@@ -1,0 +1,254 @@
+// Circular and hyperbolic functions and their inverses through the exported
+// functions, real and complex, in every angle unit; and the angle factor of
+// operators that run under no context.
+
+#include <memory>
+
+#include "function_rows.h"
+
+#include "YXDatum.h"
+#include "YXOperator.h"
+#include "YXOperatorFactory.h"
+
+namespace {
+
+const double kPi = 3.141592653589793;
+const double kNaN = std::nan("");
+const double kInf = HUGE_VAL;
+
+class TrigFunctions : public FunctionRows
+{
+};
+
+// The degree factors 0.0174532925199 and 57.2957795131 are not exactly pi/180
+// and 180/pi, which shows in the last digits.
+TEST_F(TrigFunctions, DegreesByDefault)
+{
+    Check('D', kRealOnly, {
+        Exact("sin(30)", 0.4999999999988751),
+        Exact("atan(1)", 45.000000000013884),
+        Exact("acot(0)", 90.00000000002777),
+        Near("tan(90)", 2.5664e11, 0, 1e-4),
+        Near("sin(90)", 1),
+        Fails("asin(2)", kErrResultIsComplex),
+    });
+    Check('D', kAllowComplex, {Exact("asin(2)", 90.00000000002777, -75.45612929024017)});
+}
+
+// The same angles in every unit: a circular function reads its argument in
+// the unit, an inverse gives its value in it (both parts of a complex value),
+// and the hyperbolic functions ignore the unit.
+TEST_F(TrigFunctions, EveryAngleUnit)
+{
+    struct SUnit
+    {
+        char cLetter;
+        double dToRadians;
+        double dFromRadians;
+        const char* szAngle30;
+        const char* szAngle45;
+        const char* szAngle60;
+        double dAngle30;
+    };
+    const SUnit kUnits[] = {
+        {'D', 0.0174532925199, 57.2957795131, "30", "45", "60", 30},
+        {'G', 0.015707963268, 63.6619772368, "100/3", "50", "200/3", 100.0 / 3},
+        {'R', 1, 1, "pi/6", "pi/4", "pi/3", kPi / 6},
+        {'M', 0.006283185307179587, 159.15494309189535, "250/3", "125", "500/3", 250.0 / 3},
+    };
+    for (const SUnit& u : kUnits) {
+        char szSin[40], szCos[40], szTan[40], szCot[40], szSec[40], szCsc[40];
+        std::snprintf(szSin, sizeof szSin, "sin(%s)", u.szAngle30);
+        std::snprintf(szCos, sizeof szCos, "cos(%s)", u.szAngle60);
+        std::snprintf(szTan, sizeof szTan, "tan(%s)", u.szAngle45);
+        std::snprintf(szCot, sizeof szCot, "cot(%s)", u.szAngle45);
+        std::snprintf(szSec, sizeof szSec, "sec(%s)", u.szAngle60);
+        std::snprintf(szCsc, sizeof szCsc, "csc(%s)", u.szAngle30);
+        const double a30 = u.dAngle30;
+        Check(u.cLetter, kRealOnly, {
+            Near(szSin, 0.5), Near(szCos, 0.5), Near(szTan, 1), Near(szCot, 1), Near(szSec, 2), Near(szCsc, 2),
+            Near("asin(0.5)", a30), Near("acos(0.5)", 2 * a30), Near("atan(1)", 1.5 * a30),
+            Near("acot(1)", 1.5 * a30), Near("asec(2)", 2 * a30), Near("acsc(2)", a30),
+            Near("acot(-1)", -1.5 * a30),  // a negative angle, not three quarters of a turn
+            // The factors themselves, bit for bit.
+            Exact("sin(1)", std::sin(1 * u.dToRadians)),
+            Exact("tan(-2.5)", std::tan(-2.5 * u.dToRadians)),
+            Exact("asin(0.25)", std::asin(0.25) * u.dFromRadians),
+            Exact("atan(-3)", std::atan(-3.0) * u.dFromRadians),
+            Exact("sinh(1)", std::sinh(1.0)), Exact("cosh(-2)", std::cosh(-2.0)),
+            Exact("atanh(0.5)", 0.5493061443340549), Exact("asinh(0.5)", 0.48121182505960347),
+        });
+        Check(u.cLetter, kAllowComplex, {
+            Near("asin(2)", kPi / 2 * u.dFromRadians, -1.3169578969248166 * u.dFromRadians, 1e-12),
+            Near("sin(asin(2))", 2, 0, 1e-9),
+            Near("cos(acos(3 |_ 4))", 3, 4, 1e-9),
+            Near("tan(atan(0.5 |_ -2))", 0.5, -2, 1e-9),
+            Near("cosh(acosh(-2 |_ 1))", -2, 1, 1e-12),
+        });
+    }
+}
+
+// Values quoted for radians, real and complex.
+TEST_F(TrigFunctions, QuotedRadianValues)
+{
+    Check('R', kRealOnly, {
+        Exact("sin(pi/6)", 0.49999999999999994),
+        Exact("acot(-1)", -kPi / 4),
+        Near("tanh(0.5)", std::tanh(0.5), 0, 1e-15),
+        Near("tanh(2)", std::tanh(2.0), 0, 1e-15),
+        Near("tanh(-2)", std::tanh(-2.0), 0, 1e-15),
+        Exact("tanh(1E308*10)", 1),
+        Exact("cot(0)", 0), Exact("coth(0)", 0), Exact("csch(0)", 0),
+        Exact("csc(-1*0)", -0.0),
+        Exact("sec(0)", 1), Exact("sech(0)", 1),
+        Exact("acosh(1)", -0.0),
+        Exact("acosh(2)", 1.3169578969248166),
+        Exact("acoth(0)", 0),
+        Exact("asech(0)", kNaN),
+        Near("asech(0.5)", 1.3169578969248166, 0, 1e-15),
+        Near("acoth(2)", 0.5493061443340549, 0, 1e-15),
+        Near("acsch(2)", 0.48121182505960347, 0, 1e-15),
+        Near("acsch(-0.5)", -1.4436354751788103, 0, 1e-15),
+        Exact("asinh(1E300)", kInf),  // A^2 overflows in the published algorithm
+        Near("asinh(1E150)", 346.0809111296668, 0, 1e-15),
+        Near("asinh(-3)", -1.8184464592320668, 0, 1e-15),
+        Exact("asinh(0)", 0),
+    });
+    Check('R', kAllowComplex, {
+        Near("sin(1 |_ 1)", 1.2984575814, 0.6349639148),
+        Near("tan(1 |_ 2)", 0.0338128261, 1.0147936161),
+        Near("asin(2)", 1.5707963268, -1.3169578969),
+        Near("acos(2)", 0, 1.3169578969),
+        Near("atan(0 |_ 2)", 1.5707963268, 0.5493061443),
+        Near("acsc(0.5)", 1.5707963268, -1.3169578969),
+        Near("acsc(-0.5)", -1.5707963268, -1.3169578969),  // negative imaginary part here too
+        Near("acosh(0.5)", 0, 1.0471975512),
+        Exact("real(acosh(0.5))", -0.0),
+        Exact("atanh(1)", kInf, -kPi / 2),
+        Exact("atanh(-1)", -kInf, kPi / 2),
+        Near("asin(0.5 |_ 0.5)", 0.4522784472, 0.5306375310),
+        Near("asin(2 |_ 1)", 1.0634400236, 1.4693517444),
+        Near("atan(1 |_ 2)", 1.3389725223, 0.4023594781),
+        Near("asinh(1 |_ 1)", 1.0612750619, 0.6662394325),
+        Near("atanh(2 |_ 0)", 0.5493061443, -1.5707963268),
+        Near("atanh(2)", 0.5493061443, -1.5707963268),
+    });
+}
+
+// A real step that has no real value asks for complex arithmetic: 3140
+// without complex results, a complex value with them.
+TEST_F(TrigFunctions, InversesSwitchToComplex)
+{
+    Check('R', kRealOnly, {
+        Fails("asin(2)", kErrResultIsComplex),   Fails("acos(-1.5)", kErrResultIsComplex),
+        Fails("asec(0.5)", kErrResultIsComplex), Fails("acsc(-0.5)", kErrResultIsComplex),
+        Fails("acosh(0.5)", kErrResultIsComplex), Fails("atanh(1)", kErrResultIsComplex),
+        Fails("atanh(-1)", kErrResultIsComplex), Fails("acoth(0.5)", kErrResultIsComplex),
+        Fails("asech(2)", kErrResultIsComplex),  Fails("acsch(0)", kErrResultIsComplex),
+        Fails("asin((1E308*10)-(1E308*10))", kErrResultIsComplex),
+        Fails("asinh((1E308*10)-(1E308*10))", kErrResultIsComplex),
+        Exact("acosh((1E308*10)-(1E308*10))", kNaN),
+    });
+    Check('R', kAllowComplex, {
+        Near("asec(0.5)", 0, 1.3169578969248166, 1e-15),
+        Near("asec(-0.5)", kPi, -1.3169578969248166, 1e-15),
+        Near("acos(-1.5)", kPi, -0.9624236501192069, 1e-15),
+        Near("acoth(0.5)", 0.5493061443340549, -kPi / 2, 1e-15),
+        Near("asech(2)", 0, 1.0471975511965979, 1e-15),
+        Exact("acsch(0)", kNaN, kNaN),
+    });
+}
+
+// Complex evaluation of real operands gives imaginary part 0, and the
+// reciprocal functions of 0 give NaN in both parts.
+TEST_F(TrigFunctions, ComplexStepsOfRealOperands)
+{
+    Check('R', kForceComplex, {
+        Exact("sin(pi/6)", 0.49999999999999994),
+        Exact("sinh(1)", std::sinh(1.0)),
+        Exact("tanh(0.5)", std::sinh(0.5) * std::cosh(0.5) / (1 + std::sinh(0.5) * std::sinh(0.5))),
+        Exact("cot(0)", kNaN, kNaN), Exact("coth(0)", kNaN, kNaN), Exact("csch(0)", kNaN, kNaN),
+        Exact("csc(0)", kNaN, kNaN), Exact("sech(0)", 1, -0.0),
+        Exact("acot(0)", kPi / 2), Exact("acot(-1)", -kPi / 4),
+        Exact("acosh(1)", -0.0),
+    });
+}
+
+// A large negative imaginary part does not make the tangent NaN; huge
+// arguments give infinities or NaN.
+TEST_F(TrigFunctions, LargeComplexArguments)
+{
+    Check('R', kAllowComplex, {
+        Exact("tan(1 |_ -1000)", 0, -1),
+        Exact("tan(1 |_ 1000)", 0, 1),
+        Exact("tan(1 |_ -1E308)", 0, -1),
+        Near("tan(1 |_ -2)", 0.0338128261, -1.0147936161),
+        Near("tan(1 |_ -800)", 0, -1, 1e-12),
+        Exact("sin(1E308 |_ 1E308)", kInf, -kInf),
+        Exact("asinh(1E300 |_ 0)", kInf, -0.0),
+        Near("cot(1 |_ -1000)", 0, 1, 1e-12),
+        Near("tanh(-1000 |_ 1)", -1, 0, 1e-12),
+    });
+}
+
+TEST_F(TrigFunctions, EdgeArgumentsNeverCrash)
+{
+    SweepEdges({"sin(%s)",   "cos(%s)",   "tan(%s)",   "cot(%s)",   "sec(%s)",   "csc(%s)",
+                "sinh(%s)",  "cosh(%s)",  "tanh(%s)",  "coth(%s)",  "sech(%s)",  "csch(%s)",
+                "asin(%s)",  "acos(%s)",  "atan(%s)",  "acot(%s)",  "asec(%s)",  "acsc(%s)",
+                "asinh(%s)", "acosh(%s)", "atanh(%s)", "acoth(%s)", "asech(%s)", "acsch(%s)"},
+               {});
+}
+
+// The long and short names make the same operator.
+TEST_F(TrigFunctions, LongAndShortNames)
+{
+    const char* const kPairs[][2] = {
+        {"arcsin(0.3)", "asin(0.3)"},     {"arccos(0.3)", "acos(0.3)"},     {"arctan(3)", "atan(3)"},
+        {"arccot(3)", "acot(3)"},         {"arcsec(3)", "asec(3)"},         {"arccsc(3)", "acsc(3)"},
+        {"arcsinh(3)", "asinh(3)"},       {"arccosh(3)", "acosh(3)"},       {"arctanh(0.3)", "atanh(0.3)"},
+        {"arccoth(3)", "acoth(3)"},       {"arcsech(0.3)", "asech(0.3)"},   {"arccsch(3)", "acsch(3)"},
+    };
+    Configure('D', kRealOnly);
+    for (const auto& pair : kPairs) {
+        double dLong = 0, dShort = 0, dIm = 0;
+        EXPECT_EQ(Evaluate(pair[0], dLong, dIm), kNoError) << pair[0];
+        EXPECT_EQ(Evaluate(pair[1], dShort, dIm), kNoError) << pair[1];
+        EXPECT_TRUE(SameBits(dLong, dShort)) << pair[0];
+        EXPECT_FALSE(std::isnan(dLong)) << pair[0];
+    }
+}
+
+// An operator under no context (no executor at the root of its tree) works
+// with angle factor 1.
+TEST(TrigWithoutContext, AngleFactorIsOne)
+{
+    CYXOperatorFactory factory;
+    struct SCase
+    {
+        long lID;
+        double dOperand;
+        double dExpected;
+    };
+    const SCase kCases[] = {
+        {kOpSin, kPi / 6, 0.49999999999999994},
+        {kOpAtan, 1, kPi / 4},
+        {kOpAcot, 0, kPi / 2},
+    };
+    for (const SCase& c : kCases) {
+        std::unique_ptr<CYXOperator> pOp(factory.GetOperator(c.lID));
+        ASSERT_NE(pOp, nullptr);
+        CYXDatum operand;
+        operand.SetDatumType(YXDT_REAL);
+        operand.SetValue(0, &c.dOperand);
+        pOp->CreateOperandList(1);
+        pOp->AssignOperand(&operand);
+        pOp->SetResultOperand(nullptr);
+        long pc = 0;
+        EXPECT_EQ(pOp->DoOperation(pc), 0);
+        EXPECT_EQ(pc, 1);
+        EXPECT_EQ(*static_cast<double*>(pOp->m_pResult->GetValue(0, false)), c.dExpected) << c.lID;
+    }
+}
+
+} // namespace
