@@ -11,11 +11,6 @@ namespace {
 
 constexpr double kOneThird = 0.3333333333333333;
 
-inline double* RealCell(CYXDatum* pDatum)
-{
-    return static_cast<double*>(pDatum->GetValue(0, false));
-}
-
 inline bool IsComplex(const CYXDatum* pDatum)
 {
     return pDatum->GetDatumType() == YXDT_COMPLEX;
@@ -134,7 +129,7 @@ EYXRootCase ClassifyRoot(double n, double x)
 // imaginary part) and leaves pc on the operator.
 long FailWithZero(CYXOperator& op, long lCode)
 {
-    *RealCell(op.m_pResult) = 0.0;
+    YXRealPart(op.m_pResult) = 0.0;
     if (IsComplex(op.m_pResult))
         *static_cast<double*>(op.m_pResult->GetValue(1, false)) = 0.0;
     return lCode;
@@ -156,7 +151,7 @@ long RealLogarithm(CYXOperator& op, long& pc, double (*fnReal)(double))
 {
     const double x = YXMathReal(op, 0);
     if (x == 0.0) {
-        *RealCell(op.m_pResult) = 0.0;
+        YXRealPart(op.m_pResult) = 0.0;
         return kErrResultUndefined;
     }
     return YXMathStoreReal(op, pc, fnReal(x));
@@ -171,13 +166,13 @@ double CommonLog(double x) { return std::log10(x); }
 
 double YXMathReal(const CYXOperator& op, long i)
 {
-    return *RealCell(op.m_ppOperands[i]);
+    return YXRealPart(op.m_ppOperands[i]);
 }
 
 SYXComplex YXMathPair(const CYXOperator& op, long i)
 {
     CYXDatum* pDatum = op.m_ppOperands[i];
-    return {*RealCell(pDatum), *static_cast<double*>(pDatum->GetValue(1, false))};
+    return {YXRealPart(pDatum), *static_cast<double*>(pDatum->GetValue(1, false))};
 }
 
 bool YXMathIsComplex(const CYXOperator& op, long i)
@@ -187,9 +182,8 @@ bool YXMathIsComplex(const CYXOperator& op, long i)
 
 long YXMathStoreReal(CYXOperator& op, long& pc, double dValue)
 {
-    *RealCell(op.m_pResult) = dValue;
-    pc++;
-    return 0;
+    YXRealPart(op.m_pResult) = dValue;
+    return YXStepDone(pc);
 }
 
 long YXMathStoreRealClear(CYXOperator& op, long& pc, double dValue)
@@ -229,7 +223,7 @@ long CYXSquareRootOperator::DoOperation(long& pc)
 {
     const double x = YXMathReal(*this, 0);
     if (x < 0.0) {
-        *RealCell(m_pResult) = 0.0;
+        YXRealPart(m_pResult) = 0.0;
         return kNeedComplexMode;
     }
     return YXMathStoreReal(*this, pc, std::sqrt(x));

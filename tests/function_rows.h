@@ -1,10 +1,11 @@
 #ifndef FUNCTION_ROWS_H
 #define FUNCTION_ROWS_H
 
-// Rows of function values evaluated through the exported functions in a
-// private context with a chosen angle unit and complex-number policy. A row
-// expects a value (bit for bit, or within a tolerance where only some digits
-// are known) or an error id.
+// Rows of function values under a chosen angle unit and complex-number
+// policy. A row whose value is known bit for bit, or an error id, runs
+// through every evaluation path (eval_paths.h); a row known only to some
+// digits, or whose value is NaN (whose sign bit no Part fixes), is evaluated
+// through the exported functions and compared within its tolerance.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+
+#include "eval_paths.h"
 
 #include "YXErrors.h"
 #include "YXYaxenAPI.h"
@@ -23,24 +26,31 @@ struct SFunctionRow
     double dRe;
     double dIm;
     EYXError eError;
-    double dTolerance;  // 0: bit for bit (any NaN matches NaN); else relative to max(1, |value|)
+    double dTolerance;  // 0: bit for bit; else relative to max(1, |value|)
+    char cType;         // 'N' real, 'C' complex, 0 not checked
 };
 
-// The value bit for bit: the sign of a zero counts.
-inline SFunctionRow Exact(const char* szText, double dRe, double dIm = 0.0)
+// A real result, bit for bit (the sign of a zero counts).
+inline SFunctionRow Exact(const char* szText, double dRe)
 {
-    return {szText, dRe, dIm, kNoError, 0.0};
+    return {szText, dRe, 0.0, kNoError, 0.0, 'N'};
+}
+
+// A complex result, bit for bit.
+inline SFunctionRow ExactC(const char* szText, double dRe, double dIm)
+{
+    return {szText, dRe, dIm, kNoError, 0.0, 'C'};
 }
 
 // A value quoted to about ten significant digits.
 inline SFunctionRow Near(const char* szText, double dRe, double dIm = 0.0, double dTolerance = 1e-10)
 {
-    return {szText, dRe, dIm, kNoError, dTolerance};
+    return {szText, dRe, dIm, kNoError, dTolerance, 0};
 }
 
 inline SFunctionRow Fails(const char* szText, EYXError eError)
 {
-    return {szText, 0.0, 0.0, eError, 0.0};
+    return {szText, 0.0, 0.0, eError, 0.0, 0};
 }
 
 // How a context treats complex results.
@@ -70,18 +80,9 @@ inline bool Within(double dGot, double dExpected, double dTolerance)
     return std::fabs(dGot - dExpected) <= dTolerance * std::fmax(1.0, std::fabs(dExpected));
 }
 
-class FunctionRows : public ::testing::Test
+class FunctionRows : public EvalPaths
 {
 protected:
-    void SetUp() override
-    {
-        yxReset();
-        yxClearContext();
-        ASSERT_NE(yxCreatePrivateContext("Functions"), 0ULL);
-        ASSERT_NE(yxSetContext("Functions", false), 0ULL);
-    }
-    void TearDown() override { yxReset(); }
-
     static void Configure(char cAngleUnit, EComplexPolicy ePolicy)
     {
         yxSetAngleUnit(cAngleUnit);
@@ -91,7 +92,8 @@ protected:
             yxSetAllowComplexResults(ePolicy == kAllowComplex);
     }
 
-    // Evaluates the text: the error id and both parts of the result.
+    // Evaluates the text through the exported functions: the error id and
+    // both parts of the result.
     static long Evaluate(const char* szText, double& dRe, double& dIm)
     {
         dIm = 0.0;
@@ -99,25 +101,31 @@ protected:
         return yxGetLastErrorID();
     }
 
-    static void Check(char cAngleUnit, EComplexPolicy ePolicy, std::initializer_list<SFunctionRow> rows)
+    void CheckUnder(char cAngleUnit, EComplexPolicy ePolicy, std::initializer_list<SFunctionRow> rows)
     {
         Configure(cAngleUnit, ePolicy);
         for (const SFunctionRow& row : rows) {
-            SCOPED_TRACE(testing::Message() << row.szText << " (unit " << cAngleUnit << ", "
-                                            << PolicyName(ePolicy) << ")");
-            double dRe = 0.0;
-            double dIm = 0.0;
-            EXPECT_EQ(Evaluate(row.szText, dRe, dIm), row.eError);
+            SCOPED_TRACE(testing::Message() << "unit " << cAngleUnit << ", " << PolicyName(ePolicy));
             if (row.eError != kNoError)
-                continue;
-            if (row.dTolerance == 0.0) {
-                EXPECT_TRUE(SameBits(dRe, row.dRe)) << dRe << " expected " << row.dRe;
-                EXPECT_TRUE(SameBits(dIm, row.dIm)) << dIm << " expected " << row.dIm;
-            } else {
-                EXPECT_TRUE(Within(dRe, row.dRe, row.dTolerance)) << dRe << " expected " << row.dRe;
-                EXPECT_TRUE(Within(dIm, row.dIm, row.dTolerance)) << dIm << " expected " << row.dIm;
-            }
+                Check({row.szText, row.eError});
+            else if (row.dTolerance == 0.0 && !std::isnan(row.dRe) && !std::isnan(row.dIm))
+                Check({row.szText, row.cType == 'C' ? SEvalExpected::Complex(row.dRe, row.dIm) : SEvalExpected(row.dRe)});
+            else
+                CheckNear(row);
         }
+    }
+
+    static void CheckNear(const SFunctionRow& row)
+    {
+        SCOPED_TRACE(row.szText);
+        double dRe = 0.0;
+        double dIm = 0.0;
+        ASSERT_EQ(Evaluate(row.szText, dRe, dIm), kNoError);
+        const double dTolerance = row.dTolerance;
+        EXPECT_TRUE(dTolerance == 0.0 ? SameBits(dRe, row.dRe) : Within(dRe, row.dRe, dTolerance))
+            << dRe << " expected " << row.dRe;
+        EXPECT_TRUE(dTolerance == 0.0 ? SameBits(dIm, row.dIm) : Within(dIm, row.dIm, dTolerance))
+            << dIm << " expected " << row.dIm;
     }
 
     // Every pattern (one "%s" for the argument) on every edge argument under

@@ -16,7 +16,7 @@ class MathFunctions : public FunctionRows
 
 TEST_F(MathFunctions, Roots)
 {
-    Check('D', kRealOnly, {
+    CheckUnder('D', kRealOnly, {
         Exact("sqrt(16)", 4),
         Exact("sqrt(2)", std::sqrt(2.0)),
         Exact("sqrt(-1*0)", -0.0),
@@ -36,8 +36,8 @@ TEST_F(MathFunctions, Roots)
         Fails("root(-2, 0)", kErrResultInfinite),     // 1 / 0
         Fails("root(-0.5, 0)", kErrResultInfinite),
     });
-    Check('D', kAllowComplex, {
-        Exact("sqrt(-4)", 0, 2),
+    CheckUnder('D', kAllowComplex, {
+        ExactC("sqrt(-4)", 0, 2),
         Exact("cbrt(-8)", -2),
         Exact("root(3, -8)", -2),
         Near("root(2, -4)", 1.2246467991473532e-16, 2, 1e-15),
@@ -45,8 +45,8 @@ TEST_F(MathFunctions, Roots)
         Fails("root(0, 5)", kErrResultInfinite),
         Fails("root(-2, 0)", kErrResultInfinite),
     });
-    Check('D', kForceComplex, {
-        Exact("sqrt(-4)", 0, 2),
+    CheckUnder('D', kForceComplex, {
+        ExactC("sqrt(-4)", 0, 2),
         Exact("sqrt(16)", 4),
         Exact("sqrt(0)", 0),
         Near("sqrt(3 |_ 4)", 2, 1, 1e-15),
@@ -67,7 +67,7 @@ TEST_F(MathFunctions, Roots)
 // Halves go to the even neighbour; whole results are never -0.
 TEST_F(MathFunctions, RoundingAndSign)
 {
-    Check('D', kRealOnly, {
+    CheckUnder('D', kRealOnly, {
         Exact("nint(2.5)", 2),      Exact("nint(3.5)", 4),      Exact("nint(-2.5)", -2),
         Exact("nint(-3.5)", -4),    Exact("nint(-0.5)", 0),     Exact("nint(2.4999)", 2),
         Exact("nint(-2.6)", -3),    Exact("nint(0.5000001)", 1), Exact("nint(-0.3)", 0),
@@ -85,7 +85,7 @@ TEST_F(MathFunctions, RoundingAndSign)
         Exact("abs(-3)", 3),        Exact("abs(-1*0)", 0),      Exact("abs(-1E308*10)", kInf),
     });
     // The imaginary part of a complex operand is ignored, except by abs.
-    Check('D', kForceComplex, {
+    CheckUnder('D', kForceComplex, {
         Exact("nint(2.5 |_ 7)", 2),  Exact("ceil(2.1 |_ 7)", 3),   Exact("floor(-2.5 |_ 7)", -3),
         Exact("int(-2.7 |_ 7)", -2), Exact("frac(2.5 |_ 7)", 0.5), Exact("sign(-2 |_ 7)", -1),
         Exact("abs(3 |_ 4)", 5),     Exact("abs(-3 |_ 0)", 3),     Exact("abs(1E308 |_ 1E308)", std::sqrt(2.0) * 1E308),
@@ -95,7 +95,7 @@ TEST_F(MathFunctions, RoundingAndSign)
 TEST_F(MathFunctions, Logarithms)
 {
     const double kLn10 = std::log(10.0);
-    Check('D', kRealOnly, {
+    CheckUnder('D', kRealOnly, {
         Exact("ln(1)", 0),
         Exact("ln(10)", kLn10),
         Exact("log(1000)", 3),
@@ -106,7 +106,7 @@ TEST_F(MathFunctions, Logarithms)
         Exact("ln(-1)", kNaN),  // never complex: NaN, and no error
         Exact("log(-100)", kNaN),
     });
-    Check('D', kAllowComplex, {
+    CheckUnder('D', kAllowComplex, {
         Exact("ln(-1)", kNaN),
         Fails("ln(0)", kErrResultUndefined),
         Near("ln(0 |_ 2)", std::log(2.0), kPi / 2),
@@ -123,7 +123,7 @@ TEST_F(MathFunctions, Logarithms)
 // results their expressions fail verification.
 TEST_F(MathFunctions, ComplexParts)
 {
-    Check('D', kRealOnly, {
+    CheckUnder('D', kRealOnly, {
         Fails("1 |_ 2", kErrResultIsComplex),
         Fails("2 |/ 90", kErrResultIsComplex),
         Fails("arg(-1)", kErrResultIsComplex),
@@ -132,12 +132,12 @@ TEST_F(MathFunctions, ComplexParts)
         Exact("imag(5)", 0),
     });
     for (char cUnit : {'D', 'G', 'R', 'M'}) {
-        Check(cUnit, kAllowComplex, {
-            Exact("arg(-1)", kPi),  // radians whatever the angle unit
-            Exact("arg(0 |_ -1)", -kPi / 2),
-            Exact("1 |_ 2", 1, 2),
-            Exact("conj(1 |_ 2)", 1, -2),
-            Exact("conj(3)", 3, 0),
+        CheckUnder(cUnit, kAllowComplex, {
+            ExactC("arg(-1)", kPi, 0),  // radians whatever the angle unit
+            ExactC("arg(0 |_ -1)", -kPi / 2, 0),
+            ExactC("1 |_ 2", 1, 2),
+            ExactC("conj(1 |_ 2)", 1, -2),
+            ExactC("conj(3)", 3, 0),
             Exact("real(3 |_ 4)", 3),
             Exact("imag(3 |_ 4)", 4),
             Exact("imag(5)", 0),
@@ -146,11 +146,11 @@ TEST_F(MathFunctions, ComplexParts)
     }
     // The polar builder reads its angle in the angle unit; the degree factor
     // 0.0174532925199 is not exactly pi/180, so 90 degrees leaves 7.793e-12.
-    Check('D', kAllowComplex, {Exact("2 |/ 90", 2 * std::cos(90 * 0.0174532925199), 2 * std::sin(90 * 0.0174532925199))});
-    Check('D', kAllowComplex, {Near("2 |/ 90", 7.793e-12, 2, 1e-15)});
-    Check('R', kAllowComplex, {Exact("2 |/ 0", 2, 0), Near("2 |/ (pi/2)", 0, 2, 1e-15)});
-    Check('G', kAllowComplex, {Near("2 |/ 100", 0, 2, 1e-10)});
-    Check('M', kAllowComplex, {Near("2 |/ 250", 0, 2, 1e-10)});
+    CheckUnder('D', kAllowComplex, {ExactC("2 |/ 90", 2 * std::cos(90 * 0.0174532925199), 2 * std::sin(90 * 0.0174532925199))});
+    CheckUnder('D', kAllowComplex, {Near("2 |/ 90", 7.793e-12, 2, 1e-15)});
+    CheckUnder('R', kAllowComplex, {ExactC("2 |/ 0", 2, 0), Near("2 |/ (pi/2)", 0, 2, 1e-15)});
+    CheckUnder('G', kAllowComplex, {Near("2 |/ 100", 0, 2, 1e-10)});
+    CheckUnder('M', kAllowComplex, {Near("2 |/ 250", 0, 2, 1e-10)});
 }
 
 // Edge arguments give a value or a documented error id, never a crash.

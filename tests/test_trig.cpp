@@ -24,7 +24,7 @@ class TrigFunctions : public FunctionRows
 // and 180/pi, which shows in the last digits.
 TEST_F(TrigFunctions, DegreesByDefault)
 {
-    Check('D', kRealOnly, {
+    CheckUnder('D', kRealOnly, {
         Exact("sin(30)", 0.4999999999988751),
         Exact("atan(1)", 45.000000000013884),
         Exact("acot(0)", 90.00000000002777),
@@ -32,7 +32,7 @@ TEST_F(TrigFunctions, DegreesByDefault)
         Near("sin(90)", 1),
         Fails("asin(2)", kErrResultIsComplex),
     });
-    Check('D', kAllowComplex, {Exact("asin(2)", 90.00000000002777, -75.45612929024017)});
+    CheckUnder('D', kAllowComplex, {ExactC("asin(2)", 90.00000000002777, -75.45612929024017)});
 }
 
 // The same angles in every unit: a circular function reads its argument in
@@ -65,7 +65,7 @@ TEST_F(TrigFunctions, EveryAngleUnit)
         std::snprintf(szSec, sizeof szSec, "sec(%s)", u.szAngle60);
         std::snprintf(szCsc, sizeof szCsc, "csc(%s)", u.szAngle30);
         const double a30 = u.dAngle30;
-        Check(u.cLetter, kRealOnly, {
+        CheckUnder(u.cLetter, kRealOnly, {
             Near(szSin, 0.5), Near(szCos, 0.5), Near(szTan, 1), Near(szCot, 1), Near(szSec, 2), Near(szCsc, 2),
             Near("asin(0.5)", a30), Near("acos(0.5)", 2 * a30), Near("atan(1)", 1.5 * a30),
             Near("acot(1)", 1.5 * a30), Near("asec(2)", 2 * a30), Near("acsc(2)", a30),
@@ -78,7 +78,7 @@ TEST_F(TrigFunctions, EveryAngleUnit)
             Exact("sinh(1)", std::sinh(1.0)), Exact("cosh(-2)", std::cosh(-2.0)),
             Exact("atanh(0.5)", 0.5493061443340549), Exact("asinh(0.5)", 0.48121182505960347),
         });
-        Check(u.cLetter, kAllowComplex, {
+        CheckUnder(u.cLetter, kAllowComplex, {
             Near("asin(2)", kPi / 2 * u.dFromRadians, -1.3169578969248166 * u.dFromRadians, 1e-12),
             Near("sin(asin(2))", 2, 0, 1e-9),
             Near("cos(acos(3 |_ 4))", 3, 4, 1e-9),
@@ -91,7 +91,7 @@ TEST_F(TrigFunctions, EveryAngleUnit)
 // Values quoted for radians, real and complex.
 TEST_F(TrigFunctions, QuotedRadianValues)
 {
-    Check('R', kRealOnly, {
+    CheckUnder('R', kRealOnly, {
         Exact("sin(pi/6)", 0.49999999999999994),
         Exact("acot(-1)", -kPi / 4),
         Near("tanh(0.5)", std::tanh(0.5), 0, 1e-15),
@@ -114,7 +114,7 @@ TEST_F(TrigFunctions, QuotedRadianValues)
         Near("asinh(-3)", -1.8184464592320668, 0, 1e-15),
         Exact("asinh(0)", 0),
     });
-    Check('R', kAllowComplex, {
+    CheckUnder('R', kAllowComplex, {
         Near("sin(1 |_ 1)", 1.2984575814, 0.6349639148),
         Near("tan(1 |_ 2)", 0.0338128261, 1.0147936161),
         Near("asin(2)", 1.5707963268, -1.3169578969),
@@ -124,8 +124,8 @@ TEST_F(TrigFunctions, QuotedRadianValues)
         Near("acsc(-0.5)", -1.5707963268, -1.3169578969),  // negative imaginary part here too
         Near("acosh(0.5)", 0, 1.0471975512),
         Exact("real(acosh(0.5))", -0.0),
-        Exact("atanh(1)", kInf, -kPi / 2),
-        Exact("atanh(-1)", -kInf, kPi / 2),
+        ExactC("atanh(1)", kInf, -kPi / 2),
+        ExactC("atanh(-1)", -kInf, kPi / 2),
         Near("asin(0.5 |_ 0.5)", 0.4522784472, 0.5306375310),
         Near("asin(2 |_ 1)", 1.0634400236, 1.4693517444),
         Near("atan(1 |_ 2)", 1.3389725223, 0.4023594781),
@@ -139,7 +139,7 @@ TEST_F(TrigFunctions, QuotedRadianValues)
 // without complex results, a complex value with them.
 TEST_F(TrigFunctions, InversesSwitchToComplex)
 {
-    Check('R', kRealOnly, {
+    CheckUnder('R', kRealOnly, {
         Fails("asin(2)", kErrResultIsComplex),   Fails("acos(-1.5)", kErrResultIsComplex),
         Fails("asec(0.5)", kErrResultIsComplex), Fails("acsc(-0.5)", kErrResultIsComplex),
         Fails("acosh(0.5)", kErrResultIsComplex), Fails("atanh(1)", kErrResultIsComplex),
@@ -149,13 +149,13 @@ TEST_F(TrigFunctions, InversesSwitchToComplex)
         Fails("asinh((1E308*10)-(1E308*10))", kErrResultIsComplex),
         Exact("acosh((1E308*10)-(1E308*10))", kNaN),
     });
-    Check('R', kAllowComplex, {
+    CheckUnder('R', kAllowComplex, {
         Near("asec(0.5)", 0, 1.3169578969248166, 1e-15),
         Near("asec(-0.5)", kPi, -1.3169578969248166, 1e-15),
         Near("acos(-1.5)", kPi, -0.9624236501192069, 1e-15),
         Near("acoth(0.5)", 0.5493061443340549, -kPi / 2, 1e-15),
         Near("asech(2)", 0, 1.0471975511965979, 1e-15),
-        Exact("acsch(0)", kNaN, kNaN),
+        ExactC("acsch(0)", kNaN, kNaN),
     });
 }
 
@@ -163,14 +163,14 @@ TEST_F(TrigFunctions, InversesSwitchToComplex)
 // reciprocal functions of 0 give NaN in both parts.
 TEST_F(TrigFunctions, ComplexStepsOfRealOperands)
 {
-    Check('R', kForceComplex, {
-        Exact("sin(pi/6)", 0.49999999999999994),
-        Exact("sinh(1)", std::sinh(1.0)),
-        Exact("tanh(0.5)", std::sinh(0.5) * std::cosh(0.5) / (1 + std::sinh(0.5) * std::sinh(0.5))),
-        Exact("cot(0)", kNaN, kNaN), Exact("coth(0)", kNaN, kNaN), Exact("csch(0)", kNaN, kNaN),
-        Exact("csc(0)", kNaN, kNaN), Exact("sech(0)", 1, -0.0),
-        Exact("acot(0)", kPi / 2), Exact("acot(-1)", -kPi / 4),
-        Exact("acosh(1)", -0.0),
+    CheckUnder('R', kForceComplex, {
+        ExactC("sin(pi/6)", 0.49999999999999994, 0),
+        ExactC("sinh(1)", std::sinh(1.0), 0),
+        ExactC("tanh(0.5)", std::sinh(0.5) * std::cosh(0.5) / (1 + std::sinh(0.5) * std::sinh(0.5)), 0),
+        ExactC("cot(0)", kNaN, kNaN), ExactC("coth(0)", kNaN, kNaN), ExactC("csch(0)", kNaN, kNaN),
+        ExactC("csc(0)", kNaN, kNaN), ExactC("sech(0)", 1, -0.0),
+        ExactC("acot(0)", kPi / 2, 0), ExactC("acot(-1)", -kPi / 4, 0),
+        ExactC("acosh(1)", -0.0, 0),
     });
 }
 
@@ -178,14 +178,14 @@ TEST_F(TrigFunctions, ComplexStepsOfRealOperands)
 // arguments give infinities or NaN.
 TEST_F(TrigFunctions, LargeComplexArguments)
 {
-    Check('R', kAllowComplex, {
-        Exact("tan(1 |_ -1000)", 0, -1),
-        Exact("tan(1 |_ 1000)", 0, 1),
-        Exact("tan(1 |_ -1E308)", 0, -1),
+    CheckUnder('R', kAllowComplex, {
+        ExactC("tan(1 |_ -1000)", 0, -1),
+        ExactC("tan(1 |_ 1000)", 0, 1),
+        ExactC("tan(1 |_ -1E308)", 0, -1),
         Near("tan(1 |_ -2)", 0.0338128261, -1.0147936161),
         Near("tan(1 |_ -800)", 0, -1, 1e-12),
-        Exact("sin(1E308 |_ 1E308)", kInf, -kInf),
-        Exact("asinh(1E300 |_ 0)", kInf, -0.0),
+        ExactC("sin(1E308 |_ 1E308)", kInf, -kInf),
+        ExactC("asinh(1E300 |_ 0)", kInf, -0.0),
         Near("cot(1 |_ -1000)", 0, 1, 1e-12),
         Near("tanh(-1000 |_ 1)", -1, 0, 1e-12),
     });
