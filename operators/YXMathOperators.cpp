@@ -69,40 +69,6 @@ inline double RealCubeRoot(double x)
     return x < 0.0 ? -std::pow(-x, kOneThird) : std::pow(x, kOneThird);
 }
 
-// Truncation toward zero; NaN stays NaN.
-inline double Truncate(double x)
-{
-    return x > 0.0 || std::isnan(x) ? std::floor(x) : std::ceil(x);
-}
-
-inline double Fraction(double x)
-{
-    return x > 0.0 || std::isnan(x) ? x - std::floor(x) : x - std::ceil(x);
-}
-
-inline double Sign(double x)
-{
-    return x > 0.0 ? 1.0 : (x < 0.0 ? -1.0 : 0.0);
-}
-
-// The nearest integer with halves to the even neighbour, from k = floor(x)
-// (or ceil(x) for x <= 0) converted to long, so a whole result is never -0.
-// Operands the conversion cannot hold (NaN, beyond the range of long) follow
-// the same rule in doubles.
-double NearestInteger(double x)
-{
-    const bool bUp = x > 0.0 || std::isnan(x);
-    const double dWhole = bUp ? std::floor(x) : std::ceil(x);
-    const long lWhole = YXTruncToLong(dWhole);
-    const bool bHeld = lWhole != LONG_MIN || dWhole == static_cast<double>(LONG_MIN);
-    const double k = bHeld ? static_cast<double>(lWhole) : dWhole;
-    const double d = x - k;
-    const bool bOdd = bHeld ? lWhole % 2 != 0 : std::fmod(k, 2.0) != 0.0;
-    if (bUp)
-        return d > 0.5 || (d == 0.5 && bOdd) ? k + 1.0 : k;
-    return d < -0.5 || (d == -0.5 && bOdd) ? k - 1.0 : k;
-}
-
 // The outcome of "root" that both steps share for real operands.
 enum EYXRootCase
 {
@@ -335,65 +301,50 @@ long CYXCeilingOperator::DoOperation(long& pc)
     return YXMathStoreRealClear(*this, pc, std::ceil(YXMathReal(*this, 0)));
 }
 
+double YXMathFloor(double x)
+{
+    return std::floor(x);
+}
+
+// NaN stays NaN.
+double YXMathTruncate(double x)
+{
+    return x > 0.0 || std::isnan(x) ? std::floor(x) : std::ceil(x);
+}
+
+double YXMathFraction(double x)
+{
+    return x > 0.0 || std::isnan(x) ? x - std::floor(x) : x - std::ceil(x);
+}
+
+double YXMathSign(double x)
+{
+    return x > 0.0 ? 1.0 : (x < 0.0 ? -1.0 : 0.0);
+}
+
+// The nearest integer with halves to the even neighbour, from k = floor(x)
+// (or ceil(x) for x <= 0) converted to long, so a whole result is never -0.
+// Operands the conversion cannot hold (NaN, beyond the range of long) follow
+// the same rule in doubles.
+double YXMathNearestInteger(double x)
+{
+    const bool bUp = x > 0.0 || std::isnan(x);
+    const double dWhole = bUp ? std::floor(x) : std::ceil(x);
+    const long lWhole = YXTruncToLong(dWhole);
+    const bool bHeld = lWhole != LONG_MIN || dWhole == static_cast<double>(LONG_MIN);
+    const double k = bHeld ? static_cast<double>(lWhole) : dWhole;
+    const double d = x - k;
+    const bool bOdd = bHeld ? lWhole % 2 != 0 : std::fmod(k, 2.0) != 0.0;
+    if (bUp)
+        return d > 0.5 || (d == 0.5 && bOdd) ? k + 1.0 : k;
+    return d < -0.5 || (d == -0.5 && bOdd) ? k - 1.0 : k;
+}
+
 CYXFloorOperator::CYXFloorOperator() { SetClassTag(kTagCYXFloorOperator); }
-
-long CYXFloorOperator::DoOperation(long& pc)
-{
-    return YXMathStoreReal(*this, pc, std::floor(YXMathReal(*this, 0)));
-}
-
-long CYXFloorOperator::DoComplexOperation(long& pc)
-{
-    return YXMathStoreRealClear(*this, pc, std::floor(YXMathReal(*this, 0)));
-}
-
 CYXIntegerOperator::CYXIntegerOperator() { SetClassTag(kTagCYXIntegerOperator); }
-
-long CYXIntegerOperator::DoOperation(long& pc)
-{
-    return YXMathStoreReal(*this, pc, Truncate(YXMathReal(*this, 0)));
-}
-
-long CYXIntegerOperator::DoComplexOperation(long& pc)
-{
-    return YXMathStoreRealClear(*this, pc, Truncate(YXMathReal(*this, 0)));
-}
-
 CYXFractionOperator::CYXFractionOperator() { SetClassTag(kTagCYXFractionOperator); }
-
-long CYXFractionOperator::DoOperation(long& pc)
-{
-    return YXMathStoreReal(*this, pc, Fraction(YXMathReal(*this, 0)));
-}
-
-long CYXFractionOperator::DoComplexOperation(long& pc)
-{
-    return YXMathStoreRealClear(*this, pc, Fraction(YXMathReal(*this, 0)));
-}
-
 CYXNearestIntegerOperator::CYXNearestIntegerOperator() { SetClassTag(kTagCYXNearestIntegerOperator); }
-
-long CYXNearestIntegerOperator::DoOperation(long& pc)
-{
-    return YXMathStoreReal(*this, pc, NearestInteger(YXMathReal(*this, 0)));
-}
-
-long CYXNearestIntegerOperator::DoComplexOperation(long& pc)
-{
-    return YXMathStoreRealClear(*this, pc, NearestInteger(YXMathReal(*this, 0)));
-}
-
 CYXSignOperator::CYXSignOperator() { SetClassTag(kTagCYXSignOperator); }
-
-long CYXSignOperator::DoOperation(long& pc)
-{
-    return YXMathStoreReal(*this, pc, Sign(YXMathReal(*this, 0)));
-}
-
-long CYXSignOperator::DoComplexOperation(long& pc)
-{
-    return YXMathStoreRealClear(*this, pc, Sign(YXMathReal(*this, 0)));
-}
 
 // ---- Logarithms ------------------------------------------------------------------
 

@@ -113,49 +113,63 @@ public:
     long DoOperation(long& pc) override;
 };
 
+// Functions of the real part alone, shared by the rounding and sign operators.
+double YXMathFloor(double x);
+// Truncation toward zero.
+double YXMathTruncate(double x);
+// x - int(x), with the sign of x.
+double YXMathFraction(double x);
+// The nearest integer, halves to the even neighbour.
+double YXMathNearestInteger(double x);
+// 1, -1, or 0 for zero and NaN.
+double YXMathSign(double x);
+
+// Base of the operators that apply fnValue to the real part: the complex
+// step ignores the operand's imaginary part and clears a complex result's.
+template <double (*fnValue)(double)>
+class CYXRealPartFunctionOperator : public CYXFunctionOperator<1>
+{
+public:
+    long DoOperation(long& pc) override { return YXMathStoreReal(*this, pc, fnValue(YXMathReal(*this, 0))); }
+    long DoComplexOperation(long& pc) override
+    {
+        return YXMathStoreRealClear(*this, pc, fnValue(YXMathReal(*this, 0)));
+    }
+};
+
 // 2113 "floor".
-class CYXFloorOperator : public CYXFunctionOperator<1>
+class CYXFloorOperator : public CYXRealPartFunctionOperator<YXMathFloor>
 {
 public:
     CYXFloorOperator();
-    long DoOperation(long& pc) override;
-    long DoComplexOperation(long& pc) override;
 };
 
-// 2114 "int": truncation toward zero.
-class CYXIntegerOperator : public CYXFunctionOperator<1>
+// 2114 "int".
+class CYXIntegerOperator : public CYXRealPartFunctionOperator<YXMathTruncate>
 {
 public:
     CYXIntegerOperator();
-    long DoOperation(long& pc) override;
-    long DoComplexOperation(long& pc) override;
 };
 
-// 2115 "frac": x - int(x), with the sign of x.
-class CYXFractionOperator : public CYXFunctionOperator<1>
+// 2115 "frac".
+class CYXFractionOperator : public CYXRealPartFunctionOperator<YXMathFraction>
 {
 public:
     CYXFractionOperator();
-    long DoOperation(long& pc) override;
-    long DoComplexOperation(long& pc) override;
 };
 
-// 2118 "nint": the nearest integer, halves to the even neighbour.
-class CYXNearestIntegerOperator : public CYXFunctionOperator<1>
+// 2118 "nint".
+class CYXNearestIntegerOperator : public CYXRealPartFunctionOperator<YXMathNearestInteger>
 {
 public:
     CYXNearestIntegerOperator();
-    long DoOperation(long& pc) override;
-    long DoComplexOperation(long& pc) override;
 };
 
-// 2123 "sign": 1, -1, or 0 for zero and NaN.
-class CYXSignOperator : public CYXFunctionOperator<1>
+// 2123 "sign".
+class CYXSignOperator : public CYXRealPartFunctionOperator<YXMathSign>
 {
 public:
     CYXSignOperator();
-    long DoOperation(long& pc) override;
-    long DoComplexOperation(long& pc) override;
 };
 
 // 2061 "log": base-10 logarithm; 3150 for zero.

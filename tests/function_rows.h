@@ -20,6 +20,10 @@
 #include "YXErrors.h"
 #include "YXYaxenAPI.h"
 
+const double kPi = 3.141592653589793;
+const double kNaN = std::nan("");
+const double kInf = HUGE_VAL;
+
 struct SFunctionRow
 {
     const char* szText;

@@ -6,10 +6,6 @@
 
 namespace {
 
-const double kPi = 3.141592653589793;
-const double kNaN = std::nan("");
-const double kInf = HUGE_VAL;
-
 class MathFunctions : public FunctionRows
 {
 };
