@@ -149,6 +149,15 @@ TEST_F(MathFunctions, ComplexParts)
     CheckUnder('M', kAllowComplex, {Near("2 |/ 250", 0, 2, 1e-10)});
 }
 
+// The whole text is verified before its first statement runs: a complex
+// builder fails even after "allowcomplex", while a step that asks for complex
+// arithmetic at run time finds it allowed.
+TEST_F(MathFunctions, AllowComplexKeyword)
+{
+    CheckUnder('D', kRealOnly, {Fails("allowcomplex; 1 |_ 2", kErrResultIsComplex)});
+    CheckUnder('D', kRealOnly, {ExactC("allowcomplex; sqrt(-4)", 0, 2)});
+}
+
 // Edge arguments give a value or a documented error id, never a crash.
 TEST_F(MathFunctions, EdgeArgumentsNeverCrash)
 {

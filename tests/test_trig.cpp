@@ -84,6 +84,15 @@ TEST_F(TrigFunctions, EveryAngleUnit)
     }
 }
 
+// A mode keyword changes the unit for the functions that run after it.
+TEST_F(TrigFunctions, AngleKeywords)
+{
+    CheckUnder('D', kRealOnly, {Exact("radians; sin(pi/6)", 0.49999999999999994)});
+    CheckUnder('R', kRealOnly, {Exact("degrees; atan(1)", 45.000000000013884)});
+    CheckUnder('D', kRealOnly, {Exact("grads; cot(50)", 1 / std::tan(50 * 0.015707963268))});
+    CheckUnder('R', kRealOnly, {Exact("millicles; acot(-1)", std::atan(-1.0) * 159.15494309189535)});
+}
+
 // Values quoted for radians, real and complex.
 TEST_F(TrigFunctions, QuotedRadianValues)
 {
