@@ -116,4 +116,15 @@ inline double& YXRealPart(CYXDatum* pDatum)
     return *static_cast<double*>(pDatum->GetValue(0, false));
 }
 
+// The operand count rule: fewer operands than needed, or a slot left
+// unfilled, is 3190; more than the maximum is 3200.
+inline long YXOperandCountRule(CYXOperator& op)
+{
+    if (op.m_lOperandCount < op.GetOperandsNeeded())
+        return kErrTooFewOperands;
+    if (op.m_lOperandCount > op.GetOperandsMaximum())
+        return kErrTooManyOperands;
+    return op.m_lOperandsAssigned < op.m_lOperandCount ? kErrTooFewOperands : kNoError;
+}
+
 #endif

@@ -17,16 +17,13 @@ long YXBitwiseVerify(CYXOperator& op, bool bComplexCounts)
 // real part of a complex one.
 long YXBitwiseStep(CYXOperator& op, long& pc, PFNYXBitOperation pfnOperation)
 {
-    const long a = YXTruncToLong(*static_cast<double*>(op.m_ppOperands[0]->GetValue(0, false)));
-    const long b = op.m_lOperandCount > 1
-                       ? YXTruncToLong(*static_cast<double*>(op.m_ppOperands[1]->GetValue(0, false)))
-                       : 0;
+    const long a = YXTruncToLong(YXRealPart(op.m_ppOperands[0]));
+    const long b = op.m_lOperandCount > 1 ? YXTruncToLong(YXRealPart(op.m_ppOperands[1])) : 0;
     CYXDatum* pResult = op.m_pResult;
-    *static_cast<double*>(pResult->GetValue(0, false)) = static_cast<double>(pfnOperation(a, b));
+    YXRealPart(pResult) = static_cast<double>(pfnOperation(a, b));
     if (pResult->GetDatumType() == YXDT_COMPLEX)
         *static_cast<double*>(pResult->GetValue(1, false)) = 0.0;
-    pc++;
-    return kNoError;
+    return YXStepDone(pc);
 }
 
 CYXBitwiseAndOperator::CYXBitwiseAndOperator() { SetClassTag(kTagCYXBitwiseAndOperator); }

@@ -22,24 +22,13 @@ CYXExpression* YXOwningExpression(CYXOperator& op)
     return static_cast<CYXExpression*>(pParent);
 }
 
-long YXStorageCountRule(CYXOperator& op)
-{
-    if (op.m_lOperandCount < op.GetOperandsNeeded())
-        return kErrTooFewOperands;
-    if (op.m_lOperandCount > op.GetOperandsMaximum())
-        return kErrTooManyOperands;
-    if (op.m_lOperandsAssigned < op.m_lOperandCount)
-        return kErrTooFewOperands;
-    return kNoError;
-}
-
 // An undeclared name takes the type and is entered in the pending scope. An
 // untyped index result stands for an array not declared yet: typing the
 // proxy types the array it views, which is then entered. Any other operand
 // was declared before and keeps its type and scope.
 long YXDeclareOperand(CYXOperator& op, EYXDataType eType)
 {
-    const long lCode = YXStorageCountRule(op);
+    const long lCode = YXOperandCountRule(op);
     if (lCode != kNoError)
         return lCode;
     CYXDatum* pOperand = op.m_ppOperands[0];
@@ -72,7 +61,7 @@ long YXDeclareOperand(CYXOperator& op, EYXDataType eType)
 template <char cLetter, bool bComplexity>
 long CYXDeclarationKeyword<cLetter, bComplexity>::VerifyOperands()
 {
-    const long lCode = YXStorageCountRule(*this);
+    const long lCode = YXOperandCountRule(*this);
     if (lCode != kNoError)
         return lCode;
     CYXExpression* pExpression = YXOwningExpression(*this);
@@ -108,7 +97,7 @@ CYXBooleanOperator::CYXBooleanOperator() { SetClassTag(kTagCYXBooleanOperator); 
 // the count is right.
 long CYXNumberOperator::VerifyOperands()
 {
-    const long lCode = YXStorageCountRule(*this);
+    const long lCode = YXOperandCountRule(*this);
     if (lCode != kNoError)
         return lCode;
     CYXExpression* pExpression = YXOwningExpression(*this);
@@ -149,7 +138,7 @@ CYXDatum* CYXArrayIndexOperator::SetResultOperand(CYXDatum*)
 // stays undeclared until a type keyword (through the result) declares it.
 long CYXArrayIndexOperator::VerifyOperands()
 {
-    const long lCode = YXStorageCountRule(*this);
+    const long lCode = YXOperandCountRule(*this);
     if (lCode != kNoError)
         return lCode;
     for (long i = 1; i < m_lOperandsAssigned; i++) {
@@ -201,7 +190,7 @@ long CYXArrayIndexOperator::DoOperation(long& pc)
     const long lCount = m_lOperandsAssigned - 1;
     double adIndices[CYXDatum::kMaxDimensions];
     for (long i = 0; i < lCount; i++)
-        adIndices[i] = *static_cast<const double*>(m_ppOperands[i + 1]->GetValue(0, false));
+        adIndices[i] = YXRealPart(m_ppOperands[i + 1]);
     if (!pArray->IsArray())
         return Dimension(pArray, lCount, adIndices);
     const long lFlat = pArray->GetFlatIndex(lCount, adIndices);

@@ -15,9 +15,6 @@ class CYXExpression;
 
 // The expression that owns an operator (its parent), null when there is none.
 CYXExpression* YXOwningExpression(CYXOperator& op);
-// The count rule of the family: too few operands or an unfilled slot 3190,
-// too many 3200.
-long YXStorageCountRule(CYXOperator& op);
 // Declares operand 0 with type eType in the pending scope (see the type
 // keywords below).
 long YXDeclareOperand(CYXOperator& op, EYXDataType eType);
@@ -30,11 +27,7 @@ class CYXDeclarationKeyword : public CYXOperator
 {
 public:
     CYXDeclarationKeyword() { m_bVerifyAtParse = true; }
-    long DoOperation(long& pc) override
-    {
-        pc++;
-        return kNoError;
-    }
+    long DoOperation(long& pc) override { return YXStepDone(pc); }
     long GetOperandsNeeded() override { return 0; }
     long GetOperandsMaximum() override { return GetOperandsNeeded(); }
     long VerifyOperands() override;
@@ -79,11 +72,7 @@ class CYXTypeKeyword : public CYXOperator
 {
 public:
     CYXTypeKeyword() { m_bVerifyAtParse = true; }
-    long DoOperation(long& pc) override
-    {
-        pc++;
-        return kNoError;
-    }
+    long DoOperation(long& pc) override { return YXStepDone(pc); }
     long GetOperandsNeeded() override { return 1; }
     long GetOperandsMaximum() override { return GetOperandsNeeded(); }
     CYXDatum* SetResultOperand(CYXDatum* pDatum) override;

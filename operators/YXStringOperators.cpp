@@ -28,7 +28,7 @@ SYXText TextOf(CYXDatum* pDatum)
 
 inline long LongOf(CYXDatum* pDatum)
 {
-    return YXTruncToLong(*static_cast<double*>(pDatum->GetValue(0, false)));
+    return YXTruncToLong(YXRealPart(pDatum));
 }
 
 inline long Min(long a, long b)
@@ -47,8 +47,7 @@ long SetResultText(CYXOperator& op, long& pc, SYXText a, SYXText b = {"", 0})
     memmove(pOut, a.p, static_cast<size_t>(lA));
     memmove(pOut + lA, b.p, static_cast<size_t>(lB));
     pOut[lA + lB] = '\0';
-    pc++;
-    return kNoError;
+    return YXStepDone(pc);
 }
 
 inline bool IsText(EYXDataType eType)
@@ -97,14 +96,9 @@ char* CopyIfInside(const SYXTarget& target, SYXText& source, long& lError)
 
 long YXStringVerify(CYXOperator& op, const char* szRules)
 {
-    if (op.m_lOperandCount < op.GetOperandsNeeded())
-        return kErrTooFewOperands;
-    if (op.m_lOperandCount > op.GetOperandsMaximum())
-        return kErrTooManyOperands;
-    if (op.m_lOperandsAssigned < op.m_lOperandCount)
-        return kErrTooFewOperands;
-    if (op.m_lOperandCount == 0)
-        return kNoError;
+    const long lCount = YXOperandCountRule(op);
+    if (lCount != kNoError || op.m_lOperandCount == 0)
+        return lCount;
     if (op.m_pResult == nullptr || op.m_pResult->GetValue(0, false) == nullptr)
         return kErrOutOfMemory;
     for (long i = 0; i < op.m_lOperandsAssigned; i++) {
@@ -191,9 +185,8 @@ long CYXLengthOperator::VerifyOperands() { return YXStringVerify(*this, "T"); }
 
 long CYXLengthOperator::DoOperation(long& pc)
 {
-    *static_cast<double*>(m_pResult->GetValue(0, false)) = static_cast<double>(TextOf(m_ppOperands[0]).l);
-    pc++;
-    return kNoError;
+    YXRealPart(m_pResult) = static_cast<double>(TextOf(m_ppOperands[0]).l);
+    return YXStepDone(pc);
 }
 
 long CYXLengthOperator::DoComplexOperation(long& pc)

@@ -1,4 +1,4 @@
-// Declarations and the array index through the exported functions: scopes
+// Declarations and the array index: scopes
 // and types of declared variables, pending scope letters, re-declaration,
 // arrays of one to six dimensions made from text, their bounds, and shapes
 // the datum refuses.
@@ -6,14 +6,19 @@
 
 #include <string>
 
-#include "YXErrors.h"
-#include "api_cases.h"
+#include "eval_paths.h"
 
 namespace {
 
-class Storage : public ApiCaseTest
+class Storage : public EvalPaths
 {
 protected:
+    // The error id of one evaluation by text through the exported functions.
+    static long ErrorOf(const char* szText)
+    {
+        yxEvalExpStr(szText);
+        return yxGetLastErrorID();
+    }
     // The type letter a lone name yields: 'X' when no variable of that name
     // is visible in the current context.
     static char TypeOf(const char* szName)
@@ -21,27 +26,16 @@ protected:
         const char cType = yxEvalExpStr(szName);
         return yxGetLastErrorID() == kNoError ? cType : '?';
     }
-    // Makes and selects another private context.
-    static void SwitchTo(const char* szName)
+    // The type letter of the name in another context, made on first use.
+    static char TypeElsewhere(const char* szName)
     {
-        ASSERT_NE(yxCreatePrivateContext(szName), 0ULL);
-        ASSERT_NE(yxSetContext(szName, false), 0ULL);
+        yxCreatePrivateContext("Other");
+        yxSetContext("Other", false);
+        const char cType = TypeOf(szName);
+        yxSetContext("EvalPaths", false);
+        return cType;
     }
 };
-
-struct SCodeCase
-{
-    const char* szText;
-    long lError;
-};
-
-void ExpectCodes(const SCodeCase* pCases, size_t nCases)
-{
-    for (size_t i = 0; i < nCases; i++) {
-        EXPECT_EQ(EvalByText(pCases[i].szText).lError, pCases[i].lError) << pCases[i].szText;
-        EXPECT_EQ(EvalByHandle(pCases[i].szText).lError, pCases[i].lError) << pCases[i].szText;
-    }
-}
 
 } // namespace
 
@@ -69,11 +63,9 @@ TEST_F(Storage, ScopesAndTypes)
         {"cosmic string c4", "c4", 'S', 'S'},
     };
     for (const auto& c : kCases) {
-        SetUp();
-        EXPECT_EQ(EvalByText(c.szDeclaration).lError, kNoError) << c.szDeclaration;
+        EXPECT_EQ(ErrorOf(c.szDeclaration), kNoError) << c.szDeclaration;
         EXPECT_EQ(TypeOf(c.szName), c.cHere) << c.szDeclaration;
-        SwitchTo("Other");
-        EXPECT_EQ(TypeOf(c.szName), c.cElsewhere) << c.szDeclaration;
+        EXPECT_EQ(TypeElsewhere(c.szName), c.cElsewhere) << c.szDeclaration;
     }
 }
 
@@ -81,16 +73,17 @@ TEST_F(Storage, ScopesAndTypes)
 // scope letter it did not use then waits for the next declaration.
 TEST_F(Storage, RedeclarationAndPendingScope)
 {
-    ASSERT_EQ(EvalByText("global string x").lError, kNoError);
-    EXPECT_EQ(EvalByText("global number x; x").cType, 'S');
-    EXPECT_EQ(EvalByText("boolean x; x").cType, 'S');
-    EXPECT_EQ(EvalByText("global number x; number y").lError, kNoError);
-    EXPECT_EQ(TypeOf("y"), 'N'); // global: x did not use the letter
-    EXPECT_EQ(EvalByText("global number z; number w").lError, kNoError);
+    ASSERT_EQ(ErrorOf("global string s"), kNoError);
+    EXPECT_EQ(yxEvalExpStr("global number s; s"), 'S');
+    EXPECT_EQ(yxEvalExpStr("boolean s; s"), 'S');
+    EXPECT_EQ(yxEvalExpStr("number x; x"), 'N'); // the fixture's real x
+    EXPECT_EQ(ErrorOf("global number s; number t"), kNoError);
+    EXPECT_EQ(TypeOf("t"), 'N'); // global: s did not use the letter
+    EXPECT_EQ(ErrorOf("global number z; number w"), kNoError);
     EXPECT_EQ(TypeOf("z"), 'N');
     EXPECT_EQ(TypeOf("w"), 'X'); // local: z used the letter
     // A name declared earlier in the same text is already known.
-    EXPECT_EQ(EvalByText("number n; n & 1").lError, kNoError);
+    CheckRows({{"number n; n | 1", 1}, {"boolean b; string u; length(u)", 0}});
 }
 
 // Arrays of one to six dimensions made from text: the last element of every
@@ -113,29 +106,28 @@ TEST_F(Storage, ArraysOfOneToSixDimensions)
         {"global string s1[4, 10]", "s1[3]", "s1[4]", "s1[0, 0]"},
     };
     for (const auto& c : kCases) {
-        ASSERT_EQ(EvalByText(c.szDeclaration).lError, kNoError) << c.szDeclaration;
-        EXPECT_EQ(EvalByText(c.szLast).lError, kNoError) << c.szLast;
-        EXPECT_EQ(EvalByText(c.szPastEnd).lError, kErrIndexOutOfBounds) << c.szPastEnd;
-        EXPECT_EQ(EvalByText(c.szWrongCount).lError, kErrIndexOutOfBounds) << c.szWrongCount;
+        ASSERT_EQ(ErrorOf(c.szDeclaration), kNoError) << c.szDeclaration;
+        EXPECT_EQ(ErrorOf(c.szLast), kNoError) << c.szLast;
+        EXPECT_EQ(ErrorOf(c.szPastEnd), kErrIndexOutOfBounds) << c.szPastEnd;
+        EXPECT_EQ(ErrorOf(c.szWrongCount), kErrIndexOutOfBounds) << c.szWrongCount;
     }
     // Indices are truncated toward zero.
-    EXPECT_EQ(EvalByText("a1[2.9]").lError, kNoError);
-    EXPECT_EQ(EvalByText("a1[-0.9]").lError, kNoError);
-    EXPECT_EQ(EvalByText("a1[3.1]").lError, kErrIndexOutOfBounds);
+    EXPECT_EQ(ErrorOf("a1[2.9]"), kNoError);
+    EXPECT_EQ(ErrorOf("a1[-0.9]"), kNoError);
+    EXPECT_EQ(ErrorOf("a1[3.1]"), kErrIndexOutOfBounds);
 }
 
 TEST_F(Storage, IndexAndDeclarationErrors)
 {
-    const SCodeCase kCases[] = {
+    CheckRows({
         {"number a[\"x\"]", kErrNotNumber},
         {"number a[nothing]", kErrUndefinedVariable},
         {"number a[1, 2, 3, 4, 5, 6, 7]", kErrTooManyOperands},
-        {"y[3]", kErrUndefinedVariable}, // never declared: nothing to index
+        {"q[3]", kErrUndefinedVariable}, // never declared: nothing to index
         {"number m[2, 3]; m[2, 0]", kErrIndexOutOfBounds},
         {"number m[2, 3]; m[1]", kErrIndexOutOfBounds},
         {"number a[3]; number a[3]", kErrIndexOutOfBounds}, // 3 is past the end now
-    };
-    ExpectCodes(kCases, sizeof kCases / sizeof kCases[0]);
+    });
 
     // A kept declaration dimensions its array on the first run; the second
     // run indexes the array it made, one past its end.
@@ -163,20 +155,10 @@ TEST_F(Storage, RefusedShapes)
         "global number r7[2, 1E10]",
     };
     for (const char* szText : kTexts) {
-        const long lError = EvalByText(szText).lError;
+        const long lError = ErrorOf(szText);
         EXPECT_TRUE(lError == kErrIndexOutOfBounds || lError == kErrOutOfMemory) << szText << ": " << lError;
     }
-    EXPECT_EQ(EvalByText("r1").cType, 'N');
-    EXPECT_EQ(EvalByText("r2[2, 3]; r2[1, 2]").lError, kNoError);
-    EXPECT_EQ(EvalByText("r5").cType, 'S');
-}
-
-// A complex operand makes "|" run the expression complex (the length after
-// it then is complex); the exclusive or takes its real part and leaves the
-// expression real.
-TEST_F(Storage, ComplexVariableAsBitOperand)
-{
-    EXPECT_EQ(EvalByText("complex number z; z | 3; length(\"ab\")").cType, 'C');
-    EXPECT_EQ(EvalByText("complex number z; z \\ 3; length(\"ab\")").cType, 'N');
-    EXPECT_EQ(EvalByText("complex number z; z \\ 3").dValue, 3.0);
+    EXPECT_EQ(TypeOf("r1"), 'N');
+    EXPECT_EQ(ErrorOf("r2[2, 3]; r2[1, 2]"), kNoError);
+    EXPECT_EQ(TypeOf("r5"), 'S');
 }

@@ -1,39 +1,21 @@
-// String operators through the exported functions: concatenation, the
-// substrings, length, insert and replace, their verification errors and the
-// cut of results to 255 characters.
+// String operators: concatenation, the substrings, length, insert and
+// replace (in place on operator results and on variables), their
+// verification errors and the cut of results to 255 characters.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "YXErrors.h"
-#include "api_cases.h"
+#include "eval_paths.h"
 
 namespace {
 
-class Strings : public ApiCaseTest
+class Strings : public EvalPaths
 {
 };
 
-struct STextCase
+SEvalExpected Text(const char* szText)
 {
-    const char* szText;
-    long lError;
-    const char* szExpected; // the result text when lError is 0
-};
-
-// Runs every case by text and by handle.
-void ExpectTexts(const STextCase* pCases, size_t nCases)
-{
-    for (size_t i = 0; i < nCases; i++) {
-        const STextCase& c = pCases[i];
-        for (const SApiOutcome& outcome : {EvalByText(c.szText), EvalByHandle(c.szText)}) {
-            EXPECT_EQ(outcome.lError, c.lError) << c.szText;
-            if (c.lError == kNoError) {
-                EXPECT_EQ(outcome.cType, 'S') << c.szText;
-                EXPECT_EQ(outcome.sText, c.szExpected) << c.szText;
-            }
-        }
-    }
+    return SEvalExpected::String(szText);
 }
 
 std::string Quoted(const std::string& sText)
@@ -45,122 +27,100 @@ std::string Quoted(const std::string& sText)
 
 TEST_F(Strings, ConcatenationAndSubstrings)
 {
-    const STextCase kCases[] = {
-        {"\"ab\" $+ \"cd\"", kNoError, "abcd"},
-        {"\"ab\" + \"cd\"", kNoError, "abcd"}, // + hands strings to $+
-        {"\"\" $+ \"\"", kNoError, ""},
-        {"left(\"hello\", 2)", kNoError, "he"},
-        {"left(\"hello\", 9)", kNoError, "hello"},
-        {"left(\"hello\", 0)", kNoError, ""},
-        {"left(\"hello\", 2.9)", kNoError, "he"},
-        {"left(\"hello\", -1)", kErrOverflow, ""},
-        {"left(\"hello\", 1E30)", kErrOverflow, ""}, // out of range: most negative long
-        {"right(\"hello\", 3)", kNoError, "llo"},
-        {"right(\"hello\", 9)", kNoError, "hello"},
-        {"right(\"hello\", -0.5)", kNoError, ""},    // truncates to 0
-        {"right(\"hello\", -1)", kErrOverflow, ""},
-        {"mid(\"hello\", 1, 3)", kNoError, "ell"},
-        {"mid(\"hello\", -2, 2)", kNoError, "he"},
-        {"mid(\"hello\", 4, 10)", kNoError, "o"},
-        {"mid(\"hello\", 5, 1)", kNoError, ""},
-        {"mid(\"hello\", 1, -1)", kNoError, ""},
-        {"mid(\"\", 0, 1)", kNoError, ""},
-        {"mid(\"hello\", 1, 2E9)", kNoError, "ello"}, // no overflow of s + n
-        {"mid(\"hello\", 2E9, 1)", kNoError, ""},
-        {"mid(\"hello\", 1E30, 1)", kNoError, "h"}, // most negative long: position 0
-        {"left(\"hello\", 4) $+ right(\"world\", 2)", kNoError, "hellld"},
-    };
-    ExpectTexts(kCases, sizeof kCases / sizeof kCases[0]);
+    CheckRows({
+        {"\"ab\" $+ \"cd\"", Text("abcd")},
+        {"\"ab\" + \"cd\"", Text("abcd")}, // + hands strings to $+
+        {"\"\" $+ \"\"", Text("")},
+        {"left(\"hello\", 2)", Text("he")},
+        {"left(\"hello\", 9)", Text("hello")},
+        {"left(\"hello\", 0)", Text("")},
+        {"left(\"hello\", 2.9)", Text("he")},
+        {"left(\"hello\", -1)", kErrOverflow},
+        {"left(\"hello\", 1E30)", kErrOverflow}, // out of range: most negative long
+        {"right(\"hello\", 3)", Text("llo")},
+        {"right(\"hello\", 9)", Text("hello")},
+        {"right(\"hello\", -0.5)", Text("")},    // truncates to 0
+        {"right(\"hello\", -1)", kErrOverflow},
+        {"mid(\"hello\", 1, 3)", Text("ell")},
+        {"mid(\"hello\", -2, 2)", Text("he")},
+        {"mid(\"hello\", 4, 10)", Text("o")},
+        {"mid(\"hello\", 5, 1)", Text("")},
+        {"mid(\"hello\", 1, -1)", Text("")},
+        {"mid(\"\", 0, 1)", Text("")},
+        {"mid(\"hello\", 1, 2E9)", Text("ello")}, // no overflow of s + n
+        {"mid(\"hello\", 2E9, 1)", Text("")},
+        {"mid(\"hello\", 1E30, 1)", Text("h")}, // most negative long: position 0
+        {"left(\"hello\", 4) $+ right(\"world\", 2)", Text("hellld")},
+    });
 }
 
 // insert and replace change their target in place; an operator's result is
 // a writable target, a literal is not.
 TEST_F(Strings, InsertAndReplace)
 {
-    const STextCase kCases[] = {
-        {"insert(\"hel\" $+ \"lo\", \"XY\", 0)", kNoError, "XYhello"},
-        {"insert(\"hel\" $+ \"lo\", \"XY\", 4)", kNoError, "hellXYo"},
-        {"insert(\"hel\" $+ \"lo\", \"XY\", 5)", kErrIndexOutOfBounds, ""},
-        {"insert(\"hel\" $+ \"lo\", \"XY\", -1)", kErrIndexOutOfBounds, ""},
-        {"insert(\"hel\" $+ \"lo\", \"\", 9)", kNoError, "hello"},
-        {"replace(\"hel\" $+ \"lo\", \"XY\", 1)", kNoError, "hXYlo"},
-        {"replace(\"hel\" $+ \"lo\", \"XYZ\", 3)", kNoError, "helXY"},
-        {"replace(\"hel\" $+ \"lo\", \"XYZ\", 1, 1)", kNoError, "hXllo"},
-        {"replace(\"hel\" $+ \"lo\", \"X\", 1, 3)", kNoError, "hXo"},
-        {"replace(\"hel\" $+ \"lo\", \"X\", 1, 6)", kErrIndexOutOfBounds, ""},
-        {"replace(\"hel\" $+ \"lo\", \"X\", 1, 0)", kErrIndexOutOfBounds, ""},
-        {"replace(\"hel\" $+ \"lo\", \"X\", 5)", kErrIndexOutOfBounds, ""},
-        {"replace(\"hel\" $+ \"lo\", \"X\", 4, 1E30)", kErrIndexOutOfBounds, ""},
-        {"replace(\"hel\" $+ \"lo\", \"\", 1)", kNoError, "hello"},
-    };
-    ExpectTexts(kCases, sizeof kCases / sizeof kCases[0]);
+    CheckRows({
+        {"insert(\"hel\" $+ \"lo\", \"XY\", 0)", Text("XYhello")},
+        {"insert(\"hel\" $+ \"lo\", \"XY\", 4)", Text("hellXYo")},
+        {"insert(\"hel\" $+ \"lo\", \"XY\", 5)", kErrIndexOutOfBounds},
+        {"insert(\"hel\" $+ \"lo\", \"XY\", -1)", kErrIndexOutOfBounds},
+        {"insert(\"hel\" $+ \"lo\", \"\", 9)", Text("hello")},
+        {"replace(\"hel\" $+ \"lo\", \"XY\", 1)", Text("hXYlo")},
+        {"replace(\"hel\" $+ \"lo\", \"XYZ\", 3)", Text("helXY")},
+        {"replace(\"hel\" $+ \"lo\", \"XYZ\", 1, 1)", Text("hXllo")},
+        {"replace(\"hel\" $+ \"lo\", \"X\", 1, 3)", Text("hXo")},
+        {"replace(\"hel\" $+ \"lo\", \"X\", 1, 6)", kErrIndexOutOfBounds},
+        {"replace(\"hel\" $+ \"lo\", \"X\", 1, 0)", kErrIndexOutOfBounds},
+        {"replace(\"hel\" $+ \"lo\", \"X\", 5)", kErrIndexOutOfBounds},
+        {"replace(\"hel\" $+ \"lo\", \"X\", 4, 1E30)", kErrIndexOutOfBounds},
+        {"replace(\"hel\" $+ \"lo\", \"\", 1)", Text("hello")},
+    });
 }
 
 TEST_F(Strings, VerificationErrors)
 {
-    const STextCase kCases[] = {
-        {"insert(\"abc\", \"x\", 1)", kErrTargetIsConstant, ""},
-        {"replace(\"abc\", \"x\", 1)", kErrTargetIsConstant, ""},
-        {"insert(1 + 2, \"x\", 1)", kErrTypeMismatch, ""},
-        {"left(\"abc\", \"x\")", kErrTypeMismatch, ""},
-        {"left(5, 1)", kErrTypeMismatch, ""},
-        {"mid(\"abc\", 1, true)", kErrTypeMismatch, ""},
-        {"length(5)", kErrTypeMismatch, ""},
-        {"1 + \"cd\"", kErrTypeMismatch, ""}, // the concatenation wants two strings
-        {"\"ab\" $+ 1", kErrTypeMismatch, ""},
-        {"length(nothing)", kErrUndefinedVariable, ""},
-        {"right(\"abc\", nothing)", kErrUndefinedVariable, ""},
-        {"mid(\"abc\", 1)", kErrTooFewOperands, ""},
-        {"replace(\"a\" $+ \"b\", \"x\", 1, 1, 1)", kErrTooManyOperands, ""},
-    };
-    ExpectTexts(kCases, sizeof kCases / sizeof kCases[0]);
+    CheckRows({
+        {"insert(\"abc\", \"x\", 1)", kErrTargetIsConstant},
+        {"replace(\"abc\", \"x\", 1)", kErrTargetIsConstant},
+        {"insert(1 + 2, \"x\", 1)", kErrTypeMismatch},
+        {"left(\"abc\", \"x\")", kErrTypeMismatch},
+        {"left(5, 1)", kErrTypeMismatch},
+        {"mid(\"abc\", 1, true)", kErrTypeMismatch},
+        {"length(5)", kErrTypeMismatch},
+        {"1 + \"cd\"", kErrTypeMismatch}, // the concatenation wants two strings
+        {"\"ab\" $+ 1", kErrTypeMismatch},
+        {"length(nothing)", kErrUndefinedVariable},
+        {"right(\"abc\", nothing)", kErrUndefinedVariable},
+        {"mid(\"abc\", 1)", kErrTooFewOperands},
+        {"replace(\"a\" $+ \"b\", \"x\", 1, 1, 1)", kErrTooManyOperands},
+    });
 }
 
 TEST_F(Strings, Length)
 {
-    const struct
-    {
-        const char* szText;
-        double dLength;
-    } kCases[] = {
-        {"length(\"\")", 0}, {"length(\"abc\")", 3}, {"length(\"ab\" $+ \"cde\")", 5}};
-    for (const auto& c : kCases)
-        for (const SApiOutcome& outcome : {EvalByText(c.szText), EvalByHandle(c.szText)}) {
-            EXPECT_EQ(outcome.lError, kNoError) << c.szText;
-            EXPECT_EQ(outcome.cType, 'N') << c.szText;
-            EXPECT_EQ(outcome.dValue, c.dLength) << c.szText;
-        }
+    CheckRows({{"length(\"\")", 0}, {"length(\"abc\")", 3}, {"length(\"ab\" $+ \"cde\")", 5}});
     // In complex evaluation the length is a complex number with imaginary part 0.
     yxSetForceComplexResults();
-    EXPECT_EQ(EvalByText("length(\"abc\")").cType, 'C');
-    EXPECT_EQ(yxGetLastRealResult(), 3.0);
-    EXPECT_EQ(yxGetLastImagResult(), 0.0);
+    CheckRows({{"length(\"abc\")", SEvalExpected::Complex(3, 0)}});
 }
 
-// Results hold at most 255 characters: longer joins and substrings are cut.
+// Results hold at most 255 characters: longer joins and substrings are cut;
+// an insert that does not fit its target is refused.
 TEST_F(Strings, ResultsAreCutTo255)
 {
     const std::string sA(200, 'a');
     const std::string sB(200, 'b');
-    const std::string sJoined = sA + sB;
-    const struct
-    {
-        std::string sText;
-        std::string sExpected;
-    } kCases[] = {
-        {Quoted(sA) + " $+ " + Quoted(sB), sJoined.substr(0, 255)},
-        {Quoted(sA) + " $+ \"xyz\"", sA + "xyz"},
-        {"left(" + Quoted(sA) + " $+ " + Quoted(sB) + ", 300)", sJoined.substr(0, 255)},
-        {"right(" + Quoted(sA) + " $+ " + Quoted(sB) + ", 300)", sJoined.substr(0, 255)},
-        {"insert(" + Quoted(sA) + " $+ \"\", " + Quoted(sB) + ", 0)", ""},
+    const std::string sCut = (sA + sB).substr(0, 255);
+    const std::string sTexts[] = {
+        Quoted(sA) + " $+ " + Quoted(sB),
+        Quoted(sA) + " $+ \"xyz\"",
+        "left(" + Quoted(sA) + " $+ " + Quoted(sB) + ", 300)",
+        "right(" + Quoted(sA) + " $+ " + Quoted(sB) + ", 300)",
+        "insert(" + Quoted(sA) + " $+ \"\", " + Quoted(sB) + ", 0)",
     };
-    for (const auto& c : kCases) {
-        const SApiOutcome outcome = EvalByText(c.sText.c_str());
-        if (c.sExpected.empty()) {
-            EXPECT_EQ(outcome.lError, kErrOverflow);
-            continue;
-        }
-        EXPECT_EQ(outcome.lError, kNoError);
-        EXPECT_EQ(outcome.sText, c.sExpected);
-    }
+    const std::string sAxyz = sA + "xyz";
+    Check({sTexts[0].c_str(), Text(sCut.c_str())});
+    Check({sTexts[1].c_str(), Text(sAxyz.c_str())});
+    Check({sTexts[2].c_str(), Text(sCut.c_str())});
+    Check({sTexts[3].c_str(), Text(sCut.c_str())});
+    Check({sTexts[4].c_str(), kErrOverflow});
 }
