@@ -137,7 +137,6 @@ long CYXConcatOperator::DoOperation(long& pc)
 // ---- Substrings -------------------------------------------------------------------------
 
 CYXLeftOperator::CYXLeftOperator() { SetClassTag(kTagCYXLeftOperator); }
-long CYXLeftOperator::VerifyOperands() { return YXStringVerify(*this, "TN"); }
 
 long CYXLeftOperator::DoOperation(long& pc)
 {
@@ -149,7 +148,6 @@ long CYXLeftOperator::DoOperation(long& pc)
 }
 
 CYXRightOperator::CYXRightOperator() { SetClassTag(kTagCYXRightOperator); }
-long CYXRightOperator::VerifyOperands() { return YXStringVerify(*this, "TN"); }
 
 long CYXRightOperator::DoOperation(long& pc)
 {
@@ -162,7 +160,6 @@ long CYXRightOperator::DoOperation(long& pc)
 }
 
 CYXMidOperator::CYXMidOperator() { SetClassTag(kTagCYXMidOperator); }
-long CYXMidOperator::VerifyOperands() { return YXStringVerify(*this, "TNN"); }
 
 // The count is min(n, length - s), computed after s is known to lie inside
 // the text, so a huge n cannot overflow.
@@ -181,7 +178,7 @@ long CYXMidOperator::DoOperation(long& pc)
 // ---- Length ------------------------------------------------------------------------------
 
 CYXLengthOperator::CYXLengthOperator() { SetClassTag(kTagCYXLengthOperator); }
-long CYXLengthOperator::VerifyOperands() { return YXStringVerify(*this, "T"); }
+long CYXLengthOperator::VerifyOperands() { return YXStringVerify(*this, kTextRules); }
 
 long CYXLengthOperator::DoOperation(long& pc)
 {
@@ -201,7 +198,6 @@ long CYXLengthOperator::DoComplexOperation(long& pc)
 // ---- Insert and replace ------------------------------------------------------------------
 
 CYXInsertOperator::CYXInsertOperator() { SetClassTag(kTagCYXInsertOperator); }
-long CYXInsertOperator::VerifyOperands() { return YXStringVerify(*this, "VTN"); }
 
 // Inserting at the very end is refused (p must name a character of v).
 long CYXInsertOperator::DoOperation(long& pc)
@@ -228,7 +224,6 @@ long CYXInsertOperator::DoOperation(long& pc)
 }
 
 CYXReplaceOperator::CYXReplaceOperator() { SetClassTag(kTagCYXReplaceOperator); }
-long CYXReplaceOperator::VerifyOperands() { return YXStringVerify(*this, "VTNN"); }
 
 long CYXReplaceOperator::DoOperation(long& pc)
 {

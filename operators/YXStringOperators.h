@@ -19,20 +19,29 @@
 // operand: missing 3190, undeclared or void 3060, wrong type 3090.
 long YXStringVerify(CYXOperator& op, const char* szRules);
 
-// Base of the family: kNeeded to kMaximum operands and a string result.
-template <long kNeeded, long kMaximum>
+// Operand rules of the family's members, one letter per operand.
+inline constexpr char kTextRules[] = "T";
+inline constexpr char kTextCountRules[] = "TN";
+inline constexpr char kMidRules[] = "TNN";
+inline constexpr char kInsertRules[] = "VTN";
+inline constexpr char kReplaceRules[] = "VTNN";
+
+// Base of the family: kNeeded to kMaximum operands checked by szRules, and
+// a string result.
+template <long kNeeded, long kMaximum, const char* szRules>
 class CYXTextOperator : public CYXOperator
 {
 public:
     long GetOperandsNeeded() override { return kNeeded; }
     long GetOperandsMaximum() override { return kMaximum; }
+    long VerifyOperands() override { return YXStringVerify(*this, szRules); }
     EYXDataType GetReturnType() override { return YXDT_STRING; }
     EYXDataType GetReturnClass() override { return YXDT_STRING; }
 };
 
 // 1103 "$+": text 0 followed by text 1. Verified by the base rule: both
 // operands declared strings.
-class CYXConcatOperator : public CYXTextOperator<2, 2>
+class CYXConcatOperator : public CYXTextOperator<2, 2, kTextCountRules>
 {
 public:
     CYXConcatOperator();
@@ -42,31 +51,28 @@ public:
 
 // 1201 left(t, n): the first n characters; n above the length takes the
 // whole text, a negative n is 3100.
-class CYXLeftOperator : public CYXTextOperator<2, 2>
+class CYXLeftOperator : public CYXTextOperator<2, 2, kTextCountRules>
 {
 public:
     CYXLeftOperator();
     long DoOperation(long& pc) override;
-    long VerifyOperands() override;
 };
 
 // 1202 right(t, n): the last n characters, with the rules of left.
-class CYXRightOperator : public CYXTextOperator<2, 2>
+class CYXRightOperator : public CYXTextOperator<2, 2, kTextCountRules>
 {
 public:
     CYXRightOperator();
     long DoOperation(long& pc) override;
-    long VerifyOperands() override;
 };
 
 // 1203 mid(t, s, n): up to n characters from position s (a negative s counts
 // as 0). Never fails: s past the end or a negative n give the empty text.
-class CYXMidOperator : public CYXTextOperator<3, 3>
+class CYXMidOperator : public CYXTextOperator<3, 3, kMidRules>
 {
 public:
     CYXMidOperator();
     long DoOperation(long& pc) override;
-    long VerifyOperands() override;
 };
 
 // 2071 length(t): the number of characters, as a real.
@@ -85,24 +91,22 @@ public:
 // 1901 insert(v, x, p): x goes into the variable v before position p
 // (0 <= p < length, else 3210); 3100 when the text would not fit v's
 // capacity. An empty x changes nothing. The result is v's new text.
-class CYXInsertOperator : public CYXTextOperator<3, 3>
+class CYXInsertOperator : public CYXTextOperator<3, 3, kInsertRules>
 {
 public:
     CYXInsertOperator();
     long DoOperation(long& pc) override;
-    long VerifyOperands() override;
 };
 
 // 1902 replace(v, r, p [, L]): the L characters of v from position p (L
 // defaults to the length of r and stops at v's end) give way to the first L
 // characters of r; v never grows. A position outside v, or a given L outside
 // 1 to length, clears the result and is 3210. The result is v's new text.
-class CYXReplaceOperator : public CYXTextOperator<3, 4>
+class CYXReplaceOperator : public CYXTextOperator<3, 4, kReplaceRules>
 {
 public:
     CYXReplaceOperator();
     long DoOperation(long& pc) override;
-    long VerifyOperands() override;
 };
 
 #endif
