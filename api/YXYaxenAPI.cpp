@@ -465,7 +465,12 @@ long yxGetNextYaxenObjectSerialNumber(void)
 unsigned long long yxCreatePrivateContext(const char* szName)
 {
     return uWithRecord(0ULL, [&](CYXThreadInfo* pInfo) {
-        return uIsPrimaryName(szName) ? 0ULL : uHandleOf(pInfo->AddExecutor(szName));
+        if (uIsPrimaryName(szName))
+            return 0ULL;
+        CYXExecutor* pExecutor = pInfo->AddExecutor(szName);
+        if (pExecutor != nullptr)
+            pExecutor->SetPrivateOwner(pInfo->m_lThreadID);
+        return uHandleOf(pExecutor);
     });
 }
 
@@ -900,4 +905,520 @@ bool yxClearErrorCallback(void)
 void yxShowInfoBox(void)
 {
     uShowCopyright();
+}
+
+// Variables ---------------------------------------------------------------------------
+
+namespace
+{
+// The executor's shape or index list from the count and six values: the
+// first count values, -1 beyond them. False for a count that, read as an
+// unsigned number, is 0 or above 6 (negative counts included).
+bool uIndexList(const long (&alArguments)[7], SYXIndexList& sList)
+{
+    const unsigned long ulCount = static_cast<unsigned long>(alArguments[0]);
+    if (ulCount == 0 || ulCount > 6)
+        return false;
+    sList.lCount = alArguments[0];
+    for (unsigned long i = 0; i < 6; ++i)
+        sList.alValues[i] = i < ulCount ? alArguments[i + 1] : -1;
+    return true;
+}
+
+// Runs an array operation on the caller's current context; the failure value
+// without one or for a bad count, which records nothing.
+template <typename R, typename F>
+R uWithList(R failure, const long (&alArguments)[7], F fOperation)
+{
+    return uWithContext(failure, [&](CYXExecutor* pExecutor) {
+        SYXIndexList sList;
+        return uIndexList(alArguments, sList) ? fOperation(pExecutor, sList) : failure;
+    });
+}
+
+// The primary context, made on first use under the record-list lock like
+// every other first use, but without giving the caller a record; it takes
+// the settings a new record would give it.
+CYXExecutor* uGetPrimaryExecutor()
+{
+    if (CYXExecutor* pExecutor = pPrimaryExecutor.load())
+        return pExecutor;
+    CYXListGuard sGuard(nThreadListMutex);
+    if (pYaxenPrimaryObject == nullptr)
+        pYaxenPrimaryObject = uNew<CYXLinkedObject>();
+    if (pPrimaryExecutor.load() == nullptr)
+    {
+        const CYXThreadInfo sNewRecord(0);
+        uCreatePrimaryExecutor(&sNewRecord);
+    }
+    return pPrimaryExecutor.load();
+}
+
+// Runs a by-handle operation on the primary context.
+template <typename R, typename F>
+R uWithPrimary(R failure, F fOperation)
+{
+    CYXExecutor* pExecutor = uGetPrimaryExecutor();
+    return pExecutor != nullptr ? fOperation(pExecutor) : failure;
+}
+
+template <typename R, typename F>
+R uWithPrimaryList(R failure, const long (&alArguments)[7], F fOperation)
+{
+    SYXIndexList sList;
+    if (!uIndexList(alArguments, sList))
+        return failure;
+    return uWithPrimary(failure, [&](CYXExecutor* pExecutor) { return fOperation(pExecutor, sList); });
+}
+} // namespace
+
+// By scope and name ---------------------------------------------------------------------
+
+unsigned long long yxCreateNumVar(char cScope, const char* szName, double dValue)
+{
+    return uWithContext(0ULL, [=](CYXExecutor* p) { return p->CrtNumericVariable(cScope, szName, dValue); });
+}
+
+unsigned long long yxCreateComplexVar(char cScope, const char* szName, double dReal, double dImag)
+{
+    return uWithContext(0ULL, [=](CYXExecutor* p) { return p->CrtComplexVariable(cScope, szName, dReal, dImag); });
+}
+
+unsigned long long yxCreateBoolVar(char cScope, const char* szName, bool bValue)
+{
+    return uWithContext(0ULL, [=](CYXExecutor* p) { return p->CrtBooleanVariable(cScope, szName, bValue); });
+}
+
+unsigned long long yxCreateStrVar(char cScope, const char* szName, long lLength, const char* szText)
+{
+    return uWithContext(0ULL,
+                        [=](CYXExecutor* p) { return p->CrtStringVariable(cScope, szName, lLength, szText); });
+}
+
+unsigned long long yxCreateNumArray(char cScope, const char* szName, long lDims, long lDim1, long lDim2,
+                                    long lDim3, long lDim4, long lDim5, long lDim6)
+{
+    return uWithList(0ULL, {lDims, lDim1, lDim2, lDim3, lDim4, lDim5, lDim6},
+                     [=](CYXExecutor* p, const SYXIndexList& s) { return p->CrtNumericArray(cScope, szName, s); });
+}
+
+unsigned long long yxCreateComplexArray(char cScope, const char* szName, long lDims, long lDim1, long lDim2,
+                                        long lDim3, long lDim4, long lDim5, long lDim6)
+{
+    return uWithList(0ULL, {lDims, lDim1, lDim2, lDim3, lDim4, lDim5, lDim6},
+                     [=](CYXExecutor* p, const SYXIndexList& s) { return p->CrtComplexArray(cScope, szName, s); });
+}
+
+unsigned long long yxCreateBoolArray(char cScope, const char* szName, long lDims, long lDim1, long lDim2,
+                                     long lDim3, long lDim4, long lDim5, long lDim6)
+{
+    return uWithList(0ULL, {lDims, lDim1, lDim2, lDim3, lDim4, lDim5, lDim6},
+                     [=](CYXExecutor* p, const SYXIndexList& s) { return p->CrtBooleanArray(cScope, szName, s); });
+}
+
+unsigned long long yxCreateStrArray(char cScope, const char* szName, long lLength, long lDims, long lDim1,
+                                    long lDim2, long lDim3, long lDim4, long lDim5, long lDim6)
+{
+    return uWithList(0ULL, {lDims, lDim1, lDim2, lDim3, lDim4, lDim5, lDim6},
+                     [=](CYXExecutor* p, const SYXIndexList& s) {
+                         return p->CrtStringArray(cScope, szName, lLength, s);
+                     });
+}
+
+bool yxLinkNumVar(char cScope, const char* szName, double* pdValue)
+{
+    return uWithContext(false, [=](CYXExecutor* p) { return p->LinkNumericVariable(cScope, szName, pdValue); });
+}
+
+bool yxLinkComplexVar(char cScope, const char* szName, double* pdPair)
+{
+    return uWithContext(false, [=](CYXExecutor* p) { return p->LinkComplexVariable(cScope, szName, pdPair); });
+}
+
+bool yxLinkBoolVar(char cScope, const char* szName, bool* pbValue)
+{
+    return uWithContext(false, [=](CYXExecutor* p) { return p->LinkBooleanVariable(cScope, szName, pbValue); });
+}
+
+bool yxLinkStrVar(char cScope, char* szName, char* szBuffer, long lLength)
+{
+    return uWithContext(false,
+                        [=](CYXExecutor* p) { return p->LinkStringVariable(cScope, szName, szBuffer, lLength); });
+}
+
+bool yxLinkNumArray(char cScope, const char* szName, double* pdBuffer, long lDims, long lDim1, long lDim2,
+                    long lDim3, long lDim4, long lDim5, long lDim6)
+{
+    return uWithList(false, {lDims, lDim1, lDim2, lDim3, lDim4, lDim5, lDim6},
+                     [=](CYXExecutor* p, const SYXIndexList& s) {
+                         return p->LinkNumericArray(cScope, szName, pdBuffer, s);
+                     });
+}
+
+bool yxLinkComplexArray(char cScope, const char* szName, double* pdPairs, long lDims, long lDim1, long lDim2,
+                        long lDim3, long lDim4, long lDim5, long lDim6)
+{
+    return uWithList(false, {lDims, lDim1, lDim2, lDim3, lDim4, lDim5, lDim6},
+                     [=](CYXExecutor* p, const SYXIndexList& s) {
+                         return p->LinkComplexArray(cScope, szName, pdPairs, s);
+                     });
+}
+
+bool yxLinkBoolArray(char cScope, const char* szName, bool* pbBuffer, long lDims, long lDim1, long lDim2,
+                     long lDim3, long lDim4, long lDim5, long lDim6)
+{
+    return uWithList(false, {lDims, lDim1, lDim2, lDim3, lDim4, lDim5, lDim6},
+                     [=](CYXExecutor* p, const SYXIndexList& s) {
+                         return p->LinkBooleanArray(cScope, szName, pbBuffer, s);
+                     });
+}
+
+bool yxLinkStrArray(char cScope, const char* szName, char* szBuffer, long lLength, long lDims, long lDim1,
+                    long lDim2, long lDim3, long lDim4, long lDim5, long lDim6)
+{
+    return uWithList(false, {lDims, lDim1, lDim2, lDim3, lDim4, lDim5, lDim6},
+                     [=](CYXExecutor* p, const SYXIndexList& s) {
+                         return p->LinkStringArray(cScope, szName, szBuffer, lLength, s);
+                     });
+}
+
+bool yxSetNumVar(char cScope, const char* szName, double dValue)
+{
+    return uWithContext(false, [=](CYXExecutor* p) { return p->SetNumericVariable(cScope, szName, dValue); });
+}
+
+bool yxSetRealVar(char cScope, const char* szName, double dValue)
+{
+    return uWithContext(false, [=](CYXExecutor* p) { return p->SetRealVariable(cScope, szName, dValue); });
+}
+
+bool yxSetImagVar(char cScope, const char* szName, double dValue)
+{
+    return uWithContext(false, [=](CYXExecutor* p) { return p->SetImagVariable(cScope, szName, dValue); });
+}
+
+bool yxSetComplexVar(char cScope, char* szName, double dReal, double dImag)
+{
+    return uWithContext(false,
+                        [=](CYXExecutor* p) { return p->SetComplexVariable(cScope, szName, dReal, dImag); });
+}
+
+bool yxSetBoolVar(char cScope, const char* szName, bool bValue)
+{
+    return uWithContext(false, [=](CYXExecutor* p) { return p->SetBooleanVariable(cScope, szName, bValue); });
+}
+
+bool yxSetStrVar(char cScope, const char* szName, const char* szText)
+{
+    return uWithContext(false, [=](CYXExecutor* p) { return p->SetStringVariable(cScope, szName, szText); });
+}
+
+double yxGetNumVarValue(char cScope, const char* szName)
+{
+    return uWithContext(0.0, [=](CYXExecutor* p) { return p->GetNumericVariableValue(cScope, szName); });
+}
+
+bool yxGetComplexVarValue(char cScope, const char* szName, double* pdReal, double* pdImag)
+{
+    return uWithContext(false, [=](CYXExecutor* p) {
+        return p->GetComplexVariableValue(cScope, szName, pdReal, pdImag);
+    });
+}
+
+bool yxGetBoolVarValue(char cScope, const char* szName)
+{
+    return uWithContext(false, [=](CYXExecutor* p) { return p->GetBooleanVariableValue(cScope, szName); });
+}
+
+char* yxGetStrVarValue(char cScope, char* szName)
+{
+    return uWithContext<char*>(nullptr, [=](CYXExecutor* p) { return p->GetStringVariableValue(cScope, szName); });
+}
+
+double yxGetNumArrayElement(char cScope, const char* szName, long lIndexes, long lIndex1, long lIndex2,
+                            long lIndex3, long lIndex4, long lIndex5, long lIndex6)
+{
+    return uWithList(0.0, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+                     [=](CYXExecutor* p, const SYXIndexList& s) {
+                         return p->GetNumericArrayElement(cScope, szName, s);
+                     });
+}
+
+bool yxGetComplexArrayElement(char cScope, const char* szName, double* pdReal, double* pdImag, long lIndexes,
+                              long lIndex1, long lIndex2, long lIndex3, long lIndex4, long lIndex5, long lIndex6)
+{
+    return uWithList(false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+                     [=](CYXExecutor* p, const SYXIndexList& s) {
+                         return p->GetComplexArrayElement(cScope, szName, pdReal, pdImag, s);
+                     });
+}
+
+bool yxGetBoolArrayElement(char cScope, const char* szName, long lIndexes, long lIndex1, long lIndex2,
+                           long lIndex3, long lIndex4, long lIndex5, long lIndex6)
+{
+    return uWithList(false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+                     [=](CYXExecutor* p, const SYXIndexList& s) {
+                         return p->GetBooleanArrayElement(cScope, szName, s);
+                     });
+}
+
+char* yxGetStrArrayElement(char cScope, const char* szName, long lIndexes, long lIndex1, long lIndex2,
+                           long lIndex3, long lIndex4, long lIndex5, long lIndex6)
+{
+    return uWithList<char*>(nullptr, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+                            [=](CYXExecutor* p, const SYXIndexList& s) {
+                                return p->GetStringArrayElement(cScope, szName, s);
+                            });
+}
+
+bool yxSetNumArrayElement(char cScope, const char* szName, double dValue, long lIndexes, long lIndex1,
+                          long lIndex2, long lIndex3, long lIndex4, long lIndex5, long lIndex6)
+{
+    return uWithList(false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+                     [=](CYXExecutor* p, const SYXIndexList& s) {
+                         return p->SetNumericArrayElement(cScope, szName, dValue, s);
+                     });
+}
+
+bool yxSetRealArrayElement(char cScope, const char* szName, double dValue, long lIndexes, long lIndex1,
+                           long lIndex2, long lIndex3, long lIndex4, long lIndex5, long lIndex6)
+{
+    return uWithList(false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+                     [=](CYXExecutor* p, const SYXIndexList& s) {
+                         return p->SetRealArrayElement(cScope, szName, dValue, s);
+                     });
+}
+
+bool yxSetImagArrayElement(char cScope, const char* szName, double dValue, long lIndexes, long lIndex1,
+                           long lIndex2, long lIndex3, long lIndex4, long lIndex5, long lIndex6)
+{
+    return uWithList(false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+                     [=](CYXExecutor* p, const SYXIndexList& s) {
+                         return p->SetImagArrayElement(cScope, szName, dValue, s);
+                     });
+}
+
+bool yxSetComplexArrayElement(char cScope, const char* szName, double dReal, double dImag, long lIndexes,
+                              long lIndex1, long lIndex2, long lIndex3, long lIndex4, long lIndex5, long lIndex6)
+{
+    return uWithList(false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+                     [=](CYXExecutor* p, const SYXIndexList& s) {
+                         return p->SetComplexArrayElement(cScope, szName, dReal, dImag, s);
+                     });
+}
+
+bool yxSetBoolArrayElement(char cScope, const char* szName, bool bValue, long lIndexes, long lIndex1,
+                           long lIndex2, long lIndex3, long lIndex4, long lIndex5, long lIndex6)
+{
+    return uWithList(false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+                     [=](CYXExecutor* p, const SYXIndexList& s) {
+                         return p->SetBooleanArrayElement(cScope, szName, bValue, s);
+                     });
+}
+
+bool yxSetStrArrayElement(char cScope, const char* szName, const char* szText, long lIndexes, long lIndex1,
+                          long lIndex2, long lIndex3, long lIndex4, long lIndex5, long lIndex6)
+{
+    return uWithList(false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+                     [=](CYXExecutor* p, const SYXIndexList& s) {
+                         return p->SetStringArrayElement(cScope, szName, szText, s);
+                     });
+}
+
+long yxDeleteVar(char cScope, const char* szName)
+{
+    return uWithContext(0L, [=](CYXExecutor* p) { return p->DeleteVariable(cScope, szName); });
+}
+
+char yxGetVarType(char cScope, const char* szName)
+{
+    return uWithContext('X', [=](CYXExecutor* p) { return p->GetVariableType(cScope, szName); });
+}
+
+unsigned long long yxGetVarHandle(char cScope, const char* szName)
+{
+    return uWithContext(0ULL, [=](CYXExecutor* p) { return p->GetVariableHandle(cScope, szName); });
+}
+
+bool yxIsSymbol(char cScope, const char* szName)
+{
+    return uWithContext(false, [=](CYXExecutor* p) { return p->IsSymbol(cScope, szName); });
+}
+
+bool yxIsOp(char cScope, const char* szName)
+{
+    return uWithContext(false, [=](CYXExecutor* p) { return p->IsOperator(cScope, szName); });
+}
+
+bool yxIsVar(char cScope, const char* szName)
+{
+    return uWithContext(false, [=](CYXExecutor* p) { return p->IsVariable(cScope, szName); });
+}
+
+bool yxIsArray(char cScope, char* szName)
+{
+    return uWithContext(false, [=](CYXExecutor* p) { return p->IsArray(cScope, szName); });
+}
+
+// By handle -----------------------------------------------------------------------------
+
+double yxGetNumVarValueByHandle(unsigned long long ullHandle)
+{
+    return uWithPrimary(0.0, [=](CYXExecutor* p) { return p->GetNumericVariableValueByHandle(ullHandle); });
+}
+
+bool yxSetNumVarByHandle(unsigned long long ullHandle, double dValue)
+{
+    return uWithPrimary(false, [=](CYXExecutor* p) { return p->SetNumericVariableByHandle(ullHandle, dValue); });
+}
+
+bool yxSetRealVarByHandle(unsigned long long ullHandle, double dValue)
+{
+    return uWithPrimary(false, [=](CYXExecutor* p) { return p->SetRealVariableByHandle(ullHandle, dValue); });
+}
+
+bool yxSetImagVarByHandle(unsigned long long ullHandle, double dValue)
+{
+    return uWithPrimary(false, [=](CYXExecutor* p) { return p->SetImagVariableByHandle(ullHandle, dValue); });
+}
+
+bool yxSetComplexVarByHandle(unsigned long long ullHandle, double dReal, double dImag)
+{
+    return uWithPrimary(false,
+                        [=](CYXExecutor* p) { return p->SetComplexVariableByHandle(ullHandle, dReal, dImag); });
+}
+
+bool yxGetComplexVarValueByHandle(unsigned long long ullHandle, double* pdReal, double* pdImag)
+{
+    return uWithPrimary(false, [=](CYXExecutor* p) {
+        return p->GetComplexVariableValueByHandle(ullHandle, pdReal, pdImag);
+    });
+}
+
+bool yxGetBoolVarValueByHandle(unsigned long long ullHandle)
+{
+    return uWithPrimary(false, [=](CYXExecutor* p) { return p->GetBooleanVariableValueByHandle(ullHandle); });
+}
+
+bool yxSetBoolVarByHandle(unsigned long long ullHandle, bool bValue)
+{
+    return uWithPrimary(false, [=](CYXExecutor* p) { return p->SetBooleanVariableByHandle(ullHandle, bValue); });
+}
+
+char* yxGetStrVarValueByHandle(unsigned long long ullHandle)
+{
+    return uWithPrimary<char*>(nullptr,
+                               [=](CYXExecutor* p) { return p->GetStringVariableValueByHandle(ullHandle); });
+}
+
+bool yxSetStrVarByHandle(unsigned long long ullHandle, const char* szText)
+{
+    return uWithPrimary(false, [=](CYXExecutor* p) { return p->SetStringVariableByHandle(ullHandle, szText); });
+}
+
+double yxGetNumArrayElementByHandle(unsigned long long ullHandle, long lIndexes, long lIndex1, long lIndex2,
+                                    long lIndex3, long lIndex4, long lIndex5, long lIndex6)
+{
+    return uWithPrimaryList(0.0, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+                            [=](CYXExecutor* p, const SYXIndexList& s) {
+                                return p->GetNumericArrayElementByHandle(ullHandle, s);
+                            });
+}
+
+bool yxSetNumArrayElementByHandle(unsigned long long ullHandle, double dValue, long lIndexes, long lIndex1,
+                                  long lIndex2, long lIndex3, long lIndex4, long lIndex5, long lIndex6)
+{
+    return uWithPrimaryList(false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+                            [=](CYXExecutor* p, const SYXIndexList& s) {
+                                return p->SetNumericArrayElementByHandle(ullHandle, dValue, s);
+                            });
+}
+
+bool yxSetRealArrayElementByHandle(unsigned long long ullHandle, double dValue, long lIndexes, long lIndex1,
+                                   long lIndex2, long lIndex3, long lIndex4, long lIndex5, long lIndex6)
+{
+    return uWithPrimaryList(false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+                            [=](CYXExecutor* p, const SYXIndexList& s) {
+                                return p->SetRealArrayElementByHandle(ullHandle, dValue, s);
+                            });
+}
+
+bool yxSetImagArrayElementByHandle(unsigned long long ullHandle, double dValue, long lIndexes, long lIndex1,
+                                   long lIndex2, long lIndex3, long lIndex4, long lIndex5, long lIndex6)
+{
+    return uWithPrimaryList(false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+                            [=](CYXExecutor* p, const SYXIndexList& s) {
+                                return p->SetImagArrayElementByHandle(ullHandle, dValue, s);
+                            });
+}
+
+bool yxSetComplexArrayElementByHandle(unsigned long long ullHandle, double dReal, double dImag, long lIndexes,
+                                      long lIndex1, long lIndex2, long lIndex3, long lIndex4, long lIndex5,
+                                      long lIndex6)
+{
+    return uWithPrimaryList(false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+                            [=](CYXExecutor* p, const SYXIndexList& s) {
+                                return p->SetComplexArrayElementByHandle(ullHandle, dReal, dImag, s);
+                            });
+}
+
+bool yxGetComplexArrayElementByHandle(unsigned long long ullHandle, double* pdReal, double* pdImag, long lIndexes,
+                                      long lIndex1, long lIndex2, long lIndex3, long lIndex4, long lIndex5,
+                                      long lIndex6)
+{
+    return uWithPrimaryList(false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+                            [=](CYXExecutor* p, const SYXIndexList& s) {
+                                return p->GetComplexArrayElementByHandle(ullHandle, pdReal, pdImag, s);
+                            });
+}
+
+bool yxGetBoolArrayElementByHandle(unsigned long long ullHandle, long lIndexes, long lIndex1, long lIndex2,
+                                   long lIndex3, long lIndex4, long lIndex5, long lIndex6)
+{
+    return uWithPrimaryList(false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+                            [=](CYXExecutor* p, const SYXIndexList& s) {
+                                return p->GetBooleanArrayElementByHandle(ullHandle, s);
+                            });
+}
+
+bool yxSetBoolArrayElementByHandle(unsigned long long ullHandle, bool bValue, long lIndexes, long lIndex1,
+                                   long lIndex2, long lIndex3, long lIndex4, long lIndex5, long lIndex6)
+{
+    return uWithPrimaryList(false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+                            [=](CYXExecutor* p, const SYXIndexList& s) {
+                                return p->SetBooleanArrayElementByHandle(ullHandle, bValue, s);
+                            });
+}
+
+char* yxGetStrArrayElementByHandle(unsigned long long ullHandle, long lIndexes, long lIndex1, long lIndex2,
+                                   long lIndex3, long lIndex4, long lIndex5, long lIndex6)
+{
+    return uWithPrimaryList<char*>(nullptr, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+                                   [=](CYXExecutor* p, const SYXIndexList& s) {
+                                       return p->GetStringArrayElementByHandle(ullHandle, s);
+                                   });
+}
+
+bool yxSetStrArrayElementByHandle(unsigned long long ullHandle, const char* szText, long lIndexes, long lIndex1,
+                                  long lIndex2, long lIndex3, long lIndex4, long lIndex5, long lIndex6)
+{
+    return uWithPrimaryList(false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+                            [=](CYXExecutor* p, const SYXIndexList& s) {
+                                return p->SetStringArrayElementByHandle(ullHandle, szText, s);
+                            });
+}
+
+char yxGetVarTypeByHandle(unsigned long long ullHandle)
+{
+    return uWithPrimary('X', [=](CYXExecutor* p) { return p->GetVariableTypeByHandle(ullHandle); });
+}
+
+bool yxIsVarHandle(unsigned long long ullHandle)
+{
+    return uWithPrimary(false, [=](CYXExecutor* p) { return p->IsVariableHandle(ullHandle); });
+}
+
+bool yxIsArrayHandle(unsigned long long ullHandle)
+{
+    return uWithPrimary(false, [=](CYXExecutor* p) { return p->IsArrayHandle(ullHandle); });
 }

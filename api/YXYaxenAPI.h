@@ -159,6 +159,126 @@ YX_EXPORT bool yxSetErrorCallback(void (*pCallback)(long));
 YX_EXPORT bool yxClearErrorCallback(void);
 YX_EXPORT void yxShowInfoBox(void);
 
+// Variables by scope and name, in the caller's current context --------------
+// Scope 'C' cosmic (shared by every context), 'G' the context's own, 'L' (or
+// any other letter) the context's own then the cosmic one. Shapes and indexes
+// are a count of 1 to 6 and six values, of which only the first count are
+// read; any other count fails without recording an error. Arrays are
+// row-major (last index fastest); a string array holds one buffer of the
+// string length per element. Linked variables use the host's memory, which
+// must outlive them. Texts returned point into the variable's storage.
+YX_EXPORT unsigned long long yxCreateNumVar(char cScope, const char* szName, double dValue);
+YX_EXPORT unsigned long long yxCreateComplexVar(char cScope, const char* szName, double dReal, double dImag);
+YX_EXPORT unsigned long long yxCreateBoolVar(char cScope, const char* szName, bool bValue);
+YX_EXPORT unsigned long long yxCreateStrVar(char cScope, const char* szName, long lLength, const char* szText);
+YX_EXPORT unsigned long long yxCreateNumArray(char cScope, const char* szName, long lDims, long lDim1, long lDim2,
+                                              long lDim3, long lDim4, long lDim5, long lDim6);
+YX_EXPORT unsigned long long yxCreateComplexArray(char cScope, const char* szName, long lDims, long lDim1,
+                                                  long lDim2, long lDim3, long lDim4, long lDim5, long lDim6);
+YX_EXPORT unsigned long long yxCreateBoolArray(char cScope, const char* szName, long lDims, long lDim1, long lDim2,
+                                               long lDim3, long lDim4, long lDim5, long lDim6);
+YX_EXPORT unsigned long long yxCreateStrArray(char cScope, const char* szName, long lLength, long lDims,
+                                              long lDim1, long lDim2, long lDim3, long lDim4, long lDim5,
+                                              long lDim6);
+YX_EXPORT bool yxLinkNumVar(char cScope, const char* szName, double* pdValue);
+YX_EXPORT bool yxLinkComplexVar(char cScope, const char* szName, double* pdPair);
+YX_EXPORT bool yxLinkBoolVar(char cScope, const char* szName, bool* pbValue);
+YX_EXPORT bool yxLinkStrVar(char cScope, char* szName, char* szBuffer, long lLength);
+YX_EXPORT bool yxLinkNumArray(char cScope, const char* szName, double* pdBuffer, long lDims, long lDim1,
+                              long lDim2, long lDim3, long lDim4, long lDim5, long lDim6);
+YX_EXPORT bool yxLinkComplexArray(char cScope, const char* szName, double* pdPairs, long lDims, long lDim1,
+                                  long lDim2, long lDim3, long lDim4, long lDim5, long lDim6);
+YX_EXPORT bool yxLinkBoolArray(char cScope, const char* szName, bool* pbBuffer, long lDims, long lDim1,
+                               long lDim2, long lDim3, long lDim4, long lDim5, long lDim6);
+YX_EXPORT bool yxLinkStrArray(char cScope, const char* szName, char* szBuffer, long lLength, long lDims,
+                              long lDim1, long lDim2, long lDim3, long lDim4, long lDim5, long lDim6);
+YX_EXPORT bool yxSetNumVar(char cScope, const char* szName, double dValue);
+YX_EXPORT bool yxSetRealVar(char cScope, const char* szName, double dValue);
+YX_EXPORT bool yxSetImagVar(char cScope, const char* szName, double dValue);
+YX_EXPORT bool yxSetComplexVar(char cScope, char* szName, double dReal, double dImag);
+YX_EXPORT bool yxSetBoolVar(char cScope, const char* szName, bool bValue);
+YX_EXPORT bool yxSetStrVar(char cScope, const char* szName, const char* szText);
+YX_EXPORT double yxGetNumVarValue(char cScope, const char* szName);
+YX_EXPORT bool yxGetComplexVarValue(char cScope, const char* szName, double* pdReal, double* pdImag);
+YX_EXPORT bool yxGetBoolVarValue(char cScope, const char* szName);
+YX_EXPORT char* yxGetStrVarValue(char cScope, char* szName);
+YX_EXPORT double yxGetNumArrayElement(char cScope, const char* szName, long lIndexes, long lIndex1, long lIndex2,
+                                      long lIndex3, long lIndex4, long lIndex5, long lIndex6);
+YX_EXPORT bool yxGetComplexArrayElement(char cScope, const char* szName, double* pdReal, double* pdImag,
+                                        long lIndexes, long lIndex1, long lIndex2, long lIndex3, long lIndex4,
+                                        long lIndex5, long lIndex6);
+YX_EXPORT bool yxGetBoolArrayElement(char cScope, const char* szName, long lIndexes, long lIndex1, long lIndex2,
+                                     long lIndex3, long lIndex4, long lIndex5, long lIndex6);
+YX_EXPORT char* yxGetStrArrayElement(char cScope, const char* szName, long lIndexes, long lIndex1, long lIndex2,
+                                     long lIndex3, long lIndex4, long lIndex5, long lIndex6);
+YX_EXPORT bool yxSetNumArrayElement(char cScope, const char* szName, double dValue, long lIndexes, long lIndex1,
+                                    long lIndex2, long lIndex3, long lIndex4, long lIndex5, long lIndex6);
+YX_EXPORT bool yxSetRealArrayElement(char cScope, const char* szName, double dValue, long lIndexes, long lIndex1,
+                                     long lIndex2, long lIndex3, long lIndex4, long lIndex5, long lIndex6);
+YX_EXPORT bool yxSetImagArrayElement(char cScope, const char* szName, double dValue, long lIndexes, long lIndex1,
+                                     long lIndex2, long lIndex3, long lIndex4, long lIndex5, long lIndex6);
+YX_EXPORT bool yxSetComplexArrayElement(char cScope, const char* szName, double dReal, double dImag,
+                                        long lIndexes, long lIndex1, long lIndex2, long lIndex3, long lIndex4,
+                                        long lIndex5, long lIndex6);
+YX_EXPORT bool yxSetBoolArrayElement(char cScope, const char* szName, bool bValue, long lIndexes, long lIndex1,
+                                     long lIndex2, long lIndex3, long lIndex4, long lIndex5, long lIndex6);
+YX_EXPORT bool yxSetStrArrayElement(char cScope, const char* szName, const char* szText, long lIndexes,
+                                    long lIndex1, long lIndex2, long lIndex3, long lIndex4, long lIndex5,
+                                    long lIndex6);
+// 0 when deleted (also without a context), else the error id.
+YX_EXPORT long yxDeleteVar(char cScope, const char* szName);
+YX_EXPORT char yxGetVarType(char cScope, const char* szName);
+YX_EXPORT unsigned long long yxGetVarHandle(char cScope, const char* szName);
+YX_EXPORT bool yxIsSymbol(char cScope, const char* szName);
+YX_EXPORT bool yxIsOp(char cScope, const char* szName);
+YX_EXPORT bool yxIsVar(char cScope, const char* szName);
+YX_EXPORT bool yxIsArray(char cScope, char* szName);
+
+// Variables by handle, from any thread ---------------------------------------------
+// These run in the primary context (made on first use), whose last error
+// receives their errors. A handle of a deleted variable names nothing.
+YX_EXPORT double yxGetNumVarValueByHandle(unsigned long long ullHandle);
+YX_EXPORT bool yxSetNumVarByHandle(unsigned long long ullHandle, double dValue);
+YX_EXPORT bool yxSetRealVarByHandle(unsigned long long ullHandle, double dValue);
+YX_EXPORT bool yxSetImagVarByHandle(unsigned long long ullHandle, double dValue);
+YX_EXPORT bool yxSetComplexVarByHandle(unsigned long long ullHandle, double dReal, double dImag);
+YX_EXPORT bool yxGetComplexVarValueByHandle(unsigned long long ullHandle, double* pdReal, double* pdImag);
+YX_EXPORT bool yxGetBoolVarValueByHandle(unsigned long long ullHandle);
+YX_EXPORT bool yxSetBoolVarByHandle(unsigned long long ullHandle, bool bValue);
+YX_EXPORT char* yxGetStrVarValueByHandle(unsigned long long ullHandle);
+YX_EXPORT bool yxSetStrVarByHandle(unsigned long long ullHandle, const char* szText);
+YX_EXPORT double yxGetNumArrayElementByHandle(unsigned long long ullHandle, long lIndexes, long lIndex1,
+                                              long lIndex2, long lIndex3, long lIndex4, long lIndex5,
+                                              long lIndex6);
+YX_EXPORT bool yxSetNumArrayElementByHandle(unsigned long long ullHandle, double dValue, long lIndexes,
+                                            long lIndex1, long lIndex2, long lIndex3, long lIndex4, long lIndex5,
+                                            long lIndex6);
+YX_EXPORT bool yxSetRealArrayElementByHandle(unsigned long long ullHandle, double dValue, long lIndexes,
+                                             long lIndex1, long lIndex2, long lIndex3, long lIndex4, long lIndex5,
+                                             long lIndex6);
+YX_EXPORT bool yxSetImagArrayElementByHandle(unsigned long long ullHandle, double dValue, long lIndexes,
+                                             long lIndex1, long lIndex2, long lIndex3, long lIndex4, long lIndex5,
+                                             long lIndex6);
+YX_EXPORT bool yxSetComplexArrayElementByHandle(unsigned long long ullHandle, double dReal, double dImag,
+                                                long lIndexes, long lIndex1, long lIndex2, long lIndex3,
+                                                long lIndex4, long lIndex5, long lIndex6);
+YX_EXPORT bool yxGetComplexArrayElementByHandle(unsigned long long ullHandle, double* pdReal, double* pdImag,
+                                                long lIndexes, long lIndex1, long lIndex2, long lIndex3,
+                                                long lIndex4, long lIndex5, long lIndex6);
+YX_EXPORT bool yxGetBoolArrayElementByHandle(unsigned long long ullHandle, long lIndexes, long lIndex1,
+                                             long lIndex2, long lIndex3, long lIndex4, long lIndex5, long lIndex6);
+YX_EXPORT bool yxSetBoolArrayElementByHandle(unsigned long long ullHandle, bool bValue, long lIndexes,
+                                             long lIndex1, long lIndex2, long lIndex3, long lIndex4, long lIndex5,
+                                             long lIndex6);
+YX_EXPORT char* yxGetStrArrayElementByHandle(unsigned long long ullHandle, long lIndexes, long lIndex1,
+                                             long lIndex2, long lIndex3, long lIndex4, long lIndex5, long lIndex6);
+YX_EXPORT bool yxSetStrArrayElementByHandle(unsigned long long ullHandle, const char* szText, long lIndexes,
+                                            long lIndex1, long lIndex2, long lIndex3, long lIndex4, long lIndex5,
+                                            long lIndex6);
+YX_EXPORT char yxGetVarTypeByHandle(unsigned long long ullHandle);
+YX_EXPORT bool yxIsVarHandle(unsigned long long ullHandle);
+YX_EXPORT bool yxIsArrayHandle(unsigned long long ullHandle);
+
 #ifdef __cplusplus
 }
 #endif

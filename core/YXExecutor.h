@@ -20,6 +20,25 @@ class CYXDatum;
 enum EYXResolverClass : int;
 enum EYXResultForm : int;
 enum EYXResultKind : int;
+enum EYXDataType : int;
+
+// A shape or an index list as the variable operations take it: a dimension
+// count of 1 to 6 and one extent or index per dimension, -1 in the positions
+// beyond the count.
+struct SYXIndexList
+{
+    long lCount;
+    long alValues[6];
+};
+
+// A variable named by scope letter and name, or by its handle.
+struct SYXVariableRef
+{
+    char cScope;
+    const char* szName;
+    unsigned long long ullHandle;
+    bool bByHandle;
+};
 
 // Holds the process-wide lock of the tables every context shares: the shared
 // operator list and the cosmic variable and error tables. Building and
@@ -192,6 +211,111 @@ public:
     // end, never written past it.
     char* FormatResultString(CYXDatum* pDatum);
 
+    // Variables and arrays --------------------------------------------------
+    // Scope 'C' is the cosmic table, 'G' this executor's table, any other
+    // letter this executor's table then the cosmic one (creation goes to this
+    // executor's table). Operations returning a success flag clear the last
+    // error first; those returning a value, text, handle or letter write it
+    // only on failure. A failed operation changes no variable and a failed
+    // creation leaves nothing behind. Every operation runs under the
+    // shared-tables lock, so a variable cannot be deleted (nor its context
+    // destroyed) while another thread reaches it through its handle.
+
+    // Created variables own zeroed storage; each returns its handle (one
+    // reference), 0 on failure. A string capacity below 1 gives the default
+    // capacity for a scalar and is refused (3210) for an array.
+    unsigned long long CrtNumericVariable(char cScope, const char* szName, double dValue);
+    unsigned long long CrtComplexVariable(char cScope, const char* szName, double dReal, double dImag);
+    unsigned long long CrtBooleanVariable(char cScope, const char* szName, bool bValue);
+    unsigned long long CrtStringVariable(char cScope, const char* szName, long lCapacity, const char* szText);
+    unsigned long long CrtNumericArray(char cScope, const char* szName, const SYXIndexList& sShape);
+    unsigned long long CrtComplexArray(char cScope, const char* szName, const SYXIndexList& sShape);
+    unsigned long long CrtBooleanArray(char cScope, const char* szName, const SYXIndexList& sShape);
+    unsigned long long CrtStringArray(char cScope, const char* szName, long lCapacity, const SYXIndexList& sShape);
+    // Linked variables use host memory, which must outlive them; arrays take
+    // this executor's array base and index inversion. Null memory and a
+    // string capacity below 1 are refused (3210).
+    bool LinkNumericVariable(char cScope, const char* szName, double* pdValue);
+    bool LinkComplexVariable(char cScope, const char* szName, double* pdPair);
+    bool LinkBooleanVariable(char cScope, const char* szName, bool* pbValue);
+    bool LinkStringVariable(char cScope, const char* szName, char* szBuffer, long lCapacity);
+    bool LinkNumericArray(char cScope, const char* szName, double* pdBuffer, const SYXIndexList& sShape);
+    bool LinkComplexArray(char cScope, const char* szName, double* pdPairs, const SYXIndexList& sShape);
+    bool LinkBooleanArray(char cScope, const char* szName, bool* pbBuffer, const SYXIndexList& sShape);
+    bool LinkStringArray(char cScope, const char* szName, char* szBuffer, long lCapacity,
+                         const SYXIndexList& sShape);
+
+    // Scalars.
+    double GetNumericVariableValue(char cScope, const char* szName);
+    bool GetBooleanVariableValue(char cScope, const char* szName);
+    char* GetStringVariableValue(char cScope, const char* szName);
+    bool GetComplexVariableValue(char cScope, const char* szName, double* pdReal, double* pdImag);
+    bool SetNumericVariable(char cScope, const char* szName, double dValue);
+    bool SetRealVariable(char cScope, const char* szName, double dValue);
+    bool SetImagVariable(char cScope, const char* szName, double dValue);
+    bool SetComplexVariable(char cScope, const char* szName, double dReal, double dImag);
+    bool SetBooleanVariable(char cScope, const char* szName, bool bValue);
+    bool SetStringVariable(char cScope, const char* szName, const char* szText);
+    double GetNumericVariableValueByHandle(unsigned long long ullHandle);
+    bool GetBooleanVariableValueByHandle(unsigned long long ullHandle);
+    char* GetStringVariableValueByHandle(unsigned long long ullHandle);
+    bool GetComplexVariableValueByHandle(unsigned long long ullHandle, double* pdReal, double* pdImag);
+    bool SetNumericVariableByHandle(unsigned long long ullHandle, double dValue);
+    bool SetRealVariableByHandle(unsigned long long ullHandle, double dValue);
+    bool SetImagVariableByHandle(unsigned long long ullHandle, double dValue);
+    bool SetComplexVariableByHandle(unsigned long long ullHandle, double dReal, double dImag);
+    bool SetBooleanVariableByHandle(unsigned long long ullHandle, bool bValue);
+    bool SetStringVariableByHandle(unsigned long long ullHandle, const char* szText);
+
+    // Array elements.
+    double GetNumericArrayElement(char cScope, const char* szName, const SYXIndexList& sIndex);
+    bool GetBooleanArrayElement(char cScope, const char* szName, const SYXIndexList& sIndex);
+    char* GetStringArrayElement(char cScope, const char* szName, const SYXIndexList& sIndex);
+    bool GetComplexArrayElement(char cScope, const char* szName, double* pdReal, double* pdImag,
+                                const SYXIndexList& sIndex);
+    bool SetNumericArrayElement(char cScope, const char* szName, double dValue, const SYXIndexList& sIndex);
+    bool SetRealArrayElement(char cScope, const char* szName, double dValue, const SYXIndexList& sIndex);
+    bool SetImagArrayElement(char cScope, const char* szName, double dValue, const SYXIndexList& sIndex);
+    bool SetComplexArrayElement(char cScope, const char* szName, double dReal, double dImag,
+                                const SYXIndexList& sIndex);
+    bool SetBooleanArrayElement(char cScope, const char* szName, bool bValue, const SYXIndexList& sIndex);
+    bool SetStringArrayElement(char cScope, const char* szName, const char* szText, const SYXIndexList& sIndex);
+    double GetNumericArrayElementByHandle(unsigned long long ullHandle, const SYXIndexList& sIndex);
+    bool GetBooleanArrayElementByHandle(unsigned long long ullHandle, const SYXIndexList& sIndex);
+    char* GetStringArrayElementByHandle(unsigned long long ullHandle, const SYXIndexList& sIndex);
+    bool GetComplexArrayElementByHandle(unsigned long long ullHandle, double* pdReal, double* pdImag,
+                                        const SYXIndexList& sIndex);
+    bool SetNumericArrayElementByHandle(unsigned long long ullHandle, double dValue, const SYXIndexList& sIndex);
+    bool SetRealArrayElementByHandle(unsigned long long ullHandle, double dValue, const SYXIndexList& sIndex);
+    bool SetImagArrayElementByHandle(unsigned long long ullHandle, double dValue, const SYXIndexList& sIndex);
+    bool SetComplexArrayElementByHandle(unsigned long long ullHandle, double dReal, double dImag,
+                                        const SYXIndexList& sIndex);
+    bool SetBooleanArrayElementByHandle(unsigned long long ullHandle, bool bValue, const SYXIndexList& sIndex);
+    bool SetStringArrayElementByHandle(unsigned long long ullHandle, const char* szText,
+                                       const SYXIndexList& sIndex);
+
+    // Marks this executor as the private context of one thread: handles of
+    // its variables then work only on that thread.
+    void SetPrivateOwner(unsigned long ulThreadID);
+
+    // Tests, queries and deletion; the tests and queries record no error.
+    bool IsVariable(char cScope, const char* szName);
+    bool IsArray(char cScope, const char* szName);
+    // A variable or an operator of that name.
+    bool IsSymbol(char cScope, const char* szName);
+    // 'N', 'C', 'S', 'B', or 'X' when not found or of another type.
+    char GetVariableType(char cScope, const char* szName);
+    // The handle (adds a reference), 0 when not found.
+    unsigned long long GetVariableHandle(char cScope, const char* szName);
+    bool IsVariableHandle(unsigned long long ullHandle);
+    bool IsArrayHandle(unsigned long long ullHandle);
+    char GetVariableTypeByHandle(unsigned long long ullHandle);
+    // 0 deleted; 3220 not in the table searched (a cosmic variable is deleted
+    // only through 'C'); 3440 still referenced; 3060 for a handle naming no
+    // variable.
+    long DeleteVariable(char cScope, const char* szName);
+    long DeleteVariableByHandle(unsigned long long ullHandle);
+
 private:
     long ConvertIntoBuffer(const char* szExpression);
     bool GrowConvertedBuffer(long lSize);
@@ -209,6 +333,26 @@ private:
     void FormatComplexText(double dReal, double dImag);
     double BooleanNumber(bool bValue) const;
     void ReportError();
+    // Variable family steps (see YXExecutorVariables.cpp).
+    CYXSymbolTable* CreationTable(char cScope) const;
+    CYXDatum* FindVariable(const SYXVariableRef& sRef);
+    long CheckVariable(CYXDatum* pDatum, unsigned long long ullTypes, const SYXIndexList* pIndex) const;
+    void* LocateValue(const SYXVariableRef& sRef, unsigned long long ullTypes, const SYXIndexList* pIndex,
+                      long lPart);
+    bool StoreValue(const SYXVariableRef& sRef, unsigned long long ullTypes, const SYXIndexList* pIndex,
+                    long lParts, const void* pFirst, const void* pSecond);
+    bool ReadComplex(const SYXVariableRef& sRef, const SYXIndexList* pIndex, double* pdReal, double* pdImag);
+    long VerifyNewName(char cScope, const char* szName);
+    bool IsReachableByHandle(const CYXDatum* pDatum) const;
+    long MakeVariable(char cScope, const char* szName, EYXDataType eType, long lCapacity,
+                      const SYXIndexList* pShape, void* pHost, CYXDatum** ppDatum);
+    long ShapeVariable(CYXDatum* pDatum, long lCapacity, const SYXIndexList& sShape, void* pHost);
+    CYXDatum* EnterVariable(char cScope, const char* szName, EYXDataType eType, long lCapacity,
+                            const SYXIndexList* pShape, void* pHost, long* plError);
+    unsigned long long CreateVariable(char cScope, const char* szName, EYXDataType eType, long lCapacity,
+                                      const SYXIndexList* pShape, const void* pFirst, const void* pSecond);
+    bool LinkVariable(char cScope, const char* szName, EYXDataType eType, long lCapacity,
+                      const SYXIndexList* pShape, void* pHost);
 
 public:
     // Fields ----------------------------------------------------------------
@@ -275,6 +419,9 @@ private:
     char* WriteListing(const char* szPostfix);
 
     bool m_bSemaphoreReady;
+    // Set for a private context: the thread whose record owns it.
+    bool m_bPrivateContext = false;
+    unsigned long m_ulOwnerThreadID = 0;
 };
 
 #endif
