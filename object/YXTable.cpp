@@ -909,14 +909,23 @@ bool CYXTable::IndexIsStale() const
 
 // Refills the index column with 1..row count and sorts it by the keys. A
 // failed refill leaves the index unbuilt, so the next use tries again.
+// When rows were only added since the last build, the previous ordering with
+// the new rows after it is sorted instead: the order is total (keys, then
+// logical row), so any starting permutation sorts to the same index, and one
+// insertion pass over a nearly sorted one costs about one comparison per row
+// instead of a full sort per added row.
 long CYXTable::UpdateIndex()
 {
+    const long lBuilt = m_lRowCountAtBuild;
     m_lRowCountAtBuild = m_lRowCount;
     m_lChangeCountAtBuild = m_lChangeCount;
     if (m_lCurrentSlot == 0)
         return kTableSuccess;
     for (long k = 0; k < m_lKeyCount; ++k)
         m_plSavedChangeCounts[k] = m_ppKeyColumns[k]->GetChangeCount();
+    if (m_lKeyCount > 0 && ExtendIndex(lBuilt) &&
+        InsertionPass(1, (m_lRowCount - lBuilt + 1) * m_lRowCount))
+        return kTableSuccess;
     if (m_pIndexColumn->InflateIndex(m_lRowCount, false) != kTableSuccess)
     {
         m_lRowCountAtBuild = -1;
@@ -925,6 +934,19 @@ long CYXTable::UpdateIndex()
     if (m_lKeyCount > 0)
         SortTable();
     return kTableSuccess;
+}
+
+// Appends the logical rows added since a build of lBuilt rows to that build's
+// ordering, which makes it a permutation of 1..row count again. False when
+// there is no such build to start from.
+bool CYXTable::ExtendIndex(long lBuilt)
+{
+    if (lBuilt < 1 || lBuilt >= m_lRowCount || m_pIndexColumn->GetAtomsInColumn() != lBuilt)
+        return false;
+    for (long l = lBuilt + 1; l <= m_lRowCount; ++l)
+        if (m_pIndexColumn->AppendValue(static_cast<const void*>(&l)) != kTableSuccess)
+            return false;
+    return true;
 }
 
 long CYXTable::RefreshIndex()
@@ -959,20 +981,35 @@ void CYXTable::SortTable()
     do
     {
         h /= 3;
-        for (long i = h + 1; i <= n; ++i)
-        {
-            const long t = ReadLong(m_pIndexColumn, i);
-            long j = i;
-            for (; j > h; j -= h)
-            {
-                const long a = ReadLong(m_pIndexColumn, j - h);
-                if (!SortsAfter(a, t))
-                    break;
-                WriteLong(m_pIndexColumn, j, a);
-            }
-            WriteLong(m_pIndexColumn, j, t);
-        }
+        InsertionPass(h, -1);
     } while (h > 1);
+}
+
+// One insertion sort of the index column with gap h. With a budget of moves
+// (not negative), gives up once it is spent and reports false; the column is
+// then still a permutation, to be sorted again.
+bool CYXTable::InsertionPass(long h, long lMoveBudget)
+{
+    const long n = m_lRowCount;
+    for (long i = h + 1; i <= n; ++i)
+    {
+        const long t = ReadLong(m_pIndexColumn, i);
+        long j = i;
+        for (; j > h; j -= h)
+        {
+            const long a = ReadLong(m_pIndexColumn, j - h);
+            if (!SortsAfter(a, t))
+                break;
+            WriteLong(m_pIndexColumn, j, a);
+            if (lMoveBudget >= 0 && --lMoveBudget < 0)
+            {
+                WriteLong(m_pIndexColumn, j - h, t);
+                return false;
+            }
+        }
+        WriteLong(m_pIndexColumn, j, t);
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- key search

@@ -173,6 +173,8 @@ private:
     long SearchKeys(const void* pKey1, va_list ap);
     long CompareKeysAt(const void* const* ppKeys, long lPosition, long* plKey);
     bool SortsAfter(long lLogicalA, long lLogicalB) const;
+    bool InsertionPass(long lGap, long lMoveBudget);
+    bool ExtendIndex(long lBuilt);
     long PhysicalOfLogical(long lLogical) const;
     long FindIndexSlot(const char* szName) const;
     long DefineIndexList(const char* szName, long lKeyCount, const char* const* aszColumns,

@@ -394,6 +394,33 @@ TEST_F(TableTest, StaleIndexIsRebuiltBeforeUse)
     EXPECT_EQ(Tags(), "ac");
 }
 
+// Rows added after a build are sorted into the previous ordering; an old
+// key rewritten in the same interval, or many rows at once, still give the
+// same order as a build from scratch.
+TEST_F(TableTest, IndexRebuiltAfterAddedRows)
+{
+    Add(5, "e");
+    Add(1, "a");
+    ASSERT_EQ(m_table.DefineIndex("key", 1, "key", "A"), kTableSuccess);
+    ASSERT_EQ(m_table.SelectIndex("key"), kTableSuccess);
+    EXPECT_EQ(Tags(), "ae");
+    Add(3, "c");
+    ASSERT_EQ(m_table.SelectIndex("key"), kTableSuccess);
+    EXPECT_EQ(Tags(), "ace");
+    const long lZero = 0;
+    ASSERT_EQ(m_table.SetValueByRowNumber("key", static_cast<const void*>(&lZero), 3), kTableSuccess); // e: 0
+    Add(2, "b");
+    Add(3, "d"); // equal keys keep the order they were added in
+    ASSERT_EQ(m_table.SelectIndex("key"), kTableSuccess);
+    EXPECT_EQ(Tags(), "eabcd");
+    for (long l = 40; l > 10; --l)
+        Add(l, l % 2 ? "o" : "x");
+    ASSERT_EQ(m_table.SelectIndex("key"), kTableSuccess);
+    EXPECT_EQ(Tags().substr(0, 7), "eabcdox");
+    const long lKey = 40;
+    EXPECT_STREQ(static_cast<const char*>(m_table.GetValueByKey("tag", &lKey)), "x");
+}
+
 TEST_F(TableTest, ValuesByKey)
 {
     Add(1, "one");

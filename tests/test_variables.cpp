@@ -572,4 +572,16 @@ TEST_F(Variables, HandlesNameTheVariableFromAnyThread)
     EXPECT_EQ(yxGetStrArrayElementByHandle(ullArray, 2, 1, 0, -1, -1, -1, -1), nullptr);
 }
 
+TEST_F(Variables, TenThousandVariables)
+{
+    constexpr int kCount = 10000;
+    for (int i = 0; i < kCount; ++i)
+        ASSERT_NE(yxCreateNumVar('G', ("v" + std::to_string(i)).c_str(), i), 0ULL) << i;
+    for (int i = kCount - 1; i >= 0; --i)
+        ASSERT_EQ(yxGetNumVarValue('L', ("v" + std::to_string(i)).c_str()), static_cast<double>(i)) << i;
+    EXPECT_EQ(yxEvalExpStrToNum("v0+v5000+v9999"), 14999.0);
+    EXPECT_FALSE(yxIsVar('L', "v10000"));
+    EXPECT_EQ(yxCreateNumVar('L', "v4321", 0.0), 0ULL);
+    EXPECT_EQ(yxGetLastErrorID(), kErrVariableExists);
+}
 } // namespace
