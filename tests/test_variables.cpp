@@ -438,6 +438,12 @@ TEST_F(Variables, LinkedArraysAreRowMajorInHostMemory)
     EXPECT_EQ(yxGetNumArrayElement('L', "cube", 3, 1, 2, 0, -1, -1, -1), 15.0);  // 1*9 + 2*3 + 0
     EXPECT_TRUE(yxSetNumArrayElement('L', "cube", -1.0, 3, 2, 0, 1, -1, -1, -1));
     EXPECT_EQ(adCube[19], -1.0);
+    // Expressions index the host's buffer in the same order, and write it.
+    EXPECT_EQ(yxEvalExpStrToNum("cube[1, 2, 0]"), 15.0);
+    adCube[15] = 150.0;
+    EXPECT_EQ(yxEvalExpStrToNum("cube[1, 2, 0] + cube[2, 0, 1]"), 149.0);
+    EXPECT_EQ(yxEvalExpStrToNum("++cube[0, 0, 2]"), 3.0);
+    EXPECT_EQ(adCube[2], 3.0);
 
     double adPairs[4] = {};
     ASSERT_TRUE(yxLinkComplexArray('L', "pairs", adPairs, 1, 2, -1, -1, -1, -1, -1));
@@ -498,6 +504,8 @@ TEST_F(Variables, InvertedIndicesApplyOnlyToLinkedArrays)
     const double kExpected[6] = {0.0, 0.0, 5.0, 0.0, 0.0, 1.0};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(adHost[i], kExpected[i]) << i;
+    adHost[1] = 7.0;  // first index fastest: element (1, 0)
+    EXPECT_EQ(yxEvalExpStrToNum("linked[1, 0] + linked[0, 1]"), 12.0);
     yxReset();
     yxClearContext();
     yxSetInvertArrayIndices(false);
