@@ -3,6 +3,7 @@
 // on result text, and the precision keyword's checks.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -233,6 +234,12 @@ TEST_F(ModeRows, ValuesAndRefusals)
     CheckRows({
         {"hex", 0.0},
         {"radians; 1 + 1", 2.0},
+        // An angle keyword reaches the functions after it in the same run.
+        {"radians; sin(pi/2)", 1.0},
+        {"sin(90); radians; sin(pi/2)", 1.0},
+        {"radians; sin(pi/2); degrees; sin(90)", std::sin(90.0 * 0.0174532925199)},
+        {"grads; cos(50)", std::cos(50.0 * 0.015707963268)},
+        {"millicles; tan(100)", std::tan(100.0 * 0.006283185307179587)},
         {"precision 3.9", 0.0},
         {"precision x", 0.0},
         {"precision -1", kErrNegativePrecision},
