@@ -278,6 +278,52 @@ TEST_F(StatsApi, ArrayFormsOfDeclaredArrays)
     EXPECT_TRUE(std::isnan(Value("number a[4]; roll(a)")));
 }
 
+TEST_F(StatsApi, ArrayFormsOfHostArrays)
+{
+    // A linked array: the statistics read the host's memory at every run.
+    double dData[8] = {2, 4, 4, 4, 5, 5, 7, 9};
+    ASSERT_TRUE(yxLinkNumArray('G', "h", dData, 1, 8, -1, -1, -1, -1, -1));
+    CheckRows({
+        {"sum(h, 100)", 40.0},
+        {"average(h)", 5.0},
+        {"variance(h)", 32.0 / 7.0},
+        {"stddev(h)", std::sqrt(32.0 / 7.0)},
+        {"min(h)", 2.0},
+        {"max(h)", 9.0},
+        {"range(h)", 7.0},
+        {"rms(h)", std::sqrt(232.0 / 8.0)},
+        {"sum(h[7], 1)", 10.0},
+    });
+    dData[7] = -1.0;
+    Check({"range(h)", 8.0});
+
+    // An engine array of items for roll: a[0] = 3 items, then 10, 20, 30.
+    ASSERT_NE(yxCreateNumArray('G', "a", 1, 4, -1, -1, -1, -1, -1), 0ULL);
+    const double kItems[4] = {3, 10, 20, 30};
+    for (long i = 0; i < 4; i++)
+        ASSERT_TRUE(yxSetNumArrayElement('G', "a", kItems[i], 1, i, -1, -1, -1, -1, -1));
+    ReferenceMT reference(9);
+    double dExpected = 0.0;
+    for (int i = 0; i < 5; i++)
+        dExpected += kItems[static_cast<int>(std::floor(reference.Next() * 3.0)) + 1];
+    Check({"randseed(9); roll(a, 5)", dExpected});
+
+    // Other element types are refused; a complex array gives its real parts.
+    ASSERT_NE(yxCreateBoolArray('G', "b", 1, 3, -1, -1, -1, -1, -1), 0ULL);
+    ASSERT_NE(yxCreateStrArray('G', "s", 8, 1, 3, -1, -1, -1, -1, -1), 0ULL);
+    ASSERT_NE(yxCreateComplexArray('G', "c", 1, 2, -1, -1, -1, -1, -1), 0ULL);
+    ASSERT_TRUE(yxSetComplexArrayElement('G', "c", 1.0, 5.0, 1, 0, -1, -1, -1, -1, -1));
+    ASSERT_TRUE(yxSetComplexArrayElement('G', "c", 3.0, -7.0, 1, 1, -1, -1, -1, -1, -1));
+    CheckRows({
+        {"sum(b)", kErrTypeMismatch},
+        {"max(s)", kErrTypeMismatch},
+    });
+    double dImag = 1.0;
+    EXPECT_EQ(yxEvalExpStrToComp("average(c)", &dImag), 2.0);
+    EXPECT_EQ(yxGetLastErrorID(), kNoError);
+    EXPECT_EQ(dImag, 0.0);
+}
+
 // ---- Array forms on datums ------------------------------------------------------------
 
 // Operators of the family under a context (their root), given datum operands.
