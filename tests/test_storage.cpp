@@ -162,3 +162,23 @@ TEST_F(Storage, RefusedShapes)
     EXPECT_EQ(ErrorOf("r2[2, 3]; r2[1, 2]"), kNoError);
     EXPECT_EQ(TypeOf("r5"), 'S');
 }
+
+// Host variables: a linked one is never dimensioned by an index; linked and
+// created arrays are indexed in place.
+TEST_F(Storage, HostVariables)
+{
+    double dLinked = 4;
+    ASSERT_TRUE(yxLinkNumVar('G', "h", &dLinked));
+    EXPECT_EQ(ErrorOf("h[3]"), kErrIndexOutOfBounds);
+    EXPECT_EQ(yxEvalExpStrToNum("h + 1"), 5.0);
+    double adBuffer[6] = {1, 2, 3, 4, 5, 6};
+    ASSERT_TRUE(yxLinkNumArray('G', "ha", adBuffer, 2, 2, 3, -1, -1, -1, -1));
+    EXPECT_EQ(yxEvalExpStrToNum("ha[1, 0] + ha[0, 2]"), 7.0);
+    adBuffer[5] = 9;
+    EXPECT_EQ(yxEvalExpStrToNum("ha[1, 2]"), 9.0);
+    EXPECT_EQ(ErrorOf("ha[2, 0]"), kErrIndexOutOfBounds);
+    ASSERT_NE(yxCreateNumArray('G', "na", 1, 3, -1, -1, -1, -1, -1), 0ULL);
+    ASSERT_TRUE(yxSetNumArrayElement('G', "na", 4, 1, 2, -1, -1, -1, -1, -1));
+    EXPECT_EQ(yxEvalExpStrToNum("na[2] + na[1]"), 4.0);
+    EXPECT_EQ(ErrorOf("na[3]"), kErrIndexOutOfBounds);
+}

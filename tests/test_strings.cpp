@@ -76,6 +76,32 @@ TEST_F(Strings, InsertAndReplace)
     });
 }
 
+// On a variable the text changes in place, within the variable's capacity.
+TEST_F(Strings, InsertAndReplaceOnVariables)
+{
+    ASSERT_NE(yxCreateStrVar('G', "s8", 8, "hello"), 0ULL);
+    const struct
+    {
+        const char* szText;
+        long lError;
+        const char* szAfter;
+    } kSteps[] = {
+        {"insert(s8, \"XYZ\", 1)", kErrOverflow, "hello"}, // 5 + 3 + 1 > 8
+        {"insert(s8, \"XY\", 1)", kNoError, "hXYello"},
+        {"insert(s8, \"Q\", 1)", kErrOverflow, "hXYello"},
+        {"replace(s8, \"abc\", 1, 2)", kNoError, "habello"},
+        {"replace(s8, \"Q\", 7)", kErrIndexOutOfBounds, "habello"},
+        {"replace(s8, \"QRS\", 5)", kNoError, "habelQR"},
+        {"insert(s8, s8, 0)", kErrOverflow, "habelQR"},
+        {"insert(x, \"a\", 0)", kErrTypeMismatch, "habelQR"}, // x is a number
+    };
+    for (const auto& step : kSteps) {
+        yxEvalExpStr(step.szText);
+        EXPECT_EQ(yxGetLastErrorID(), step.lError) << step.szText;
+        EXPECT_STREQ(yxGetStrVarValue('G', const_cast<char*>("s8")), step.szAfter) << step.szText;
+    }
+}
+
 TEST_F(Strings, VerificationErrors)
 {
     CheckRows({
