@@ -14,6 +14,7 @@
 #include "YXExpression.h"
 #include "YXLinkedObject.h"
 #include "YXThreadInfo.h"
+#include "YXVersion.h"
 
 extern char** environ;
 
@@ -22,7 +23,7 @@ extern char** environ;
 namespace
 {
 constexpr char kPrimaryName[] = "Yaxen";
-constexpr double kVersion = 2.5;
+constexpr double kVersion = YX_VERSION_NUMBER;
 
 // Thread records and public contexts, each chained by their sibling links.
 CYXThreadInfo* pThreadListHead = nullptr;
@@ -388,7 +389,7 @@ void uShowCopyright()
 {
     char szText[kInfoBoxSize];
     std::snprintf(szText, sizeof(szText),
-                  "%s 2.5.0\r\n"
+                  "%s " YX_VERSION_TEXT "\r\n"
                   "An embeddable engine for mathematical expressions and short programs\r\n"
                   "Real and complex arithmetic in bases 2, 8, 10, 12 and 16\r\n"
                   "Random numbers: Mersenne Twister MT19937 by Makoto Matsumoto and Takuji Nishimura\r\n",

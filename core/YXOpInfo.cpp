@@ -26,8 +26,9 @@ constexpr const char kInfoColumn[] = "info";
 // implied multiplication); kConstRight is the right mask of the local
 // constants (nothing, a closing bracket or an infix operator, and an operand
 // with implied multiplication). Keyword rows carry their flow role; a row
-// marked NoValue leaves no value (every keyword leaves none). Each row is adjusted to these final values right after its
-// load (the loader gives most of them already).
+// marked NoValue leaves no value (every keyword leaves none). Each row is
+// adjusted to these final values right after its load (the loader gives most
+// of them already).
 // ---------------------------------------------------------------------------
 
 enum EYXDialectPart { kStdOp, kStdKw, kLocal, kLocalImplied };
@@ -53,6 +54,8 @@ struct SYXDialectRow
     bool bNoValue = false;
 };
 
+// One row per line, never reflowed.
+// clang-format off
 constexpr SYXDialectRow kDialect[] = {
     // Shared list, operator rows: precedence 600 + ID / 100.
     {kStdOp, "|_", kOpRectangular, kFixInfix, 2, 2, 600, LA, kCtxInfixLeft, kCtxOperandRight, E0},      // rectangular complex
@@ -242,6 +245,7 @@ constexpr SYXDialectRow kDialect[] = {
     {kLocal, "pi", kOpPi, kFixNofix, 0, 0, 628, LA, kCtxPrefixLeft, kConstRight, E0},
     {kLocalImplied, "_*", kOpImpliedMultiply, kFixInfix, 2, 2, 613, LA, kCtxInfixLeft, kCtxOperandRight, E0},  // implied multiplication
 };
+// clang-format on
 
 constexpr long CountRows(EYXDialectPart ePart)
 {
@@ -280,16 +284,16 @@ struct SYXFixMasks
     unsigned char ucRight;
 };
 constexpr SYXFixMasks kFixMasks[] = {
-    {kCtxAll, kCtxAll},                     // none
-    {kCtxPrefixLeft, kCtxOperandRight},     // prefix
-    {kCtxInfixLeft, kCtxOperandRight},      // infix
-    {kCtxPostfixLeft, kCtxPostfixRight},    // postfix
-    {kCtxNothing, kCtxNothing},             // nofix
-    {kCtxAll, kCtxAll},                     // standalone keyword
-    {kCtxAll, kCtxAll},                     // connector keyword
-    {kCtxAll, kCtxAll},                     // connector keyword
-    {kCtxPrefixLeft, kCtxOperandRight},     // prefix marker
-    {kCtxPostfixLeft, kCtxPostfixRight},    // postfix marker
+    {kCtxAll, kCtxAll},                   // none
+    {kCtxPrefixLeft, kCtxOperandRight},   // prefix
+    {kCtxInfixLeft, kCtxOperandRight},    // infix
+    {kCtxPostfixLeft, kCtxPostfixRight},  // postfix
+    {kCtxNothing, kCtxNothing},           // nofix
+    {kCtxAll, kCtxAll},                   // standalone keyword
+    {kCtxAll, kCtxAll},                   // connector keyword
+    {kCtxAll, kCtxAll},                   // connector keyword
+    {kCtxPrefixLeft, kCtxOperandRight},   // prefix marker
+    {kCtxPostfixLeft, kCtxPostfixRight},  // postfix marker
 };
 
 bool IsAsciiLetter(char c)
@@ -406,12 +410,14 @@ long LoadDialectPart(CYXTable* pList, EYXDialectPart ePart, bool bAllowImpliedMu
             row.ulPrecedence, false, row.bRightAssociative, bShared, bAllowImpliedMult, &pInfo);
         if (lResult != 0)
             return lResult;
-        const unsigned char ucLeft = row.usLeft == kLetterLeft
-            ? static_cast<unsigned char>(kCtxPrefixLeft | (bAllowImpliedMult ? kCtxOperand | kCtxClose : 0))
-            : static_cast<unsigned char>(row.usLeft);
+        const unsigned char ucLeft =
+            row.usLeft == kLetterLeft
+                ? static_cast<unsigned char>(kCtxPrefixLeft | (bAllowImpliedMult ? kCtxOperand | kCtxClose : 0))
+                : static_cast<unsigned char>(row.usLeft);
         const unsigned char ucRight = row.usRight == kConstRight
-            ? static_cast<unsigned char>(kCtxNothing | kCtxClose | kCtxInfix | (bAllowImpliedMult ? kCtxOperand : 0))
-            : static_cast<unsigned char>(row.usRight);
+                                          ? static_cast<unsigned char>(kCtxNothing | kCtxClose | kCtxInfix |
+                                                                       (bAllowImpliedMult ? kCtxOperand : 0))
+                                          : static_cast<unsigned char>(row.usRight);
         pInfo->m_ucLeftContext = ucLeft;
         pInfo->m_ucRightContext = ucRight;
         pInfo->m_bEnclose = row.bEnclose;

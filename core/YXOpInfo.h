@@ -45,10 +45,10 @@ constexpr unsigned char kCtxPostfixRight = kCtxNothing | kCtxClose | kCtxPrefix 
 enum EYXFlowRole : unsigned char
 {
     kRoleNone,
-    kRoleIf,       // if, unless
+    kRoleIf,  // if, unless
     kRoleThen,
     kRoleElse,
-    kRoleLoop,     // while, until, always
+    kRoleLoop,  // while, until, always
     kRoleDo,
     kRoleEnd,
     kRoleNext,

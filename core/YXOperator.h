@@ -104,17 +104,11 @@ inline long YXStepDone(long& pc)
 }
 
 // A step that may have failed: advances only on success, else returns lCode.
-inline long YXStepFinish(long lCode, long& pc)
-{
-    return lCode == kNoError ? YXStepDone(pc) : lCode;
-}
+inline long YXStepFinish(long lCode, long& pc) { return lCode == kNoError ? YXStepDone(pc) : lCode; }
 
 // Value part 0 of a datum whose storage holds doubles (the real part of a
 // complex one), read and written in place.
-inline double& YXRealPart(CYXDatum* pDatum)
-{
-    return *static_cast<double*>(pDatum->GetValue(0, false));
-}
+inline double& YXRealPart(CYXDatum* pDatum) { return *static_cast<double*>(pDatum->GetValue(0, false)); }
 
 // The operand count rule: fewer operands than needed, or a slot left
 // unfilled, is 3190; more than the maximum is 3200.

@@ -44,15 +44,31 @@ constexpr long kLevelStartType = 1;
 // Context classes of the element before an operator (by the level's last
 // element type) and of the token after it (by its token type).
 constexpr unsigned char kLeftClass[] = {
-    kCtxNothing, kCtxNothing, kCtxNothing, kCtxOpen,    kCtxClose,       kCtxOpen,        // 0-5
-    kCtxClose,   kCtxNothing, kCtxOperand, kCtxOperand, kCtxOperand,     kCtxOperand,     // 6-11
-    0,           kCtxPrefix,  kCtxInfix,   kCtxPostfix, kCtxNofix,       kCtxAnyOperator, // 12-17
-    kCtxAnyOperator, kCtxAnyOperator,                                                     // 18-19
+    kCtxNothing,
+    kCtxNothing,
+    kCtxNothing,
+    kCtxOpen,
+    kCtxClose,
+    kCtxOpen,  // 0-5
+    kCtxClose,
+    kCtxNothing,
+    kCtxOperand,
+    kCtxOperand,
+    kCtxOperand,
+    kCtxOperand,  // 6-11
+    0,
+    kCtxPrefix,
+    kCtxInfix,
+    kCtxPostfix,
+    kCtxNofix,
+    kCtxAnyOperator,  // 12-17
+    kCtxAnyOperator,
+    kCtxAnyOperator,  // 18-19
 };
 constexpr unsigned char kRightClass[] = {
-    kCtxNothing, kCtxNothing, kCtxNothing, kCtxOpen,    kCtxClose,       kCtxOpen,        // 0-5
-    kCtxClose,   kCtxNothing, kCtxOperand, kCtxOperand, kCtxOperand,     kCtxOperand,     // 6-11
-    kCtxAnyOperator,                                                                      // 12
+    kCtxNothing,     kCtxNothing, kCtxNothing, kCtxOpen,    kCtxClose,   kCtxOpen,     // 0-5
+    kCtxClose,       kCtxNothing, kCtxOperand, kCtxOperand, kCtxOperand, kCtxOperand,  // 6-11
+    kCtxAnyOperator,                                                                   // 12
 };
 
 template <size_t N>
@@ -81,15 +97,9 @@ bool IsPunct(char c)
 }
 
 // Facts the converter reads from an id's dialect row.
-bool IsKeywordID(unsigned long ulID)
-{
-    return CYXOpInfo::GetBuiltInFacts(static_cast<long>(ulID)).bKeyword;
-}
+bool IsKeywordID(unsigned long ulID) { return CYXOpInfo::GetBuiltInFacts(static_cast<long>(ulID)).bKeyword; }
 
-bool LeavesNoValue(long lID)
-{
-    return !CYXOpInfo::GetBuiltInFacts(lID).bLeavesValue;
-}
+bool LeavesNoValue(long lID) { return !CYXOpInfo::GetBuiltInFacts(lID).bLeavesValue; }
 
 // Token text with a bounded writer: characters beyond the buffer are counted
 // as an overflow instead of being stored.

@@ -73,56 +73,56 @@ inline EInlineStep RunInline(const CYXOperator* pOp, CYXDatum** ppArgs, CYXDatum
     double* r = nullptr;
     switch (pOp->m_lOperatorID)
     {
-    case kOpAdd: // r = a + b
+    case kOpAdd:  // r = a + b
         if (!LoadBinary(lAssigned, ppArgs, pResult, a, b, r))
             break;
         *r = a + b;
         return kStepDone;
-    case kOpSubtract: // r = a - b
+    case kOpSubtract:  // r = a - b
         if (!LoadBinary(lAssigned, ppArgs, pResult, a, b, r))
             break;
         *r = a - b;
         return kStepDone;
-    case kOpMultiply: // r = a * b (the implied multiplication is not inlined)
+    case kOpMultiply:  // r = a * b (the implied multiplication is not inlined)
         if (!LoadBinary(lAssigned, ppArgs, pResult, a, b, r))
             break;
         *r = a * b;
         return kStepDone;
-    case kOpDivide: // r = a / b; b == 0: r = 0, kErrDivisionByZero
+    case kOpDivide:  // r = a / b; b == 0: r = 0, kErrDivisionByZero
         if (!LoadBinary(lAssigned, ppArgs, pResult, a, b, r))
             break;
         return Outcome(YXArithDivide(a, b, *r), lCode);
-    case kOpModulo: // r = trunc(a) % trunc(b)
+    case kOpModulo:  // r = trunc(a) % trunc(b)
         if (!LoadBinary(lAssigned, ppArgs, pResult, a, b, r))
             break;
         return Outcome(YXArithRemainder(a, b, *r), lCode);
     case kOpPower:
-    case kOpPowerAlt: // r = a ^ b; a negative base with a fractional exponent asks for complex
+    case kOpPowerAlt:  // r = a ^ b; a negative base with a fractional exponent asks for complex
         if (!LoadBinary(lAssigned, ppArgs, pResult, a, b, r))
             break;
         return Outcome(YXArithPower(a, b, *r), lCode);
     case kOpNegate:
-    case kOpNegateTight: // r = -a, never -0
+    case kOpNegateTight:  // r = -a, never -0
         if (!LoadUnary(lAssigned, ppArgs, pResult, a, r))
             break;
         *r = YXArithNegate(a);
         return kStepDone;
-    case kOpSin: // r = sin(k * a), k the angle factor
+    case kOpSin:  // r = sin(k * a), k the angle factor
         if (!LoadUnary(lAssigned, ppArgs, pResult, a, r))
             break;
         *r = std::sin(a * dToRadians);
         return kStepDone;
-    case kOpCos: // r = cos(k * a)
+    case kOpCos:  // r = cos(k * a)
         if (!LoadUnary(lAssigned, ppArgs, pResult, a, r))
             break;
         *r = std::cos(a * dToRadians);
         return kStepDone;
-    case kOpTan: // r = tan(k * a)
+    case kOpTan:  // r = tan(k * a)
         if (!LoadUnary(lAssigned, ppArgs, pResult, a, r))
             break;
         *r = std::tan(a * dToRadians);
         return kStepDone;
-    case kOpSqrt: // r = sqrt(a); a negative operand: r = 0, asks for complex
+    case kOpSqrt:  // r = sqrt(a); a negative operand: r = 0, asks for complex
         if (!LoadUnary(lAssigned, ppArgs, pResult, a, r))
             break;
         if (a < 0.0)
@@ -133,12 +133,12 @@ inline EInlineStep RunInline(const CYXOperator* pOp, CYXDatum** ppArgs, CYXDatum
         }
         *r = std::sqrt(a);
         return kStepDone;
-    case kOpAbs: // r = |a|
+    case kOpAbs:  // r = |a|
         if (!LoadUnary(lAssigned, ppArgs, pResult, a, r))
             break;
         *r = std::fabs(a);
         return kStepDone;
-    case kOpSquare: // r = a * a (operand 1, the folded exponent, is not read)
+    case kOpSquare:  // r = a * a (operand 1, the folded exponent, is not read)
         if (!LoadUnary(lAssigned, ppArgs, pResult, a, r))
             break;
         *r = YXArithSquare(a);

@@ -578,7 +578,7 @@ double CYXDatum::ConvertToDouble(const CYXDatum* pDatum)
     case kReadInt16: return lSize >= 2 ? ReadAs<int16_t>(p) : 0.0;
     case kReadInt32: return lSize >= 4 ? ReadAs<int32_t>(p) : 0.0;
     case kReadLong: return lSize >= kLong ? static_cast<double>(ReadAs<long>(p)) : 0.0;
-    case kReadFloat: return lSize >= 4 ? ReadAs<float>(p) : 0.0;
+    case kReadFloat: return lSize >= 4 ? static_cast<double>(ReadAs<float>(p)) : 0.0;
     case kReadDouble: return lSize >= 8 ? ReadAs<double>(p) : 0.0;
     case kReadBoolean: return lSize >= 1 && p[0] != 0 ? 1.0 : 0.0;
     default: return 0.0;

@@ -4,10 +4,7 @@
 
 namespace {
 
-inline double& RealPart(CYXDatum* pDatum)
-{
-    return YXRealPart(pDatum);
-}
+inline double& RealPart(CYXDatum* pDatum) { return YXRealPart(pDatum); }
 
 // The imaginary part without promotion: 0 for a datum that is not complex.
 inline double ImagPart(CYXDatum* pDatum)
@@ -49,15 +46,9 @@ long WriteComplex(CYXDatum* pResult, double dReal, double dImag)
     return kNoError;
 }
 
-inline long Advance(long& pc)
-{
-    return YXStepDone(pc);
-}
+inline long Advance(long& pc) { return YXStepDone(pc); }
 
-inline long Finish(long lCode, long& pc)
-{
-    return YXStepFinish(lCode, pc);
-}
+inline long Finish(long lCode, long& pc) { return YXStepFinish(lCode, pc); }
 
 // How a member of the family treats operands that are not plain numbers.
 struct SYXNumericRule
@@ -196,25 +187,13 @@ long PairStep(CYXOperator& op, long& pc, long lCount, FReal fnReal, FPair fnPair
     return Finish(WriteComplex(op.m_pResult, r.dRe, r.dIm), pc);
 }
 
-SYXPair PairAdd(SYXPair a, SYXPair b)
-{
-    return {a.dRe + b.dRe, a.dIm + b.dIm};
-}
+SYXPair PairAdd(SYXPair a, SYXPair b) { return {a.dRe + b.dRe, a.dIm + b.dIm}; }
 
-SYXPair PairSubtract(SYXPair a, SYXPair b)
-{
-    return {a.dRe - b.dRe, a.dIm - b.dIm};
-}
+SYXPair PairSubtract(SYXPair a, SYXPair b) { return {a.dRe - b.dRe, a.dIm - b.dIm}; }
 
-SYXPair PairMultiply(SYXPair a, SYXPair b)
-{
-    return {a.dRe * b.dRe - a.dIm * b.dIm, a.dRe * b.dIm + a.dIm * b.dRe};
-}
+SYXPair PairMultiply(SYXPair a, SYXPair b) { return {a.dRe * b.dRe - a.dIm * b.dIm, a.dRe * b.dIm + a.dIm * b.dRe}; }
 
-SYXPair PairSquare(SYXPair a, SYXPair)
-{
-    return {a.dRe * a.dRe - a.dIm * a.dIm, a.dRe * a.dIm + a.dIm * a.dRe};
-}
+SYXPair PairSquare(SYXPair a, SYXPair) { return {a.dRe * a.dRe - a.dIm * a.dIm, a.dRe * a.dIm + a.dIm * a.dRe}; }
 
 // a * (a * a) with the inner square's imaginary part written as 2 re im.
 SYXPair PairCube(SYXPair a, SYXPair)
@@ -224,15 +203,9 @@ SYXPair PairCube(SYXPair a, SYXPair)
     return {a.dRe * u - v * a.dIm, v * a.dRe + u * a.dIm};
 }
 
-inline double Square(double a, double)
-{
-    return YXArithSquare(a);
-}
+inline double Square(double a, double) { return YXArithSquare(a); }
 
-inline double Cube(double a, double)
-{
-    return YXArithCube(a);
-}
+inline double Cube(double a, double) { return YXArithCube(a); }
 
 // A folded operand: a number literal or the value of an earlier fold.
 inline bool IsConstantNumber(const CYXDatum* pDatum)

@@ -10,20 +10,11 @@
 // the optimised resolver's inline steps both call these, so the two paths give
 // bit-identical results. Each returns 0 or an error id and leaves the value in r.
 
-inline double YXArithAdd(double a, double b)
-{
-    return a + b;
-}
+inline double YXArithAdd(double a, double b) { return a + b; }
 
-inline double YXArithSubtract(double a, double b)
-{
-    return a - b;
-}
+inline double YXArithSubtract(double a, double b) { return a - b; }
 
-inline double YXArithMultiply(double a, double b)
-{
-    return a * b;
-}
+inline double YXArithMultiply(double a, double b) { return a * b; }
 
 inline double YXArithNegate(double a)
 {

@@ -104,8 +104,8 @@ struct SEvalOutcome
 
 inline std::ostream& operator<<(std::ostream& os, const SEvalOutcome& r)
 {
-    return os << "{error " << r.lError << ", '" << r.cType << "', bits " << std::hex << r.ulReal << "/"
-              << r.ulImag << std::dec << ", " << r.bValue << ", \"" << r.sValue << "\"}";
+    return os << "{error " << r.lError << ", '" << r.cType << "', bits " << std::hex << r.ulReal << "/" << r.ulImag
+              << std::dec << ", " << r.bValue << ", \"" << r.sValue << "\"}";
 }
 
 // A private context of the exported interface, driven both through the
@@ -133,8 +133,7 @@ protected:
     // before every path.
     void DefineReal(const char* szName, double dValue)
     {
-        ASSERT_EQ(m_pExecutor->m_pGlobalSymTab->AddVariableSymbol(szName, YXDT_REAL, &dValue), kNoError)
-            << szName;
+        ASSERT_EQ(m_pExecutor->m_pGlobalSymTab->AddVariableSymbol(szName, YXDT_REAL, &dValue), kNoError) << szName;
         m_vReals.emplace_back(szName, dValue);
     }
 
@@ -206,8 +205,12 @@ private:
     SEvalOutcome Snapshot() const
     {
         const CYXExecutor& e = *m_pExecutor;
-        return {e.m_lLastError, e.m_cLastResultType, EvalBits(e.m_dLastRealResult), EvalBits(e.m_dLastImagResult),
-                e.m_bLastBoolResult, e.m_cLastResultType == 'S' ? e.m_szLastStrResult : ""};
+        return {e.m_lLastError,
+                e.m_cLastResultType,
+                EvalBits(e.m_dLastRealResult),
+                EvalBits(e.m_dLastImagResult),
+                e.m_bLastBoolResult,
+                e.m_cLastResultType == 'S' ? e.m_szLastStrResult : ""};
     }
 
     SEvalOutcome RunText(const char* szText)
@@ -237,8 +240,12 @@ private:
     {
         const char cType = yxGetLastResultType();
         const char* szText = cType == 'S' ? yxGetLastStrResult() : nullptr;
-        return {yxGetLastErrorID(),         cType, EvalBits(yxGetLastRealResult()), EvalBits(yxGetLastImagResult()),
-                yxGetLastBoolResult(), szText != nullptr ? szText : ""};
+        return {yxGetLastErrorID(),
+                cType,
+                EvalBits(yxGetLastRealResult()),
+                EvalBits(yxGetLastImagResult()),
+                yxGetLastBoolResult(),
+                szText != nullptr ? szText : ""};
     }
 
     SEvalOutcome RunExportedText(const char* szText)

@@ -151,7 +151,7 @@ TEST_F(OperatorBench, RealSteps)
         {kOpModulo, -9.9e18, -1, 0, 0},  // LONG_MIN % -1 would overflow
         {kOpModulo, 7, 0, 0, kErrDivisionByZero},
         {kOpModulo, 7, 0.5, 0, kErrDivisionByZero},
-        {kOpModulo, 7, NAN, 7, 0},       // NaN truncates to the most negative long
+        {kOpModulo, 7, NAN, 7, 0},  // NaN truncates to the most negative long
         {kOpFactorial, 0, 0, 1, 0},
         {kOpFactorial, 1, 0, 1, 0},
         {kOpFactorial, 3.9, 0, 6, 0},
@@ -287,11 +287,8 @@ TEST_F(OperatorBench, IncrementsChangeTheOperandInPlace)
         double dAfter;
     };
     const SCase kCases[] = {
-        {kOpPreIncrement, R(1), 2, 2},
-        {kOpPostIncrement, R(1), 1, 2},
-        {kOpPreDecrement, R(1), 0, 0},
-        {kOpPostDecrement, R(1), 1, 0},
-        {kOpPreIncrement, Z(1, 5), 2, 2},  // only the real part moves
+        {kOpPreIncrement, R(1), 2, 2},  {kOpPostIncrement, R(1), 1, 2},   {kOpPreDecrement, R(1), 0, 0},
+        {kOpPostDecrement, R(1), 1, 0}, {kOpPreIncrement, Z(1, 5), 2, 2},  // only the real part moves
     };
     for (const SCase& c : kCases) {
         CYXDatum* pOperand = Value(c.start);
@@ -358,8 +355,7 @@ TEST_F(OperatorBench, Verification)
 // functions and as reverted text (x = 2.5, y = -0.1, last = 0.75). The inline
 // steps of the optimised resolver must give the operators' own bits.
 class ArithmeticPaths : public EvalPaths
-{
-};
+{};
 
 TEST_F(ArithmeticPaths, SumsProductsAndQuotients)
 {
@@ -511,10 +507,12 @@ TEST_F(ArithmeticText, OptimisationShapesTheProgram)
         {"(1 + 2) ^ 3", {kOpNumericConstant, kOpCube}, 27},
         {"(1 + 2) ^ 0", {kOpNumericConstant, kOpNumericConstant}, 1},
         {"0 ^ 0", {kOpNumericConstant}, 1},
-        {"(1 + 2) ^ (1 + 1)", {kOpNumericConstant, kOpNumericConstant, kOpPower}, 9},  // a folded exponent is no integer literal
-        {"2 ^ 2.0", {kOpPower}, 4},                         // nor is a literal with a point
+        {"(1 + 2) ^ (1 + 1)",
+         {kOpNumericConstant, kOpNumericConstant, kOpPower},
+         9},                         // a folded exponent is no integer literal
+        {"2 ^ 2.0", {kOpPower}, 4},  // nor is a literal with a point
         {"2 ^ 4", {kOpPower}, 16},
-        {"1 - 2 + 3", {kOpSubtract, kOpAdd}, 2},                 // only sums fold
+        {"1 - 2 + 3", {kOpSubtract, kOpAdd}, 2},  // only sums fold
         {"x ^ 2", {kOpSquare}, 6.25},
         {"x ^ 3 + 1", {kOpCube, kOpAdd}, 16.625},
         {"x ^ 0", {kOpNumericConstant}, 1},

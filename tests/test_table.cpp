@@ -160,13 +160,13 @@ TEST(Table, FailedAppendKeepsColumnsInStep)
 // memory"; the table stays usable once memory is back.
 TEST(Table, ColumnsWithoutMemoryReportNoMemory)
 {
-    alloc_fault::FailNth(1); // the row map of the constructor
+    alloc_fault::FailNth(1);  // the row map of the constructor
     CYXTable table;
     alloc_fault::FailNth(1);
     EXPECT_EQ(table.DefineRowMap(), kTableNoMemory);
     alloc_fault::Disarm();
     ASSERT_EQ(table.DefineRowMap(), kTableSuccess);
-    alloc_fault::FailNth(1); // the column object
+    alloc_fault::FailNth(1);  // the column object
     EXPECT_EQ(table.AppendColumn("key", YXDT_LONG, 0), kTableNoMemory);
     alloc_fault::Disarm();
     EXPECT_EQ(table.GetColumnCount(), 0);
