@@ -6,6 +6,8 @@
 #include "YXErrors.h"
 #include "YXOperatorIDs.h"
 
+class CYXExpression;
+
 // An operator returns 0 on success, an error id, or one of the signal codes
 // of EYXError: kNeedComplexMode, kNormalExit, kUseSubstituteOperator (replace
 // me by m_lSubstituteID), kSkipAndReverify, kSkipAndReoptimize and
@@ -59,6 +61,9 @@ public:
     // The class an operator groups a type under: strings 19, date and time
     // 22, objects 25, pointers 26, every other type (booleans included) 18.
     static EYXDataType GetTypeClass(EYXDataType eType);
+    // The expression that owns the operator (its parent), null when the
+    // operator stands alone.
+    CYXExpression* GetOwningExpression() const;
 
     void SetTopLink(long lIndex) { m_lTopLink = lIndex; }
     void SetSkipLink(long lIndex) { m_lSkipLink = lIndex; }
