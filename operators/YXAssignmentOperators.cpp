@@ -53,11 +53,6 @@ inline bool SameClass(EYXOperandKind eA, EYXOperandKind eB)
     return eA == eB || (IsNumber(eA) && IsNumber(eB));
 }
 
-inline double& RealPart(CYXDatum* pDatum)
-{
-    return *static_cast<double*>(pDatum->GetValue(0, false));
-}
-
 // 0.0 for a datum that is not complex.
 inline double ImagPart(CYXDatum* pDatum)
 {
@@ -101,7 +96,7 @@ void PutText(CYXDatum* pDatum, const char* szText, size_t uLength)
 // A real value: a complex datum keeps its kind with imaginary part 0.
 inline void WriteReal(CYXDatum* pDatum, double dValue)
 {
-    RealPart(pDatum) = dValue;
+    YXRealPart(pDatum) = dValue;
     if (IsComplex(pDatum))
         *static_cast<double*>(pDatum->GetValue(1, false)) = 0.0;
 }
@@ -120,16 +115,9 @@ long WriteComplex(CYXDatum* pDatum, double dRe, double dIm)
     const long lCode = MakeComplex(pDatum);
     if (lCode != kNoError)
         return lCode;
-    RealPart(pDatum) = dRe;
+    YXRealPart(pDatum) = dRe;
     *static_cast<double*>(pDatum->GetValue(1, false)) = dIm;
     return kNoError;
-}
-
-inline long Finish(long lCode, long& pc)
-{
-    if (lCode == kNoError)
-        pc++;
-    return lCode;
 }
 
 // Operand count and slots: 3190 for too few or an unfilled slot, 3200 for
@@ -193,7 +181,7 @@ long AssignValue(CYXDatum* pTarget, CYXDatum* pSource, CYXDatum* pResult)
     case YXDT_REAL:
     case YXDT_NUMBER:
     case YXDT_COMPLEX: {
-        const double dRe = RealPart(pSource);
+        const double dRe = YXRealPart(pSource);
         const double dIm = ImagPart(pSource);
         if (!IsComplex(pSource)) {
             WriteReal(pResult, dRe);
@@ -244,8 +232,8 @@ long ExchangeValues(CYXDatum* pTarget, CYXDatum* pSource, CYXDatum* pResult)
     case YXDT_NUMBER:
     case YXDT_COMPLEX: {
         if (!IsComplex(pTarget) && !IsComplex(pSource)) {
-            std::swap(RealPart(pTarget), RealPart(pSource));
-            WriteReal(pResult, RealPart(pTarget));
+            std::swap(YXRealPart(pTarget), YXRealPart(pSource));
+            WriteReal(pResult, YXRealPart(pTarget));
             return kNoError;
         }
         long lCode = MakeComplex(pTarget);
@@ -253,11 +241,11 @@ long ExchangeValues(CYXDatum* pTarget, CYXDatum* pSource, CYXDatum* pResult)
             lCode = MakeComplex(pSource);
         if (lCode != kNoError)
             return lCode;
-        const double dTargetRe = RealPart(pTarget);
+        const double dTargetRe = YXRealPart(pTarget);
         const double dTargetIm = ImagPart(pTarget);
-        WriteComplex(pTarget, RealPart(pSource), ImagPart(pSource));
+        WriteComplex(pTarget, YXRealPart(pSource), ImagPart(pSource));
         WriteComplex(pSource, dTargetRe, dTargetIm);
-        return WriteComplex(pResult, RealPart(pTarget), ImagPart(pTarget));
+        return WriteComplex(pResult, YXRealPart(pTarget), ImagPart(pTarget));
     }
     default:
         return kNoError;
@@ -328,19 +316,19 @@ long YXCompoundVerify(CYXOperator& op, bool bToAppend)
 
 long YXAddRule(double a, double b, double& r)
 {
-    r = a + b;
+    r = YXArithAdd(a, b);
     return kNoError;
 }
 
 long YXSubtractRule(double a, double b, double& r)
 {
-    r = a - b;
+    r = YXArithSubtract(a, b);
     return kNoError;
 }
 
 long YXMultiplyRule(double a, double b, double& r)
 {
-    r = a * b;
+    r = YXArithMultiply(a, b);
     return kNoError;
 }
 
@@ -369,12 +357,12 @@ long YXCompoundRealStep(CYXOperator& op, long& pc, PFNYXRealRule pfnReal)
 {
     CYXDatum* pTarget = op.m_ppOperands[0];
     double dValue = 0.0;
-    const long lCode = pfnReal(RealPart(pTarget), RealPart(op.m_ppOperands[1]), dValue);
+    const long lCode = pfnReal(YXRealPart(pTarget), YXRealPart(op.m_ppOperands[1]), dValue);
     if (lCode != kNoError)
         return lCode;
     WriteReal(op.m_pResult, dValue);
-    RealPart(pTarget) = dValue;
-    return Finish(kNoError, pc);
+    YXRealPart(pTarget) = dValue;
+    return YXStepDone(pc);
 }
 
 long YXCompoundComplexStep(CYXOperator& op, long& pc, PFNYXRealRule pfnReal, PFNYXComplexRule pfnComplex,
@@ -387,12 +375,12 @@ long YXCompoundComplexStep(CYXOperator& op, long& pc, PFNYXRealRule pfnReal, PFN
         return YXCompoundRealStep(op, pc, pfnReal);
     double dRe = 0.0;
     double dIm = 0.0;
-    long lCode = pfnComplex(RealPart(pTarget), ImagPart(pTarget), RealPart(pSource), ImagPart(pSource), dRe, dIm);
+    long lCode = pfnComplex(YXRealPart(pTarget), ImagPart(pTarget), YXRealPart(pSource), ImagPart(pSource), dRe, dIm);
     if (lCode == kNoError)
         lCode = WriteComplex(pTarget, dRe, dIm);
     if (lCode == kNoError)
         lCode = WriteComplex(op.m_pResult, dRe, dIm);
-    return Finish(lCode, pc);
+    return YXStepFinish(lCode, pc);
 }
 
 // ---- Plain assignment ----------------------------------------------------------------
@@ -405,7 +393,7 @@ CYXAssignOperator::CYXAssignOperator()
 
 long CYXAssignOperator::DoOperation(long& pc)
 {
-    return Finish(AssignValue(m_ppOperands[0], m_ppOperands[1], m_pResult), pc);
+    return YXStepFinish(AssignValue(m_ppOperands[0], m_ppOperands[1], m_pResult), pc);
 }
 
 long CYXAssignOperator::DoComplexOperation(long& pc)
@@ -455,7 +443,7 @@ long CYXAppendOperator::DoOperation(long& pc)
     std::memmove(Text(pTarget) + uTarget, Text(pSource), uSource);
     Text(pTarget)[uTarget + uSource] = '\0';
     PutText(m_pResult, Text(pTarget), uTarget + uSource);
-    return Finish(kNoError, pc);
+    return YXStepDone(pc);
 }
 
 // ---- Exchange ------------------------------------------------------------------------
@@ -468,7 +456,7 @@ CYXExchangeAssignOperator::CYXExchangeAssignOperator()
 
 long CYXExchangeAssignOperator::DoOperation(long& pc)
 {
-    return Finish(ExchangeValues(m_ppOperands[0], m_ppOperands[1], m_pResult), pc);
+    return YXStepFinish(ExchangeValues(m_ppOperands[0], m_ppOperands[1], m_pResult), pc);
 }
 
 long CYXExchangeAssignOperator::DoComplexOperation(long& pc)

@@ -5,12 +5,6 @@
 
 namespace {
 
-inline long Advance(long& pc)
-{
-    pc++;
-    return 0;
-}
-
 inline unsigned char ConditionByte(CYXOperator& op)
 {
     return *static_cast<unsigned char*>(op.m_ppOperands[0]->GetValue(0, false));
@@ -103,7 +97,7 @@ long CYXEndOperator::DoOperation(long& pc)
         pc = pOpener->m_lFalseLink;
         return 0;
     }
-    return Advance(pc);
+    return YXStepDone(pc);
 }
 
 // ---- Loops ---------------------------------------------------------------------
@@ -113,7 +107,7 @@ CYXWhileOperator::CYXWhileOperator() { SetClassTag(kTagCYXWhileOperator); }
 long CYXWhileOperator::DoOperation(long& pc)
 {
     m_bBlockState = true;
-    return Advance(pc);
+    return YXStepDone(pc);
 }
 
 CYXUntilOperator::CYXUntilOperator() { SetClassTag(kTagCYXUntilOperator); }
@@ -122,7 +116,7 @@ CYXUntilOperator::CYXUntilOperator() { SetClassTag(kTagCYXUntilOperator); }
 long CYXUntilOperator::DoOperation(long& pc)
 {
     m_bBlockState = false;
-    return Advance(pc);
+    return YXStepDone(pc);
 }
 
 CYXAlwaysOperator::CYXAlwaysOperator() { SetClassTag(kTagCYXAlwaysOperator); }
@@ -131,7 +125,7 @@ long CYXAlwaysOperator::DoOperation(long& pc)
 {
     m_bBlockState = true;
     *static_cast<unsigned char*>(m_pResult->GetValue(0, false)) = 1;
-    return Advance(pc);
+    return YXStepDone(pc);
 }
 
 CYXDoOperator::CYXDoOperator() { SetClassTag(kTagCYXDoOperator); }
@@ -141,10 +135,10 @@ long CYXDoOperator::DoOperation(long& pc)
     CYXOperator* pOpener = m_pTopLinkOperator;
     if (pOpener != nullptr && !pOpener->m_bBlockState) {
         pOpener->m_bBlockState = true;
-        return Advance(pc);
+        return YXStepDone(pc);
     }
     if ((ConditionByte(*this) == 1) == m_bExpectedCondition)
-        return Advance(pc);
+        return YXStepDone(pc);
     pc = m_lSkipLink;
     return 0;
 }
@@ -157,7 +151,7 @@ CYXContinueOperator::CYXContinueOperator() { SetClassTag(kTagCYXContinueOperator
 
 CYXGotoOperator::CYXGotoOperator() { SetClassTag(kTagCYXGotoOperator); }
 CYXLabelOperator::CYXLabelOperator() { SetClassTag(kTagCYXLabelOperator); }
-long CYXLabelOperator::DoOperation(long& pc) { return Advance(pc); }
+long CYXLabelOperator::DoOperation(long& pc) { return YXStepDone(pc); }
 
 // ---- Select --------------------------------------------------------------------
 
@@ -167,7 +161,7 @@ long CYXSelectOperator::DoOperation(long& pc)
 {
     m_bBlockState = false;
     m_lUntestedClauses = m_lClauseCount;
-    return Advance(pc);
+    return YXStepDone(pc);
 }
 
 CYXCaseOperator::CYXCaseOperator() { SetClassTag(kTagCYXCaseOperator); }
@@ -177,14 +171,14 @@ long CYXCaseOperator::DoOperation(long& pc)
 {
     CYXOperator* pSelect = m_pTopLinkOperator;
     if (pSelect == nullptr || pSelect->m_bBlockState)
-        return Advance(pc);
+        return YXStepDone(pc);
     if (m_ppOperands[0]->CompareValue(pSelect->GetOperandByIndex(0)) != 0) {
         pSelect->m_lUntestedClauses--;
         pc = m_lSkipLink;
         return 0;
     }
     pSelect->m_bBlockState = true;
-    return Advance(pc);
+    return YXStepDone(pc);
 }
 
 CYXDefaultOperator::CYXDefaultOperator() { SetClassTag(kTagCYXDefaultOperator); }
@@ -193,13 +187,13 @@ long CYXDefaultOperator::DoOperation(long& pc)
 {
     CYXOperator* pSelect = m_pTopLinkOperator;
     if (pSelect == nullptr)
-        return Advance(pc);
+        return YXStepDone(pc);
     if (!pSelect->m_bBlockState && pSelect->m_lUntestedClauses != 0) {
         pc = m_lSkipLink;
         return 0;
     }
     pSelect->m_bBlockState = true;
-    return Advance(pc);
+    return YXStepDone(pc);
 }
 
 // ---- Leaving the program -------------------------------------------------------
@@ -246,7 +240,7 @@ long CYXSetErrorOperator::DoOperation(long& pc)
     const long lError = YXTruncToLong(*static_cast<double*>(m_ppOperands[0]->GetValue(0, false)));
     if (CYXExpression* pExpression = GetOwningExpression())
         pExpression->SetErrorState(lError);
-    pc++;
+    YXStepDone(pc);
     return lError;
 }
 
@@ -256,5 +250,5 @@ long CYXClearErrorOperator::DoOperation(long& pc)
 {
     if (CYXExpression* pExpression = GetOwningExpression())
         pExpression->SetErrorState(0);
-    return Advance(pc);
+    return YXStepDone(pc);
 }

@@ -10,8 +10,7 @@ inline unsigned char& Byte(CYXDatum* pDatum)
 inline long WriteBoolean(CYXOperator& op, long& pc, bool bValue)
 {
     Byte(op.m_pResult) = bValue ? 1 : 0;
-    pc++;
-    return 0;
+    return YXStepDone(pc);
 }
 
 // Types a datum classes as numbers whose one-byte or long storage is no
