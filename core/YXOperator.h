@@ -114,6 +114,23 @@ inline long YXStepFinish(long lCode, long& pc)
     return lCode == kNoError ? YXStepDone(pc) : lCode;
 }
 
+// The operand count every verification starts from: fewer operands than
+// needed, or an unfilled or empty slot, is kErrTooFewOperands; more than the
+// maximum kErrTooManyOperands.
+inline long YXVerifyOperandCount(CYXOperator& op)
+{
+    if (op.m_lOperandCount < op.GetOperandsNeeded())
+        return kErrTooFewOperands;
+    if (op.m_lOperandCount > op.GetOperandsMaximum())
+        return kErrTooManyOperands;
+    if (op.m_lOperandsAssigned < op.m_lOperandCount)
+        return kErrTooFewOperands;
+    for (long i = 0; i < op.m_lOperandsAssigned; i++)
+        if (op.m_ppOperands[i] == nullptr)
+            return kErrTooFewOperands;
+    return kNoError;
+}
+
 // Value part 0 of a datum whose storage holds doubles (the real part of a
 // complex one), read and written in place.
 inline double& YXRealPart(CYXDatum* pDatum)

@@ -120,19 +120,24 @@ long WriteComplex(CYXDatum* pDatum, double dRe, double dIm)
     return kNoError;
 }
 
-// Operand count and slots: 3190 for too few or an unfilled slot, 3200 for
-// too many; a missing target (no operand at all) is 3060.
-long SlotRule(CYXOperator& op)
+// Operand count and slots (3190 for too few or an unfilled slot, 3200 for
+// too many, 3060 for no operand at all), then a target that is no constant
+// (3040; for bBothChanged the source too).
+long SlotRule(CYXOperator& op, bool bBothChanged)
 {
     if (op.m_lOperandCount < op.GetOperandsNeeded())
         return kErrTooFewOperands;
     if (op.m_lOperandCount > op.GetOperandsMaximum())
         return kErrTooManyOperands;
-    if (op.GetOperandByIndex(0) == nullptr)
+    CYXDatum* pTarget = op.GetOperandByIndex(0);
+    CYXDatum* pSource = op.GetOperandByIndex(1);
+    if (pTarget == nullptr)
         return kErrUndefinedVariable;
-    if (op.GetOperandByIndex(1) == nullptr || op.m_lOperandsAssigned < op.m_lOperandCount)
+    if (pSource == nullptr || op.m_lOperandsAssigned < op.m_lOperandCount)
         return kErrTooFewOperands;
-    return op.m_pResult != nullptr ? kNoError : kErrOutOfMemory;
+    if (op.m_pResult == nullptr)
+        return kErrOutOfMemory;
+    return pTarget->IsReadOnly() || (bBothChanged && pSource->IsReadOnly()) ? kErrNotLValue : kNoError;
 }
 
 // The result takes the target's type, or complex when either operand is; a
@@ -258,13 +263,11 @@ long ExchangeValues(CYXDatum* pTarget, CYXDatum* pSource, CYXDatum* pResult)
 
 long YXAssignVerify(CYXOperator& op, bool bExchange)
 {
-    long lCode = SlotRule(op);
+    const long lCode = SlotRule(op, bExchange);
     if (lCode != kNoError)
         return lCode;
     CYXDatum* pTarget = op.m_ppOperands[0];
     CYXDatum* pSource = op.m_ppOperands[1];
-    if (pTarget->IsReadOnly() || (bExchange && pSource->IsReadOnly()))
-        return kErrNotLValue;
     const EYXOperandKind eSource = KindOf(pSource);
     if (eSource == kKindNone)
         return bExchange ? kErrTypeMismatch : kSkipAndReverify;
@@ -286,13 +289,11 @@ long YXAssignVerify(CYXOperator& op, bool bExchange)
 
 long YXCompoundVerify(CYXOperator& op, bool bToAppend)
 {
-    long lCode = SlotRule(op);
+    const long lCode = SlotRule(op, false);
     if (lCode != kNoError)
         return lCode;
     CYXDatum* pTarget = op.m_ppOperands[0];
     CYXDatum* pSource = op.m_ppOperands[1];
-    if (pTarget->IsReadOnly())
-        return kErrNotLValue;
     const EYXOperandKind eSource = KindOf(pSource);
     if (IsNumber(eSource)) {
         const EYXOperandKind eTarget = pTarget->IsUndeclared() ? kKindNone : KindOf(pTarget);
@@ -383,29 +384,19 @@ long YXCompoundComplexStep(CYXOperator& op, long& pc, PFNYXRealRule pfnReal, PFN
     return YXStepFinish(lCode, pc);
 }
 
-// ---- Plain assignment ----------------------------------------------------------------
+// ---- Plain assignment and exchange --------------------------------------------------
 
-CYXAssignOperator::CYXAssignOperator()
+long YXCopyAssignStep(CYXOperator& op, long& pc, bool bExchange)
 {
-    SetClassTag(kTagCYXAssignOperator);
-    m_bVerifyAtParse = true;
+    CYXDatum* pTarget = op.m_ppOperands[0];
+    CYXDatum* pSource = op.m_ppOperands[1];
+    const long lCode = bExchange ? ExchangeValues(pTarget, pSource, op.m_pResult)
+                                 : AssignValue(pTarget, pSource, op.m_pResult);
+    return YXStepFinish(lCode, pc);
 }
 
-long CYXAssignOperator::DoOperation(long& pc)
-{
-    return YXStepFinish(AssignValue(m_ppOperands[0], m_ppOperands[1], m_pResult), pc);
-}
-
-long CYXAssignOperator::DoComplexOperation(long& pc)
-{
-    return DoOperation(pc);
-}
-
-EYXDataType CYXAssignOperator::GetReturnType()
-{
-    const CYXDatum* pSource = GetOperandByIndex(1);
-    return pSource != nullptr ? pSource->GetDatumType() : YXDT_NONE;
-}
+CYXAssignOperator::CYXAssignOperator() { SetClassTag(kTagCYXAssignOperator); }
+CYXExchangeAssignOperator::CYXExchangeAssignOperator() { SetClassTag(kTagCYXExchangeAssignOperator); }
 
 CYXAddAssignOperator::CYXAddAssignOperator() { SetClassTag(kTagCYXAddAssignOperator); }
 CYXSubAssignOperator::CYXSubAssignOperator() { SetClassTag(kTagCYXSubAssignOperator); }
@@ -444,28 +435,4 @@ long CYXAppendOperator::DoOperation(long& pc)
     Text(pTarget)[uTarget + uSource] = '\0';
     PutText(m_pResult, Text(pTarget), uTarget + uSource);
     return YXStepDone(pc);
-}
-
-// ---- Exchange ------------------------------------------------------------------------
-
-CYXExchangeAssignOperator::CYXExchangeAssignOperator()
-{
-    SetClassTag(kTagCYXExchangeAssignOperator);
-    m_bVerifyAtParse = true;
-}
-
-long CYXExchangeAssignOperator::DoOperation(long& pc)
-{
-    return YXStepFinish(ExchangeValues(m_ppOperands[0], m_ppOperands[1], m_pResult), pc);
-}
-
-long CYXExchangeAssignOperator::DoComplexOperation(long& pc)
-{
-    return DoOperation(pc);
-}
-
-EYXDataType CYXExchangeAssignOperator::GetReturnType()
-{
-    const CYXDatum* pSource = GetOperandByIndex(1);
-    return pSource != nullptr ? pSource->GetDatumType() : YXDT_NONE;
 }

@@ -24,6 +24,8 @@ long YXAssignVerify(CYXOperator& op, bool bExchange);
 // target that is no constant; never declares. For "+=" (bToAppend) a string
 // source hands the operator over to "$+=" (3260).
 long YXCompoundVerify(CYXOperator& op, bool bToAppend);
+// The step of "=" (bExchange false) or "<=>" by the kind of the result.
+long YXCopyAssignStep(CYXOperator& op, long& pc, bool bExchange);
 
 // The arithmetic of a compound operator: a real rule on the real parts and a
 // complex rule on (real, imaginary) pairs. Each returns 0 or an error id and
@@ -65,20 +67,34 @@ public:
     long VerifyOperands() override { return YXCompoundVerify(*this, bAdd); }
 };
 
+// Base of "=" and "<=>": two operands verified as soon as they are built, a
+// result of the source's type (none while there is no source), one step for
+// real and complex evaluation over the value rule.
+template <bool bExchange>
+class CYXCopyAssignOperator : public CYXOperator
+{
+public:
+    CYXCopyAssignOperator() { m_bVerifyAtParse = true; }
+    long DoOperation(long& pc) override { return YXCopyAssignStep(*this, pc, bExchange); }
+    long DoComplexOperation(long& pc) override { return DoOperation(pc); }
+    long GetOperandsNeeded() override { return 2; }
+    long GetOperandsMaximum() override { return GetOperandsNeeded(); }
+    long VerifyOperands() override { return YXAssignVerify(*this, bExchange); }
+    EYXDataType GetReturnType() override
+    {
+        const CYXDatum* pSource = GetOperandByIndex(1);
+        return pSource != nullptr ? pSource->GetDatumType() : YXDT_NONE;
+    }
+};
+
 // 101 "=": copies the source into the target; the first assignment of a
-// name declares it (verified as soon as it is built). Texts are cut to 255
-// characters on the way, whatever the target's capacity. A complex source
-// makes the target complex.
-class CYXAssignOperator : public CYXOperator
+// name declares it. Texts are cut to 255 characters on the way, whatever the
+// target's capacity. A complex source makes the target complex; a real one
+// leaves a complex target with imaginary part 0.
+class CYXAssignOperator : public CYXCopyAssignOperator<false>
 {
 public:
     CYXAssignOperator();
-    long DoOperation(long& pc) override;
-    long DoComplexOperation(long& pc) override;
-    long GetOperandsNeeded() override { return 2; }
-    long GetOperandsMaximum() override { return GetOperandsNeeded(); }
-    long VerifyOperands() override { return YXAssignVerify(*this, false); }
-    EYXDataType GetReturnType() override;
 };
 
 // 102 "+=": a + b; with a string source it becomes "$+=" at verification. In
@@ -135,18 +151,12 @@ public:
     EYXDataType GetReturnClass() override { return YXDT_STRING; }
 };
 
-// 108 "<=>": exchanges two variables of one type; texts are cut to the
-// capacity of their new holder.
-class CYXExchangeAssignOperator : public CYXOperator
+// 108 "<=>": exchanges two operands of one type; texts are cut to the
+// capacity of their new holder; a complex operand makes both complex.
+class CYXExchangeAssignOperator : public CYXCopyAssignOperator<true>
 {
 public:
     CYXExchangeAssignOperator();
-    long DoOperation(long& pc) override;
-    long DoComplexOperation(long& pc) override;
-    long GetOperandsNeeded() override { return 2; }
-    long GetOperandsMaximum() override { return GetOperandsNeeded(); }
-    long VerifyOperands() override { return YXAssignVerify(*this, true); }
-    EYXDataType GetReturnType() override;
 };
 
 #endif

@@ -27,21 +27,9 @@ inline bool IsSelect(const CYXOperator* pOp)
 
 } // namespace
 
-long YXFlowCountRule(CYXOperator& op)
-{
-    if (op.m_lOperandCount < op.GetOperandsNeeded())
-        return kErrTooFewOperands;
-    if (op.m_lOperandCount > op.GetOperandsMaximum())
-        return kErrTooManyOperands;
-    for (long i = 0; i < op.m_lOperandCount; i++)
-        if (op.GetOperandByIndex(i) == nullptr)
-            return kErrTooFewOperands;
-    return kNoError;
-}
-
 long YXFlowConditionRule(CYXOperator& op)
 {
-    const long lCode = YXFlowCountRule(op);
+    const long lCode = YXVerifyOperandCount(op);
     if (lCode != kNoError)
         return lCode;
     CYXDatum* pCondition = op.m_ppOperands[0];
@@ -52,7 +40,7 @@ long YXFlowConditionRule(CYXOperator& op)
 
 long YXFlowLabelRule(CYXOperator& op)
 {
-    const long lCode = YXFlowCountRule(op);
+    const long lCode = YXVerifyOperandCount(op);
     if (lCode != kNoError)
         return lCode;
     CYXDatum* pName = op.m_ppOperands[0];
@@ -102,31 +90,18 @@ long CYXEndOperator::DoOperation(long& pc)
 
 // ---- Loops ---------------------------------------------------------------------
 
+long YXFlowOpenLoop(CYXOperator& op, long& pc, bool bState)
+{
+    op.m_bBlockState = bState;
+    if (op.m_pResult != nullptr && op.m_pResult->GetDatumType() == YXDT_BOOLEAN)
+        if (auto* pByte = static_cast<unsigned char*>(op.m_pResult->GetValue(0, false)))
+            *pByte = 1;
+    return YXStepDone(pc);
+}
+
 CYXWhileOperator::CYXWhileOperator() { SetClassTag(kTagCYXWhileOperator); }
-
-long CYXWhileOperator::DoOperation(long& pc)
-{
-    m_bBlockState = true;
-    return YXStepDone(pc);
-}
-
 CYXUntilOperator::CYXUntilOperator() { SetClassTag(kTagCYXUntilOperator); }
-
-// The state stays false until the do's first pass, which enters untested.
-long CYXUntilOperator::DoOperation(long& pc)
-{
-    m_bBlockState = false;
-    return YXStepDone(pc);
-}
-
 CYXAlwaysOperator::CYXAlwaysOperator() { SetClassTag(kTagCYXAlwaysOperator); }
-
-long CYXAlwaysOperator::DoOperation(long& pc)
-{
-    m_bBlockState = true;
-    *static_cast<unsigned char*>(m_pResult->GetValue(0, false)) = 1;
-    return YXStepDone(pc);
-}
 
 CYXDoOperator::CYXDoOperator() { SetClassTag(kTagCYXDoOperator); }
 
@@ -224,7 +199,7 @@ CYXSetErrorOperator::CYXSetErrorOperator() { SetClassTag(kTagCYXSetErrorOperator
 // The id is read as a double, so only operands held as doubles are taken.
 long CYXSetErrorOperator::VerifyOperands()
 {
-    const long lCode = YXFlowCountRule(*this);
+    const long lCode = YXVerifyOperandCount(*this);
     if (lCode != kNoError)
         return lCode;
     CYXDatum* pOperand = m_ppOperands[0];

@@ -10,12 +10,12 @@
 // clause counters they read and write at run time. None has a complex step
 // of its own: flow control runs the same in real and complex evaluation.
 
-// Count rule: the operand count and every slot filled (3190, 3200).
-long YXFlowCountRule(CYXOperator& op);
-// Condition rule (if, unless, do): the count rule, then a boolean operand
+// Every class checks its operand count (YXVerifyOperandCount); the operands
+// of case and return may be of any type.
+// Condition rule (if, unless, do): the count, then a boolean operand
 // with storage (3170 otherwise, also for an undeclared name).
 long YXFlowConditionRule(CYXOperator& op);
-// Label rule (goto, label): the count rule; an undeclared operand becomes a
+// Label rule (goto, label): the count; an undeclared operand becomes a
 // label among the expression's own variables; a declared one must be a
 // label (3270).
 long YXFlowLabelRule(CYXOperator& op);
@@ -23,7 +23,7 @@ long YXFlowLabelRule(CYXOperator& op);
 // nothing for the operator.
 CYXDatum* YXFlowNoResult(CYXOperator& op);
 
-// Base of the family: kOperands operands, the count rule, a result typed
+// Base of the family: kOperands operands, the count check, a result typed
 // eResult.
 template <long kOperands, EYXDataType eResult>
 class CYXFlowOperator : public CYXOperator
@@ -31,7 +31,7 @@ class CYXFlowOperator : public CYXOperator
 public:
     long GetOperandsNeeded() override { return kOperands; }
     long GetOperandsMaximum() override { return GetOperandsNeeded(); }
-    long VerifyOperands() override { return YXFlowCountRule(*this); }
+    long VerifyOperands() override { return YXVerifyOperandCount(*this); }
     EYXDataType GetReturnType() override { return eResult; }
     EYXDataType GetReturnClass() override { return eResult; }
 };
@@ -89,31 +89,37 @@ public:
     CYXElseOperator();
 };
 
-// 5011 "while": opens a loop whose do enters the body while the condition
-// holds.
-class CYXWhileOperator : public CYXFlowOperator<0, YXDT_VOID>
+// A loop opener: sets its block state (read by its do) and advances; a
+// boolean result is set true, the condition an always loop tests.
+long YXFlowOpenLoop(CYXOperator& op, long& pc, bool bState);
+
+template <bool bState, EYXDataType eResult>
+class CYXLoopOperator : public CYXFlowOperator<0, eResult>
+{
+public:
+    long DoOperation(long& pc) override { return YXFlowOpenLoop(*this, pc, bState); }
+};
+
+// 5011 "while": its do enters the body while the condition holds.
+class CYXWhileOperator : public CYXLoopOperator<true, YXDT_VOID>
 {
 public:
     CYXWhileOperator();
-    long DoOperation(long& pc) override;
 };
 
-// 5012 "until": opens a loop whose body runs once before the condition is
-// first tested, then while it fails.
-class CYXUntilOperator : public CYXFlowOperator<0, YXDT_VOID>
+// 5012 "until": the state stays false until the do's first pass, which
+// enters the body untested; then the body runs while the condition fails.
+class CYXUntilOperator : public CYXLoopOperator<false, YXDT_VOID>
 {
 public:
     CYXUntilOperator();
-    long DoOperation(long& pc) override;
 };
 
-// 5013 "always": opens an endless loop; its true result is the condition its
-// do tests.
-class CYXAlwaysOperator : public CYXFlowOperator<0, YXDT_BOOLEAN>
+// 5013 "always": an endless loop; its true result is what its do tests.
+class CYXAlwaysOperator : public CYXLoopOperator<true, YXDT_BOOLEAN>
 {
 public:
     CYXAlwaysOperator();
-    long DoOperation(long& pc) override;
 };
 
 // 5014 "do": enters the body when the condition equals the loop's expected

@@ -54,19 +54,14 @@ bool NotRule(unsigned char a, unsigned char)
 
 long YXCompareVerify(CYXOperator& op)
 {
-    if (op.m_lOperandCount < op.GetOperandsNeeded())
-        return kErrTooFewOperands;
-    if (op.m_lOperandCount > op.GetOperandsMaximum())
-        return kErrTooManyOperands;
-    if (op.m_lOperandsAssigned < op.m_lOperandCount)
-        return kErrTooFewOperands;
+    const long lCode = YXVerifyOperandCount(op);
+    if (lCode != kNoError)
+        return lCode;
     if (op.m_pResult == nullptr || op.m_pResult->GetValue(0, false) == nullptr)
         return kErrOutOfMemory;
     EYXDataType ePreviousClass = YXDT_NONE;
     for (long i = 0; i < op.m_lOperandsAssigned; i++) {
         const CYXDatum* pOperand = op.m_ppOperands[i];
-        if (pOperand == nullptr)
-            return kErrTooFewOperands;
         if (pOperand->IsUndeclared() || pOperand->GetDatumType() == YXDT_VOID)
             return kErrUndefinedVariable;
         if (IsOpaqueNumberType(pOperand->GetDatumType()))

@@ -3,14 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "YXAssignmentOperators.h"
-#include "YXOperatorFactory.h"
 
 #include "eval_paths.h"
+#include "operand_kinds.h"
 
 namespace {
 
@@ -159,55 +157,15 @@ TEST_F(Assignment, ComplexDivisionByTinyNumber)
 
 // ---- Operand kinds on datums --------------------------------------------------
 
-// R real, Z complex, S string, B boolean, V void, U undeclared, L label,
-// P string held by pointer, I int, D date, K read-only real.
-class AssignmentKinds : public ::testing::Test
+class AssignmentKinds : public OperandKinds
 {
-protected:
-    CYXDatum* Kind(char cKind)
-    {
-        static const struct
-        {
-            char cKind;
-            EYXDataType eType;
-        } kKinds[] = {{'R', YXDT_REAL},  {'Z', YXDT_COMPLEX}, {'S', YXDT_STRING}, {'B', YXDT_BOOLEAN},
-                      {'V', YXDT_VOID},  {'U', YXDT_NONE},    {'L', YXDT_LABEL},  {'P', YXDT_STRING_POINTER},
-                      {'I', YXDT_INT},   {'D', YXDT_DATE},    {'K', YXDT_REAL}};
-        m_datums.push_back(std::make_unique<CYXDatum>());
-        for (const auto& k : kKinds)
-            if (k.cKind == cKind)
-                m_datums.back()->SetDatumType(k.eType);
-        m_datums.back()->SetUndeclared(cKind == 'U');
-        m_datums.back()->SetReadOnly(cKind == 'K');
-        return m_datums.back().get();
-    }
-
-    long Verify(long lID, const char* szKinds)
-    {
-        m_operators.emplace_back(m_factory.GetOperator(lID));
-        CYXOperator* pOp = m_operators.back().get();
-        pOp->CreateOperandList(2);
-        for (long i = static_cast<long>(strlen(szKinds)) - 1; i >= 0; i--)
-            pOp->AssignOperand(Kind(szKinds[i]));
-        pOp->SetResultOperand(nullptr);
-        return pOp->VerifyOperands();
-    }
-
-    CYXOperatorFactory m_factory;
-    std::vector<std::unique_ptr<CYXDatum>> m_datums;
-    std::vector<std::unique_ptr<CYXOperator>> m_operators;
 };
 
 // A void operand is 3060; a label, a string held by pointer or an int is
 // 3090: no step ever reads a double from their narrower storage.
 TEST_F(AssignmentKinds, Verification)
 {
-    const struct
-    {
-        long lID;
-        const char* szKinds;
-        long lExpected;
-    } kCases[] = {
+    CheckKinds({
         {kOpAssign, "RR", kNoError},
         {kOpAssign, "RZ", kComplexOperandFound},
         {kOpAssign, "SS", kNoError},
@@ -222,8 +180,8 @@ TEST_F(AssignmentKinds, Verification)
         {kOpAssign, "IR", kErrTypeMismatch},
         {kOpAssign, "SP", kErrTypeMismatch},
         {kOpAssign, "PS", kErrTypeMismatch},
-        {kOpAssign, "R", kErrTooFewOperands},
-        {kOpAssign, "", kErrUndefinedVariable},
+        {kOpAssign, "R", kErrTooFewOperands, 2},
+        {kOpAssign, "", kErrUndefinedVariable, 2},
         {kOpAddAssign, "RR", kNoError},
         {kOpAddAssign, "ZR", kComplexOperandFound},
         {kOpAddAssign, "RS", kUseSubstituteOperator},
@@ -243,9 +201,7 @@ TEST_F(AssignmentKinds, Verification)
         {kOpConcatAssign, "SR", kErrTypeMismatch},
         {kOpConcatAssign, "PS", kErrTypeMismatch},
         {kOpConcatAssign, "VS", kErrUndefinedVariable},
-    };
-    for (const auto& c : kCases)
-        EXPECT_EQ(Verify(c.lID, c.szKinds), c.lExpected) << c.lID << " " << c.szKinds;
+    });
 }
 
 } // namespace

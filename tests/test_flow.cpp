@@ -3,14 +3,12 @@
 // with the context's last error and error callback.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "YXFlowControlOperators.h"
-#include "YXOperatorFactory.h"
 
 #include "eval_paths.h"
+#include "operand_kinds.h"
 
 namespace {
 
@@ -222,51 +220,28 @@ TEST_F(Flow, KeptExpressionRunsAgain)
 
 // ---- Operand kinds on datums --------------------------------------------------
 
-class FlowKinds : public ::testing::Test
+class FlowKinds : public OperandKinds
 {
-protected:
-    long Verify(long lID, EYXDataType eType, bool bUndeclared = false)
-    {
-        m_operators.emplace_back(m_factory.GetOperator(lID));
-        CYXOperator* pOp = m_operators.back().get();
-        m_datums.push_back(std::make_unique<CYXDatum>());
-        m_datums.back()->SetDatumType(eType);
-        m_datums.back()->SetUndeclared(bUndeclared);
-        pOp->CreateOperandList(1);
-        pOp->AssignOperand(m_datums.back().get());
-        pOp->SetResultOperand(nullptr);
-        return pOp->VerifyOperands();
-    }
-
-    CYXOperatorFactory m_factory;
-    std::vector<std::unique_ptr<CYXDatum>> m_datums;
-    std::vector<std::unique_ptr<CYXOperator>> m_operators;
 };
 
 // Conditions are booleans; seterror takes only numbers held as doubles.
 TEST_F(FlowKinds, Verification)
 {
-    const struct
-    {
-        long lID;
-        EYXDataType eType;
-        bool bUndeclared;
-        long lExpected;
-    } kCases[] = {
-        {kKwIf, YXDT_BOOLEAN, false, kNoError},
-        {kKwIf, YXDT_REAL, false, kErrNotBoolean},
-        {kKwDo, YXDT_NONE, true, kErrNotBoolean},
-        {kKwSetError, YXDT_REAL, false, kNoError},
-        {kKwSetError, YXDT_COMPLEX, false, kNoError},
-        {kKwSetError, YXDT_STRING, false, kErrNotNumber},
-        {kKwSetError, YXDT_LABEL, false, kErrNotNumber},
-        {kKwSetError, YXDT_INT, false, kErrNotNumber},
-        {kKwSetError, YXDT_VOID, false, kErrUndefinedVariable},
-        {kKwCase, YXDT_STRING, false, kNoError},
-        {kKwReturn, YXDT_BOOLEAN, false, kNoError},
-    };
-    for (const auto& c : kCases)
-        EXPECT_EQ(Verify(c.lID, c.eType, c.bUndeclared), c.lExpected) << c.lID << " " << c.eType;
+    CheckKinds({
+        {kKwIf, "B", kNoError},
+        {kKwIf, "R", kErrNotBoolean},
+        {kKwDo, "U", kErrNotBoolean},
+        {kKwSetError, "R", kNoError},
+        {kKwSetError, "Z", kNoError},
+        {kKwSetError, "S", kErrNotNumber},
+        {kKwSetError, "L", kErrNotNumber},
+        {kKwSetError, "I", kErrNotNumber},
+        {kKwSetError, "V", kErrUndefinedVariable},
+        {kKwSetError, "", kErrTooFewOperands, 1},
+        {kKwCase, "S", kNoError},
+        {kKwReturn, "B", kNoError},
+        {kKwExit, "R", kErrTooManyOperands},
+    });
 }
 
 } // namespace

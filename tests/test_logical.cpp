@@ -2,13 +2,10 @@
 // and values and errors through every evaluation path.
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <vector>
-
 #include "YXLogicalOperators.h"
-#include "YXOperatorFactory.h"
 
 #include "eval_paths.h"
+#include "operand_kinds.h"
 
 namespace {
 
@@ -97,52 +94,13 @@ TEST_F(Logical, BothOperandsAlwaysRun)
 
 // ---- Operand kinds on datums --------------------------------------------------
 
-// R real, Z complex, S string, B boolean, V void, U undeclared, L label,
-// P string held by pointer (both classed as numbers by the datum).
-class LogicalKinds : public ::testing::Test
+class LogicalKinds : public OperandKinds
 {
-protected:
-    CYXDatum* Kind(char cKind)
-    {
-        static const struct
-        {
-            char cKind;
-            EYXDataType eType;
-        } kKinds[] = {{'R', YXDT_REAL},  {'Z', YXDT_COMPLEX}, {'S', YXDT_STRING}, {'B', YXDT_BOOLEAN},
-                      {'V', YXDT_VOID},  {'U', YXDT_NONE},    {'L', YXDT_LABEL},  {'P', YXDT_STRING_POINTER}};
-        m_datums.push_back(std::make_unique<CYXDatum>());
-        for (const auto& k : kKinds)
-            if (k.cKind == cKind)
-                m_datums.back()->SetDatumType(k.eType);
-        m_datums.back()->SetUndeclared(cKind == 'U');
-        return m_datums.back().get();
-    }
-
-    long Verify(long lID, const char* szKinds)
-    {
-        m_operators.emplace_back(m_factory.GetOperator(lID));
-        CYXOperator* pOp = m_operators.back().get();
-        const long lCount = static_cast<long>(strlen(szKinds));
-        pOp->CreateOperandList(lCount);
-        for (long i = lCount - 1; i >= 0; i--)
-            pOp->AssignOperand(Kind(szKinds[i]));
-        pOp->SetResultOperand(nullptr);
-        return pOp->VerifyOperands();
-    }
-
-    CYXOperatorFactory m_factory;
-    std::vector<std::unique_ptr<CYXDatum>> m_datums;
-    std::vector<std::unique_ptr<CYXOperator>> m_operators;
 };
 
 TEST_F(LogicalKinds, Verification)
 {
-    const struct
-    {
-        long lID;
-        const char* szKinds;
-        long lExpected;
-    } kCases[] = {
+    CheckKinds({
         {kOpLess, "RR", kNoError},
         {kOpLess, "ZR", kNoError}, // complex operands do not make the expression complex
         {kOpEqual, "SS", kNoError},
@@ -161,9 +119,7 @@ TEST_F(LogicalKinds, Verification)
         {kOpOr, "BU", kErrUndefinedVariable},
         {kOpNot, "L", kErrTypeMismatch},
         {kOpNot, "BB", kErrTooManyOperands},
-    };
-    for (const auto& c : kCases)
-        EXPECT_EQ(Verify(c.lID, c.szKinds), c.lExpected) << c.lID << " " << c.szKinds;
+    });
 }
 
 } // namespace
