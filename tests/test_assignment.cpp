@@ -46,6 +46,10 @@ TEST_F(Assignment, Declarations)
         {"s = \"abc\"; s", Text("abc")},
         {"p = 1 < 2; p", Boolean(true)},
         {"a = u", kErrTooManySubstitutions}, // a name never defined as source
+        // the keyword leaves no target for "="; its reverted text "g global=5" does not convert
+        {"global g = 5; g", 5.0, true},
+        {"number a[3]; a[1] = 5; a[1] + a[0]", 5.0},
+        {"a[2] = 1", kErrNotLValue},         // an element of a name never declared
         {"s = \"ab\"; t = s; t $+= \"c\"; s", Text("ab")},
     });
 }
@@ -74,6 +78,15 @@ TEST_F(Assignment, Errors)
     });
 }
 
+// An assignment declares in the default scope, also after a scope keyword:
+// g is no global variable afterwards.
+TEST_F(Assignment, ScopeKeywordDoesNotScopeAssignment)
+{
+    EXPECT_EQ(yxEvalExpStrToNum("global g = 5; g"), 5.0);
+    yxEvalExpStr("g + 1");
+    EXPECT_EQ(yxGetLastErrorID(), kErrUndefinedVariable);
+}
+
 // A failing step changes nothing: x keeps its value after each failure.
 TEST_F(Assignment, FailureLeavesTarget)
 {
@@ -96,7 +109,18 @@ TEST_F(Assignment, Strings)
         {"\"ab\" $+= \"c\"", Text("abc")},
         {sFull.c_str(), Text(sExpected.c_str())},
         {sOver.c_str(), kErrOverflow},
+        {"string c[10]; c = \"abcdef\"; c $+= \"ghi\"", Text("abcdefghi")},
+        {"string c[10]; c = \"abcdef\"; c $+= \"ghij\"", kErrOverflow},
     });
+}
+
+// "=" passes texts through its result, which holds 255 characters, however
+// large the target.
+TEST_F(Assignment, AssignCutsTo255)
+{
+    const std::string sPart(200, 'a');
+    const std::string sText = "string b[500]; string c[500]; b $+= \"" + sPart + "\"; b $+= \"" + sPart + "\"; c = b; c";
+    CheckRows({{sText.c_str(), Text(std::string(255, 'a').c_str())}});
 }
 
 // "$+=" changes a string literal in place, so a kept expression that appends
@@ -121,6 +145,10 @@ TEST_F(Assignment, Exchange)
         {"a = 1; s = \"s\"; a <=> s", kErrTypeMismatch},
         {"a = 1; a <=> u", kErrTypeMismatch}, // a source never defined
         {"a = 1; a <=> 5", kErrNotLValue},
+        {"complex number z; n = 1; n <=> z", kErrTypeMismatch},
+        // each side is cut to its own capacity
+        {"string c[4]; s = \"abcdef\"; s <=> c; c", Text("abc")},
+        {"string c[4]; c = \"xy\"; s = \"abcdef\"; s <=> c; s", Text("xy")},
     });
 }
 
