@@ -2,7 +2,6 @@
 // declarations and errors through every evaluation path.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 
 #include "YXAssignmentOperators.h"
@@ -18,9 +17,6 @@ class Assignment : public EvalPaths
 
 SEvalExpected Text(const char* szValue) { return SEvalExpected::String(szValue); }
 SEvalExpected Boolean(bool bValue) { return SEvalExpected::Boolean(bValue); }
-
-// The imaginary unit as (-1)^0.5 computes it: cos and sin of pi/2.
-const double kUnitRe = std::cos(std::acos(-1.0) / 2);
 
 TEST_F(Assignment, ChainedAndCompound)
 {
@@ -145,29 +141,33 @@ TEST_F(Assignment, Exchange)
         {"a = 1; s = \"s\"; a <=> s", kErrTypeMismatch},
         {"a = 1; a <=> u", kErrTypeMismatch}, // a source never defined
         {"a = 1; a <=> 5", kErrNotLValue},
-        {"complex number z; n = 1; n <=> z", kErrTypeMismatch},
         // each side is cut to its own capacity
         {"string c[4]; s = \"abcdef\"; s <=> c; c", Text("abc")},
         {"string c[4]; c = \"xy\"; s = \"abcdef\"; s <=> c; s", Text("xy")},
     });
 }
 
-// In complex evaluation a complex source makes the target complex; a real
-// target of a real operation stays real; a real source clears a complex
-// target's imaginary part.
+// In complex evaluation a complex source makes the target complex (also
+// when it turns complex only at run time, as sqrt(-4) does); a real target of
+// a real operation stays real; a real source clears a complex target's
+// imaginary part.
 TEST_F(Assignment, ComplexValues)
 {
     yxSetAllowComplexResults(true);
     CheckRows({
-        {"a = 3; a = (-1)^0.5; a", SEvalExpected::Complex(kUnitRe, 1.0)},
-        {"z = (-1)^0.5; a = 2; a *= z; a", SEvalExpected::Complex(2 * kUnitRe, 2.0)},
-        {"z = (-1)^0.5; a = 2; a *= 2; a", 4.0},
-        {"z = (-1)^0.5; a = z; a = 5; a", SEvalExpected::Complex(5.0, 0.0)},
-        {"z = (-1)^0.5; w = 3; w += z; w", SEvalExpected::Complex(3.0, 1.0)},
-        {"z = (-1)^0.5 + 1; z %= 2; z", SEvalExpected::Complex(1.0, 1.0)},
-        {"z = (-1)^0.5 + 1; z /= 0", kErrDivisionByZero},
-        {"z = (-1)^0.5; a = 3; a <=> z; a", SEvalExpected::Complex(kUnitRe, 1.0)},
-        {"z = (-1)^0.5; a = 3; a <=> z; z", SEvalExpected::Complex(3.0, 0.0)},
+        {"a = 3; a = sqrt(-4); a", SEvalExpected::Complex(0.0, 2.0)},
+        {"z = (1 |_ 1); z = 5; z", SEvalExpected::Complex(5.0, 0.0)},
+        {"z = sqrt(-4); a = z; a = 5; a", SEvalExpected::Complex(5.0, 0.0)},
+        {"a = 2; a *= (0 |_ 1); a", SEvalExpected::Complex(0.0, 2.0)},
+        {"a = 2; a *= 2; z = (0 |_ 1); a", 4.0},
+        {"w = 3; w += (0 |_ 1); w", SEvalExpected::Complex(3.0, 1.0)},
+        {"z = (1 |_ 1); z -= (0 |_ 3); z", SEvalExpected::Complex(1.0, -2.0)},
+        {"z = (1 |_ 1); z %= 2; z", SEvalExpected::Complex(1.0, 1.0)},
+        {"z = (1 |_ 1); z /= 0", kErrDivisionByZero},
+        {"z = (1 |_ 1); z /= (0 |_ 0)", kErrDivisionByZero},
+        {"z = sqrt(-4); a = 3; a <=> z; a", SEvalExpected::Complex(0.0, 2.0)},
+        {"z = sqrt(-4); a = 3; a <=> z; z", SEvalExpected::Complex(3.0, 0.0)},
+        {"z = (1 |_ 1); n = 1; n <=> z", kErrTypeMismatch},
     });
 }
 
@@ -177,7 +177,7 @@ TEST_F(Assignment, ComplexDivisionByTinyNumber)
 {
     yxSetAllowComplexResults(true);
     double dImag = 0.0;
-    const double dReal = yxEvalExpStrToComp("z = (-1)^0.5 + 1; z /= 1E-170; z", &dImag);
+    const double dReal = yxEvalExpStrToComp("x = (1 |_ 1); x /= 1E-170; x", &dImag);
     EXPECT_EQ(yxGetLastErrorID(), 0);
     EXPECT_NEAR(dReal, 1E170, 1E156);
     EXPECT_NEAR(dImag, 1E170, 1E156);

@@ -56,10 +56,11 @@ TEST_F(Logical, ComplexBySignedModulus)
 {
     yxSetAllowComplexResults(true);
     CheckRows({
-        {"(-1)^0.5 == 1", True()},
-        {"(-1)^0.5 == -1", False()},
-        {"(-1)^0.5 > 0.5", True()},
-        {"(-1)^0.5 * -1 < 0", True()},
+        {"(3 |_ 4) == 5", True()},
+        {"(3 |_ 4) == (4 |_ 3)", True()},
+        {"(-3 |_ 4) < -4", True()},
+        {"(-3 |_ 4) == 5", False()},
+        {"sqrt(-4) > 1", True()},
     });
 }
 
