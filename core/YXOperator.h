@@ -114,10 +114,16 @@ inline long YXStepFinish(long lCode, long& pc)
     return lCode == kNoError ? YXStepDone(pc) : lCode;
 }
 
-// The operand count every verification starts from: fewer operands than
-// needed, or an unfilled or empty slot, is kErrTooFewOperands; more than the
-// maximum kErrTooManyOperands.
-inline long YXVerifyOperandCount(CYXOperator& op)
+// Value part 0 of a datum whose storage holds doubles (the real part of a
+// complex one), read and written in place.
+inline double& YXRealPart(CYXDatum* pDatum)
+{
+    return *static_cast<double*>(pDatum->GetValue(0, false));
+}
+
+// The operand count rule: fewer operands than needed, or a slot left
+// unfilled or empty, is 3190; more than the maximum is 3200.
+inline long YXOperandCountRule(CYXOperator& op)
 {
     if (op.m_lOperandCount < op.GetOperandsNeeded())
         return kErrTooFewOperands;
@@ -129,24 +135,6 @@ inline long YXVerifyOperandCount(CYXOperator& op)
         if (op.m_ppOperands[i] == nullptr)
             return kErrTooFewOperands;
     return kNoError;
-}
-
-// Value part 0 of a datum whose storage holds doubles (the real part of a
-// complex one), read and written in place.
-inline double& YXRealPart(CYXDatum* pDatum)
-{
-    return *static_cast<double*>(pDatum->GetValue(0, false));
-}
-
-// The operand count rule: fewer operands than needed, or a slot left
-// unfilled, is 3190; more than the maximum is 3200.
-inline long YXOperandCountRule(CYXOperator& op)
-{
-    if (op.m_lOperandCount < op.GetOperandsNeeded())
-        return kErrTooFewOperands;
-    if (op.m_lOperandCount > op.GetOperandsMaximum())
-        return kErrTooManyOperands;
-    return op.m_lOperandsAssigned < op.m_lOperandCount ? kErrTooFewOperands : kNoError;
 }
 
 #endif

@@ -79,7 +79,7 @@ constexpr SYXNumericRule kStepRule = {kErrNotNumber, false, true};
 // kErrOutOfMemory.
 long VerifyNumeric(CYXOperator& op, const SYXNumericRule& rule)
 {
-    const long lCount = YXVerifyOperandCount(op);
+    const long lCount = YXOperandCountRule(op);
     if (lCount != kNoError)
         return lCount;
     if (op.m_pResult == nullptr || op.m_pResult->GetValue(0, false) == nullptr)

@@ -29,7 +29,7 @@ inline bool IsSelect(const CYXOperator* pOp)
 
 long YXFlowConditionRule(CYXOperator& op)
 {
-    const long lCode = YXVerifyOperandCount(op);
+    const long lCode = YXOperandCountRule(op);
     if (lCode != kNoError)
         return lCode;
     CYXDatum* pCondition = op.m_ppOperands[0];
@@ -40,7 +40,7 @@ long YXFlowConditionRule(CYXOperator& op)
 
 long YXFlowLabelRule(CYXOperator& op)
 {
-    const long lCode = YXVerifyOperandCount(op);
+    const long lCode = YXOperandCountRule(op);
     if (lCode != kNoError)
         return lCode;
     CYXDatum* pName = op.m_ppOperands[0];
@@ -199,7 +199,7 @@ CYXSetErrorOperator::CYXSetErrorOperator() { SetClassTag(kTagCYXSetErrorOperator
 // The id is read as a double, so only operands held as doubles are taken.
 long CYXSetErrorOperator::VerifyOperands()
 {
-    const long lCode = YXVerifyOperandCount(*this);
+    const long lCode = YXOperandCountRule(*this);
     if (lCode != kNoError)
         return lCode;
     CYXDatum* pOperand = m_ppOperands[0];

@@ -10,7 +10,7 @@
 // clause counters they read and write at run time. None has a complex step
 // of its own: flow control runs the same in real and complex evaluation.
 
-// Every class checks its operand count (YXVerifyOperandCount); the operands
+// Every class checks its operand count (YXOperandCountRule); the operands
 // of case and return may be of any type.
 // Condition rule (if, unless, do): the count, then a boolean operand
 // with storage (3170 otherwise, also for an undeclared name).
@@ -31,7 +31,7 @@ class CYXFlowOperator : public CYXOperator
 public:
     long GetOperandsNeeded() override { return kOperands; }
     long GetOperandsMaximum() override { return GetOperandsNeeded(); }
-    long VerifyOperands() override { return YXVerifyOperandCount(*this); }
+    long VerifyOperands() override { return YXOperandCountRule(*this); }
     EYXDataType GetReturnType() override { return eResult; }
     EYXDataType GetReturnClass() override { return eResult; }
 };

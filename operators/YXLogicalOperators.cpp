@@ -54,7 +54,7 @@ bool NotRule(unsigned char a, unsigned char)
 
 long YXCompareVerify(CYXOperator& op)
 {
-    const long lCode = YXVerifyOperandCount(op);
+    const long lCode = YXOperandCountRule(op);
     if (lCode != kNoError)
         return lCode;
     if (op.m_pResult == nullptr || op.m_pResult->GetValue(0, false) == nullptr)
