@@ -1,5 +1,5 @@
 // Evaluation speed: a kept expression run again and again by each resolver,
-// a small loop program, and the one-shot road from text to result. A case
+// a loop program of a million iterations, and the one-shot road from text to result. A case
 // whose operators the engine cannot build yet reports that and is skipped.
 //
 // Programs built by hand (BM_ResolverOnly) need no operator family: they time
@@ -26,8 +26,10 @@ namespace
 {
 const char kArithmetic[] = "(a+b)*(c-d)/e";
 const double kArithmeticValue = (1.5 + 2.5) * (7.0 - 3.0) / 2.0;
-const char kLoop[] = "i = 0; s = 0; while (i < 100) do s = s + i; i = i + 1; next; s";
-const double kLoopValue = 4950.0;
+// A loop of 1,000,000 iterations: assignment, comparison and flow control.
+const long kLoopIterations = 1000000;
+const char kLoop[] = "i = 0; s = 0; while (i < 1000000) do s = s + i; i = i + 1; next; s";
+const double kLoopValue = 499999500000.0;
 
 // An initialised context holding the global variables a to e.
 class CBenchContext
@@ -124,9 +126,9 @@ void BM_LoopProgram(benchmark::State& state)
     UseResolver(context, *pExpression, static_cast<int>(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(pExpression->Resolve());
-    state.SetItemsProcessed(state.iterations() * 100);
+    state.SetItemsProcessed(state.iterations() * kLoopIterations);
 }
-BENCHMARK(BM_LoopProgram)->ArgName("resolver")->Arg(1)->Arg(2);
+BENCHMARK(BM_LoopProgram)->ArgName("resolver")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // Text in, result out: conversion, build without optimisation, one run.
 void BM_OneShot(benchmark::State& state)

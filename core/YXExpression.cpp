@@ -220,8 +220,10 @@ long CYXExpression::CBuilder::AddOperator(const SElement& element)
         if (lError != 0)
             return lError;
     }
+    // A keyword without operands whose result is void (a scope or complexity
+    // keyword, a loop opener) leaves no value: "global x = 5" assigns to x.
     CYXDatum* pResult = m_rExpr.m_ppOperators[lIndex]->m_pResult;
-    if (pResult != nullptr)
+    if (pResult != nullptr && !(lCount == 0 && pResult->GetDatumType() == YXDT_VOID))
         m_vStack.push_back(pResult);
     return 0;
 }
@@ -926,15 +928,17 @@ private:
     }
 
     // A clause (then, else, do, case, default) becomes the block's pending
-    // clause, after the previous one has been pointed at it.
-    void NextClause(long i, bool bChainPrevious)
+    // clause, after the previous one has been pointed at lEntry (the clause
+    // itself, or where its value starts to be computed).
+    void NextClause(long i, bool bChainPrevious, long lEntry)
     {
         Join(i, Block());
         Op(i)->SetSkipLink(-1);
         if (bChainPrevious && Pending() != -1)
-            Op(Pending())->SetSkipLink(i);
+            Op(Pending())->SetSkipLink(lEntry);
         Pending() = i;
     }
+    void NextClause(long i, bool bChainPrevious) { NextClause(i, bChainPrevious, i); }
 
     // Closes the current block at i: the opener and its pending clause jump to
     // lTarget.
@@ -949,6 +953,7 @@ private:
     }
 
     bool LinkOne(long i);
+    long ValueStart(long i) const;
     void Settle();
     bool MatchGotos();
 
@@ -1025,7 +1030,7 @@ bool CLinker::LinkOne(long i)
         if (BlockRole() != kRoleSelect)
             return false;
         Op(Block())->m_lClauseCount++;
-        NextClause(i, true);
+        NextClause(i, true, ValueStart(i));
         return true;
     case kRoleDefault:
         if (BlockRole() != kRoleSelect || Op(Block())->m_lFalseLink != -1)
@@ -1049,6 +1054,31 @@ bool CLinker::LinkOne(long i)
         return true;
     }
     return true;
+}
+
+// The first operator that computes operand 0 of operator i, i itself when
+// the operand is a literal or a variable. An operand's operators are the run
+// just before its reader, each one's result feeding a later one; a clause
+// that skips to a computed case value enters there, so the value is computed
+// in every run.
+long CLinker::ValueStart(long i) const
+{
+    std::vector<const CYXDatum*> vNeeded;
+    const CYXOperator* pReader = Op(i);
+    for (long k = 0; k < pReader->m_lOperandsAssigned; k++)
+        vNeeded.push_back(pReader->GetOperandByIndex(k));
+    long lStart = i;
+    for (long j = i - 1; j >= 0 && Op(j) != nullptr && Op(j)->m_bOwnsResult; j--)
+    {
+        const auto it = std::find(vNeeded.begin(), vNeeded.end(), Op(j)->m_pResult);
+        if (it == vNeeded.end())
+            break;
+        vNeeded.erase(it);
+        for (long k = 0; k < Op(j)->m_lOperandsAssigned; k++)
+            vNeeded.push_back(Op(j)->GetOperandByIndex(k));
+        lStart = j;
+    }
+    return lStart;
 }
 
 // A break takes its opener's final SkipLink (a loop's: after its next; a

@@ -1,5 +1,7 @@
 #include "YXOperator.h"
 
+#include "YXExpression.h"
+
 #include <cstdlib>
 #include <new>
 
@@ -100,6 +102,14 @@ EYXDataType CYXOperator::GetTypeClass(EYXDataType eType)
     default:
         return YXDT_NUMBER;
     }
+}
+
+CYXExpression* CYXOperator::GetOwningExpression() const
+{
+    CYXLinkedObject* pParent = GetParentObject();
+    if (pParent == nullptr || !pParent->HasClassTag(kTagCYXExpression))
+        return nullptr;
+    return static_cast<CYXExpression*>(pParent);
 }
 
 // True when the operand's type can stand where the class is expected. A

@@ -6,6 +6,8 @@
 #include "YXErrors.h"
 #include "YXOperatorIDs.h"
 
+class CYXExpression;
+
 // An operator returns 0 on success, an error id, or one of the signal codes
 // of EYXError: kNeedComplexMode, kNormalExit, kUseSubstituteOperator (replace
 // me by m_lSubstituteID), kSkipAndReverify, kSkipAndReoptimize and
@@ -59,6 +61,9 @@ public:
     // The class an operator groups a type under: strings 19, date and time
     // 22, objects 25, pointers 26, every other type (booleans included) 18.
     static EYXDataType GetTypeClass(EYXDataType eType);
+    // The expression that owns the operator (its parent), null when the
+    // operator stands alone.
+    CYXExpression* GetOwningExpression() const;
 
     void SetTopLink(long lIndex) { m_lTopLink = lIndex; }
     void SetSkipLink(long lIndex) { m_lSkipLink = lIndex; }
@@ -111,14 +116,19 @@ inline long YXStepFinish(long lCode, long& pc) { return lCode == kNoError ? YXSt
 inline double& YXRealPart(CYXDatum* pDatum) { return *static_cast<double*>(pDatum->GetValue(0, false)); }
 
 // The operand count rule: fewer operands than needed, or a slot left
-// unfilled, is 3190; more than the maximum is 3200.
+// unfilled or empty, is 3190; more than the maximum is 3200.
 inline long YXOperandCountRule(CYXOperator& op)
 {
     if (op.m_lOperandCount < op.GetOperandsNeeded())
         return kErrTooFewOperands;
     if (op.m_lOperandCount > op.GetOperandsMaximum())
         return kErrTooManyOperands;
-    return op.m_lOperandsAssigned < op.m_lOperandCount ? kErrTooFewOperands : kNoError;
+    if (op.m_lOperandsAssigned < op.m_lOperandCount)
+        return kErrTooFewOperands;
+    for (long i = 0; i < op.m_lOperandsAssigned; i++)
+        if (op.m_ppOperands[i] == nullptr)
+            return kErrTooFewOperands;
+    return kNoError;
 }
 
 #endif

@@ -3,9 +3,12 @@
 #include <new>
 
 #include "YXArithmeticOperators.h"
+#include "YXAssignmentOperators.h"
 #include "YXBitwiseOperators.h"
 #include "YXConstantOperators.h"
 #include "YXExecutor.h"
+#include "YXFlowControlOperators.h"
+#include "YXLogicalOperators.h"
 #include "YXMathOperators.h"
 #include "YXModeOperators.h"
 #include "YXOpInfo.h"
@@ -200,6 +203,58 @@ const SYXOperatorClassRow kOperatorClassTable[] = {
     {kOpEuler, YXNewOperator<CYXEulerOperator>},
     {kOpLast, YXNewOperator<CYXLastResultOperator>},
     {kOpNumericConstant, YXNewOperator<CYXNumericConstantOperator>},
+    // Assignment
+    {kOpAssign, YXNewOperator<CYXAssignOperator>},
+    {kOpAddAssign, YXNewOperator<CYXAddAssignOperator>},
+    {kOpSubtractAssign, YXNewOperator<CYXSubAssignOperator>},
+    {kOpMultiplyAssign, YXNewOperator<CYXMultAssignOperator>},
+    {kOpDivideAssign, YXNewOperator<CYXDivAssignOperator>},
+    {kOpModuloAssign, YXNewOperator<CYXModAssignOperator>},
+    {kOpConcatAssign, YXNewOperator<CYXAppendOperator>},
+    {kOpExchange, YXNewOperator<CYXExchangeAssignOperator>},
+    // Logical and comparison
+    {kOpOr, YXNewOperator<CYXOrOperator>},
+    {kOpOrWord, YXNewOperator<CYXOrOperator>},
+    {kOpXor, YXNewOperator<CYXExOrOperator>},
+    {kOpXorWord, YXNewOperator<CYXExOrOperator>},
+    {kOpAnd, YXNewOperator<CYXAndOperator>},
+    {kOpAndWord, YXNewOperator<CYXAndOperator>},
+    {kOpEqual, YXNewOperator<CYXEqualOperator>},
+    {kOpNotEqual, YXNewOperator<CYXNotEqualOperator>},
+    {kOpNotEqualAlt, YXNewOperator<CYXNotEqualOperator>},
+    {kOpLess, YXNewOperator<CYXLessThanOperator>},
+    {kOpGreater, YXNewOperator<CYXGreaterThanOperator>},
+    {kOpLessEqual, YXNewOperator<CYXLTEqualOperator>},
+    {kOpGreaterEqual, YXNewOperator<CYXGTEqualOperator>},
+    {kOpNot, YXNewOperator<CYXNotOperator>},
+    {kOpNotWord, YXNewOperator<CYXNotOperator>},
+    {kOpNotTight, YXNewOperator<CYXNotOperator>},
+    {kOpNotWordTight, YXNewOperator<CYXNotOperator>},
+    // Flow control
+    {kKwIf, YXNewOperator<CYXIfOperator>},
+    {kKwUnless, YXNewOperator<CYXUnlessOperator>},
+    {kKwThen, YXNewOperator<CYXThenOperator>},
+    {kKwElse, YXNewOperator<CYXElseOperator>},
+    {kKwWhile, YXNewOperator<CYXWhileOperator>},
+    {kKwUntil, YXNewOperator<CYXUntilOperator>},
+    {kKwAlways, YXNewOperator<CYXAlwaysOperator>},
+    {kKwDo, YXNewOperator<CYXDoOperator>},
+    {kKwEnd, YXNewOperator<CYXEndOperator>},
+    {kKwNext, YXNewOperator<CYXNextOperator>},
+    {kKwGoto, YXNewOperator<CYXGotoOperator>},
+    {kKwLabel, YXNewOperator<CYXLabelOperator>},
+    {kKwSelect, YXNewOperator<CYXSelectOperator>},
+    {kKwCase, YXNewOperator<CYXCaseOperator>},
+    {kKwDefault, YXNewOperator<CYXDefaultOperator>},
+    {kKwWhen, YXNewOperator<CYXSelectOperator>},
+    {kKwIs, YXNewOperator<CYXCaseOperator>},
+    {kKwOtherwise, YXNewOperator<CYXDefaultOperator>},
+    {kKwBreak, YXNewOperator<CYXBreakOperator>},
+    {kKwContinue, YXNewOperator<CYXContinueOperator>},
+    {kKwReturn, YXNewOperator<CYXReturnOperator>},
+    {kKwExit, YXNewOperator<CYXExitOperator>},
+    {kKwSetError, YXNewOperator<CYXSetErrorOperator>},
+    {kKwClearError, YXNewOperator<CYXClearErrorOperator>},
     {0, nullptr},
 };
 

@@ -70,20 +70,15 @@ constexpr SYXNumericRule kStepRule = {kErrNotNumber, false, true};
 // kErrOutOfMemory.
 long VerifyNumeric(CYXOperator& op, const SYXNumericRule& rule)
 {
-    if (op.m_lOperandCount < op.GetOperandsNeeded())
-        return kErrTooFewOperands;
-    if (op.m_lOperandCount > op.GetOperandsMaximum())
-        return kErrTooManyOperands;
-    if (op.m_lOperandsAssigned < op.m_lOperandCount)
-        return kErrTooFewOperands;
+    const long lCount = YXOperandCountRule(op);
+    if (lCount != kNoError)
+        return lCount;
     if (op.m_pResult == nullptr || op.m_pResult->GetValue(0, false) == nullptr)
         return kErrOutOfMemory;
     bool bComplex = false;
     bool bReadOnly = false;
     for (long i = 0; i < op.m_lOperandsAssigned; i++) {
         CYXDatum* pOperand = op.m_ppOperands[i];
-        if (pOperand == nullptr)
-            return kErrTooFewOperands;
         const EYXDataType eType = pOperand->GetDatumType();
         if (pOperand->IsUndeclared() || eType == YXDT_VOID)
             return kErrUndefinedVariable;

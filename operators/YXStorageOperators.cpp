@@ -14,14 +14,6 @@ inline bool IsNumber(EYXDataType eType)
 
 } // namespace
 
-CYXExpression* YXOwningExpression(CYXOperator& op)
-{
-    CYXLinkedObject* pParent = op.GetParentObject();
-    if (pParent == nullptr || !pParent->HasClassTag(kTagCYXExpression))
-        return nullptr;
-    return static_cast<CYXExpression*>(pParent);
-}
-
 // An undeclared name takes the type and is entered in the pending scope. An
 // untyped index result stands for an array not declared yet: typing the
 // proxy types the array it views, which is then entered. Any other operand
@@ -34,7 +26,7 @@ long YXDeclareOperand(CYXOperator& op, EYXDataType eType)
     CYXDatum* pOperand = op.m_ppOperands[0];
     if (pOperand == nullptr)
         return kErrTooFewOperands;
-    CYXExpression* pExpression = YXOwningExpression(op);
+    CYXExpression* pExpression = op.GetOwningExpression();
     if (pOperand->IsUndeclared()) {
         pOperand->SetDatumType(eType);
         if (pExpression != nullptr)
@@ -64,7 +56,7 @@ long CYXDeclarationKeyword<cLetter, bComplexity>::VerifyOperands()
     const long lCode = YXOperandCountRule(*this);
     if (lCode != kNoError)
         return lCode;
-    CYXExpression* pExpression = YXOwningExpression(*this);
+    CYXExpression* pExpression = GetOwningExpression();
     if (pExpression != nullptr) {
         if (bComplexity)
             pExpression->SetNextSymbolComplexity(cLetter);
@@ -100,7 +92,7 @@ long CYXNumberOperator::VerifyOperands()
     const long lCode = YXOperandCountRule(*this);
     if (lCode != kNoError)
         return lCode;
-    CYXExpression* pExpression = YXOwningExpression(*this);
+    CYXExpression* pExpression = GetOwningExpression();
     return YXDeclareOperand(*this, pExpression != nullptr ? pExpression->GetNextNumericSymbolDataType()
                                                           : YXDT_REAL);
 }
@@ -161,7 +153,7 @@ long CYXArrayIndexOperator::VerifyOperands()
     if (eType == YXDT_VOID || eType == YXDT_NONE)
         return kNoError;
     pArray->SetDatumType(eType);
-    if (CYXExpression* pExpression = YXOwningExpression(*this))
+    if (CYXExpression* pExpression = GetOwningExpression())
         pExpression->ConfirmSymbol(pArray);
     return kNoError;
 }

@@ -13,8 +13,6 @@ class CYXExpression;
 // its extents; afterwards indices select an element, which the operator's
 // result (a proxy of the array) then reads and writes in place.
 
-// The expression that owns an operator (its parent), null when there is none.
-CYXExpression* YXOwningExpression(CYXOperator& op);
 // Declares operand 0 with type eType in the pending scope (see the type
 // keywords below).
 long YXDeclareOperand(CYXOperator& op, EYXDataType eType);
