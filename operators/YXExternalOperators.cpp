@@ -152,10 +152,17 @@ CYXExpression* CYXUserDefinedOperator::BuildBody()
     return pBody;
 }
 
+// The operands bound as parameters belong to the owning expression, which
+// destroys the operators that made them before this one: the body forgets
+// them (comparing addresses only) so that its destruction never reads them.
 void CYXUserDefinedOperator::DeleteBody(CYXExpression*& pBody)
 {
     if (pBody == nullptr)
         return;
+    for (long i = 0; i < pBody->m_lOperandCount && pBody->m_ppOperands != nullptr; ++i)
+        for (long k = 0; k < m_lOperandsAssigned; ++k)
+            if (pBody->m_ppOperands[i] == m_ppOperands[k])
+                pBody->m_ppOperands[i] = nullptr;
     ReleaseChildObject(pBody);
     delete pBody;
     pBody = nullptr;
