@@ -12,6 +12,7 @@
 #include "YXClassTags.h"
 #include "YXExecutor.h"
 #include "YXExpression.h"
+#include "YXExternalOperators.h"
 #include "YXLinkedObject.h"
 #include "YXThreadInfo.h"
 #include "YXVersion.h"
@@ -1422,4 +1423,134 @@ bool yxIsVarHandle(unsigned long long ullHandle)
 bool yxIsArrayHandle(unsigned long long ullHandle)
 {
     return uWithPrimary(false, [=](CYXExecutor* p) { return p->IsArrayHandle(ullHandle); });
+}
+
+// User-defined operators ------------------------------------------------------------------
+// Without a context each reports 0, as the executor does on success.
+
+long yxDefineExpOp(char cScope, const char* szName, const char* szFix, const char* szReturnType,
+                   const char* szParameters, const char* szPrecedenceToken, const char* szBody)
+{
+    return uWithContext(0L, [=](CYXExecutor* p) {
+        return p->DefineOperator(cScope, szName, szFix, szReturnType, szParameters, szPrecedenceToken, szBody);
+    });
+}
+
+long yxDefineExpOpStr(char cScope, const char* szName, const char* szBody)
+{
+    return uWithContext(0L, [=](CYXExecutor* p) { return p->DefineOperator(cScope, szName, szBody); });
+}
+
+long yxReadExpOp(char cScope, const char* szName, const char* szFix, const char* szReturnType,
+                 const char* szParameters, const char* szPrecedenceToken, const char* szPath)
+{
+    return uWithContext(0L, [=](CYXExecutor* p) {
+        return p->ReadOperator(cScope, szName, szFix, szReturnType, szParameters, szPrecedenceToken, szPath);
+    });
+}
+
+long yxReadExpOpStr(char cScope, const char* szName, const char* szPath)
+{
+    return uWithContext(0L, [=](CYXExecutor* p) { return p->ReadOperator(cScope, szName, szPath); });
+}
+
+long yxLinkCallbackOp(char cScope, const char* szName, const char* szFix, const char* szReturnType,
+                      const char* szParameters, const char* szPrecedenceToken, long (*pCallback)(unsigned long long))
+{
+    return uWithContext(0L, [=](CYXExecutor* p) {
+        return p->AttachOperator(cScope, szName, szFix, szReturnType, szParameters, szPrecedenceToken, pCallback);
+    });
+}
+
+long yxDeleteOp(char cScope, const char* szName)
+{
+    return uWithContext(0L, [=](CYXExecutor* p) { return p->DeleteOperator(cScope, szName); });
+}
+
+// Callback parameters and result -------------------------------------------------------------
+
+namespace
+{
+// Runs an accessor on the callback operator a handle names; the failure value
+// when the handle names no object or an object of another class.
+template <typename R, typename F>
+R uWithCallback(unsigned long long ullHandle, R failure, F fAccessor)
+{
+    CYXLinkedObject* pObject = CYXLinkedObject::GetObject(ullHandle);
+    if (pObject == nullptr || !pObject->HasClassTag(kTagCYXCallbackOperator))
+        return failure;
+    return fAccessor(static_cast<CYXCallbackOperator*>(pObject));
+}
+} // namespace
+
+double yxGetNumParm(unsigned long long ullHandle, long lIndex)
+{
+    return uWithCallback(ullHandle, 0.0, [=](CYXCallbackOperator* p) { return YXU_GetNumericParameter(p, lIndex); });
+}
+
+double yxGetRealParm(unsigned long long ullHandle, long lIndex)
+{
+    return uWithCallback(ullHandle, 0.0, [=](CYXCallbackOperator* p) { return YXU_GetRealParameter(p, lIndex); });
+}
+
+double yxGetImagParm(unsigned long long ullHandle, long lIndex)
+{
+    return uWithCallback(ullHandle, 0.0,
+                         [=](CYXCallbackOperator* p) { return YXU_GetImaginaryParameter(p, lIndex); });
+}
+
+bool yxGetBoolParm(unsigned long long ullHandle, long lIndex)
+{
+    return uWithCallback(ullHandle, false, [=](CYXCallbackOperator* p) { return YXU_GetBooleanParameter(p, lIndex); });
+}
+
+char* yxGetStrParm(unsigned long long ullHandle, long lIndex)
+{
+    return uWithCallback<char*>(ullHandle, nullptr,
+                                [=](CYXCallbackOperator* p) { return YXU_GetStringParameter(p, lIndex); });
+}
+
+char yxGetParmType(unsigned long long ullHandle, long lIndex)
+{
+    return uWithCallback(ullHandle, 'X', [=](CYXCallbackOperator* p) { return YXU_GetParameterType(p, lIndex); });
+}
+
+char* yxGetParmSig(unsigned long long ullHandle)
+{
+    return uWithCallback<char*>(ullHandle, nullptr, [](CYXCallbackOperator* p) { return YXU_GetParameterSignature(p); });
+}
+
+long yxGetParmCount(unsigned long long ullHandle)
+{
+    return uWithCallback(ullHandle, 0L, [](CYXCallbackOperator* p) { return YXU_GetParameterCount(p); });
+}
+
+long yxSetNumResult(unsigned long long ullHandle, double dValue)
+{
+    return uWithCallback(ullHandle, static_cast<long>(kErrNotFound),
+                         [=](CYXCallbackOperator* p) { return YXU_SetNumericResult(p, dValue); });
+}
+
+long yxSetRealResult(unsigned long long ullHandle, double dValue)
+{
+    return uWithCallback(ullHandle, static_cast<long>(kErrNotFound),
+                         [=](CYXCallbackOperator* p) { return YXU_SetRealResult(p, dValue); });
+}
+
+long yxSetImagResult(unsigned long long ullHandle, double dValue)
+{
+    return uWithCallback(ullHandle, static_cast<long>(kErrNotFound),
+                         [=](CYXCallbackOperator* p) { return YXU_SetImaginaryResult(p, dValue); });
+}
+
+long yxSetBoolResult(unsigned long long ullHandle, bool bValue)
+{
+    return uWithCallback(ullHandle, static_cast<long>(kErrNotFound),
+                         [=](CYXCallbackOperator* p) { return YXU_SetBooleanResult(p, bValue); });
+}
+
+long yxSetStrResult(unsigned long long ullHandle, const char* szText)
+{
+    return uWithCallback(ullHandle, static_cast<long>(kErrNotFound),
+                         [=](CYXCallbackOperator* p) { return YXU_SetStringResult(p, szText); });
 }

@@ -49,7 +49,32 @@ YX_EXPORT double YXU_ComplexArg(double dReal, double dImag);
 YX_EXPORT double YXU_ComplexLogAbs(double dReal, double dImag);
 YX_EXPORT void YXU_ComplexReciprocal(double* pdReal, double* pdImag);
 
-// The YXU_ callback accessors go in a section of their own.
+// ---------------------------------------------------------------------------
+// YXU_ callback accessors: what a host function linked with yxLinkCallbackOp
+// uses, by way of the yx...Parm and yx...Result functions, to read the
+// operands of its operator and set its result. They work only while that
+// host function runs; otherwise they give their failure value (0, 0.0, 'X',
+// false, null, or 3220 for the setters). An index counts from 0. A getter
+// records 3190 (bad index) or 3090 (wrong type) as the last error of the
+// context that evaluates; a setter returns 0 or 3090 and records nothing.
+// Numbers are read and set only on real and complex types.
+// ---------------------------------------------------------------------------
+class CYXCallbackOperator;
+YX_EXPORT long YXU_GetParameterCount(CYXCallbackOperator* pOperator);
+YX_EXPORT char YXU_GetParameterType(CYXCallbackOperator* pOperator, long lIndex);
+YX_EXPORT char* YXU_GetParameterSignature(CYXCallbackOperator* pOperator);
+YX_EXPORT double YXU_GetNumericParameter(CYXCallbackOperator* pOperator, long lIndex);
+YX_EXPORT double YXU_GetRealParameter(CYXCallbackOperator* pOperator, long lIndex);
+YX_EXPORT double YXU_GetImaginaryParameter(CYXCallbackOperator* pOperator, long lIndex);
+YX_EXPORT bool YXU_GetBooleanParameter(CYXCallbackOperator* pOperator, long lIndex);
+YX_EXPORT char* YXU_GetStringParameter(CYXCallbackOperator* pOperator, long lIndex);
+YX_EXPORT long YXU_SetNumericResult(CYXCallbackOperator* pOperator, double dValue);
+YX_EXPORT long YXU_SetRealResult(CYXCallbackOperator* pOperator, double dValue);
+YX_EXPORT long YXU_SetImaginaryResult(CYXCallbackOperator* pOperator, double dValue);
+YX_EXPORT long YXU_SetBooleanResult(CYXCallbackOperator* pOperator, bool bValue);
+// A null text sets the empty string; a fixed-capacity string keeps at most
+// its capacity less one characters.
+YX_EXPORT long YXU_SetStringResult(CYXCallbackOperator* pOperator, const char* szText);
 #endif // __cplusplus
 
 // ---------------------------------------------------------------------------
@@ -278,6 +303,50 @@ YX_EXPORT bool yxSetStrArrayElementByHandle(unsigned long long ullHandle, const 
 YX_EXPORT char yxGetVarTypeByHandle(unsigned long long ullHandle);
 YX_EXPORT bool yxIsVarHandle(unsigned long long ullHandle);
 YX_EXPORT bool yxIsArrayHandle(unsigned long long ullHandle);
+
+// User-defined operators, in the caller's current context ------------------------
+// Scope 'C' defines in the list every context shares, any other letter in the
+// context's own list. Fix words: "prefix", "infix", "postfix", "nofix".
+// Return words: "number", "complex", "string", "boolean", "void". Parameters:
+// "type name" items separated by the list separator (',', or ';' with the comma
+// radix mark), type words "number", "string", "boolean"; null for none. A
+// callback may instead give counts: "[type] min[-max]", at most 32 operands.
+// The precedence token names an operator whose precedence the new one takes.
+// Each returns 0 or an error id (0 also when the caller has no context).
+YX_EXPORT long yxDefineExpOp(char cScope, const char* szName, const char* szFix, const char* szReturnType,
+                             const char* szParameters, const char* szPrecedenceToken, const char* szBody);
+// The body of an operator declared with a null body; the body may call it.
+YX_EXPORT long yxDefineExpOpStr(char cScope, const char* szName, const char* szBody);
+// As the two above, with the body read whole from a regular file of at most
+// 1 MiB (3220 when it cannot be read, 3100 when it is larger).
+YX_EXPORT long yxReadExpOp(char cScope, const char* szName, const char* szFix, const char* szReturnType,
+                           const char* szParameters, const char* szPrecedenceToken, const char* szPath);
+YX_EXPORT long yxReadExpOpStr(char cScope, const char* szName, const char* szPath);
+// The host function receives the handle of the operator being evaluated and
+// returns 0 or an error id, which stops the evaluation.
+YX_EXPORT long yxLinkCallbackOp(char cScope, const char* szName, const char* szFix, const char* szReturnType,
+                                const char* szParameters, const char* szPrecedenceToken,
+                                long (*pCallback)(unsigned long long));
+// Texts converted later no longer know the operator; kept expressions that
+// use it still run.
+YX_EXPORT long yxDeleteOp(char cScope, const char* szName);
+
+// Parameters and result of a running callback, by the handle it received ----------
+// A handle that names no callback operator gives the failure value (0.0,
+// false, null, 'X', 0, or 3220 for the setters).
+YX_EXPORT double yxGetNumParm(unsigned long long ullHandle, long lIndex);
+YX_EXPORT double yxGetRealParm(unsigned long long ullHandle, long lIndex);
+YX_EXPORT double yxGetImagParm(unsigned long long ullHandle, long lIndex);
+YX_EXPORT bool yxGetBoolParm(unsigned long long ullHandle, long lIndex);
+YX_EXPORT char* yxGetStrParm(unsigned long long ullHandle, long lIndex);
+YX_EXPORT char yxGetParmType(unsigned long long ullHandle, long lIndex);
+YX_EXPORT char* yxGetParmSig(unsigned long long ullHandle);
+YX_EXPORT long yxGetParmCount(unsigned long long ullHandle);
+YX_EXPORT long yxSetNumResult(unsigned long long ullHandle, double dValue);
+YX_EXPORT long yxSetRealResult(unsigned long long ullHandle, double dValue);
+YX_EXPORT long yxSetImagResult(unsigned long long ullHandle, double dValue);
+YX_EXPORT long yxSetBoolResult(unsigned long long ullHandle, bool bValue);
+YX_EXPORT long yxSetStrResult(unsigned long long ullHandle, const char* szText);
 
 #ifdef __cplusplus
 }

@@ -17,6 +17,7 @@ class CYXOpInfo;
 class CYXResolver;
 class CYXExpression;
 class CYXDatum;
+struct SYXOperatorDeclaration;
 enum EYXResolverClass : int;
 enum EYXResultForm : int;
 enum EYXResultKind : int;
@@ -157,6 +158,32 @@ public:
     long GetOpInfoByName(char cScope, const char* szToken, CYXOpInfo** ppOpInfo);
     long GetOpInfoByID(long lID, CYXOpInfo** ppOpInfo);
     bool IsOperator(char cScope, const char* szToken);
+
+    // User-defined operators (YXExecutorOperators.cpp) -----------------------
+    // Scope 'C' works on the shared list, any other letter on the own list.
+    // Each returns 0 or an error id and leaves it in m_lLastError.
+    // A callback operator: the host function receives the handle of the
+    // operator being evaluated and returns 0 or an error id.
+    long AttachOperator(char cScope, const char* szName, const char* szFixType,
+                        const char* szReturnType, const char* szParameters,
+                        const char* szPrecedenceToken, long (*pCallback)(unsigned long long));
+    // An expression operator; a null body declares it recursive, to be given
+    // its body (which may call it) by the three-argument form.
+    long DefineOperator(char cScope, const char* szName, const char* szFixType,
+                        const char* szReturnType, const char* szParameters,
+                        const char* szPrecedenceToken, const char* szBody);
+    long DefineOperator(char cScope, const char* szName, const char* szBody);
+    // The same with the body read from a file: a regular file of at most
+    // kMaxOperatorFileSize bytes (3220 when it cannot be read, 3100 larger).
+    long ReadOperator(char cScope, const char* szName, const char* szFixType,
+                      const char* szReturnType, const char* szParameters,
+                      const char* szPrecedenceToken, const char* szPath);
+    long ReadOperator(char cScope, const char* szName, const char* szPath);
+    // Removes a user-defined operator from new conversions; operators already
+    // built from it keep working.
+    long DeleteOperator(char cScope, const char* szToken);
+
+    static constexpr long kMaxOperatorFileSize = 1048576;
 
     // Resolvers -------------------------------------------------------------
     // The executor's resolver of that kind, made on first request and kept
@@ -417,6 +444,8 @@ private:
     static long AddErrorMessage(CYXSymbolTable* pTable, long lError, const char* szText);
     CYXTable* GetOperatorList(char cScope) const;
     char* WriteListing(const char* szPostfix);
+    long DeclareOperator(const SYXOperatorDeclaration& declaration);
+    long ConvertOperatorBody(const char* szBody, char** pszPostfix);
 
     bool m_bSemaphoreReady;
     // Set for a private context: the thread whose record owns it.

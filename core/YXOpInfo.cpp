@@ -395,6 +395,32 @@ long AppendOperatorRow(CYXTable* pList, const char* szToken, unsigned long ulID,
     return 0;
 }
 
+// Descriptors of removed rows, each tagged with the list it left; they die
+// with that list. Guarded by the list lock.
+struct SYXRetiredRow
+{
+    CYXTable* pList;
+    CYXOpInfo* pInfo;
+    SYXRetiredRow* pNext;
+};
+SYXRetiredRow* pRetiredRows = nullptr;
+
+void FreeRetiredRows(CYXTable* pList)
+{
+    for (SYXRetiredRow** ppLink = &pRetiredRows; *ppLink != nullptr;)
+    {
+        SYXRetiredRow* pRow = *ppLink;
+        if (pRow->pList != pList)
+        {
+            ppLink = &pRow->pNext;
+            continue;
+        }
+        *ppLink = pRow->pNext;
+        delete pRow->pInfo;
+        delete pRow;
+    }
+}
+
 // Loads the rows of one dialect part, each adjusted to its final masks and flag.
 long LoadDialectPart(CYXTable* pList, EYXDialectPart ePart, bool bAllowImpliedMult)
 {
@@ -603,6 +629,7 @@ void CYXOpInfo::DeleteOperatorList(CYXTable* pList)
     if (pList == nullptr)
         return;
     std::lock_guard<std::recursive_mutex> guard(ListLock());
+    FreeRetiredRows(pList);
     pList->SelectIndex(nullptr);
     const long lRows = pList->GetRowCount();
     for (long lRow = 1; lRow <= lRows; ++lRow)
@@ -755,4 +782,44 @@ long CYXOpInfo::FindRowByID(CYXTable* pList, long lID, CYXOpInfo** ppRow)
 bool CYXOpInfo::RowExists(CYXTable* pList, const char* szToken)
 {
     return FindRow(pList, szToken, nullptr) == 0;
+}
+
+long CYXOpInfo::RetireRow(CYXTable* pList, const char* szToken)
+{
+    if (pList == nullptr || szToken == nullptr)
+        return kErrNotFound;
+    std::lock_guard<std::recursive_mutex> guard(ListLock());
+    if (pList->SelectIndex(kTokenColumn) != 0)
+        return kErrNotFound;
+    pList->SetCurrentRowByKey(static_cast<const void*>(szToken));
+    CYXOpInfo* pInfo = pList->GetCurrentRow() > 0 ? InfoAtCurrentRow(pList) : nullptr;
+    if (pInfo == nullptr)
+        return kErrNotFound;
+    if (!pInfo->m_bUserDefined)
+        return kErrDefDeleteRefused;
+    SYXRetiredRow* pRetired = new (std::nothrow) SYXRetiredRow{pList, pInfo, pRetiredRows};
+    if (pRetired == nullptr)
+        return kErrOutOfMemory;
+    if (pList->DeleteRowByRowNumber(0) != 0)
+    {
+        delete pRetired;
+        return kErrOutOfMemory;
+    }
+    pRetiredRows = pRetired;
+    return 0;
+}
+
+long CYXOpInfo::FindRetiredRow(CYXTable* pList, long lID, CYXOpInfo** ppRow)
+{
+    std::lock_guard<std::recursive_mutex> guard(ListLock());
+    for (const SYXRetiredRow* pRow = pRetiredRows; pRow != nullptr; pRow = pRow->pNext)
+    {
+        if (pList != nullptr && pRow->pList == pList && pRow->pInfo->m_ulOperatorID == static_cast<unsigned long>(lID))
+        {
+            if (ppRow != nullptr)
+                *ppRow = pRow->pInfo;
+            return 0;
+        }
+    }
+    return kErrNotFound;
 }

@@ -191,6 +191,15 @@ public:
     // host-defined operator) is a plain operator that leaves a value.
     static SYXOperatorFacts GetBuiltInFacts(long lID);
 
+    // Removes the first row of a user-defined token from the list. Its
+    // descriptor is kept, on the list's own chain of removed rows, until the
+    // list is deleted, so operators already built from it keep working while
+    // new lookups no longer find the token. 0; 3220 when the list has no row
+    // of the token, 3420 when that row is built in, 3230 when memory runs out.
+    static long RetireRow(CYXTable* pList, const char* szToken);
+    // A descriptor removed from the list by RetireRow, by its ID; 0 or 3220.
+    static long FindRetiredRow(CYXTable* pList, long lID, CYXOpInfo** ppRow);
+
     // Widths of the list's text columns, in characters.
     static constexpr long kTokenColumnWidth = 64;
     static constexpr long kIDColumnWidth = 16;

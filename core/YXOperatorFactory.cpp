@@ -7,6 +7,7 @@
 #include "YXBitwiseOperators.h"
 #include "YXConstantOperators.h"
 #include "YXExecutor.h"
+#include "YXExternalOperators.h"
 #include "YXFlowControlOperators.h"
 #include "YXLogicalOperators.h"
 #include "YXMathOperators.h"
@@ -267,7 +268,11 @@ struct SYXHostOperatorClasses
     PFNYXNewHostOperator pfnExpression;
     PFNYXNewHostOperator pfnCallback;
 };
-const SYXHostOperatorClasses kHostOperatorClasses = {nullptr, nullptr, nullptr};
+const SYXHostOperatorClasses kHostOperatorClasses = {
+    YXNewHostOperator<CYXRecursiveOperator>,
+    YXNewHostOperator<CYXExpressionOperator>,
+    YXNewHostOperator<CYXCallbackOperator>,
+};
 
 PFNYXNewOperator FindOperatorClass(long lOperatorID)
 {
@@ -307,14 +312,21 @@ CYXOperator* CYXOperatorFactory::GetOperator(long lOperatorID)
 }
 
 // The descriptor is read and bound under the shared-tables lock, so a shared
-// row cannot be removed by another context in between.
+// row cannot be removed by another context in between. The descriptor of a
+// deleted definition is still found by its id: only postfix text converted
+// before the deletion names that id, and a recursive body built from such
+// text keeps working.
 CYXOperator* CYXOperatorFactory::GetHostOperator(long lOperatorID)
 {
     if (m_pExecutor == nullptr)
         return nullptr;
     CYXSharedTablesLock lock;
     CYXOpInfo* pOpInfo = nullptr;
-    if (m_pExecutor->GetOpInfoByID(lOperatorID, &pOpInfo) != 0 || pOpInfo == nullptr)
+    if (m_pExecutor->GetOpInfoByID(lOperatorID, &pOpInfo) != 0 &&
+        CYXOpInfo::FindRetiredRow(m_pExecutor->m_pOperatorList, lOperatorID, &pOpInfo) != 0 &&
+        CYXOpInfo::FindRetiredRow(CYXExecutor::sm_pCosmicOperatorList, lOperatorID, &pOpInfo) != 0)
+        return nullptr;
+    if (pOpInfo == nullptr)
         return nullptr;
     PFNYXNewHostOperator pfnNew = nullptr;
     if (pOpInfo->m_szPostfixBody != nullptr)

@@ -2,6 +2,12 @@
 
 #include "YXConvert.h"
 
+#include <cstring>
+
+#include "YXClassTags.h"
+#include "YXExecutor.h"
+#include "YXExternalOperators.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -223,4 +229,175 @@ void YXU_ComplexReciprocal(double* pdReal, double* pdImag)
     const double dImag = -(*pdImag * dScale) * dScale;
     *pdReal = dReal;
     *pdImag = dImag;
+}
+
+// ---------------------------------------------------------------------------
+// Callback accessors
+
+namespace {
+
+bool IsNumberType(EYXDataType eType)
+{
+    return eType == YXDT_REAL || eType == YXDT_COMPLEX;
+}
+
+bool IsBooleanType(EYXDataType eType)
+{
+    return eType == YXDT_BOOLEAN;
+}
+
+bool IsStringType(EYXDataType eType)
+{
+    return eType == YXDT_STRING || eType == YXDT_STRING_POINTER;
+}
+
+bool IsRunning(const CYXCallbackOperator* pOperator)
+{
+    return pOperator != nullptr && pOperator->IsRunning();
+}
+
+// Records a getter's error in the context the operator runs in.
+void RecordParameterError(CYXCallbackOperator* pOperator, long lError)
+{
+    CYXLinkedObject* pRoot = pOperator->GetRootObject();
+    if (pRoot->HasClassTag(kTagCYXExecutor))
+        static_cast<CYXExecutor*>(pRoot)->SetLastError(lError);
+}
+
+// Parameter lIndex of a running callback when its type passes the test; null
+// otherwise, with 3190 (bad index) or 3090 (wrong type) recorded.
+CYXDatum* TypedParameter(CYXCallbackOperator* pOperator, long lIndex, bool (*pfnFits)(EYXDataType))
+{
+    if (!IsRunning(pOperator))
+        return nullptr;
+    CYXDatum* pParameter = pOperator->GetOperandByIndex(lIndex);
+    if (pParameter == nullptr)
+    {
+        RecordParameterError(pOperator, kErrTooFewOperands);
+        return nullptr;
+    }
+    if (!pfnFits(pParameter->GetDatumType()))
+    {
+        RecordParameterError(pOperator, kErrTypeMismatch);
+        return nullptr;
+    }
+    return pParameter;
+}
+
+double NumberPart(CYXCallbackOperator* pOperator, long lIndex, long lPart)
+{
+    CYXDatum* pParameter = TypedParameter(pOperator, lIndex, IsNumberType);
+    const void* pValue = pParameter != nullptr ? pParameter->GetValue(lPart, false) : nullptr;
+    double dValue = 0.0;
+    if (pValue != nullptr)
+        std::memcpy(&dValue, pValue, sizeof(double));
+    return dValue;
+}
+
+// Stores part lPart of the result of a running callback when the result's
+// type passes the test: the store's code, 3090 for another type, 3220 when
+// no callback of this operator runs.
+long StoreResult(CYXCallbackOperator* pOperator, bool (*pfnFits)(EYXDataType), long lPart, const void* pData)
+{
+    CYXDatum* pResult = IsRunning(pOperator) ? pOperator->m_pResult : nullptr;
+    if (pResult == nullptr)
+        return kErrNotFound;
+    if (!pfnFits(pResult->GetDatumType()))
+        return kErrTypeMismatch;
+    return pResult->SetValue(lPart, pData);
+}
+
+// Type letters of the parameter types.
+struct SYXTypeLetter
+{
+    EYXDataType eType;
+    char cLetter;
+};
+const SYXTypeLetter kTypeLetters[] = {
+    {YXDT_REAL, 'N'},   {YXDT_COMPLEX, 'C'}, {YXDT_STRING, 'S'},
+    {YXDT_STRING_POINTER, 'S'}, {YXDT_BOOLEAN, 'B'},
+};
+
+} // namespace
+
+long YXU_GetParameterCount(CYXCallbackOperator* pOperator)
+{
+    return IsRunning(pOperator) ? pOperator->m_lOperandsAssigned : 0;
+}
+
+char YXU_GetParameterType(CYXCallbackOperator* pOperator, long lIndex)
+{
+    const auto pfnAnyType = [](EYXDataType) { return true; };
+    const CYXDatum* pParameter = TypedParameter(pOperator, lIndex, pfnAnyType);
+    if (pParameter == nullptr)
+        return 'X';
+    for (const SYXTypeLetter& row : kTypeLetters)
+        if (row.eType == pParameter->GetDatumType())
+            return row.cLetter;
+    return 'X';
+}
+
+char* YXU_GetParameterSignature(CYXCallbackOperator* pOperator)
+{
+    return IsRunning(pOperator) ? const_cast<char*>(pOperator->GetParmSig()) : nullptr;
+}
+
+double YXU_GetNumericParameter(CYXCallbackOperator* pOperator, long lIndex)
+{
+    return NumberPart(pOperator, lIndex, 0);
+}
+
+double YXU_GetRealParameter(CYXCallbackOperator* pOperator, long lIndex)
+{
+    return NumberPart(pOperator, lIndex, 0);
+}
+
+double YXU_GetImaginaryParameter(CYXCallbackOperator* pOperator, long lIndex)
+{
+    return NumberPart(pOperator, lIndex, 1);
+}
+
+bool YXU_GetBooleanParameter(CYXCallbackOperator* pOperator, long lIndex)
+{
+    CYXDatum* pParameter = TypedParameter(pOperator, lIndex, IsBooleanType);
+    const unsigned char* pValue =
+        pParameter != nullptr ? static_cast<const unsigned char*>(pParameter->GetValue(0, false)) : nullptr;
+    return pValue != nullptr && *pValue == 1;
+}
+
+// The parameter's own storage; null when that storage holds no terminator.
+char* YXU_GetStringParameter(CYXCallbackOperator* pOperator, long lIndex)
+{
+    CYXDatum* pParameter = TypedParameter(pOperator, lIndex, IsStringType);
+    char* szText = pParameter != nullptr ? static_cast<char*>(pParameter->GetValue(0, false)) : nullptr;
+    const long lCapacity = pParameter != nullptr ? pParameter->GetDatumAtomSize() : 0;
+    if (szText == nullptr || lCapacity < 1 || std::memchr(szText, '\0', static_cast<size_t>(lCapacity)) == nullptr)
+        return nullptr;
+    return szText;
+}
+
+long YXU_SetNumericResult(CYXCallbackOperator* pOperator, double dValue)
+{
+    return StoreResult(pOperator, IsNumberType, 0, &dValue);
+}
+
+long YXU_SetRealResult(CYXCallbackOperator* pOperator, double dValue)
+{
+    return StoreResult(pOperator, IsNumberType, 0, &dValue);
+}
+
+long YXU_SetImaginaryResult(CYXCallbackOperator* pOperator, double dValue)
+{
+    return StoreResult(pOperator, IsNumberType, 1, &dValue);
+}
+
+long YXU_SetBooleanResult(CYXCallbackOperator* pOperator, bool bValue)
+{
+    const unsigned char ucValue = bValue ? 1 : 0;
+    return StoreResult(pOperator, IsBooleanType, 0, &ucValue);
+}
+
+long YXU_SetStringResult(CYXCallbackOperator* pOperator, const char* szText)
+{
+    return StoreResult(pOperator, IsStringType, 0, szText != nullptr ? szText : "");
 }

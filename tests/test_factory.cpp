@@ -522,14 +522,12 @@ TEST(OperatorFactory, HostIdsAreResolvedThroughTheDescriptor)
     ASSERT_NE(pOpInfo, nullptr);
     EXPECT_EQ(std::unique_ptr<CYXOperator>(pFactory->GetOperator(10051)), nullptr);
 
-    // With a callback: a callback operator stamped with the id, once that
-    // class exists.
+    // With a callback: a callback operator stamped with the id.
     pOpInfo->m_pCallback = HostCallback;
     std::unique_ptr<CYXOperator> pOperator(pFactory->GetOperator(10051));
-    if (pOperator) {
-        EXPECT_STREQ(pOperator->GetClassTag(), kTagCYXCallbackOperator);
-        EXPECT_EQ(pOperator->m_lOperatorID, 10051);
-    }
+    ASSERT_NE(pOperator, nullptr);
+    EXPECT_STREQ(pOperator->GetClassTag(), kTagCYXCallbackOperator);
+    EXPECT_EQ(pOperator->m_lOperatorID, 10051);
     pOpInfo->m_pCallback = nullptr;
 }
 

@@ -1,0 +1,681 @@
+// User-defined operators through the exported functions: operators defined
+// from text, from a file and as host callbacks, their parameters and
+// precedence, the callback accessors, scopes, deletion, the definition
+// errors, recursion and its depth limit.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "YXErrors.h"
+#include "YXExternalOperators.h"
+#include "YXOperatorIDs.h"
+#include "YXYaxenAPI.h"
+
+namespace
+{
+// The annotated listing of the first operator the process defines, taken
+// before any test runs.
+std::string sFirstListing;
+
+class CFirstOperatorEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        yxLoadYaxen();
+        yxInitialize();
+        if (yxDefineExpOp('G', "firstop", "prefix", "number", "number x", nullptr, "x+1") == 0)
+            sFirstListing = yxAnnotateExp("firstop(1)");
+        yxDeleteOp('G', "firstop");
+    }
+};
+const ::testing::Environment* const pFirstOperatorEnvironment =
+    ::testing::AddGlobalTestEnvironment(new CFirstOperatorEnvironment);
+
+// Host callbacks -------------------------------------------------------------------------
+
+// Division that reports its own error id for a zero divisor.
+constexpr long kErrHostDivideByZero = kFirstHostErrorID + 1;
+long Divide(unsigned long long ullHandle)
+{
+    const double dDivisor = yxGetNumParm(ullHandle, 1);
+    if (dDivisor == 0.0)
+        return kErrHostDivideByZero;
+    return yxSetNumResult(ullHandle, yxGetNumParm(ullHandle, 0) / dDivisor);
+}
+
+// The result is the number of operands.
+long CountOperands(unsigned long long ullHandle)
+{
+    return yxSetNumResult(ullHandle, static_cast<double>(yxGetParmCount(ullHandle)));
+}
+
+// What a callback saw while it ran.
+struct SSeen
+{
+    unsigned long long ullHandle = 0;
+    std::string sSignature;
+    std::string sTypes;
+    long lErrorAfterTypeBeyond = 0;
+    double dNum0 = -1, dImag0 = -1, dReal1 = -1, dImag1 = -1;
+    char cTypeAfterImag0 = '?';
+    std::string sText2;
+    bool bBool3 = false;
+    double dNumOfString = -1;
+    long lErrorNumOfString = 0;
+    bool bBoolOfNumber = true;
+    long lErrorBoolOfNumber = 0;
+    bool bStringOfNumberIsNull = false;
+    double dNumBeyond = -1;
+    long lErrorNumBeyond = 0;
+    long lSetBool = -1, lSetStr = -1, lSetNum = -1, lSetImag = -1;
+};
+SSeen sSeen;
+
+// Reads four operands (a number, a complex number, a string and a boolean)
+// every way, then stores 5 + 1i into a result declared a number.
+long Probe(unsigned long long h)
+{
+    sSeen.ullHandle = h;
+    const char* szSignature = yxGetParmSig(h);
+    sSeen.sSignature = szSignature != nullptr ? szSignature : "(null)";
+    sSeen.sTypes.clear();
+    for (long i = 0; i < yxGetParmCount(h); ++i)
+        sSeen.sTypes += yxGetParmType(h, i);
+    yxClearLastError();
+    sSeen.sTypes += yxGetParmType(h, yxGetParmCount(h));
+    sSeen.lErrorAfterTypeBeyond = yxGetLastErrorID();
+    sSeen.dNum0 = yxGetNumParm(h, 0);
+    sSeen.dImag0 = yxGetImagParm(h, 0);
+    sSeen.cTypeAfterImag0 = yxGetParmType(h, 0);
+    sSeen.dReal1 = yxGetRealParm(h, 1);
+    sSeen.dImag1 = yxGetImagParm(h, 1);
+    const char* szText = yxGetStrParm(h, 2);
+    sSeen.sText2 = szText != nullptr ? szText : "(null)";
+    sSeen.bBool3 = yxGetBoolParm(h, 3);
+    yxClearLastError();
+    sSeen.dNumOfString = yxGetNumParm(h, 2);
+    sSeen.lErrorNumOfString = yxGetLastErrorID();
+    yxClearLastError();
+    sSeen.bBoolOfNumber = yxGetBoolParm(h, 0);
+    sSeen.lErrorBoolOfNumber = yxGetLastErrorID();
+    sSeen.bStringOfNumberIsNull = yxGetStrParm(h, 0) == nullptr;
+    yxClearLastError();
+    sSeen.dNumBeyond = yxGetNumParm(h, 4);
+    sSeen.lErrorNumBeyond = yxGetLastErrorID();
+    sSeen.lSetBool = yxSetBoolResult(h, true);
+    sSeen.lSetStr = yxSetStrResult(h, "no");
+    sSeen.lSetNum = yxSetNumResult(h, 5.0);
+    sSeen.lSetImag = yxSetImagResult(h, 1.0);
+    return 0;
+}
+
+// "hello, " and the string operand; a null text for the operand "null".
+long Greet(unsigned long long h)
+{
+    const char* szWho = yxGetStrParm(h, 0);
+    if (szWho != nullptr && std::strcmp(szWho, "null") == 0)
+        return yxSetStrResult(h, nullptr);
+    return yxSetStrResult(h, (std::string("hello, ") + (szWho != nullptr ? szWho : "?")).c_str());
+}
+
+// A text of as many 'x' as the operand says.
+long Repeat(unsigned long long h)
+{
+    return yxSetStrResult(h, std::string(static_cast<size_t>(yxGetNumParm(h, 0)), 'x').c_str());
+}
+
+long IsBig(unsigned long long h)
+{
+    return yxSetBoolResult(h, yxGetNumParm(h, 0) > 100.0);
+}
+
+// Tries to write numbers and text into a void result.
+long lVoidSetNum = -1, lVoidSetStr = -1;
+long Nothing(unsigned long long h)
+{
+    lVoidSetNum = yxSetNumResult(h, 1.0);
+    lVoidSetStr = yxSetStrResult(h, "x");
+    return 0;
+}
+
+// Records the largest operand it was given; the result is that operand.
+double dDeepest = 0.0;
+long Deepest(unsigned long long h)
+{
+    const double dValue = yxGetNumParm(h, 0);
+    if (dValue > dDeepest)
+        dDeepest = dValue;
+    return yxSetNumResult(h, dValue);
+}
+
+// Each test runs in a private context of its own.
+class UserOps : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        yxReset();
+        yxClearContext();
+        ASSERT_NE(yxCreatePrivateContext("Ops"), 0ULL);
+        ASSERT_NE(yxSetContext("Ops", false), 0ULL);
+    }
+    void TearDown() override { yxReset(); }
+
+    // Evaluates a text, expecting success.
+    static double Eval(const char* szText)
+    {
+        const double dValue = yxEvalExpStrToNum(szText);
+        EXPECT_EQ(yxGetLastErrorID(), kNoError) << szText;
+        return dValue;
+    }
+
+    static std::string TempPath(const char* szName)
+    {
+        return std::string(testing::TempDir()) + "yx_userops_" + std::to_string(getpid()) + "_" + szName;
+    }
+
+    static std::string WriteFile(const char* szName, const std::string& sText)
+    {
+        const std::string sPath = TempPath(szName);
+        FILE* pFile = std::fopen(sPath.c_str(), "wb");
+        EXPECT_NE(pFile, nullptr);
+        if (pFile != nullptr)
+        {
+            std::fwrite(sText.data(), 1, sText.size(), pFile);
+            std::fclose(pFile);
+        }
+        return sPath;
+    }
+};
+
+} // namespace
+
+TEST(UserOpsIds, FirstUserOperatorIdIs10000)
+{
+    EXPECT_NE(sFirstListing.find("!10000.1\tfirstop"), std::string::npos) << sFirstListing;
+}
+
+// Expression operators of every fix type, with and without parameters.
+TEST_F(UserOps, DefineFromText)
+{
+    const struct
+    {
+        const char* szName;
+        const char* szFix;
+        const char* szParameters;
+        const char* szBody;
+        const char* szUse;
+        double dExpected;
+    } kCases[] = {
+        {"zfunc", "prefix", "number first, number second", "first^second", "zfunc(2, 3)", 8.0},
+        {"avg", "infix", "number a, number b", "(a+b)/2", "4 avg 6", 5.0},
+        {"half", "postfix", "number x", "x/2", "9 half", 4.5},
+        {"answer", "nofix", nullptr, "6*7", "answer", 42.0},
+        {"seven", "nofix", "", "7", "seven", 7.0},
+        {"sum3", "prefix", "number x1, number x_2, number _3,", "x1 + x_2*10 + _3*100", "sum3(1, 2, 3)", 321.0},
+    };
+    for (const auto& c : kCases)
+    {
+        ASSERT_EQ(yxDefineExpOp('G', c.szName, c.szFix, "number", c.szParameters, "*", c.szBody), kNoError)
+            << c.szName;
+        EXPECT_EQ(yxGetLastErrorID(), kNoError);
+        EXPECT_DOUBLE_EQ(Eval(c.szUse), c.dExpected) << c.szUse;
+        const unsigned long long ullKept = yxParseExp(c.szUse);
+        ASSERT_NE(ullKept, 0ULL) << c.szUse;
+        EXPECT_DOUBLE_EQ(yxEvalExpHndlToNum(ullKept), c.dExpected) << c.szUse;
+        EXPECT_DOUBLE_EQ(yxEvalExpHndlToNum(ullKept), c.dExpected) << c.szUse;
+    }
+    // Operands of the wrong count or type are refused when the text is built.
+    EXPECT_EQ(yxEvalExpStr("zfunc(2)"), 'N');
+    EXPECT_EQ(yxGetLastErrorID(), kErrTooFewOperands);
+    EXPECT_EQ(yxEvalExpStr("zfunc(2, \"x\")"), 'N');
+    EXPECT_EQ(yxGetLastErrorID(), kErrTypeMismatch);
+}
+
+// The new operator takes the precedence of the first row of its token; none
+// (or an unknown token) binds tighter than multiplication.
+TEST_F(UserOps, PrecedenceToken)
+{
+    const struct
+    {
+        const char* szName;
+        const char* szPrecedenceToken;
+        double dExpected; // of "2 + 3 <op> 4", the operator multiplying
+    } kCases[] = {
+        {"timesA", "*", 14.0},
+        {"timesB", "+", 20.0},
+        {"timesC", nullptr, 14.0},
+        {"timesD", "nosuchtoken", 14.0},
+    };
+    for (const auto& c : kCases)
+    {
+        ASSERT_EQ(yxDefineExpOp('G', c.szName, "infix", "number", "number a, number b", c.szPrecedenceToken, "a*b"),
+                  kNoError);
+        const std::string sText = std::string("2 + 3 ") + c.szName + " 4";
+        EXPECT_DOUBLE_EQ(Eval(sText.c_str()), c.dExpected) << sText;
+    }
+}
+
+// A host division reports its own error id, with the text the host gave it.
+TEST_F(UserOps, LinkCallback)
+{
+    ASSERT_TRUE(yxDefineError('G', kErrHostDivideByZero, "Host: division by zero"));
+    ASSERT_EQ(yxLinkCallbackOp('G', "div", "prefix", "number", "number a, number b", "/", Divide), kNoError);
+    EXPECT_DOUBLE_EQ(Eval("div(6, 3)"), 2.0);
+    EXPECT_DOUBLE_EQ(Eval("1 + div(6, 3) * 2"), 5.0);
+    EXPECT_DOUBLE_EQ(yxEvalExpStrToNum("div(1, 0)"), 5.0); // the previous result stays
+    EXPECT_EQ(yxGetLastErrorID(), kErrHostDivideByZero);
+    EXPECT_STREQ(yxGetLastErrorText(), "Host: division by zero");
+    const unsigned long long ullKept = yxParseExp("div(10, 4)");
+    ASSERT_NE(ullKept, 0ULL);
+    EXPECT_DOUBLE_EQ(yxEvalExpHndlToNum(ullKept), 2.5);
+}
+
+// The count form: "[type] min[-max]".
+TEST_F(UserOps, CountForm)
+{
+    const struct
+    {
+        const char* szName;
+        const char* szParameters;
+        const char* szUse;
+        double dExpected; // -1: refused with the error below
+        long lError;
+    } kCases[] = {
+        {"cntA", "number 2-4", "cntA(1, 2, 3)", 3.0, 0},
+        {"cntB", "number 2-4", "cntB(1)", -1, kErrTooFewOperands},
+        {"cntC", "number 2-4", "cntC(1, 2, 3, 4, 5)", -1, kErrTooManyOperands},
+        {"cntD", "number 2-4", "cntD(1, \"s\")", -1, kErrTypeMismatch},
+        {"cntE", "1-3", "cntE(\"s\", true, 1)", 3.0, 0},
+        {"cntF", "3", "cntF(1, 2, 3)", 3.0, 0},
+        {"cntG", "3", "cntG(1, 2)", -1, kErrTooFewOperands},
+        {"cntH", "4 2", "cntH(1, 2)", 2.0, 0},
+        {"cntI", "string 1", "cntI(\"s\")", 1.0, 0},
+    };
+    for (const auto& c : kCases)
+    {
+        ASSERT_EQ(yxLinkCallbackOp('G', c.szName, "prefix", "number", c.szParameters, nullptr, CountOperands),
+                  kNoError)
+            << c.szName;
+        const double dValue = yxEvalExpStrToNum(c.szUse);
+        EXPECT_EQ(yxGetLastErrorID(), c.lError) << c.szUse;
+        if (c.lError == 0)
+        {
+            EXPECT_DOUBLE_EQ(dValue, c.dExpected) << c.szUse;
+        }
+    }
+    // Without parameters the operator takes no operands.
+    ASSERT_EQ(yxLinkCallbackOp('G', "cnt0", "nofix", "number", nullptr, nullptr, CountOperands), kNoError);
+    EXPECT_DOUBLE_EQ(Eval("cnt0"), 0.0);
+}
+
+// Every accessor inside a running callback: signature and type letters, the
+// values of each kind, the errors of a bad index or type, and the result
+// setters against a result declared a number.
+TEST_F(UserOps, AccessorsInsideCallback)
+{
+    yxSetAllowComplexResults(true);
+    ASSERT_EQ(yxDefineExpOp('G', "cplx", "nofix", "complex", nullptr, nullptr, "(-4)^0.5"), kNoError);
+    ASSERT_EQ(yxLinkCallbackOp('G', "probe", "prefix", "number", "number a, number b, string c, boolean d", nullptr,
+                               Probe),
+              kNoError);
+    sSeen = SSeen();
+    double dImag = 0.0;
+    const double dReal = yxEvalExpStrToComp("probe(1.5, cplx, \"text\", true)", &dImag);
+    ASSERT_EQ(yxGetLastErrorID(), kNoError);
+    EXPECT_EQ(sSeen.sSignature, "NCSB");
+    EXPECT_EQ(sSeen.sTypes, "NCSBX");
+    EXPECT_EQ(sSeen.lErrorAfterTypeBeyond, kErrTooFewOperands);
+    EXPECT_DOUBLE_EQ(sSeen.dNum0, 1.5);
+    EXPECT_DOUBLE_EQ(sSeen.dImag0, 0.0);
+    EXPECT_EQ(sSeen.cTypeAfterImag0, 'N');
+    EXPECT_NEAR(sSeen.dReal1, 0.0, 1e-12);
+    EXPECT_DOUBLE_EQ(sSeen.dImag1, 2.0);
+    EXPECT_EQ(sSeen.sText2, "text");
+    EXPECT_TRUE(sSeen.bBool3);
+    EXPECT_DOUBLE_EQ(sSeen.dNumOfString, 0.0);
+    EXPECT_EQ(sSeen.lErrorNumOfString, kErrTypeMismatch);
+    EXPECT_FALSE(sSeen.bBoolOfNumber);
+    EXPECT_EQ(sSeen.lErrorBoolOfNumber, kErrTypeMismatch);
+    EXPECT_TRUE(sSeen.bStringOfNumberIsNull);
+    EXPECT_DOUBLE_EQ(sSeen.dNumBeyond, 0.0);
+    EXPECT_EQ(sSeen.lErrorNumBeyond, kErrTooFewOperands);
+    EXPECT_EQ(sSeen.lSetBool, kErrTypeMismatch);
+    EXPECT_EQ(sSeen.lSetStr, kErrTypeMismatch);
+    EXPECT_EQ(sSeen.lSetNum, kNoError);
+    EXPECT_EQ(sSeen.lSetImag, kNoError);
+    EXPECT_DOUBLE_EQ(dReal, 5.0);
+    EXPECT_DOUBLE_EQ(dImag, 1.0);
+
+    // Outside the callback, with the handle it was given, every accessor
+    // gives its failure value.
+    const unsigned long long h = sSeen.ullHandle;
+    ASSERT_NE(h, 0ULL);
+    EXPECT_EQ(yxGetParmCount(h), 0);
+    EXPECT_EQ(yxGetParmSig(h), nullptr);
+    EXPECT_EQ(yxGetParmType(h, 0), 'X');
+    EXPECT_DOUBLE_EQ(yxGetNumParm(h, 0), 0.0);
+    EXPECT_EQ(yxGetStrParm(h, 2), nullptr);
+    EXPECT_EQ(yxSetNumResult(h, 1.0), kErrNotFound);
+    EXPECT_EQ(yxSetStrResult(h, "x"), kErrNotFound);
+}
+
+// Handles that name no callback operator give every accessor's failure value.
+TEST_F(UserOps, AccessorFailureValues)
+{
+    const unsigned long long ullExpression = yxParseExp("1+2");
+    ASSERT_NE(ullExpression, 0ULL);
+    const unsigned long long kHandles[] = {0ULL, yxGetCurrentContextHandle(), ullExpression, 0xFFFFFULL};
+    for (const unsigned long long h : kHandles)
+    {
+        EXPECT_DOUBLE_EQ(yxGetNumParm(h, 0), 0.0);
+        EXPECT_DOUBLE_EQ(yxGetRealParm(h, 0), 0.0);
+        EXPECT_DOUBLE_EQ(yxGetImagParm(h, 0), 0.0);
+        EXPECT_FALSE(yxGetBoolParm(h, 0));
+        EXPECT_EQ(yxGetStrParm(h, 0), nullptr);
+        EXPECT_EQ(yxGetParmType(h, 0), 'X');
+        EXPECT_EQ(yxGetParmSig(h), nullptr);
+        EXPECT_EQ(yxGetParmCount(h), 0);
+        EXPECT_EQ(yxSetNumResult(h, 1.0), kErrNotFound);
+        EXPECT_EQ(yxSetRealResult(h, 1.0), kErrNotFound);
+        EXPECT_EQ(yxSetImagResult(h, 1.0), kErrNotFound);
+        EXPECT_EQ(yxSetBoolResult(h, true), kErrNotFound);
+        EXPECT_EQ(yxSetStrResult(h, "x"), kErrNotFound);
+    }
+}
+
+// String, boolean and void results of callbacks.
+TEST_F(UserOps, CallbackResultKinds)
+{
+    ASSERT_EQ(yxLinkCallbackOp('G', "greet", "prefix", "string", "string who", nullptr, Greet), kNoError);
+    ASSERT_EQ(yxLinkCallbackOp('G', "repeat", "prefix", "string", "number n", nullptr, Repeat), kNoError);
+    ASSERT_EQ(yxLinkCallbackOp('G', "isbig", "prefix", "boolean", "number n", nullptr, IsBig), kNoError);
+    ASSERT_EQ(yxLinkCallbackOp('G', "nothing", "prefix", "void", "number n", nullptr, Nothing), kNoError);
+    EXPECT_STREQ(yxEvalExpStrToStr("greet(\"world\")"), "hello, world");
+    EXPECT_STREQ(yxEvalExpStrToStr("greet(\"null\")"), "");
+    EXPECT_EQ(yxGetLastErrorID(), kNoError);
+    // A fixed-capacity string result keeps its capacity less one characters.
+    EXPECT_EQ(std::strlen(yxEvalExpStrToStr("repeat(300)")), 255u);
+    EXPECT_EQ(std::strlen(yxEvalExpStrToStr("repeat(20)")), 20u);
+    EXPECT_TRUE(yxEvalExpStrToBool("isbig(101)"));
+    EXPECT_FALSE(yxEvalExpStrToBool("isbig(7)"));
+    EXPECT_EQ(yxGetLastErrorID(), kNoError);
+    yxEvalExpStr("nothing(1)");
+    EXPECT_EQ(yxGetLastErrorID(), kNoError);
+    EXPECT_EQ(lVoidSetNum, kErrTypeMismatch);
+    EXPECT_EQ(lVoidSetStr, kErrTypeMismatch);
+}
+
+// Expression operators returning each type; a body result of another type
+// class than declared is refused, a real one into a complex return gets
+// imaginary part 0.
+TEST_F(UserOps, ExpressionResultKinds)
+{
+    yxSetAllowComplexResults(true);
+    ASSERT_EQ(yxDefineExpOp('G', "twice", "prefix", "string", "string s", nullptr, "s $+ s"), kNoError);
+    ASSERT_EQ(yxDefineExpOp('G', "tocomplex", "prefix", "complex", "number x", nullptr, "x*2"), kNoError);
+    ASSERT_EQ(yxDefineExpOp('G', "yes", "nofix", "boolean", nullptr, nullptr, "true"), kNoError);
+    ASSERT_EQ(yxDefineExpOp('G', "numstr", "prefix", "number", "string s", nullptr, "s"), kNoError);
+    ASSERT_EQ(yxDefineExpOp('G', "strnum", "prefix", "string", "number x", nullptr, "x+1"), kNoError);
+    ASSERT_EQ(yxDefineExpOp('G', "boolnum", "prefix", "boolean", "number x", nullptr, "x+1"), kNoError);
+    double dImag = -1.0;
+    EXPECT_DOUBLE_EQ(yxEvalExpStrToComp("tocomplex(3) + 1", &dImag), 7.0);
+    EXPECT_EQ(yxGetLastErrorID(), kNoError);
+    EXPECT_DOUBLE_EQ(dImag, 0.0);
+    EXPECT_TRUE(yxEvalExpStrToBool("yes"));
+    EXPECT_EQ(yxGetLastErrorID(), kNoError);
+    const struct
+    {
+        const char* szText;
+        long lError;
+    } kRefused[] = {
+        {"numstr(\"a\")", kErrTypeMismatch},
+        {"strnum(1)", kErrTypeMismatch},
+        {"boolnum(1)", kErrTypeMismatch},
+    };
+    for (const auto& c : kRefused)
+    {
+        yxEvalExpStr(c.szText);
+        EXPECT_EQ(yxGetLastErrorID(), c.lError) << c.szText;
+    }
+    // A complex return where the context permits no complex results.
+    yxSetAllowComplexResults(false);
+    yxEvalExpStr("tocomplex(3)");
+    EXPECT_EQ(yxGetLastErrorID(), kErrResultIsComplex);
+}
+
+// With the comma radix mark the separator of parameter texts is ';'.
+TEST_F(UserOps, ParameterSeparatorFollowsRadixMark)
+{
+    yxClearContext();
+    yxSetRadixMark('C');
+    ASSERT_NE(yxCreatePrivateContext("Comma"), 0ULL);
+    ASSERT_NE(yxSetContext("Comma", false), 0ULL);
+    ASSERT_EQ(yxLinkCallbackOp('G', "cnt", "prefix", "number", "number first, string second", nullptr,
+                               CountOperands),
+              kNoError);
+    EXPECT_DOUBLE_EQ(Eval("cnt(1)"), 1.0);
+    ASSERT_EQ(yxLinkCallbackOp('G', "cnt2", "prefix", "number", "number first; string second", nullptr,
+                               CountOperands),
+              kNoError);
+    EXPECT_DOUBLE_EQ(Eval("cnt2(1, \"s\")"), 2.0);
+    ASSERT_EQ(yxDefineExpOp('G', "add", "prefix", "number", "number a; number b", nullptr, "a+b"), kNoError);
+    // Operands are separated by a comma and a blank there.
+    EXPECT_DOUBLE_EQ(Eval("add(1,5, 2)"), 3.5);
+}
+
+// Every definition error, by the function that reports it. Each failed
+// declaration leaves nothing behind, so the name can be declared afterwards.
+TEST_F(UserOps, DefinitionErrors)
+{
+    ASSERT_EQ(yxDefineExpOp('G', "taken", "prefix", "number", "number x", nullptr, "x"), kNoError);
+    ASSERT_EQ(yxDefineExpOp('G', "rec", "prefix", "number", "number x", nullptr, nullptr), kNoError);
+    ASSERT_EQ(yxLinkCallbackOp('G', "cb", "prefix", "number", "number x", nullptr, CountOperands), kNoError);
+    const std::string s64(64, 'n');
+    const std::string s65(65, 'n');
+    const std::string sLongType = std::string(48, 'q') + " x";
+    const std::string sLongName = "number " + std::string(128, 'p');
+    enum EHow { kLink, kDefine, kBody, kDelete };
+    const struct
+    {
+        EHow eHow;
+        char cScope;
+        const char* szName;
+        const char* szFix;
+        const char* szReturn;
+        const char* szParameters;
+        const char* szBody;
+        long lError;
+    } kCases[] = {
+        {kLink, 'G', nullptr, "prefix", "number", nullptr, nullptr, kErrDefNoName},
+        {kDefine, 'G', "", "prefix", "number", nullptr, "1", kErrDefNoName},
+        {kDefine, 'G', s65.c_str(), "prefix", "number", nullptr, "1", kErrDefNameTooLong},
+        {kDefine, 'G', "taken", "prefix", "number", nullptr, "1", kErrDefNameExists},
+        {kLink, 'C', "sin", "prefix", "number", nullptr, nullptr, kErrDefNameExists},
+        {kDefine, 'G', "f1", nullptr, "number", nullptr, "1", kErrDefNoFixType},
+        {kDefine, 'G', "f1", "Prefix", "number", nullptr, "1", kErrDefBadFixType},
+        {kLink, 'G', "f1", "prefix", nullptr, nullptr, nullptr, kErrDefNoReturnType},
+        {kDefine, 'G', "f1", "prefix", "integer", nullptr, "1", kErrDefBadReturnType},
+        {kDefine, 'G', "f1", "prefix", "number", "complex z", "1", kErrDefBadParameterType},
+        {kDefine, 'G', "f1", "prefix", "number", "number a, b", "1", kErrDefBadParameterType},
+        {kDefine, 'G', "f1", "prefix", "number", sLongType.c_str(), "1", kErrDefBadParameterType},
+        {kDefine, 'G', "f1", "prefix", "number", sLongName.c_str(), "1", kErrDefBadParameterType},
+        {kLink, 'G', "f1", "prefix", "number", "number 1-33", nullptr, kErrDefBadParameterType},
+        {kDefine, 'G', "f1", "prefix", "number", "number x", "(1 + x", kErrMissingRightParen},
+        {kBody, 'G', "cb", nullptr, nullptr, nullptr, "1", kErrDefNotRecursive},
+        {kBody, 'G', "taken", nullptr, nullptr, nullptr, "1", kErrDefNameExists},
+        {kBody, 'G', "rec", nullptr, nullptr, nullptr, nullptr, kErrDefNoExpression},
+        {kBody, 'G', "nosuch", nullptr, nullptr, nullptr, "1", kErrNotFound},
+        {kBody, 'C', "rec", nullptr, nullptr, nullptr, "1", kErrNotFound},
+        {kDelete, 'C', "sin", nullptr, nullptr, nullptr, nullptr, kErrDefDeleteRefused},
+        {kDelete, 'G', "pi", nullptr, nullptr, nullptr, nullptr, kErrDefDeleteRefused},
+        {kDelete, 'G', "nosuch", nullptr, nullptr, nullptr, nullptr, kErrNotFound},
+        {kDelete, 'G', nullptr, nullptr, nullptr, nullptr, nullptr, kErrNotFound},
+        {kDelete, 'G', "sin", nullptr, nullptr, nullptr, nullptr, kErrNotFound},
+        // Checks run in order: the name before the fix word, the host function
+        // before the parameters.
+        {kDefine, 'G', "", nullptr, nullptr, "complex z", "1", kErrDefNoName},
+        {kLink, 'G', "f1", "prefix", "number", "complex z", nullptr, kErrDefNoFunction},
+    };
+    for (const auto& c : kCases)
+    {
+        long lResult = -1;
+        switch (c.eHow)
+        {
+        case kLink:
+            lResult = yxLinkCallbackOp(c.cScope, c.szName, c.szFix, c.szReturn, c.szParameters, nullptr,
+                                       c.lError == kErrDefNoFunction ? nullptr : CountOperands);
+            break;
+        case kDefine:
+            lResult = yxDefineExpOp(c.cScope, c.szName, c.szFix, c.szReturn, c.szParameters, nullptr, c.szBody);
+            break;
+        case kBody:
+            lResult = yxDefineExpOpStr(c.cScope, c.szName, c.szBody);
+            break;
+        case kDelete:
+            lResult = yxDeleteOp(c.cScope, c.szName);
+            break;
+        }
+        const long lRow = &c - kCases;
+        EXPECT_EQ(lResult, c.lError) << "row " << lRow;
+        EXPECT_EQ(yxGetLastErrorID(), c.lError) << "row " << lRow;
+    }
+    // None of the failed declarations added a row; a 64-character name fits.
+    EXPECT_EQ(yxDefineExpOp('G', "f1", "prefix", "number", "number x", nullptr, "x*3"), kNoError);
+    EXPECT_DOUBLE_EQ(Eval("f1(2)"), 6.0);
+    EXPECT_EQ(yxDefineExpOp('G', s64.c_str(), "nofix", "number", nullptr, nullptr, "64"), kNoError);
+    EXPECT_DOUBLE_EQ(Eval(s64.c_str()), 64.0);
+    // A body is given once.
+    ASSERT_EQ(yxDefineExpOpStr('G', "rec", "x + 1"), kNoError);
+    EXPECT_EQ(yxDefineExpOpStr('G', "rec", "x + 2"), kErrDefNameExists);
+    EXPECT_DOUBLE_EQ(Eval("rec(1)"), 2.0);
+}
+
+// A body read from a file behaves as the same body given as text; a path that
+// is no readable regular file fails at once, a FIFO included.
+TEST_F(UserOps, ReadFromFile)
+{
+    const std::string sBody = WriteFile("body.yxo", "first^second");
+    ASSERT_EQ(yxReadExpOp('G', "powf", "prefix", "number", "number first, number second", "/", sBody.c_str()),
+              kNoError);
+    ASSERT_EQ(yxDefineExpOp('G', "powt", "prefix", "number", "number first, number second", "/", "first^second"),
+              kNoError);
+    EXPECT_DOUBLE_EQ(Eval("powf(2, 10)"), 1024.0);
+    EXPECT_DOUBLE_EQ(Eval("powf(2, 10)"), Eval("powt(2, 10)"));
+
+    const std::string sLater = WriteFile("later.yxo", "x * 100\n");
+    ASSERT_EQ(yxReadExpOp('G', "later", "prefix", "number", "number x", nullptr, nullptr), kNoError);
+    ASSERT_EQ(yxReadExpOpStr('G', "later", sLater.c_str()), kNoError);
+    EXPECT_DOUBLE_EQ(Eval("later(3)"), 300.0);
+    EXPECT_EQ(yxReadExpOpStr('G', "later", nullptr), kErrDefNameExists);
+
+    const std::string sBad = WriteFile("bad.yxo", "(x");
+    EXPECT_EQ(yxReadExpOp('G', "badf", "prefix", "number", "number x", nullptr, sBad.c_str()), kErrMissingRightParen);
+
+    const std::string sFifo = TempPath("fifo");
+    ASSERT_EQ(mkfifo(sFifo.c_str(), 0600), 0);
+    const std::string sBig = WriteFile("big.yxo", std::string(1048577, ' ') + "1");
+    const std::string sLimit = WriteFile("limit.yxo", std::string(1048575, ' ') + "1");
+    const struct
+    {
+        const char* szWhat;
+        std::string sPath;
+        long lError;
+    } kCases[] = {
+        {"missing file", TempPath("missing"), kErrNotFound},
+        {"directory", testing::TempDir(), kErrNotFound},
+        {"fifo", sFifo, kErrNotFound},
+        {"beyond the size cap", sBig, kErrOverflow},
+        {"at the size cap", sLimit, kNoError},
+    };
+    int iName = 0;
+    for (const auto& c : kCases)
+    {
+        const std::string sName = "file" + std::to_string(iName++);
+        EXPECT_EQ(yxReadExpOp('G', sName.c_str(), "nofix", "number", nullptr, nullptr, c.sPath.c_str()), c.lError)
+            << c.szWhat;
+        EXPECT_EQ(yxGetLastErrorID(), c.lError) << c.szWhat;
+    }
+    ASSERT_EQ(yxDefineExpOp('G', "recf", "prefix", "number", "number x", nullptr, nullptr), kNoError);
+    EXPECT_EQ(yxReadExpOpStr('G', "recf", sFifo.c_str()), kErrNotFound);
+    for (const std::string& sPath : {sBody, sLater, sBad, sFifo, sBig, sLimit})
+        std::remove(sPath.c_str());
+}
+
+// A deleted operator is unknown to new texts, while kept expressions built
+// with it, callbacks included, still run.
+TEST_F(UserOps, DeleteKeepsBuiltOperators)
+{
+    ASSERT_EQ(yxDefineExpOp('G', "triple", "prefix", "number", "number x", nullptr, "x*3"), kNoError);
+    ASSERT_EQ(yxLinkCallbackOp('G', "div", "prefix", "number", "number a, number b", nullptr, Divide), kNoError);
+    const unsigned long long ullTriple = yxParseExp("triple(5)");
+    const unsigned long long ullDiv = yxParseExp("div(9, 3)");
+    ASSERT_NE(ullTriple, 0ULL);
+    ASSERT_NE(ullDiv, 0ULL);
+    EXPECT_EQ(yxDeleteOp('G', "triple"), kNoError);
+    EXPECT_EQ(yxDeleteOp('G', "div"), kNoError);
+    EXPECT_EQ(yxDeleteOp('G', "div"), kErrNotFound);
+    EXPECT_EQ(yxParseExp("triple(5)"), 0ULL);
+    EXPECT_NE(yxGetLastErrorID(), kNoError);
+    EXPECT_EQ(yxParseExp("div(9, 3)"), 0ULL);
+    EXPECT_DOUBLE_EQ(yxEvalExpHndlToNum(ullTriple), 15.0);
+    EXPECT_EQ(yxGetLastErrorID(), kNoError);
+    EXPECT_DOUBLE_EQ(yxEvalExpHndlToNum(ullDiv), 3.0);
+    EXPECT_EQ(yxGetLastErrorID(), kNoError);
+    // The name is free again.
+    EXPECT_EQ(yxDefineExpOp('G', "triple", "prefix", "number", "number x", nullptr, "x*30"), kNoError);
+    EXPECT_DOUBLE_EQ(Eval("triple(5)"), 150.0);
+    EXPECT_DOUBLE_EQ(yxEvalExpHndlToNum(ullTriple), 15.0);
+}
+
+// 'C' puts an operator in the list every context shares, 'G' in the
+// context's own; an own operator shadows a shared one of the same token.
+TEST_F(UserOps, Scopes)
+{
+    ASSERT_NE(yxCreatePrivateContext("Other"), 0ULL);
+    ASSERT_EQ(yxDefineExpOp('C', "everywhere", "prefix", "number", "number x", nullptr, "x+1000"), kNoError);
+    ASSERT_EQ(yxDefineExpOp('G', "hereonly", "prefix", "number", "number x", nullptr, "x+2000"), kNoError);
+    ASSERT_EQ(yxDefineExpOp('G', "sin", "prefix", "number", "number x", nullptr, "x*2"), kNoError);
+    EXPECT_DOUBLE_EQ(Eval("everywhere(1)"), 1001.0);
+    EXPECT_DOUBLE_EQ(Eval("hereonly(1)"), 2001.0);
+    EXPECT_DOUBLE_EQ(Eval("sin(30)"), 60.0);
+    EXPECT_EQ(yxDefineExpOp('C', "everywhere", "prefix", "number", "number x", nullptr, "x"), kErrDefNameExists);
+    // The own list is searched when it is declared, so the shared name is free there.
+    EXPECT_EQ(yxDefineExpOp('G', "everywhere", "prefix", "number", "number x", nullptr, "x+3000"), kNoError);
+    EXPECT_DOUBLE_EQ(Eval("everywhere(1)"), 3001.0);
+
+    ASSERT_NE(yxSetContext("Other", false), 0ULL);
+    EXPECT_DOUBLE_EQ(Eval("everywhere(1)"), 1001.0);
+    // The built-in "sin" here.
+    const std::string sBuiltInSin = "!" + std::to_string(kOpSin) + ".";
+    EXPECT_NE(std::string(yxAnnotateExp("sin(30)")).find(sBuiltInSin), std::string::npos);
+    EXPECT_EQ(yxParseExp("hereonly(1)"), 0ULL);
+    EXPECT_EQ(yxDeleteOp('G', "everywhere"), kErrNotFound);
+    EXPECT_EQ(yxDeleteOp('C', "everywhere"), kNoError);
+    EXPECT_EQ(yxParseExp("everywhere(1)"), 0ULL);
+}
+
+// A recursion that never ends stops at the documented depth with 3230.
+TEST_F(UserOps, RunawayRecursionStops)
+{
+    ASSERT_EQ(yxLinkCallbackOp('G', "deepest", "prefix", "number", "number n", nullptr, Deepest), kNoError);
+    ASSERT_EQ(yxDefineExpOp('G', "runaway", "prefix", "number", "number n", nullptr, nullptr), kNoError);
+    ASSERT_EQ(yxDefineExpOpStr('G', "runaway", "deepest(n) + runaway(n + 1)"), kNoError);
+    dDeepest = 0.0;
+    yxEvalExpStr("runaway(1)");
+    EXPECT_EQ(yxGetLastErrorID(), kErrOutOfMemory);
+    EXPECT_DOUBLE_EQ(dDeepest, static_cast<double>(CYXRecursiveOperator::kMaxRecursionDepth));
+    // The limit counts nesting, not runs: the same operator runs again.
+    dDeepest = 0.0;
+    const unsigned long long ullKept = yxParseExp("runaway(1)");
+    ASSERT_NE(ullKept, 0ULL);
+    yxEvalExpHndl(ullKept);
+    EXPECT_EQ(yxGetLastErrorID(), kErrOutOfMemory);
+    EXPECT_DOUBLE_EQ(dDeepest, static_cast<double>(CYXRecursiveOperator::kMaxRecursionDepth));
+}

@@ -1,0 +1,58 @@
+// One callback operator in the list every context shares, evaluated by two
+// contexts on two threads at the same time: each run hands the host function
+// the handle of its own operator, whose parameters and result no other thread
+// touches. Meant to be run under ThreadSanitizer as well.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "YXErrors.h"
+#include "YXYaxenAPI.h"
+
+namespace
+{
+constexpr int kRounds = 200;
+
+// Squares its operand and adds the operand count.
+long SquarePlusCount(unsigned long long ullHandle)
+{
+    const double dValue = yxGetNumParm(ullHandle, 0);
+    return yxSetNumResult(ullHandle, dValue * dValue + static_cast<double>(yxGetParmCount(ullHandle)));
+}
+} // namespace
+
+TEST(UserOpsThreads, SharedCallbackOnTwoThreads)
+{
+    yxReset();
+    ASSERT_EQ(yxLinkCallbackOp('C', "sqplus", "prefix", "number", "number x", nullptr, SquarePlusCount), kNoError);
+    std::atomic<int> nWrong{0};
+    std::atomic<int> nReady{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t)
+        threads.emplace_back([&, t] {
+            const std::string sContext = "Thread" + std::to_string(t);
+            yxClearContext();
+            yxCreatePrivateContext(sContext.c_str());
+            yxSetContext(sContext.c_str(), false);
+            const unsigned long long ullKept = yxParseExp("sqplus(3) + sqplus(4)");
+            ++nReady;
+            while (nReady.load() < 2)
+                std::this_thread::yield();
+            for (int i = 0; i < kRounds; ++i)
+            {
+                const std::string sText = "sqplus(" + std::to_string(i + t) + ")";
+                const double dExpected = static_cast<double>((i + t) * (i + t) + 1);
+                nWrong += yxEvalExpStrToNum(sText.c_str()) != dExpected || yxGetLastErrorID() != 0;
+                nWrong += yxEvalExpHndlToNum(ullKept) != 27.0;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(nWrong.load(), 0);
+    EXPECT_EQ(yxDeleteOp('C', "sqplus"), kNoError);
+    yxReset();
+}
