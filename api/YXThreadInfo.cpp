@@ -821,7 +821,15 @@ CYXCall::CYXCall(EYXNeed eNeed, bool bReportFailure)
         m_bReady = eNeed == kNeedRecord;
         return;
     }
-    const long lError = Hold(pExecutor);
+    long lError = Hold(pExecutor);
+    // The current context was destroyed while this call waited for it: the
+    // call goes to the default context, as the next call would.
+    if (lError == kErrContextGone && eNeed == kNeedContext)
+    {
+        uDropGoneExecutor(m_pInfo);
+        pExecutor = uCurrentExecutor(m_pInfo);
+        lError = pExecutor != nullptr ? Hold(pExecutor) : kErrContextGone;
+    }
     m_bReady = lError == kNoError;
     if (!m_bReady && bReportFailure)
         uReportError(lError);
