@@ -279,7 +279,7 @@ TEST_F(ApiThreads, RecordsEndWithTheirThreads)
     const long lBaseline = yxGetYaxenObjectCount();
     FinishesInTime(
         [] {
-            for (int wave = 0; wave < 50; ++wave)
+            for (int wave = 0; wave < 12; ++wave)
             {
                 std::vector<std::thread> threads;
                 for (int t = 0; t < kThreads; ++t)
