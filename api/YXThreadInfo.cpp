@@ -1,6 +1,7 @@
 #include "YXThreadInfo.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <pthread.h>
@@ -118,7 +119,7 @@ long uEnterHold(CYXExecutor* pExecutor, long& lPreviousRank)
 {
     const long lRank = RankOf(pExecutor);
     const bool bInOrder = lRank > tls_lHeldRank;
-    if (!pExecutor->m_sHold.Enter(bInOrder, std::chrono::milliseconds(kOutOfOrderWaitMs)))
+    if (!pExecutor->m_sHold.Enter(bInOrder, kOutOfOrderWaitMs))
         return kErrContextBusy;
     lPreviousRank = tls_lHeldRank;
     if (bInOrder)

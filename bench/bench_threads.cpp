@@ -18,7 +18,7 @@ void BM_HoldEnterLeave(benchmark::State& state)
     CYXContextHold sHold;
     for (auto _ : state)
     {
-        sHold.Enter(true, std::chrono::milliseconds(0));
+        sHold.Enter(true, 0);
         sHold.Leave();
     }
 }

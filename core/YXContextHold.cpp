@@ -1,12 +1,26 @@
 #include "YXContextHold.h"
 
+#include <ctime>
+
 namespace
 {
 // One marker per thread; its address names the thread that holds a context.
 thread_local char tls_cThreadMarker;
 } // namespace
 
-bool CYXContextHold::Enter(bool bMayBlock, std::chrono::milliseconds lMaxWait)
+CYXContextHold::CYXContextHold()
+{
+    pthread_mutex_init(&m_nHoldLock, nullptr);
+}
+
+CYXContextHold::~CYXContextHold()
+{
+    pthread_mutex_destroy(&m_nHoldLock);
+}
+
+// The bounded wait is pthread_mutex_timedlock against the realtime clock,
+// which every sanitizer follows (a clock-specific timed lock is not).
+bool CYXContextHold::Enter(bool bMayBlock, long lMaxWaitMs)
 {
     if (IsHeldByCaller())
     {
@@ -14,9 +28,23 @@ bool CYXContextHold::Enter(bool bMayBlock, std::chrono::milliseconds lMaxWait)
         return true;
     }
     if (bMayBlock)
-        m_mtxHold.lock();
-    else if (!m_mtxHold.try_lock_for(lMaxWait))
-        return false;
+    {
+        pthread_mutex_lock(&m_nHoldLock);
+    }
+    else if (pthread_mutex_trylock(&m_nHoldLock) != 0)
+    {
+        timespec sDeadline;
+        clock_gettime(CLOCK_REALTIME, &sDeadline);
+        sDeadline.tv_sec += static_cast<time_t>(lMaxWaitMs / 1000);
+        sDeadline.tv_nsec += (lMaxWaitMs % 1000) * 1000000L;
+        if (sDeadline.tv_nsec >= 1000000000L)
+        {
+            sDeadline.tv_sec += 1;
+            sDeadline.tv_nsec -= 1000000000L;
+        }
+        if (pthread_mutex_timedlock(&m_nHoldLock, &sDeadline) != 0)
+            return false;
+    }
     m_pOwner.store(&tls_cThreadMarker, std::memory_order_relaxed);
     m_lDepth = 1;
     return true;
@@ -27,7 +55,7 @@ void CYXContextHold::Leave()
     if (--m_lDepth > 0)
         return;
     m_pOwner.store(nullptr, std::memory_order_relaxed);
-    m_mtxHold.unlock();
+    pthread_mutex_unlock(&m_nHoldLock);
 }
 
 // Only the owning thread can find its own marker here, so a relaxed read is

@@ -1,9 +1,9 @@
 #ifndef YXCONTEXTHOLD_H
 #define YXCONTEXTHOLD_H
 
+#include <pthread.h>
+
 #include <atomic>
-#include <chrono>
-#include <mutex>
 
 // The interface's hold on one context, separate from the context's
 // cooperative semaphore. Every exported call that works in a context holds it
@@ -16,7 +16,8 @@
 class CYXContextHold
 {
 public:
-    CYXContextHold() = default;
+    CYXContextHold();
+    ~CYXContextHold();
     CYXContextHold(const CYXContextHold&) = delete;
     CYXContextHold& operator=(const CYXContextHold&) = delete;
 
@@ -39,13 +40,13 @@ public:
 
     // Takes the hold for the calling thread: at once when the thread already
     // holds it; otherwise waiting without limit when bMayBlock, else for at
-    // most lMaxWait. False when the hold could not be had in time.
-    bool Enter(bool bMayBlock, std::chrono::milliseconds lMaxWait);
+    // most lMaxWaitMs milliseconds. False when the hold could not be had in time.
+    bool Enter(bool bMayBlock, long lMaxWaitMs);
     void Leave();
     bool IsHeldByCaller() const;
 
 private:
-    std::timed_mutex m_mtxHold;
+    pthread_mutex_t m_nHoldLock;
     // The holding thread's marker address; null while nobody holds it.
     std::atomic<const void*> m_pOwner{nullptr};
     // Nesting depth of the holder; touched only by the holder.
