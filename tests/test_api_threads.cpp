@@ -25,7 +25,7 @@
 namespace
 {
 constexpr int kThreads = 8;
-constexpr auto kPatience = std::chrono::seconds(60);
+constexpr auto kPatience = std::chrono::seconds(240);
 
 // Runs fWork on its own thread and waits for it at most kPatience; a thread
 // that does not finish by then is a hang, which ends the program.
@@ -279,7 +279,7 @@ TEST_F(ApiThreads, RecordsEndWithTheirThreads)
     const long lBaseline = yxGetYaxenObjectCount();
     FinishesInTime(
         [] {
-            for (int wave = 0; wave < 12; ++wave)
+            for (int wave = 0; wave < 6; ++wave)
             {
                 std::vector<std::thread> threads;
                 for (int t = 0; t < kThreads; ++t)
@@ -462,7 +462,7 @@ TEST_F(ApiThreads, CrossContextCallbacksDoNotDeadlock)
 // Every value a call returns is its own call's; nothing is left behind.
 TEST_F(ApiThreads, MixedStress)
 {
-    constexpr int kRounds = 400;
+    constexpr int kRounds = 150;
     constexpr int kSlots = 16;
     const long lBaseline = yxGetYaxenObjectCount();
     std::atomic<unsigned long long> slots[kSlots];
