@@ -1,6 +1,17 @@
 #include "YXThreadInfo.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <pthread.h>
+
+#include <atomic>
+#include <new>
+
+#include "YXClassTags.h"
+#include "YXErrors.h"
+#include "YXExpression.h"
 
 namespace
 {
@@ -86,8 +97,109 @@ CYXExecutor* NextExecutor(CYXExecutor* pExecutor)
 }
 } // namespace
 
+// Holds and the lock order ----------------------------------------------------
+
+namespace
+{
+// Highest rank among the contexts this thread holds; 0 while it holds none.
+thread_local long tls_lHeldRank = 0;
+// Exported calls of this thread in progress (more than one inside a callback).
+thread_local int tls_iCallDepth = 0;
+
+// A context's place in the lock order: made later, ranked higher.
+long RankOf(const CYXExecutor* pExecutor)
+{
+    return pExecutor->GetObjectID() + 1;
+}
+
+// Takes a context's hold in the lock order (see the header): without limit
+// for a context ranked above all this thread holds, else for a bounded time.
+// A context found gone once held is let go again.
+long uEnterHold(CYXExecutor* pExecutor, long& lPreviousRank)
+{
+    const long lRank = RankOf(pExecutor);
+    const bool bInOrder = lRank > tls_lHeldRank;
+    if (!pExecutor->m_sHold.Enter(bInOrder, kOutOfOrderWaitMs))
+        return kErrContextBusy;
+    lPreviousRank = tls_lHeldRank;
+    if (bInOrder)
+        tls_lHeldRank = lRank;
+    if (uIsGone(pExecutor))
+    {
+        tls_lHeldRank = lPreviousRank;
+        pExecutor->m_sHold.Leave();
+        return kErrContextGone;
+    }
+    return kNoError;
+}
+
+void uLeaveHold(CYXExecutor* pExecutor, long lPreviousRank)
+{
+    tls_lHeldRank = lPreviousRank;
+    pExecutor->m_sHold.Leave();
+}
+
+// Holds a context for a scope.
+class CYXHoldScope
+{
+public:
+    CYXHoldScope() = default;
+    ~CYXHoldScope()
+    {
+        if (m_pExecutor != nullptr)
+            uLeaveHold(m_pExecutor, m_lPreviousRank);
+    }
+    CYXHoldScope(const CYXHoldScope&) = delete;
+    CYXHoldScope& operator=(const CYXHoldScope&) = delete;
+
+    long Enter(CYXExecutor* pExecutor)
+    {
+        const long lError = uEnterHold(pExecutor, m_lPreviousRank);
+        if (lError == kNoError)
+            m_pExecutor = pExecutor;
+        return lError;
+    }
+
+private:
+    CYXExecutor* m_pExecutor = nullptr;
+    long m_lPreviousRank = 0;
+};
+
+// Marks a context gone and wakes the threads waiting for its cooperative
+// lock; each waiter that wakes to a gone context passes the wake on.
+void uRetireExecutor(CYXExecutor* pExecutor)
+{
+    pExecutor->m_sHold.Retire();
+    pExecutor->ReleaseExecutor();
+}
+
+// Waits for a context's cooperative lock. A thread that holds a context only
+// tries: waiting there could close a cycle with the lock's holder.
+long uWaitCooperative(CYXExecutor* pExecutor)
+{
+    sem_t* pLock = &pExecutor->m_nExecutorLock;
+    if (tls_lHeldRank > 0)
+    {
+        if (sem_trywait(pLock) != 0)
+            return kErrContextBusy;
+    }
+    else
+    {
+        while (sem_wait(pLock) != 0 && errno == EINTR)
+        {
+        }
+    }
+    if (uIsGone(pExecutor))
+    {
+        sem_post(pLock);
+        return kErrContextGone;
+    }
+    return kNoError;
+}
+} // namespace
+
 CYXThreadInfo::CYXThreadInfo(unsigned long ulThreadID)
-    : m_lThreadID(ulThreadID), m_pExecutor(nullptr), m_bExecutorLocked(false), m_pExecutorListHead(nullptr),
+    : m_lThreadID(ulThreadID), m_lGeneration(uCurrentGeneration()), m_pExecutor(nullptr), m_bExecutorLocked(false), m_pExecutorListHead(nullptr),
       m_pExecutorListTail(nullptr), m_sSettings(kNewRecordSettings)
 {
     SetClassTag(kTagCYXThreadInfo);
@@ -97,20 +209,23 @@ CYXThreadInfo::CYXThreadInfo(unsigned long ulThreadID)
 
 CYXThreadInfo::~CYXThreadInfo()
 {
+    ClearExecutor();
     while (m_pExecutorListHead != nullptr)
     {
         CYXExecutor* pExecutor = m_pExecutorListHead;
         m_pExecutorListHead = NextExecutor(pExecutor);
-        delete pExecutor;
+        pExecutor->SetPreviousObject(nullptr);
+        pExecutor->SetNextObject(nullptr);
+        pExecutor->m_sHold.Retire();
+        uReleaseExecutor(pExecutor);
     }
     m_pExecutorListTail = nullptr;
-    m_pExecutor = nullptr;
 }
 
-bool CYXThreadInfo::SetExecutor(CYXExecutor* pExecutor, bool bLock)
+long CYXThreadInfo::SetExecutor(CYXExecutor* pExecutor, bool bLock)
 {
     if (pExecutor == nullptr)
-        return m_pExecutor != nullptr;
+        return m_pExecutor != nullptr ? kNoError : kErrNotFound;
     // Asking again for the context this record already holds locked keeps
     // the lock: giving it back and waiting again could lose it to another
     // thread, and the caller asked to hold it.
@@ -121,32 +236,50 @@ bool CYXThreadInfo::SetExecutor(CYXExecutor* pExecutor, bool bLock)
         m_bExecutorLocked = false;
     }
     if (bLock && !bKeepLock)
-        pExecutor->AcquireExecutor();
+        if (const long lError = uWaitCooperative(pExecutor))
+            return lError;
+    const long lError = CopySettingsHeld(pExecutor);
+    if (lError != kNoError)
+    {
+        if (bLock && !bKeepLock)
+            pExecutor->ReleaseExecutor();
+        return lError;
+    }
+    pExecutor->m_sHold.AddUse();
+    CYXExecutor* pPrevious = m_pExecutor;
     m_pExecutor = pExecutor;
     m_bExecutorLocked = bLock;
-    m_sSettings = SettingsOf(pExecutor);
-    return true;
+    if (pPrevious != nullptr)
+        uReleaseExecutor(pPrevious);
+    return kNoError;
 }
 
 void CYXThreadInfo::ClearExecutor()
 {
-    if (m_bExecutorLocked && m_pExecutor != nullptr)
-        m_pExecutor->ReleaseExecutor();
+    CYXExecutor* pExecutor = m_pExecutor;
+    if (m_bExecutorLocked && pExecutor != nullptr)
+        pExecutor->ReleaseExecutor();
     m_pExecutor = nullptr;
     m_bExecutorLocked = false;
     m_sSettings = kClearedSettings;
+    if (pExecutor != nullptr)
+        uReleaseExecutor(pExecutor);
 }
 
-bool CYXThreadInfo::LockExecutor()
+// The settings are copied once the lock is held, so they are the context's
+// settings at the moment this thread has it to itself.
+long CYXThreadInfo::LockExecutor()
 {
     if (m_pExecutor == nullptr)
-        return false;
+        return kErrNotFound;
     if (!m_bExecutorLocked)
     {
-        m_pExecutor->AcquireExecutor();
+        if (const long lError = uWaitCooperative(m_pExecutor))
+            return lError;
         m_bExecutorLocked = true;
+        CopySettingsHeld(m_pExecutor);
     }
-    return true;
+    return kNoError;
 }
 
 bool CYXThreadInfo::UnlockExecutor()
@@ -177,6 +310,8 @@ CYXExecutor* CYXThreadInfo::AddExecutor(const char* szName)
         return nullptr;
     }
     pExecutor->SetObjectName(szName);
+    pExecutor->m_sHold.SetGeneration(m_lGeneration);
+    pExecutor->m_sHold.AddUse();
     pExecutor->SetPreviousObject(m_pExecutorListTail);
     pExecutor->SetNextObject(nullptr);
     if (m_pExecutorListTail != nullptr)
@@ -189,28 +324,33 @@ CYXExecutor* CYXThreadInfo::AddExecutor(const char* szName)
     if (!pExecutor->Initialize())
     {
         UnlinkExecutor(static_cast<CYXExecutor*>(pExecutor->GetPreviousObject()), pExecutor);
-        delete pExecutor;
+        uReleaseExecutor(pExecutor);
         return nullptr;
     }
     return pExecutor;
 }
 
-bool CYXThreadInfo::DropExecutor(const char* szName)
+// A context that a call of this thread is running in stays: freeing it
+// would pull it from under that call.
+long CYXThreadInfo::DropExecutor(const char* szName)
 {
     if (szName == nullptr)
-        return false;
+        return kErrNotFound;
     CYXExecutor* pPrevious = nullptr;
     for (CYXExecutor* p = m_pExecutorListHead; p != nullptr; pPrevious = p, p = NextExecutor(p))
     {
         if (!NameEquals(p, szName))
             continue;
+        if (p->m_sHold.IsHeldByCaller())
+            return kErrRefusedInCallback;
         UnlinkExecutor(pPrevious, p);
         if (p == m_pExecutor)
             ClearExecutor();
-        delete p;
-        return true;
+        p->m_sHold.Retire();
+        uReleaseExecutor(p);
+        return kNoError;
     }
-    return false;
+    return kErrNotFound;
 }
 
 void CYXThreadInfo::UnlinkExecutor(CYXExecutor* pPrevious, CYXExecutor* pExecutor)
@@ -252,6 +392,16 @@ void CYXThreadInfo::ConfigureNewExecutor(CYXExecutor* pExecutor, EYXContextKind 
     for (const SYXSettingRow& sRow : kNewContextSettings)
         if (ReceivesSetting(sRow, eKind))
             sRow.pApply(pExecutor, sSettings);
+}
+
+// Copies the context's settings into the record while holding the context.
+long CYXThreadInfo::CopySettingsHeld(CYXExecutor* pExecutor)
+{
+    CYXHoldScope sHold;
+    const long lError = sHold.Enter(pExecutor);
+    if (lError == kNoError)
+        m_sSettings = SettingsOf(pExecutor);
+    return lError;
 }
 
 SYXThreadSettings CYXThreadInfo::GetEffectiveSettings() const
@@ -347,4 +497,584 @@ void CYXThreadInfo::SetForceComplexResults(bool bValue)
     m_sSettings.m_bForceComplexResults = bValue;
     if (m_pExecutor != nullptr)
         m_pExecutor->SetForceComplexResults(bValue);
+}
+
+// Process-wide state of the interface ---------------------------------------------
+
+namespace
+{
+constexpr char kPrimaryName[] = "Yaxen";
+
+// Guards the creation of the primary context and of the anchor object.
+pthread_mutex_t nThreadListMutex = PTHREAD_MUTEX_INITIALIZER;
+// Guards the public-context list and the choice of the default context.
+pthread_mutex_t nExecutorListMutex = PTHREAD_MUTEX_INITIALIZER;
+// Guards resolving a handle to an object and its context against the
+// deletion of kept expressions and the freeing of contexts.
+pthread_mutex_t nHandleUseMutex = PTHREAD_MUTEX_INITIALIZER;
+
+// Public contexts, chained by their sibling links; the list keeps one use of each.
+CYXExecutor* pExecutorListHead = nullptr;
+CYXExecutor* pExecutorListTail = nullptr;
+// The interface keeps one use of the primary context until it unloads.
+std::atomic<CYXExecutor*> pPrimaryExecutor{nullptr};
+// The primary context or a public one; changed under the context-list lock.
+std::atomic<CYXExecutor*> pDefaultExecutor{nullptr};
+// Keeps the live linked-object count above 0, so the handle registry and the
+// data space live (and handles are never reused) until the interface unloads.
+CYXLinkedObject* pYaxenPrimaryObject = nullptr;
+std::atomic<bool> bInitialized{false};
+std::atomic<bool> bUnloaded{false};
+std::atomic<long> lResetGeneration{0};
+
+// Holds one of the interface mutexes for a scope.
+class CYXMutexGuard
+{
+public:
+    explicit CYXMutexGuard(pthread_mutex_t& nMutex) : m_nMutex(nMutex) { pthread_mutex_lock(&m_nMutex); }
+    ~CYXMutexGuard() { pthread_mutex_unlock(&m_nMutex); }
+    CYXMutexGuard(const CYXMutexGuard&) = delete;
+    CYXMutexGuard& operator=(const CYXMutexGuard&) = delete;
+
+private:
+    pthread_mutex_t& m_nMutex;
+};
+
+// The calling thread's record; freed with the thread.
+struct SYXThreadSlot
+{
+    CYXThreadInfo* m_pInfo = nullptr;
+    ~SYXThreadSlot()
+    {
+        delete m_pInfo;
+        m_pInfo = nullptr;
+    }
+};
+thread_local SYXThreadSlot tls_sThreadSlot;
+
+// A new engine object, or null when it cannot be made.
+template <typename T, typename... Args>
+T* uNew(Args... args)
+{
+    try
+    {
+        return new T(args...);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+
+CYXExecutor* uNextExecutor(CYXExecutor* pExecutor)
+{
+    return static_cast<CYXExecutor*>(pExecutor->GetNextObject());
+}
+
+// The public context of that name; the caller holds the context-list lock.
+CYXExecutor* uFindPublicHeld(const char* szName, CYXExecutor** ppPrevious)
+{
+    CYXExecutor* pPrevious = nullptr;
+    for (CYXExecutor* p = pExecutorListHead; p != nullptr; pPrevious = p, p = uNextExecutor(p))
+    {
+        if (NameEquals(p, szName))
+        {
+            if (ppPrevious != nullptr)
+                *ppPrevious = pPrevious;
+            return p;
+        }
+    }
+    return nullptr;
+}
+
+void uUnlinkPublicHeld(CYXExecutor* pPrevious, CYXExecutor* pExecutor)
+{
+    CYXExecutor* pNext = uNextExecutor(pExecutor);
+    if (pPrevious != nullptr)
+        pPrevious->SetNextObject(pNext);
+    else
+        pExecutorListHead = pNext;
+    if (pNext != nullptr)
+        pNext->SetPreviousObject(pPrevious);
+    else
+        pExecutorListTail = pPrevious;
+    pExecutor->SetPreviousObject(nullptr);
+    pExecutor->SetNextObject(nullptr);
+}
+
+CYXExecutor* uWithUse(CYXExecutor* pExecutor)
+{
+    if (pExecutor != nullptr)
+        pExecutor->m_sHold.AddUse();
+    return pExecutor;
+}
+
+// Makes, names, configures and initialises the primary context once; it
+// becomes the default unless the host chose one. Runs under the record-list
+// lock, so threads whose first calls meet get one primary context.
+void uCreatePrimaryExecutor(const CYXThreadInfo* pInfo)
+{
+    CYXMutexGuard sGuard(nThreadListMutex);
+    if (pPrimaryExecutor.load() != nullptr || bUnloaded.load())
+        return;
+    CYXExecutor* pExecutor = uNew<CYXExecutor>();
+    if (pExecutor == nullptr)
+        return;
+    pExecutor->SetObjectName(kPrimaryName);
+    pInfo->ConfigureNewExecutor(pExecutor, kPrimaryContext);
+    if (!pExecutor->Initialize())
+    {
+        delete pExecutor;
+        return;
+    }
+    pExecutor->m_sHold.AddUse();
+    CYXMutexGuard sListGuard(nExecutorListMutex);
+    pPrimaryExecutor.store(pExecutor);
+    CYXExecutor* pNone = nullptr;
+    pDefaultExecutor.compare_exchange_strong(pNone, pExecutor);
+}
+
+// The default context with one use for the caller; the primary context is
+// made first when it does not exist.
+CYXExecutor* uAcquireDefaultExecutor(const CYXThreadInfo* pInfo)
+{
+    if (pPrimaryExecutor.load() == nullptr)
+        uCreatePrimaryExecutor(pInfo);
+    CYXMutexGuard sGuard(nExecutorListMutex);
+    return uWithUse(pDefaultExecutor.load());
+}
+
+// The primary context with one use for the caller, made when absent with the
+// settings of a new record.
+CYXExecutor* uAcquirePrimaryExecutor()
+{
+    if (pPrimaryExecutor.load() == nullptr)
+    {
+        {
+            CYXMutexGuard sGuard(nThreadListMutex);
+            if (pYaxenPrimaryObject == nullptr && !bUnloaded.load())
+                pYaxenPrimaryObject = uNew<CYXLinkedObject>();
+        }
+        const CYXThreadInfo* pNewRecord = uNew<CYXThreadInfo>(0UL);
+        if (pNewRecord == nullptr)
+            return nullptr;
+        uCreatePrimaryExecutor(pNewRecord);
+        delete pNewRecord;
+    }
+    CYXMutexGuard sGuard(nExecutorListMutex);
+    return uWithUse(pPrimaryExecutor.load());
+}
+
+// Drops the record's current context when it is gone.
+void uDropGoneExecutor(CYXThreadInfo* pInfo)
+{
+    if (pInfo->m_pExecutor != nullptr && uIsGone(pInfo->m_pExecutor))
+        pInfo->ClearExecutor();
+}
+
+// Empties the public list (under its lock) and starts a new generation, which
+// leaves every record and private context of the old one gone; then lets go
+// of the public contexts and of the caller's own record.
+void uResetHeld()
+{
+    CYXExecutor* pHead = nullptr;
+    {
+        CYXMutexGuard sGuard(nExecutorListMutex);
+        pHead = pExecutorListHead;
+        pExecutorListHead = pExecutorListTail = nullptr;
+        pDefaultExecutor.store(pPrimaryExecutor.load());
+        lResetGeneration.fetch_add(1);
+    }
+    while (pHead != nullptr)
+    {
+        CYXExecutor* pExecutor = pHead;
+        pHead = uNextExecutor(pExecutor);
+        pExecutor->SetPreviousObject(nullptr);
+        pExecutor->SetNextObject(nullptr);
+        uRetireExecutor(pExecutor);
+        uReleaseExecutor(pExecutor);
+    }
+    delete tls_sThreadSlot.m_pInfo;
+    tls_sThreadSlot.m_pInfo = nullptr;
+}
+} // namespace
+
+long uCurrentGeneration()
+{
+    return lResetGeneration.load(std::memory_order_acquire);
+}
+
+bool uIsGone(const CYXExecutor* pExecutor)
+{
+    return pExecutor->m_sHold.IsGone(uCurrentGeneration());
+}
+
+bool uIsUnloaded()
+{
+    return bUnloaded.load(std::memory_order_acquire);
+}
+
+void uReleaseExecutor(CYXExecutor* pExecutor)
+{
+    if (!pExecutor->m_sHold.DropUse())
+        return;
+    CYXMutexGuard sGuard(nHandleUseMutex);
+    delete pExecutor;
+}
+
+void uDeleteKeptExpression(CYXExecutor* pExecutor, CYXExpression* pExpression)
+{
+    CYXMutexGuard sGuard(nHandleUseMutex);
+    pExecutor->DeleteExpression(pExpression);
+}
+
+CYXExecutor* uParentContextOf(CYXLinkedObject* pObject)
+{
+    CYXLinkedObject* pParent = pObject->GetParentObject();
+    return pParent != nullptr && pParent->HasClassTag(kTagCYXExecutor) ? static_cast<CYXExecutor*>(pParent)
+                                                                         : nullptr;
+}
+
+CYXThreadInfo* uGetThreadInfo()
+{
+    if (uIsUnloaded())
+        return nullptr;
+    CYXThreadInfo*& pInfo = tls_sThreadSlot.m_pInfo;
+    // A record of an older generation was reset: it is replaced, unless an
+    // outer call of this thread still works with it.
+    if (pInfo != nullptr && pInfo->m_lGeneration != uCurrentGeneration() && tls_iCallDepth <= 1)
+    {
+        delete pInfo;
+        pInfo = nullptr;
+    }
+    if (pInfo != nullptr)
+        return pInfo;
+    {
+        CYXMutexGuard sGuard(nThreadListMutex);
+        if (pYaxenPrimaryObject == nullptr && !uIsUnloaded())
+            pYaxenPrimaryObject = uNew<CYXLinkedObject>();
+    }
+    static_assert(sizeof(pthread_t) <= sizeof(unsigned long), "thread ids fit an unsigned long");
+    pInfo = uNew<CYXThreadInfo>(static_cast<unsigned long>(pthread_self()));
+    return pInfo;
+}
+
+CYXExecutor* uCurrentExecutor(CYXThreadInfo* pInfo)
+{
+    uDropGoneExecutor(pInfo);
+    if (pInfo->m_pExecutor == nullptr)
+    {
+        CYXExecutor* pDefault = uAcquireDefaultExecutor(pInfo);
+        if (pDefault == nullptr)
+            return nullptr;
+        pInfo->SetExecutor(pDefault, false);
+        uReleaseExecutor(pDefault);
+    }
+    return pInfo->m_pExecutor;
+}
+
+// The per-call hold -----------------------------------------------------------------
+
+bool CYXCall::IsNested()
+{
+    return tls_iCallDepth > 0;
+}
+
+bool CYXCall::Enter()
+{
+    if (uIsUnloaded())
+        return false;
+    ++tls_iCallDepth;
+    m_bEntered = true;
+    return true;
+}
+
+CYXCall::CYXCall(EYXNeed eNeed, bool bReportFailure)
+{
+    if (!Enter())
+        return;
+    if (eNeed == kNeedNothing)
+    {
+        m_bReady = true;
+        return;
+    }
+    if (eNeed == kNeedPrimary)
+    {
+        CYXExecutor* pPrimary = uAcquirePrimaryExecutor();
+        const long lError = pPrimary != nullptr ? Hold(pPrimary) : kErrNotInitialized;
+        if (pPrimary != nullptr)
+            uReleaseExecutor(pPrimary);
+        m_bReady = lError == kNoError;
+        return;
+    }
+    m_pInfo = uGetThreadInfo();
+    if (m_pInfo == nullptr)
+        return;
+    uDropGoneExecutor(m_pInfo);
+    if (eNeed == kNeedRecordOnly)
+    {
+        m_bReady = true;
+        return;
+    }
+    CYXExecutor* pExecutor = eNeed == kNeedContext ? uCurrentExecutor(m_pInfo) : m_pInfo->m_pExecutor;
+    if (pExecutor == nullptr)
+    {
+        m_bReady = eNeed == kNeedRecord;
+        return;
+    }
+    long lError = Hold(pExecutor);
+    // The current context was destroyed while this call waited for it: the
+    // call goes to the default context, as the next call would.
+    if (lError == kErrContextGone && eNeed == kNeedContext)
+    {
+        uDropGoneExecutor(m_pInfo);
+        pExecutor = uCurrentExecutor(m_pInfo);
+        lError = pExecutor != nullptr ? Hold(pExecutor) : kErrContextGone;
+    }
+    m_bReady = lError == kNoError;
+    if (!m_bReady && bReportFailure)
+        uReportError(lError);
+}
+
+CYXCall::CYXCall(unsigned long long ullHandle, const char* szClassTag, CYXExecutor* (*pOwnerOf)(CYXLinkedObject*))
+{
+    if (!Enter())
+        return;
+    const long lError = HoldHandleObject(ullHandle, szClassTag, pOwnerOf);
+    m_bReady = lError == kNoError;
+    if (!m_bReady)
+        uReportError(lError);
+}
+
+CYXCall::~CYXCall()
+{
+    if (m_pExecutor != nullptr)
+    {
+        uLeaveHold(m_pExecutor, m_lPreviousRank);
+        uReleaseExecutor(m_pExecutor);
+    }
+    if (m_bEntered)
+        --tls_iCallDepth;
+}
+
+// The call keeps a use of its own, so the context outlives the call even when
+// a nested call drops the record's use of it.
+long CYXCall::Hold(CYXExecutor* pExecutor)
+{
+    pExecutor->m_sHold.AddUse();
+    const long lError = uEnterHold(pExecutor, m_lPreviousRank);
+    if (lError != kNoError)
+    {
+        uReleaseExecutor(pExecutor);
+        return lError;
+    }
+    m_pExecutor = pExecutor;
+    return kNoError;
+}
+
+// The object and its context are found under the handle-use lock, so neither
+// is freed meanwhile; once the context is held, the handle is resolved again,
+// since another call in that context may have deleted the object in between.
+long CYXCall::HoldHandleObject(unsigned long long ullHandle, const char* szClassTag,
+                               CYXExecutor* (*pOwnerOf)(CYXLinkedObject*))
+{
+    CYXLinkedObject* pObject = nullptr;
+    CYXExecutor* pExecutor = nullptr;
+    {
+        CYXMutexGuard sGuard(nHandleUseMutex);
+        pObject = CYXLinkedObject::GetObject(ullHandle);
+        if (pObject != nullptr && pObject->HasClassTag(szClassTag))
+            pExecutor = pOwnerOf(pObject);
+        if (pExecutor == nullptr || uIsGone(pExecutor))
+            return kErrNotFound;
+        pExecutor->m_sHold.AddUse();
+    }
+    const long lError = uEnterHold(pExecutor, m_lPreviousRank);
+    if (lError != kNoError)
+    {
+        uReleaseExecutor(pExecutor);
+        return lError == kErrContextGone ? kErrNotFound : lError;
+    }
+    m_pExecutor = pExecutor;
+    if (CYXLinkedObject::GetObject(ullHandle) != pObject || pOwnerOf(pObject) != pExecutor)
+        return kErrNotFound;
+    m_pObject = pObject;
+    return kNoError;
+}
+
+void uReportError(long lError)
+{
+    CYXCall sCall(CYXCall::kNeedContext, false);
+    if (sCall)
+        sCall.Executor()->SetLastError(lError);
+}
+
+// Contexts by name ------------------------------------------------------------------
+
+bool uIsPrimaryName(const char* szName)
+{
+    return szName != nullptr && std::strcmp(szName, kPrimaryName) == 0;
+}
+
+bool uIsPrimaryExecutor(const CYXLinkedObject* pObject)
+{
+    return pObject != nullptr && pObject == pPrimaryExecutor.load();
+}
+
+CYXExecutor* uLookupExecutor(const CYXThreadInfo* pInfo, const char* szName)
+{
+    if (szName == nullptr)
+        return nullptr;
+    if (!uIsPrimaryName(szName) && pInfo != nullptr)
+        if (CYXExecutor* pPrivate = pInfo->FindExecutor(szName))
+            return uWithUse(pPrivate);
+    CYXMutexGuard sGuard(nExecutorListMutex);
+    return uWithUse(uIsPrimaryName(szName) ? pPrimaryExecutor.load() : uFindPublicHeld(szName, nullptr));
+}
+
+// Lookup and creation are one step under the context-list lock, so threads
+// creating one name at once receive the same context.
+CYXExecutor* uCreatePublicExecutor(const CYXThreadInfo* pInfo, const char* szName)
+{
+    if (szName == nullptr || uIsPrimaryName(szName))
+        return nullptr;
+    CYXMutexGuard sGuard(nExecutorListMutex);
+    if (CYXExecutor* pFound = uFindPublicHeld(szName, nullptr))
+        return uWithUse(pFound);
+    CYXExecutor* pExecutor = uNew<CYXExecutor>();
+    if (pExecutor == nullptr)
+        return nullptr;
+    pExecutor->SetObjectName(szName);
+    pExecutor->m_sHold.SetGeneration(uCurrentGeneration());
+    pInfo->ConfigureNewExecutor(pExecutor, kPublicContext);
+    if (!pExecutor->Initialize())
+    {
+        delete pExecutor;
+        return nullptr;
+    }
+    pExecutor->m_sHold.AddUse();
+    pExecutor->SetPreviousObject(pExecutorListTail);
+    pExecutor->SetNextObject(nullptr);
+    if (pExecutorListTail != nullptr)
+        pExecutorListTail->SetNextObject(pExecutor);
+    else
+        pExecutorListHead = pExecutor;
+    pExecutorListTail = pExecutor;
+    return uWithUse(pExecutor);
+}
+
+// The context leaves the list (and the default) at once; records that use it
+// drop it on their next call, and the last user frees it.
+long uDropPublicExecutor(const char* szName)
+{
+    CYXExecutor* pExecutor = nullptr;
+    {
+        CYXMutexGuard sGuard(nExecutorListMutex);
+        CYXExecutor* pPrevious = nullptr;
+        pExecutor = szName != nullptr ? uFindPublicHeld(szName, &pPrevious) : nullptr;
+        if (pExecutor == nullptr)
+            return kErrNotFound;
+        if (pExecutor->m_sHold.IsHeldByCaller())
+            return kErrRefusedInCallback;
+        uUnlinkPublicHeld(pPrevious, pExecutor);
+        if (pDefaultExecutor.load() == pExecutor)
+            pDefaultExecutor.store(pPrimaryExecutor.load());
+    }
+    uRetireExecutor(pExecutor);
+    uReleaseExecutor(pExecutor);
+    return kNoError;
+}
+
+bool uIsPublicExecutor(const CYXLinkedObject* pObject)
+{
+    CYXMutexGuard sGuard(nExecutorListMutex);
+    for (CYXExecutor* p = pExecutorListHead; p != nullptr; p = uNextExecutor(p))
+        if (p == pObject)
+            return true;
+    return false;
+}
+
+bool uCopyPublicName(const CYXLinkedObject* pObject, char* szBuffer, int iSize)
+{
+    CYXMutexGuard sGuard(nExecutorListMutex);
+    for (CYXExecutor* p = pExecutorListHead; p != nullptr; p = uNextExecutor(p))
+        if (p == pObject)
+        {
+            std::snprintf(szBuffer, static_cast<size_t>(iSize), "%s", p->GetObjectName(nullptr));
+            return true;
+        }
+    return false;
+}
+
+bool uSetDefaultExecutor(const char* szName)
+{
+    if (szName == nullptr)
+        return false;
+    CYXMutexGuard sGuard(nExecutorListMutex);
+    CYXExecutor* pExecutor = uIsPrimaryName(szName) ? pPrimaryExecutor.load() : uFindPublicHeld(szName, nullptr);
+    if (pExecutor == nullptr)
+        return false;
+    pDefaultExecutor.store(pExecutor);
+    return true;
+}
+
+void uResetDefaultExecutor()
+{
+    CYXMutexGuard sGuard(nExecutorListMutex);
+    pDefaultExecutor.store(pPrimaryExecutor.load());
+}
+
+// Start-up and shut-down ---------------------------------------------------------------
+
+bool uInitializeInterface()
+{
+    if (uIsUnloaded() || bInitialized.exchange(true))
+        return false;
+    CYXCall sCall(CYXCall::kNeedContext);
+    return true;
+}
+
+// Reset and unload free what the calls of this thread may be running in, so
+// inside a callback they are refused.
+bool uResetInterface()
+{
+    if (uIsUnloaded())
+        return false;
+    if (CYXCall::IsNested())
+    {
+        uReportError(kErrRefusedInCallback);
+        return false;
+    }
+    uResetHeld();
+    return true;
+}
+
+// Every later call fails at once. Contexts still used by calls of other
+// threads are freed when those calls end; the interface's mutexes stay, so a
+// late call never meets a destroyed one.
+bool uUnloadInterface()
+{
+    if (CYXCall::IsNested())
+    {
+        uReportError(kErrRefusedInCallback);
+        return false;
+    }
+    if (bUnloaded.exchange(true))
+        return false;
+    uResetHeld();
+    CYXExecutor* pPrimary = nullptr;
+    {
+        CYXMutexGuard sGuard(nExecutorListMutex);
+        pPrimary = pPrimaryExecutor.exchange(nullptr);
+        pDefaultExecutor.store(nullptr);
+    }
+    if (pPrimary != nullptr)
+    {
+        uRetireExecutor(pPrimary);
+        uReleaseExecutor(pPrimary);
+    }
+    CYXMutexGuard sGuard(nThreadListMutex);
+    delete pYaxenPrimaryObject;
+    pYaxenPrimaryObject = nullptr;
+    return true;
 }

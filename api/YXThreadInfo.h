@@ -4,6 +4,8 @@
 #include "YXExecutor.h"
 #include "YXLinkedObject.h"
 
+class CYXExpression;
+
 // The twelve settings a thread record keeps for the contexts it creates, in
 // the record's declaration order. Five shape parsing (implied multiplication,
 // radix mark, quote mark, value of true, inverted array indices) and reach
@@ -34,13 +36,14 @@ enum EYXContextKind
 };
 
 // One calling thread's record: its current context, whether it holds that
-// context's lock, the private contexts it owns (chained by their sibling
-// links) and its settings. Records are chained into the process's record list
-// by their own sibling links and live until the interface is reset.
+// context's cooperative lock, the private contexts it owns (chained by their
+// sibling links) and its settings. A record belongs to its thread: it is
+// found through thread-local storage, read and written only by that thread,
+// and freed when the thread ends (or, after a reset, on the thread's next
+// call), together with its private contexts and any cooperative lock it held.
 //
-// A record's fields are written by its own thread; the only exception is the
-// destruction of a public context, which clears other records' current
-// context under the record-list lock.
+// The record keeps one use (CYXContextHold) on its current context and one on
+// each private context, so none of them is freed while the record points to it.
 class CYXThreadInfo : public CYXLinkedObject
 {
 public:
@@ -48,30 +51,39 @@ public:
     static constexpr int kNameBufferSize = 128;
 
     explicit CYXThreadInfo(unsigned long ulThreadID);
-    // Deletes every private context, head first.
+    // Drops the current context (giving back its cooperative lock) and every
+    // private context, head first; a private context still used by a call is
+    // freed when that call ends.
     ~CYXThreadInfo() override;
 
     // Makes the context current, giving back a lock held on the previous one
     // (unless the same context is asked for again with the lock, which keeps
-    // it); with bLock waits for the context's lock. Copies the context's
-    // settings into the record. A null context changes nothing and reports
-    // whether the record has a current context.
-    bool SetExecutor(CYXExecutor* pExecutor, bool bLock);
+    // it); with bLock waits for the context's cooperative lock. Copies the
+    // context's settings into the record while holding the context. A null
+    // context changes nothing and reports whether the record has a current
+    // context. Fails (kErrContextGone, kErrContextBusy) when the context was
+    // destroyed while waiting or cannot be held; the record is then unchanged
+    // but for a lock it gave back.
+    long SetExecutor(CYXExecutor* pExecutor, bool bLock);
     // Drops the current context (giving back its lock) and restores the
     // default settings.
     void ClearExecutor();
-    // Takes or gives back the current context's lock; each does nothing when
-    // the record already holds (does not hold) it. False without a context.
-    bool LockExecutor();
+    // Takes or gives back the current context's cooperative lock; each does
+    // nothing when the record already holds (does not hold) it. Taking it
+    // copies the context's settings again once it is held. kErrNotFound
+    // without a context; kErrContextGone when it was destroyed while waiting.
+    long LockExecutor();
     bool UnlockExecutor();
 
     // The record's private context of that name, created, configured and
     // initialised when absent; not made current. Null for a null name or
     // when the context cannot be created or initialised.
     CYXExecutor* AddExecutor(const char* szName);
-    // Unlinks and deletes the private context of that name (clearing the
-    // record first when it is current); false when there is none.
-    bool DropExecutor(const char* szName);
+    // Unlinks the private context of that name (clearing the record first
+    // when it is current); it is freed when its last user lets go.
+    // kErrNotFound when there is none, kErrRefusedInCallback while a call of
+    // this thread runs in it.
+    long DropExecutor(const char* szName);
     // Exact, case-sensitive match on the whole name; a null name finds nothing.
     CYXExecutor* FindExecutor(const char* szName) const;
     bool IsExecutor(const CYXLinkedObject* pObject) const;
@@ -118,6 +130,8 @@ public:
     const SYXThreadSettings& GetStoredSettings() const { return m_sSettings; }
 
     unsigned long m_lThreadID;
+    // The reset generation the record was made in (see uCurrentGeneration).
+    long m_lGeneration;
     CYXExecutor* m_pExecutor;
     bool m_bExecutorLocked;
     CYXExecutor* m_pExecutorListHead;
@@ -140,6 +154,135 @@ private:
     // and the letter is one of the accepted ones.
     void StoreParseTimeLetter(char& cField, char cValue, const char* szAccepted);
     void UnlinkExecutor(CYXExecutor* pPrevious, CYXExecutor* pExecutor);
+    long CopySettingsHeld(CYXExecutor* pExecutor);
 };
+
+// Process-wide state of the interface and the per-call hold ------------------
+//
+// Lock order (a thread only ever takes these downwards, so no two threads can
+// wait for each other):
+//   1. context holds (CYXContextHold), in the order of the contexts' object
+//      ids: a thread that already holds contexts waits without limit only for
+//      a context made later than every context it holds; for any other one it
+//      waits at most kOutOfOrderWait and then fails with kErrContextBusy.
+//      Holding a context it already holds is immediate (re-entrant).
+//   2. the record-list lock (creation of the primary context), then the
+//      context-list lock (public contexts, the default context); never
+//      waited for while holding 3 or 4.
+//   3. the handle-use lock: resolving a handle to an object and its context,
+//      deleting kept expressions and freeing contexts.
+//   4. the engine's own locks (shared tables, handle registry, data space).
+// The cooperative lock (a context's semaphore) is waited for only by a thread
+// that holds no context; inside a callback it is only tried.
+
+// How long a thread waits, at most, for a context out of the order above.
+constexpr long kOutOfOrderWaitMs = 50;
+
+// A context a handle names an object of: the object's parent when that is a
+// context (the rule for kept expressions).
+CYXExecutor* uParentContextOf(CYXLinkedObject* pObject);
+
+// One exported call. Every exported function that works in a context or a
+// thread record creates one on entry and keeps it until it returns; the hold
+// it takes covers every read and write of the context, including the result
+// the function returns. Nothing is held when it is not ready (after
+// yxUnloadYaxen, without memory for a record, or when the context is gone or
+// busy); the function then returns its failure value.
+class CYXCall
+{
+public:
+    enum EYXNeed
+    {
+        kNeedNothing,     // neither record nor context: only the unloaded check
+        kNeedRecordOnly,  // the caller's record; nothing is held (calls that may wait)
+        kNeedRecord,      // the caller's record; its current context, when it has one, is held
+        kNeedContext,     // the caller's record and current context (the default one when it has none)
+        kNeedPrimary,     // the primary context (made when absent), without a record
+    };
+
+    // A record's current context that was destroyed meanwhile is dropped
+    // first, as yxClearContext would.
+    explicit CYXCall(EYXNeed eNeed, bool bReportFailure = true);
+    // The object a handle names, when its class tag is szClassTag, and the
+    // context pOwnerOf finds for it, held. A handle that names no such object
+    // (or one whose context is gone) writes kErrNotFound to the last error of
+    // the caller's current context.
+    CYXCall(unsigned long long ullHandle, const char* szClassTag,
+            CYXExecutor* (*pOwnerOf)(CYXLinkedObject*) = uParentContextOf);
+    ~CYXCall();
+    CYXCall(const CYXCall&) = delete;
+    CYXCall& operator=(const CYXCall&) = delete;
+
+    explicit operator bool() const { return m_bReady; }
+    CYXThreadInfo* Record() const { return m_pInfo; }
+    CYXExecutor* Executor() const { return m_pExecutor; }
+    CYXLinkedObject* Object() const { return m_pObject; }
+
+    // Whether the calling thread is inside another exported call (a host
+    // callback): the calls that would free what that call uses are refused.
+    static bool IsNested();
+
+private:
+    bool Enter();
+    long Hold(CYXExecutor* pExecutor);
+    long HoldHandleObject(unsigned long long ullHandle, const char* szClassTag,
+                          CYXExecutor* (*pOwnerOf)(CYXLinkedObject*));
+
+    bool m_bReady = false;
+    bool m_bEntered = false;
+    long m_lPreviousRank = 0;
+    CYXThreadInfo* m_pInfo = nullptr;
+    CYXExecutor* m_pExecutor = nullptr;
+    CYXLinkedObject* m_pObject = nullptr;
+};
+
+// Writes an error id to the last error of the caller's current context (the
+// default context when it has none), when that context can be held.
+void uReportError(long lError);
+
+// The caller's record, made when absent; null after yxUnloadYaxen or without
+// memory. A record left over from before a reset is replaced first, unless
+// the thread is inside a call that still uses it.
+CYXThreadInfo* uGetThreadInfo();
+// With the caller's record: its current context, which it receives (the
+// default context, the primary context being made first when there is none)
+// when it has none or its context is gone. Null when there is none to be had.
+CYXExecutor* uCurrentExecutor(CYXThreadInfo* pInfo);
+
+// Drops one use of a context; the last use frees it (under the handle-use lock).
+void uReleaseExecutor(CYXExecutor* pExecutor);
+// Deletes a kept expression of a context the caller holds.
+void uDeleteKeptExpression(CYXExecutor* pExecutor, CYXExpression* pExpression);
+
+// The current reset generation; gone contexts are those of older ones.
+long uCurrentGeneration();
+bool uIsGone(const CYXExecutor* pExecutor);
+// True after yxUnloadYaxen: every call fails at once.
+bool uIsUnloaded();
+
+// Contexts by name. Each returns the context with one use added for the
+// caller (give it back with uReleaseExecutor), or null.
+// "Yaxen", then the caller's private contexts (with a record), then the public ones.
+CYXExecutor* uLookupExecutor(const CYXThreadInfo* pInfo, const char* szName);
+// The public context of that name, made with the record's settings when absent.
+CYXExecutor* uCreatePublicExecutor(const CYXThreadInfo* pInfo, const char* szName);
+// Unlinks a public context at once; it is freed when its last user lets go.
+// Refused (kErrRefusedInCallback) while the caller holds it.
+long uDropPublicExecutor(const char* szName);
+bool uIsPublicExecutor(const CYXLinkedObject* pObject);
+// Copies a public context's name (cut to the buffer); false when the object
+// is not a public context.
+bool uCopyPublicName(const CYXLinkedObject* pObject, char* szBuffer, int iSize);
+bool uIsPrimaryExecutor(const CYXLinkedObject* pObject);
+bool uIsPrimaryName(const char* szName);
+// The primary context or a public one becomes the default context.
+bool uSetDefaultExecutor(const char* szName);
+void uResetDefaultExecutor();
+
+// yxInitialize, yxReset and yxUnloadYaxen. Reset and unload are refused
+// (false, kErrRefusedInCallback) inside a callback.
+bool uInitializeInterface();
+bool uResetInterface();
+bool uUnloadInterface();
 
 #endif

@@ -19,297 +19,53 @@
 
 extern char** environ;
 
-// Process-wide state of the interface ---------------------------------------------
+// Per-call helpers -----------------------------------------------------------------------
 
 namespace
 {
 constexpr char kPrimaryName[] = "Yaxen";
 constexpr double kVersion = YX_VERSION_NUMBER;
 
-// Thread records and public contexts, each chained by their sibling links.
-CYXThreadInfo* pThreadListHead = nullptr;
-CYXThreadInfo* pThreadListTail = nullptr;
-CYXExecutor* pExecutorListHead = nullptr;
-CYXExecutor* pExecutorListTail = nullptr;
-// Written under the record-list lock, read by any thread without it.
-std::atomic<CYXExecutor*> pPrimaryExecutor{nullptr};
-// The primary context or a public one; the host may switch it without a lock.
-std::atomic<CYXExecutor*> pDefaultExecutor{nullptr};
-// Keeps the live linked-object count above 0, so the handle registry and the
-// data space live (and handles are never reused) until the interface unloads.
-CYXLinkedObject* pYaxenPrimaryObject = nullptr;
-std::atomic<bool> bInitialized{false};
-pthread_mutex_t nThreadListMutex = PTHREAD_MUTEX_INITIALIZER;
-pthread_mutex_t nExecutorListMutex = PTHREAD_MUTEX_INITIALIZER;
-
 // The answer of the name functions when the caller has no record.
 char szNoName[1] = "";
 
-// Holds one of the list mutexes for a scope, so no return path leaves it locked.
-class CYXListGuard
-{
-public:
-    explicit CYXListGuard(pthread_mutex_t& nMutex) : m_nMutex(nMutex) { pthread_mutex_lock(&m_nMutex); }
-    ~CYXListGuard() { pthread_mutex_unlock(&m_nMutex); }
-    CYXListGuard(const CYXListGuard&) = delete;
-    CYXListGuard& operator=(const CYXListGuard&) = delete;
+// Each runs an operation inside one exported call (CYXCall), which holds the
+// context the operation works in for its whole length; the failure value
+// when the call is not ready.
 
-private:
-    pthread_mutex_t& m_nMutex;
-};
-
-// A new engine object, or null when it cannot be made.
-template <typename T, typename... Args>
-T* uNew(Args... args)
-{
-    try
-    {
-        return new T(args...);
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
-}
-
-bool uIsPrimaryName(const char* szName)
-{
-    return szName != nullptr && std::strcmp(szName, kPrimaryName) == 0;
-}
-
-bool uNameEquals(CYXExecutor* pExecutor, const char* szName)
-{
-    return szName != nullptr && std::strcmp(pExecutor->GetObjectName(nullptr), szName) == 0;
-}
-
-template <typename T>
-T* uNext(T* pObject)
-{
-    return static_cast<T*>(pObject->GetNextObject());
-}
-
-// Appends an object to a list chained by sibling links.
-template <typename T>
-void uAppend(T*& pHead, T*& pTail, T* pObject)
-{
-    pObject->SetPreviousObject(pTail);
-    pObject->SetNextObject(nullptr);
-    if (pTail != nullptr)
-        pTail->SetNextObject(pObject);
-    else
-        pHead = pObject;
-    pTail = pObject;
-}
-
-// Unlinks an object whose predecessor in the list is known.
-template <typename T>
-void uUnlink(T*& pHead, T*& pTail, T* pPrevious, T* pObject)
-{
-    T* pNext = uNext(pObject);
-    if (pPrevious != nullptr)
-        pPrevious->SetNextObject(pNext);
-    else
-        pHead = pNext;
-    if (pNext != nullptr)
-        pNext->SetPreviousObject(pPrevious);
-    else
-        pTail = pPrevious;
-    pObject->SetPreviousObject(nullptr);
-    pObject->SetNextObject(nullptr);
-}
-
-// Deletes every object of a list, head first.
-template <typename T>
-void uDeleteList(T*& pHead, T*& pTail)
-{
-    while (pHead != nullptr)
-    {
-        T* pObject = pHead;
-        pHead = uNext(pObject);
-        delete pObject;
-    }
-    pTail = nullptr;
-}
-
-// Thread records ------------------------------------------------------------------------
-
-// Makes, names, configures and initialises the primary context; one that fails
-// to initialise is deleted. Becomes the default unless the host chose one.
-// Called under the record-list lock.
-void uCreatePrimaryExecutor(const CYXThreadInfo* pInfo)
-{
-    CYXExecutor* pExecutor = uNew<CYXExecutor>();
-    if (pExecutor == nullptr)
-        return;
-    pExecutor->SetObjectName(kPrimaryName);
-    pInfo->ConfigureNewExecutor(pExecutor, kPrimaryContext);
-    if (!pExecutor->Initialize())
-    {
-        delete pExecutor;
-        return;
-    }
-    pPrimaryExecutor.store(pExecutor);
-    CYXExecutor* pNone = nullptr;
-    pDefaultExecutor.compare_exchange_strong(pNone, pExecutor);
-}
-
-CYXThreadInfo* uFindThreadInfo(unsigned long ulThreadID)
-{
-    for (CYXThreadInfo* p = pThreadListHead; p != nullptr; p = uNext(p))
-        if (p->m_lThreadID == ulThreadID)
-            return p;
-    return nullptr;
-}
-
-// The caller's record, created when absent (null only when memory runs out).
-// With bWantContext a record without a current context also receives the
-// default context, the primary context being created first when it does not
-// exist. Everything runs under the record-list lock, so threads whose first
-// calls meet get one record each and one primary context.
-CYXThreadInfo* uGetThreadInfo(bool bWantContext)
-{
-    static_assert(sizeof(pthread_t) <= sizeof(unsigned long), "thread ids fit an unsigned long");
-    const unsigned long ulThreadID = static_cast<unsigned long>(pthread_self());
-    CYXListGuard sGuard(nThreadListMutex);
-    if (pYaxenPrimaryObject == nullptr)
-        pYaxenPrimaryObject = uNew<CYXLinkedObject>();
-    CYXThreadInfo* pInfo = uFindThreadInfo(ulThreadID);
-    if (pInfo != nullptr && pInfo->m_pExecutor != nullptr)
-        return pInfo;
-    if (pInfo == nullptr)
-    {
-        pInfo = uNew<CYXThreadInfo>(ulThreadID);
-        if (pInfo == nullptr)
-            return nullptr;
-        uAppend(pThreadListHead, pThreadListTail, pInfo);
-    }
-    if (!bWantContext)
-        return pInfo;
-    if (pPrimaryExecutor.load() == nullptr)
-        uCreatePrimaryExecutor(pInfo);
-    pInfo->SetExecutor(pDefaultExecutor.load(), false);
-    return pInfo;
-}
-
-// The caller's current context, the default one when it has none; null when
-// there is none to be had.
-CYXExecutor* uGetCurrentExecutor()
-{
-    CYXThreadInfo* pInfo = uGetThreadInfo(true);
-    return pInfo != nullptr ? pInfo->m_pExecutor : nullptr;
-}
-
-// Runs an operation on the caller's current context; the failure value without one.
+// On the caller's current context, the default one when it has none.
 template <typename R, typename F>
 R uWithContext(R failure, F fOperation)
 {
-    CYXExecutor* pExecutor = uGetCurrentExecutor();
-    return pExecutor != nullptr ? fOperation(pExecutor) : failure;
+    CYXCall sCall(CYXCall::kNeedContext);
+    return sCall ? fOperation(sCall.Executor()) : failure;
 }
 
-// Runs an operation on the caller's record (created without a context when
-// absent); the failure value without one.
+// On the caller's record (made without a context when absent); its current
+// context, when it has one, is held.
 template <typename R, typename F>
 R uWithRecord(R failure, F fOperation)
 {
-    CYXThreadInfo* pInfo = uGetThreadInfo(false);
-    return pInfo != nullptr ? fOperation(pInfo) : failure;
+    CYXCall sCall(CYXCall::kNeedRecord);
+    return sCall ? fOperation(sCall.Record()) : failure;
 }
 
 template <typename F>
 void uWithRecord(F fOperation)
 {
-    if (CYXThreadInfo* pInfo = uGetThreadInfo(false))
-        fOperation(pInfo);
+    CYXCall sCall(CYXCall::kNeedRecord);
+    if (sCall)
+        fOperation(sCall.Record());
 }
 
-// Public contexts -----------------------------------------------------------------------
-
-// The public context of that name; the caller holds the context-list lock.
-CYXExecutor* uFindExecutorHeld(const char* szName, CYXExecutor** ppPrevious)
+// On the parsed expression a handle names, in the context that is its parent;
+// a handle that names no such expression writes kErrNotFound to the caller's
+// current context.
+template <typename R, typename F>
+R uWithExpression(unsigned long long ullHandle, R failure, F fOperation)
 {
-    CYXExecutor* pPrevious = nullptr;
-    for (CYXExecutor* p = pExecutorListHead; p != nullptr; pPrevious = p, p = uNext(p))
-    {
-        if (uNameEquals(p, szName))
-        {
-            if (ppPrevious != nullptr)
-                *ppPrevious = pPrevious;
-            return p;
-        }
-    }
-    return nullptr;
-}
-
-CYXExecutor* uFindExecutor(const char* szName)
-{
-    CYXListGuard sGuard(nExecutorListMutex);
-    return uFindExecutorHeld(szName, nullptr);
-}
-
-bool uIsExecutor(const CYXLinkedObject* pObject)
-{
-    CYXListGuard sGuard(nExecutorListMutex);
-    for (CYXExecutor* p = pExecutorListHead; p != nullptr; p = uNext(p))
-        if (p == pObject)
-            return true;
-    return false;
-}
-
-// Makes, configures and initialises a public context and appends it to the
-// list; the caller holds the context-list lock. Null when it cannot be made.
-CYXExecutor* uAddPublicExecutorHeld(const CYXThreadInfo* pInfo, const char* szName)
-{
-    CYXExecutor* pExecutor = uNew<CYXExecutor>();
-    if (pExecutor == nullptr)
-        return nullptr;
-    pExecutor->SetObjectName(szName);
-    pInfo->ConfigureNewExecutor(pExecutor, kPublicContext);
-    if (!pExecutor->Initialize())
-    {
-        delete pExecutor;
-        return nullptr;
-    }
-    uAppend(pExecutorListHead, pExecutorListTail, pExecutor);
-    return pExecutor;
-}
-
-// The body of yxDestroyPublicContext. The context leaves the list under the
-// context-list lock; every record using it is cleared and it is deleted under
-// the record-list lock. The two locks are never held together.
-bool uDropExecutor(const char* szName)
-{
-    CYXExecutor* pExecutor = nullptr;
-    {
-        CYXListGuard sGuard(nExecutorListMutex);
-        CYXExecutor* pPrevious = nullptr;
-        pExecutor = uFindExecutorHeld(szName, &pPrevious);
-        if (pExecutor == nullptr)
-            return false;
-        uUnlink(pExecutorListHead, pExecutorListTail, pPrevious, pExecutor);
-    }
-    CYXListGuard sGuard(nThreadListMutex);
-    for (CYXThreadInfo* p = pThreadListHead; p != nullptr; p = uNext(p))
-        if (p->m_pExecutor == pExecutor)
-            p->ClearExecutor();
-    CYXExecutor* pExpected = pExecutor;
-    pDefaultExecutor.compare_exchange_strong(pExpected, pPrimaryExecutor.load());
-    delete pExecutor;
-    return true;
-}
-
-// A context by name in lookup order: "Yaxen", the caller's private contexts
-// (when it has a record), then the public ones.
-CYXExecutor* uLookupExecutor(const CYXThreadInfo* pInfo, const char* szName)
-{
-    if (szName == nullptr)
-        return nullptr;
-    if (uIsPrimaryName(szName))
-        return pPrimaryExecutor.load();
-    if (pInfo != nullptr)
-        if (CYXExecutor* pPrivate = pInfo->FindExecutor(szName))
-            return pPrivate;
-    return uFindExecutor(szName);
+    CYXCall sCall(ullHandle, kTagCYXExpression);
+    return sCall ? fOperation(sCall.Executor(), static_cast<CYXExpression*>(sCall.Object())) : failure;
 }
 
 unsigned long long uHandleOf(CYXExecutor* pExecutor)
@@ -317,28 +73,20 @@ unsigned long long uHandleOf(CYXExecutor* pExecutor)
     return pExecutor != nullptr ? pExecutor->GetObjectHandle() : 0;
 }
 
+// The handle of a context found with a use, which is given back.
+unsigned long long uHandleAndRelease(CYXExecutor* pExecutor)
+{
+    const unsigned long long ullHandle = uHandleOf(pExecutor);
+    if (pExecutor != nullptr)
+        uReleaseExecutor(pExecutor);
+    return ullHandle;
+}
+
 // Copies a context name into a name buffer, cut to its capacity.
 char* uCopyName(char* szBuffer, const char* szName)
 {
     std::snprintf(szBuffer, CYXThreadInfo::kNameBufferSize, "%s", szName);
     return szBuffer;
-}
-
-// Expressions by handle -------------------------------------------------------------------
-
-// Runs an operation on the parsed expression a handle names, in the context
-// that is its parent; the failure value when the handle names no object, or
-// an object that is not an expression with a context as parent.
-template <typename R, typename F>
-R uWithExpression(unsigned long long ullHandle, R failure, F fOperation)
-{
-    CYXLinkedObject* pObject = CYXLinkedObject::GetObject(ullHandle);
-    if (pObject == nullptr || !pObject->HasClassTag(kTagCYXExpression))
-        return failure;
-    CYXLinkedObject* pParent = pObject->GetParentObject();
-    if (pParent == nullptr || !pParent->HasClassTag(kTagCYXExecutor))
-        return failure;
-    return fOperation(static_cast<CYXExecutor*>(pParent), static_cast<CYXExpression*>(pObject));
 }
 
 const char* uNonNull(const char* szText)
@@ -407,24 +155,19 @@ bool yxLoadYaxen(void)
 }
 
 // Once per process: the anchor object, the caller's record and the primary
-// context. The host calls it before its other threads use the interface.
+// context.
 bool yxInitialize(void)
 {
-    if (bInitialized.exchange(true))
-        return false;
-    uGetThreadInfo(true);
-    return true;
+    return uInitializeInterface();
 }
 
 // Deletes every record (with its private contexts) and every public context;
-// the primary context becomes the default again. Called while no other thread
-// is inside the interface, so it takes no lock.
+// the primary context becomes the default again. Contexts that calls of other
+// threads are running in are freed when those calls end; inside a callback
+// the reset is refused (false, kErrRefusedInCallback).
 bool yxReset(void)
 {
-    uDeleteList(pThreadListHead, pThreadListTail);
-    uDeleteList(pExecutorListHead, pExecutorListTail);
-    pDefaultExecutor.store(pPrimaryExecutor.load());
-    return true;
+    return uResetInterface();
 }
 
 bool yxRelease(void)
@@ -433,18 +176,11 @@ bool yxRelease(void)
 }
 
 // The last call a host makes: everything yxReset deletes, then the primary
-// context, the anchor object (with the registry and the data space when it is
-// the last linked object) and the two list mutexes.
+// context and the anchor object (with the registry and the data space when it
+// is the last linked object). Every later call returns its failure value.
 bool yxUnloadYaxen(void)
 {
-    yxReset();
-    delete pPrimaryExecutor.exchange(nullptr);
-    pDefaultExecutor.store(nullptr);
-    delete pYaxenPrimaryObject;
-    pYaxenPrimaryObject = nullptr;
-    pthread_mutex_destroy(&nExecutorListMutex);
-    pthread_mutex_destroy(&nThreadListMutex);
-    return true;
+    return uUnloadInterface();
 }
 
 double yxVersion(void)
@@ -463,128 +199,151 @@ long yxGetNextYaxenObjectSerialNumber(void)
 }
 
 // Contexts ------------------------------------------------------------------------------
+// A failure that only these functions can meet (a context destroyed while the
+// caller waited for it, a context busy in a callback, a refusal inside a
+// callback) is written to the last error of the caller's current context.
 
 unsigned long long yxCreatePrivateContext(const char* szName)
 {
-    return uWithRecord(0ULL, [&](CYXThreadInfo* pInfo) {
-        if (uIsPrimaryName(szName))
-            return 0ULL;
-        CYXExecutor* pExecutor = pInfo->AddExecutor(szName);
-        if (pExecutor != nullptr)
-            pExecutor->SetPrivateOwner(pInfo->m_lThreadID);
-        return uHandleOf(pExecutor);
-    });
+    CYXCall sCall(CYXCall::kNeedRecordOnly);
+    if (!sCall || uIsPrimaryName(szName))
+        return 0;
+    CYXExecutor* pExecutor = sCall.Record()->AddExecutor(szName);
+    if (pExecutor != nullptr)
+        pExecutor->SetPrivateOwner(sCall.Record()->m_lThreadID);
+    return uHandleOf(pExecutor);
 }
 
 bool yxDestroyPrivateContext(const char* szName)
 {
-    return uWithRecord(false, [&](CYXThreadInfo* pInfo) { return pInfo->DropExecutor(szName); });
+    CYXCall sCall(CYXCall::kNeedRecordOnly);
+    if (!sCall)
+        return false;
+    const long lError = sCall.Record()->DropExecutor(szName);
+    if (lError == kErrRefusedInCallback)
+        uReportError(lError);
+    return lError == kNoError;
 }
 
-// Lookup and creation are one step under the context-list lock, so threads
-// creating one name at once receive the same context.
 unsigned long long yxCreatePublicContext(const char* szName)
 {
-    CYXThreadInfo* pInfo = uGetThreadInfo(false);
-    if (pInfo == nullptr || szName == nullptr || uIsPrimaryName(szName))
-        return 0;
-    CYXListGuard sGuard(nExecutorListMutex);
-    CYXExecutor* pExecutor = uFindExecutorHeld(szName, nullptr);
-    if (pExecutor == nullptr)
-        pExecutor = uAddPublicExecutorHeld(pInfo, szName);
-    return uHandleOf(pExecutor);
+    CYXCall sCall(CYXCall::kNeedRecord);
+    return sCall ? uHandleAndRelease(uCreatePublicExecutor(sCall.Record(), szName)) : 0;
 }
 
 bool yxDestroyPublicContext(const char* szName)
 {
-    return szName != nullptr && uDropExecutor(szName);
+    CYXCall sCall(CYXCall::kNeedNothing);
+    if (!sCall)
+        return false;
+    const long lError = uDropPublicExecutor(szName);
+    if (lError == kErrRefusedInCallback)
+        uReportError(lError);
+    return lError == kNoError;
 }
 
-// The primary context is never locked through the interface.
+// The primary context is never locked through the interface. Waiting for the
+// lock holds nothing, so the holder can go on working in the context.
 unsigned long long yxSetContext(const char* szName, bool bLock)
 {
-    return uWithRecord(0ULL, [&](CYXThreadInfo* pInfo) {
-        CYXExecutor* pExecutor = uLookupExecutor(pInfo, szName);
-        if (pExecutor == nullptr)
-            return 0ULL;
-        pInfo->SetExecutor(pExecutor, bLock && pExecutor != pPrimaryExecutor.load());
-        return uHandleOf(pExecutor);
-    });
+    CYXCall sCall(CYXCall::kNeedRecordOnly);
+    if (!sCall)
+        return 0;
+    CYXExecutor* pExecutor = uLookupExecutor(sCall.Record(), szName);
+    if (pExecutor == nullptr)
+        return 0;
+    const long lError = sCall.Record()->SetExecutor(pExecutor, bLock && !uIsPrimaryExecutor(pExecutor));
+    const unsigned long long ullHandle = uHandleAndRelease(pExecutor);
+    if (lError != kNoError)
+    {
+        uReportError(lError);
+        return 0;
+    }
+    return ullHandle;
 }
 
 bool yxClearContext(void)
 {
-    return uWithRecord(false, [](CYXThreadInfo* pInfo) {
-        pInfo->ClearExecutor();
-        return true;
-    });
+    CYXCall sCall(CYXCall::kNeedRecordOnly);
+    if (sCall)
+        sCall.Record()->ClearExecutor();
+    return static_cast<bool>(sCall);
 }
 
 bool yxLockContext(void)
 {
-    return uWithRecord(false, [](CYXThreadInfo* pInfo) {
-        CYXExecutor* pExecutor = pInfo->m_pExecutor;
-        return pExecutor != nullptr && pExecutor != pPrimaryExecutor.load() && pInfo->LockExecutor();
-    });
+    CYXCall sCall(CYXCall::kNeedRecordOnly);
+    if (!sCall || sCall.Record()->m_pExecutor == nullptr || uIsPrimaryExecutor(sCall.Record()->m_pExecutor))
+        return false;
+    const long lError = sCall.Record()->LockExecutor();
+    if (lError != kNoError)
+        uReportError(lError);
+    return lError == kNoError;
 }
 
 bool yxReleaseContext(void)
 {
-    return uWithRecord(false, [](CYXThreadInfo* pInfo) {
-        CYXExecutor* pExecutor = pInfo->m_pExecutor;
-        return pExecutor != nullptr && pExecutor != pPrimaryExecutor.load() && pInfo->UnlockExecutor();
-    });
+    CYXCall sCall(CYXCall::kNeedRecordOnly);
+    if (!sCall || sCall.Record()->m_pExecutor == nullptr || uIsPrimaryExecutor(sCall.Record()->m_pExecutor))
+        return false;
+    return sCall.Record()->UnlockExecutor();
 }
 
 // Only the primary context or a public one can be the default.
 bool yxSetDefaultContext(const char* szName)
 {
-    return uWithRecord(false, [&](CYXThreadInfo*) {
-        CYXExecutor* pExecutor = uLookupExecutor(nullptr, szName);
-        if (pExecutor == nullptr)
-            return false;
-        pDefaultExecutor.store(pExecutor);
-        return true;
-    });
+    CYXCall sCall(CYXCall::kNeedRecordOnly);
+    return sCall && uSetDefaultExecutor(szName);
 }
 
 bool yxResetDefaultContext(void)
 {
-    pDefaultExecutor.store(pPrimaryExecutor.load());
-    return true;
+    CYXCall sCall(CYXCall::kNeedNothing);
+    if (sCall)
+        uResetDefaultExecutor();
+    return static_cast<bool>(sCall);
 }
 
 unsigned long long yxGetContextHandle(const char* szName)
 {
-    return uHandleOf(uLookupExecutor(uGetThreadInfo(false), szName));
+    CYXCall sCall(CYXCall::kNeedRecordOnly);
+    return sCall ? uHandleAndRelease(uLookupExecutor(sCall.Record(), szName)) : 0;
 }
 
 unsigned long long yxGetCurrentContextHandle(void)
 {
-    return uWithRecord(0ULL, [](CYXThreadInfo* pInfo) { return uHandleOf(pInfo->m_pExecutor); });
+    CYXCall sCall(CYXCall::kNeedRecordOnly);
+    return sCall ? uHandleOf(sCall.Record()->m_pExecutor) : 0;
 }
 
 char* yxGetCurrentContextName(void)
 {
-    return uWithRecord(szNoName, [](CYXThreadInfo* pInfo) {
-        const char* szName = pInfo->m_pExecutor != nullptr ? pInfo->m_pExecutor->GetObjectName(nullptr) : "";
-        return uCopyName(pInfo->m_szCurrentContextName, szName);
-    });
+    CYXCall sCall(CYXCall::kNeedRecordOnly);
+    if (!sCall)
+        return szNoName;
+    CYXThreadInfo* pInfo = sCall.Record();
+    const char* szName = pInfo->m_pExecutor != nullptr ? pInfo->m_pExecutor->GetObjectName(nullptr) : "";
+    return uCopyName(pInfo->m_szCurrentContextName, szName);
 }
 
 // The name of the primary context, of one of the caller's private contexts or
-// of a public context; the empty text for any other handle.
+// of a public context; the empty text for any other handle. A public
+// context's name is read under the context-list lock, so it cannot be freed
+// meanwhile.
 char* yxGetContextName(unsigned long long ullHandle)
 {
-    return uWithRecord(szNoName, [&](CYXThreadInfo* pInfo) {
-        CYXLinkedObject* pObject = CYXLinkedObject::GetObject(ullHandle);
-        const char* szName = "";
-        if (pObject != nullptr && pObject == pPrimaryExecutor.load())
-            szName = kPrimaryName;
-        else if (pObject != nullptr && (pInfo->IsExecutor(pObject) || uIsExecutor(pObject)))
-            szName = pObject->GetObjectName(nullptr);
-        return uCopyName(pInfo->m_szContextName, szName);
-    });
+    CYXCall sCall(CYXCall::kNeedRecordOnly);
+    if (!sCall)
+        return szNoName;
+    CYXThreadInfo* pInfo = sCall.Record();
+    CYXLinkedObject* pObject = CYXLinkedObject::GetObject(ullHandle);
+    if (uIsPrimaryExecutor(pObject))
+        return uCopyName(pInfo->m_szContextName, pObject->GetObjectName(nullptr));
+    if (pObject != nullptr && pInfo->IsExecutor(pObject))
+        return uCopyName(pInfo->m_szContextName, pObject->GetObjectName(nullptr));
+    if (pObject == nullptr || !uCopyPublicName(pObject, pInfo->m_szContextName, CYXThreadInfo::kNameBufferSize))
+        pInfo->m_szContextName[0] = '\0';
+    return pInfo->m_szContextName;
 }
 
 // Settings ------------------------------------------------------------------------------
@@ -806,7 +565,7 @@ char* yxRevertParsedExp(unsigned long long ullHandle)
 void yxDeleteExp(unsigned long long ullHandle)
 {
     uWithExpression(ullHandle, 0, [](CYXExecutor* p, CYXExpression* e) {
-        p->DeleteExpression(e);
+        uDeleteKeptExpression(p, e);
         return 0;
     });
 }
@@ -938,30 +697,13 @@ R uWithList(R failure, const long (&alArguments)[7], F fOperation)
     });
 }
 
-// The primary context, made on first use under the record-list lock like
-// every other first use, but without giving the caller a record; it takes
-// the settings a new record would give it.
-CYXExecutor* uGetPrimaryExecutor()
-{
-    if (CYXExecutor* pExecutor = pPrimaryExecutor.load())
-        return pExecutor;
-    CYXListGuard sGuard(nThreadListMutex);
-    if (pYaxenPrimaryObject == nullptr)
-        pYaxenPrimaryObject = uNew<CYXLinkedObject>();
-    if (pPrimaryExecutor.load() == nullptr)
-    {
-        const CYXThreadInfo sNewRecord(0);
-        uCreatePrimaryExecutor(&sNewRecord);
-    }
-    return pPrimaryExecutor.load();
-}
-
-// Runs a by-handle operation on the primary context.
+// Runs a by-handle operation on the primary context, made on first use
+// without giving the caller a record, and held for the call.
 template <typename R, typename F>
 R uWithPrimary(R failure, F fOperation)
 {
-    CYXExecutor* pExecutor = uGetPrimaryExecutor();
-    return pExecutor != nullptr ? fOperation(pExecutor) : failure;
+    CYXCall sCall(CYXCall::kNeedPrimary);
+    return sCall ? fOperation(sCall.Executor()) : failure;
 }
 
 template <typename R, typename F>

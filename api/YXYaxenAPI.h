@@ -82,6 +82,38 @@ YX_EXPORT long YXU_SetStringResult(CYXCallbackOperator* pOperator, const char* s
 // them. Texts returned belong to the engine (a context's buffers, an error
 // table or the calling thread's name buffers); the host never frees them.
 // Handles are unsigned 64-bit values; 0 names no object.
+//
+// Threads:
+// - Every yx function may be called from any number of threads at once, in
+//   any order. Each call that works in a context holds that context for its
+//   whole length, so calls in one context run one after another and calls in
+//   different contexts run at the same time. The value a call returns is its
+//   own call's.
+// - Between two calls, another thread's call in the same context may
+//   overwrite its last result, last error and returned texts (result text,
+//   listings, error texts). A host that wants them for itself per thread uses
+//   a private context, or takes the cooperative lock (yxSetContext with the
+//   lock flag, yxLockContext ... yxReleaseContext) around its calls.
+// - Each thread has its own record (current context, settings, private
+//   contexts); it ends with the thread, which gives back a cooperative lock it
+//   held and frees its private contexts.
+// - Destroying a context takes it away at once; calls already inside it
+//   finish, and it is freed when the last of them returns. A thread waiting
+//   for its lock fails (kErrContextGone, 3610); a thread that had it as
+//   current context continues in the default context. Expression handles of
+//   a freed context fail with kErrNotFound (3220) in the caller's current
+//   context.
+// - Callbacks (error callbacks, callback operators) run inside the call that
+//   evaluates; they may call back into any context. Inside a callback
+//   yxReset, yxUnloadYaxen and destroying a context the thread is running in
+//   are refused (kErrRefusedInCallback, 3630), and a cooperative lock is only
+//   tried, never waited for (kErrContextBusy, 3620, when taken). Contexts
+//   are ordered by creation: a callback that calls into a context made
+//   earlier than one its thread is running in waits at most 50 ms for it and
+//   then fails with kErrContextBusy, so callbacks that call into each other's
+//   contexts on two threads never deadlock.
+// - yxReset and yxUnloadYaxen may run while other threads use the interface;
+//   after yxUnloadYaxen every call returns its failure value at once.
 // ---------------------------------------------------------------------------
 #ifndef __cplusplus
 #include <stdbool.h>

@@ -75,8 +75,10 @@ const SYXErrorMessage kCosmicErrorMessages[] = {
     YX_ERROR_LIST(YX_ERROR_MESSAGE_ROW)
 #undef YX_ERROR_MESSAGE_ROW
 };
-static_assert(sizeof(kCosmicErrorMessages) / sizeof(kCosmicErrorMessages[0]) == 84,
-              "the built-in message table has 84 rows");
+// The 84 texts of the engine's own table and the interface's three for
+// contexts that are gone, busy or in use by the calling thread.
+static_assert(sizeof(kCosmicErrorMessages) / sizeof(kCosmicErrorMessages[0]) == 87,
+              "the built-in message table has 87 rows");
 
 constexpr unsigned long kDefaultSeed = 4357;
 
@@ -943,11 +945,13 @@ void ReplaceRadixPoints(char* szText)
         *p = ',';
 }
 
-// The imaginary part goes out for number, complex and boolean results; the
-// other kinds leave the 0.0 written before the run.
+// The imaginary part goes out for number, complex and boolean results, and
+// after a failure, which returns the previous result's parts; the other kinds
+// leave the 0.0 written before the run.
 void WriteImagPart(EYXResultKind eKind, double dImag, double* pdImag)
 {
-    if (pdImag != nullptr && (eKind == YXRK_NUMBER || eKind == YXRK_COMPLEX || eKind == YXRK_BOOLEAN))
+    if (pdImag != nullptr &&
+        (eKind == YXRK_NUMBER || eKind == YXRK_COMPLEX || eKind == YXRK_BOOLEAN || eKind == YXRK_FAILED))
         *pdImag = dImag;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <semaphore.h>
 
+#include "YXContextHold.h"
 #include "YXErrors.h"
 #include "YXLinkedObject.h"
 #include "YXOperatorIDs.h"
@@ -426,6 +427,9 @@ public:
     char* m_szWork;
     double m_dToRadians;
     double m_dFromRadians;
+    // The public interface's per-call hold and use count (not the
+    // cooperative lock above, which it leaves as it is).
+    CYXContextHold m_sHold;
 
     // Shared by every executor of the process; the tables are guarded by
     // CYXSharedTablesLock.

@@ -87,6 +87,9 @@
     X(kSkipAndReoptimize,       3460, "Executor: skip and re-optimize expression") \
     X(kErrNegativePrecision,    3470, "Executor: precision limit is negative") \
     X(kComplexOperandFound,     3480, "Executor: complex operand found during expression verify phase") \
+    X(kErrContextGone,          3610, "Interface: the context was destroyed") \
+    X(kErrContextBusy,          3620, "Interface: the context is busy in a call that waits for this one") \
+    X(kErrRefusedInCallback,    3630, "Interface: not allowed while a call of this thread uses the context") \
     X(kDiagnosticMarker1,       9010, "Diagnostic marker 1") \
     X(kDiagnosticMarker2,       9020, "Diagnostic marker 2") \
     X(kDiagnosticMarker3,       9030, "Diagnostic marker 3") \

@@ -112,8 +112,8 @@ TEST(ApiLifecycle, PrimaryTakesCreatorsSettings)
 }
 
 // Threads whose first calls meet get one record each and share one primary
-// context: all report the primary as current, and resetting the interface
-// removes exactly one record per thread.
+// context: all report the primary as current, and each record goes with its
+// thread, so the object count drops by one per thread when they end.
 TEST(ApiLifecycle, SimultaneousFirstCalls)
 {
     ExpectInFreshProcess([](CYXFindings& f) {
@@ -122,9 +122,11 @@ TEST(ApiLifecycle, SimultaneousFirstCalls)
         std::vector<std::string> names(kThreads);
         std::vector<long> errors(kThreads);
         pthread_barrier_t sStart;
-        pthread_barrier_t sDone;
+        pthread_barrier_t sCalled;
+        pthread_barrier_t sExit;
         pthread_barrier_init(&sStart, nullptr, kThreads);
-        pthread_barrier_init(&sDone, nullptr, kThreads);
+        pthread_barrier_init(&sCalled, nullptr, kThreads + 1);
+        pthread_barrier_init(&sExit, nullptr, kThreads + 1);
         std::vector<std::thread> threads;
         for (int t = 0; t < kThreads; ++t)
             threads.emplace_back([&, t] {
@@ -132,9 +134,12 @@ TEST(ApiLifecycle, SimultaneousFirstCalls)
                 errors[t] = yxGetLastErrorID();
                 handles[t] = yxGetCurrentContextHandle();
                 names[t] = yxGetCurrentContextName();
-                // Stay alive until all have called, so no thread id is reused.
-                pthread_barrier_wait(&sDone);
+                pthread_barrier_wait(&sCalled);
+                pthread_barrier_wait(&sExit);
             });
+        pthread_barrier_wait(&sCalled);
+        const long lWhileAlive = yxGetYaxenObjectCount();
+        pthread_barrier_wait(&sExit);
         for (std::thread& thread : threads)
             thread.join();
         for (int t = 0; t < kThreads; ++t)
@@ -143,11 +148,10 @@ TEST(ApiLifecycle, SimultaneousFirstCalls)
             FRESH_EXPECT(f, handles[t] != 0 && handles[t] == handles[0]);
             FRESH_EXPECT(f, names[t] == "Yaxen");
         }
-        const long lBefore = yxGetYaxenObjectCount();
-        yxReset();
-        FRESH_EXPECT(f, lBefore - yxGetYaxenObjectCount() == kThreads);
+        FRESH_EXPECT(f, lWhileAlive - yxGetYaxenObjectCount() == kThreads);
         pthread_barrier_destroy(&sStart);
-        pthread_barrier_destroy(&sDone);
+        pthread_barrier_destroy(&sCalled);
+        pthread_barrier_destroy(&sExit);
     });
 }
 

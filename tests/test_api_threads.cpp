@@ -1,23 +1,542 @@
-// Contexts on several threads evaluating at the same time: every thread has
-// its own private context, and all of them look up the shared operator list
-// and cosmic tables while they parse and run. Meant to be run under
-// ThreadSanitizer as well.
+// Threads and contexts through the exported functions: shared contexts used
+// by several threads at once, contexts destroyed under waiters and current
+// users, callbacks that call back into the interface, thread records that end
+// with their threads, handle failures, and a mixed stress run. Every wait is
+// bounded: a hang fails the test instead of stalling it. Meant to run under
+// ThreadSanitizer and AddressSanitizer as well.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "YXErrors.h"
+#include "YXExecutor.h"
 #include "YXYaxenAPI.h"
 
 namespace
 {
 constexpr int kThreads = 8;
-constexpr int kRounds = 100;
+constexpr auto kPatience = std::chrono::seconds(240);
 
+// Runs fWork on its own thread and waits for it at most kPatience; a thread
+// that does not finish by then is a hang, which ends the program.
+void FinishesInTime(const std::function<void()>& fWork, const char* szWhat)
+{
+    std::packaged_task<void()> task(fWork);
+    std::future<void> done = task.get_future();
+    std::thread worker(std::move(task));
+    if (done.wait_for(kPatience) != std::future_status::ready)
+    {
+        std::fprintf(stderr, "hang: %s\n", szWhat);
+        std::_Exit(1);
+    }
+    worker.join();
+}
+
+// Starts kThreads threads running fWork(thread index) together and waits for
+// all of them, bounded.
+void RunTogether(const std::function<void(int)>& fWork, const char* szWhat)
+{
+    FinishesInTime(
+        [&] {
+            std::atomic<int> nReady{0};
+            std::vector<std::thread> threads;
+            for (int t = 0; t < kThreads; ++t)
+                threads.emplace_back([&, t] {
+                    ++nReady;
+                    while (nReady.load() < kThreads)
+                        std::this_thread::yield();
+                    fWork(t);
+                });
+            for (std::thread& thread : threads)
+                thread.join();
+        },
+        szWhat);
+}
+
+// Waits, bounded, until a condition that another thread will make true holds.
+bool Eventually(const std::function<bool()>& fCondition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!fCondition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// The uses of a context: calls, waiters, records and the list that keep it alive.
+long UsesOf(unsigned long long ullContext)
+{
+    CYXLinkedObject* pObject = CYXLinkedObject::GetObject(ullContext);
+    return pObject != nullptr ? static_cast<CYXExecutor*>(pObject)->m_sHold.GetUses() : -1;
+}
+
+std::string Text(const char* szFormat, long lValue)
+{
+    char szText[64];
+    std::snprintf(szText, sizeof(szText), szFormat, lValue);
+    return szText;
+}
+
+class ApiThreads : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        yxReset();
+        yxInitialize();
+    }
+    void TearDown() override { yxReset(); }
+};
+
+// Threads that never select a context share the primary one, or one public
+// context selected without the lock; each call's value is its own, and kept
+// expressions parsed there run by handle from every thread at once.
+TEST_F(ApiThreads, ThreadsShareOneContext)
+{
+    const struct
+    {
+        const char* szContext; // null: the default (primary) context
+        const char* szWhat;
+    } kCases[] = {{nullptr, "default context"}, {"Shared", "public context without its lock"}};
+    for (const auto& c : kCases)
+    {
+        if (c.szContext != nullptr)
+        {
+            ASSERT_NE(yxCreatePublicContext(c.szContext), 0u);
+        }
+        std::vector<unsigned long long> handles;
+        for (long k = 1; k <= 16; ++k)
+        {
+            yxClearContext();
+            if (c.szContext != nullptr)
+                yxSetContext(c.szContext, false);
+            handles.push_back(yxParseExp(Text("%ld*3", k).c_str()));
+            ASSERT_NE(handles.back(), 0u);
+        }
+        std::atomic<int> nWrong{0};
+        RunTogether(
+            [&](int t) {
+                if (c.szContext != nullptr)
+                    yxSetContext(c.szContext, false);
+                for (long i = 0; i < 200; ++i)
+                {
+                    const long k = t * 1000 + i;
+                    if (yxEvalExpStrToNum(Text("%ld*2+1", k).c_str()) != static_cast<double>(k * 2 + 1))
+                        ++nWrong;
+                    const long j = (t + i) % 16;
+                    if (yxEvalExpHndlToNum(handles[static_cast<size_t>(j)]) != static_cast<double>((j + 1) * 3))
+                        ++nWrong;
+                }
+            },
+            c.szWhat);
+        EXPECT_EQ(nWrong.load(), 0) << c.szWhat;
+    }
+}
+
+// A thread waiting for a public context's lock when its holder destroys it
+// wakes, fails with kErrContextGone and never touches the freed context.
+TEST_F(ApiThreads, WaiterWakesWhenLockedContextIsDestroyed)
+{
+    const unsigned long long ullP = yxCreatePublicContext("P");
+    ASSERT_EQ(yxSetContext("P", true), ullP);
+    std::promise<std::pair<unsigned long long, long>> waiter;
+    auto outcome = waiter.get_future();
+    std::thread thread([&] {
+        const unsigned long long ullGot = yxSetContext("P", true);
+        waiter.set_value({ullGot, yxGetLastErrorID()});
+    });
+    // The list, this thread's record and the waiter use it.
+    ASSERT_TRUE(Eventually([&] { return UsesOf(ullP) == 3; }));
+    EXPECT_TRUE(yxDestroyPublicContext("P"));
+    ASSERT_EQ(outcome.wait_for(kPatience), std::future_status::ready);
+    thread.join();
+    EXPECT_EQ(outcome.get(), std::make_pair(0ULL, static_cast<long>(kErrContextGone)));
+    // The destroyer lost its current context and works in the default one.
+    EXPECT_STREQ(yxGetCurrentContextName(), "");
+    EXPECT_EQ(yxEvalExpStrToNum("2+3"), 5.0);
+    EXPECT_STREQ(yxGetCurrentContextName(), "Yaxen");
+    EXPECT_STREQ(yxGetContextName(ullP), "");
+}
+
+// A context destroyed while it is current in another thread (locked or not):
+// that thread's next call finds it gone and works in the default context;
+// the context is freed when that thread lets go of it.
+TEST_F(ApiThreads, ContextDestroyedWhileCurrentElsewhere)
+{
+    for (const bool bLocked : {false, true})
+    {
+        const unsigned long long ullP = yxCreatePublicContext("P");
+        std::promise<void> selected;
+        std::promise<void> destroyed;
+        std::shared_future<void> destroyedSignal = destroyed.get_future().share();
+        std::string sBefore;
+        std::string sAfter;
+        double dValue = 0.0;
+        std::thread user([&] {
+            yxSetContext("P", bLocked);
+            selected.set_value();
+            destroyedSignal.wait_for(kPatience);
+            sBefore = yxGetCurrentContextName();
+            dValue = yxEvalExpStrToNum("6*7");
+            sAfter = yxGetCurrentContextName();
+        });
+        ASSERT_EQ(selected.get_future().wait_for(kPatience), std::future_status::ready);
+        EXPECT_TRUE(yxDestroyPublicContext("P"));
+        // A new context of the same name is not the old one and is not locked.
+        ASSERT_NE(yxCreatePublicContext("P"), 0u);
+        destroyed.set_value();
+        FinishesInTime([&] { user.join(); }, "user of a destroyed context");
+        EXPECT_EQ(sBefore, "") << bLocked;
+        EXPECT_EQ(dValue, 42.0) << bLocked;
+        EXPECT_EQ(sAfter, "Yaxen") << bLocked;
+        EXPECT_EQ(UsesOf(ullP), -1) << "freed once its last user let go";
+        FinishesInTime(
+            [] {
+                EXPECT_NE(yxSetContext("P", true), 0u);
+                EXPECT_TRUE(yxReleaseContext());
+            },
+            "locking the new context");
+        yxDestroyPublicContext("P");
+    }
+}
+
+// What an error callback does when it calls back into the interface.
+std::function<void()> g_fCallbackAction;
+void CallbackHook(long)
+{
+    if (g_fCallbackAction)
+        g_fCallbackAction();
+}
+
+// Inside a callback, resetting, unloading and destroying the running context
+// are refused with kErrRefusedInCallback; calling back into the running
+// context works (the hold is re-entrant). The evaluation ends normally and
+// the context stays usable.
+TEST_F(ApiThreads, CallbacksCannotFreeTheRunningContext)
+{
+    bool bResult = true;
+    long lError = 0;
+    double dNested = 0.0;
+    const struct
+    {
+        const char* szWhat;
+        bool bPrivate;
+        std::function<void()> fAction;
+        bool bExpected;
+    } kCases[] = {
+        {"reset", false, [&] { bResult = yxReset(); }, false},
+        {"unload", false, [&] { bResult = yxUnloadYaxen(); }, false},
+        {"destroy running public", false, [&] { bResult = yxDestroyPublicContext("Run"); }, false},
+        {"destroy running private", true, [&] { bResult = yxDestroyPrivateContext("Run"); }, false},
+        {"evaluate in the running context", false,
+         [&] {
+             dNested = yxEvalExpStrToNum("2+2");
+             bResult = dNested == 4.0;
+         },
+         true},
+    };
+    for (const auto& c : kCases)
+    {
+        yxClearContext();
+        ASSERT_NE(c.bPrivate ? yxCreatePrivateContext("Run") : yxCreatePublicContext("Run"), 0u);
+        ASSERT_NE(yxSetContext("Run", false), 0u);
+        ASSERT_TRUE(yxSetErrorCallback(CallbackHook));
+        g_fCallbackAction = [&] {
+            c.fAction();
+            lError = yxGetLastErrorID();
+        };
+        yxEvalExpStr("1+*");
+        g_fCallbackAction = nullptr;
+        EXPECT_EQ(bResult, c.bExpected) << c.szWhat;
+        if (!c.bExpected)
+        {
+            EXPECT_EQ(lError, kErrRefusedInCallback) << c.szWhat;
+        }
+        EXPECT_STREQ(yxGetCurrentContextName(), "Run") << c.szWhat;
+        EXPECT_EQ(yxEvalExpStrToNum("6*7"), 42.0) << c.szWhat;
+        yxClearContext();
+        EXPECT_TRUE(c.bPrivate ? yxDestroyPrivateContext("Run") : yxDestroyPublicContext("Run")) << c.szWhat;
+    }
+}
+
+// Records end with their threads, with their private contexts and any
+// cooperative lock they held; a later thread starts from a new record.
+TEST_F(ApiThreads, RecordsEndWithTheirThreads)
+{
+    const long lBaseline = yxGetYaxenObjectCount();
+    FinishesInTime(
+        [] {
+            for (int wave = 0; wave < 6; ++wave)
+            {
+                std::vector<std::thread> threads;
+                for (int t = 0; t < kThreads; ++t)
+                    threads.emplace_back([] {
+                        yxCreatePrivateContext("Mine");
+                        yxSetContext("Mine", false);
+                        yxEvalExpStrToNum("1+1");
+                    });
+                for (std::thread& thread : threads)
+                    thread.join();
+            }
+        },
+        "short-lived threads");
+    EXPECT_EQ(yxGetYaxenObjectCount(), lBaseline);
+
+    ASSERT_NE(yxCreatePublicContext("Shared"), 0u);
+    FinishesInTime(
+        [] {
+            std::thread holder([] {
+                yxCreatePrivateContext("Old");
+                yxSetContext("Shared", true);
+            });
+            holder.join();
+        },
+        "a thread that ends holding a lock");
+    FinishesInTime(
+        [] {
+            EXPECT_NE(yxSetContext("Shared", true), 0u);
+            EXPECT_TRUE(yxReleaseContext());
+        },
+        "the lock an ended thread held");
+    FinishesInTime(
+        [] {
+            std::thread fresh([] {
+                EXPECT_EQ(yxGetContextHandle("Old"), 0u);
+                EXPECT_STREQ(yxGetCurrentContextName(), "");
+                EXPECT_TRUE(yxGetForceComplexResults());
+            });
+            fresh.join();
+        },
+        "a fresh thread");
+}
+
+// A handle that names no parsed expression gives each by-handle function its
+// failure value and kErrNotFound in the caller's current context.
+TEST_F(ApiThreads, BadHandlesReportNotFound)
+{
+    const unsigned long long ullDeleted = yxParseExp("1+1");
+    ASSERT_NE(ullDeleted, 0u);
+    yxDeleteExp(ullDeleted);
+    const unsigned long long ullContext = yxGetContextHandle("Yaxen");
+    double dImag = 5.0;
+    const struct
+    {
+        const char* szWhat;
+        std::function<bool(unsigned long long)> fFailed;
+    } kFunctions[] = {
+        {"yxEvalExpHndl", [](unsigned long long h) { return yxEvalExpHndl(h) == 'X'; }},
+        {"yxEvalExpHndlToNum", [](unsigned long long h) { return yxEvalExpHndlToNum(h) == 0.0; }},
+        {"yxEvalExpHndlToComp", [&](unsigned long long h) { return yxEvalExpHndlToComp(h, &dImag) == 0.0 && dImag == 5.0; }},
+        {"yxEvalExpHndlToBool", [](unsigned long long h) { return !yxEvalExpHndlToBool(h); }},
+        {"yxEvalExpHndlToStr", [](unsigned long long h) { return yxEvalExpHndlToStr(h) == nullptr; }},
+        {"yxAnnotateParsedExp", [](unsigned long long h) { return yxAnnotateParsedExp(h) == nullptr; }},
+        {"yxRevertParsedExp", [](unsigned long long h) { return yxRevertParsedExp(h) == nullptr; }},
+        {"yxDeleteExp", [](unsigned long long h) {
+             yxDeleteExp(h);
+             return true;
+         }},
+    };
+    for (const unsigned long long ullHandle : {ullDeleted, 0ULL, 0xFFFFull << 32 | 7u, ullContext})
+        for (const auto& f : kFunctions)
+        {
+            yxEvalExpStr("1");
+            ASSERT_EQ(yxGetLastErrorID(), 0);
+            EXPECT_TRUE(f.fFailed(ullHandle)) << f.szWhat << " " << ullHandle;
+            EXPECT_EQ(yxGetLastErrorID(), kErrNotFound) << f.szWhat << " " << ullHandle;
+        }
+}
+
+// A failed complex evaluation returns both parts of the previous result.
+TEST_F(ApiThreads, FailedComplexEvaluationKeepsBothParts)
+{
+    ASSERT_NE(yxCreatePrivateContext("Complex"), 0u);
+    ASSERT_NE(yxSetContext("Complex", false), 0u);
+    yxSetAllowComplexResults(true);
+    double dImag = 0.0;
+    const double dPreviousReal = yxEvalExpStrToComp("(-4)^0.5", &dImag);
+    ASSERT_EQ(dImag, 2.0);
+    const unsigned long long ullFailing = yxParseExp("1/0");
+    for (const bool bByHandle : {false, true})
+    {
+        dImag = 0.0;
+        const double dReal = bByHandle ? yxEvalExpHndlToComp(ullFailing, &dImag) : yxEvalExpStrToComp("1+*", &dImag);
+        EXPECT_NE(yxGetLastErrorID(), 0) << bByHandle;
+        EXPECT_EQ(dReal, dPreviousReal) << bByHandle;
+        EXPECT_EQ(dImag, 2.0) << bByHandle;
+    }
+}
+
+// Taking the cooperative lock copies the context's settings as they are once
+// held: a change another thread made in between reaches the record (and a
+// private context the record makes next).
+TEST_F(ApiThreads, LockCopiesSettingsOnceHeld)
+{
+    ASSERT_NE(yxCreatePublicContext("P"), 0u);
+    ASSERT_NE(yxSetContext("P", false), 0u);
+    FinishesInTime(
+        [] {
+            std::thread other([] {
+                yxSetContext("P", true);
+                yxSetOutputBase('H');
+                yxReleaseContext();
+            });
+            other.join();
+        },
+        "another thread changing the settings");
+    ASSERT_TRUE(yxLockContext());
+    ASSERT_NE(yxCreatePrivateContext("Q"), 0u);
+    ASSERT_NE(yxSetContext("Q", false), 0u);
+    EXPECT_EQ(yxGetOutputBase(), 'H');
+}
+
+// Two contexts whose callbacks call into each other's context from two
+// threads at once never deadlock: a call out of the lock order fails with
+// kErrContextBusy instead of waiting without limit.
+std::atomic<int> g_nCrossOk{0};
+std::atomic<int> g_nCrossBusy{0};
+std::atomic<int> g_nCrossWrong{0};
+unsigned long long g_ullCrossTarget[2];
+thread_local int tls_iCrossSide = 0;
+
+void CrossCallback(long)
+{
+    const double dValue = yxEvalExpHndlToNum(g_ullCrossTarget[tls_iCrossSide]);
+    if (dValue == 4.0)
+        ++g_nCrossOk;
+    else if (dValue == 0.0 && yxGetLastErrorID() == kErrContextBusy)
+        ++g_nCrossBusy;
+    else
+        ++g_nCrossWrong;
+}
+
+TEST_F(ApiThreads, CrossContextCallbacksDoNotDeadlock)
+{
+    const char* const kNames[] = {"A", "B"};
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_NE(yxCreatePublicContext(kNames[i]), 0u);
+        yxSetContext(kNames[i], false);
+        ASSERT_TRUE(yxSetErrorCallback(CrossCallback));
+    }
+    // Each side's callback evaluates an expression kept in the other context.
+    for (int i = 0; i < 2; ++i)
+    {
+        yxSetContext(kNames[1 - i], false);
+        g_ullCrossTarget[i] = yxParseExp("2+2");
+    }
+    constexpr int kRounds = 100;
+    FinishesInTime(
+        [&] {
+            std::vector<std::thread> sides;
+            for (int i = 0; i < 2; ++i)
+                sides.emplace_back([&, i] {
+                    tls_iCrossSide = i;
+                    yxSetContext(kNames[i], false);
+                    for (int r = 0; r < kRounds; ++r)
+                        yxEvalExpStr("1+*");
+                });
+            for (std::thread& side : sides)
+                side.join();
+        },
+        "cross-context callbacks");
+    EXPECT_EQ(g_nCrossWrong.load(), 0);
+    EXPECT_EQ(g_nCrossOk.load() + g_nCrossBusy.load(), 2 * kRounds);
+}
+
+// Eight threads mix creation and destruction of public and private contexts,
+// evaluation in shared and private contexts, locking, and kept expressions
+// handed from thread to thread and deleted by others, for a fixed count.
+// Every value a call returns is its own call's; nothing is left behind.
+TEST_F(ApiThreads, MixedStress)
+{
+    constexpr int kRounds = 150;
+    constexpr int kSlots = 16;
+    const long lBaseline = yxGetYaxenObjectCount();
+    std::atomic<unsigned long long> slots[kSlots];
+    for (auto& slot : slots)
+        slot.store(0);
+    std::atomic<int> nWrong{0};
+    RunTogether(
+        [&](int t) {
+            unsigned int uSeed = 2654435761u * static_cast<unsigned int>(t + 1);
+            for (int r = 0; r < kRounds; ++r)
+            {
+                uSeed = uSeed * 1103515245u + 12345u;
+                const unsigned int uPick = uSeed >> 16;
+                const std::string sPublic = "S" + std::to_string(uPick % 3);
+                const long k = t * 10000 + r;
+                switch (uPick % 8)
+                {
+                case 0:
+                    yxCreatePublicContext(sPublic.c_str());
+                    break;
+                case 1:
+                    yxDestroyPublicContext(sPublic.c_str());
+                    break;
+                case 2:
+                    if (yxSetContext(sPublic.c_str(), (uPick & 8) != 0) != 0 &&
+                        yxEvalExpStrToNum(Text("%ld+1", k).c_str()) != static_cast<double>(k + 1))
+                        ++nWrong;
+                    yxReleaseContext();
+                    break;
+                case 3:
+                    if (yxEvalExpStrToNum(Text("%ld*2", k).c_str()) != static_cast<double>(k * 2))
+                        ++nWrong;
+                    break;
+                case 4:
+                    yxCreatePrivateContext("Mine");
+                    yxSetContext("Mine", false);
+                    if (yxEvalExpStrToNum(Text("%ld-1", k).c_str()) != static_cast<double>(k - 1))
+                        ++nWrong;
+                    if (uPick & 8)
+                        yxDestroyPrivateContext("Mine");
+                    break;
+                case 5:
+                {
+                    const int j = static_cast<int>(uPick / 8 % kSlots);
+                    const unsigned long long ullNew = yxParseExp(Text("%ld*3", j + 1).c_str());
+                    yxDeleteExp(slots[j].exchange(ullNew));
+                    break;
+                }
+                case 6:
+                {
+                    const int j = static_cast<int>(uPick / 8 % kSlots);
+                    const double dValue = yxEvalExpHndlToNum(slots[j].load());
+                    if (dValue != 0.0 && dValue != static_cast<double>((j + 1) * 3))
+                        ++nWrong;
+                    break;
+                }
+                default:
+                    yxClearContext();
+                    break;
+                }
+            }
+            yxClearContext();
+        },
+        "mixed stress");
+    EXPECT_EQ(nWrong.load(), 0);
+    for (auto& slot : slots)
+        yxDeleteExp(slot.exchange(0));
+    yxReset();
+    EXPECT_EQ(yxGetYaxenObjectCount(), lBaseline);
+}
+
+// Private contexts on every thread evaluate together and agree with a
+// reference, as numbers and as result text, while contexts come and go.
+constexpr int kPrivateRounds = 100;
 const char* const kTexts[] = {
     "1+2*3", "(1+2)*(3+4)/7", "10-3-2", "2*pi", "euler+phi", "pi*pi-euler", "-7%2", "2^10",
 };
@@ -44,7 +563,7 @@ SYXResults EvaluateAll(const char* szContext)
     return sResults;
 }
 
-TEST(ApiThreads, PrivateContextsEvaluateTogether)
+TEST_F(ApiThreads, PrivateContextsEvaluateTogether)
 {
     yxReset();
     const SYXResults sExpected = EvaluateAll("Reference");
@@ -60,7 +579,7 @@ TEST(ApiThreads, PrivateContextsEvaluateTogether)
             while (nReady.load() < kThreads)
                 std::this_thread::yield();
             const std::string sName = "Worker" + std::to_string(t);
-            for (int r = 0; r < kRounds; ++r)
+            for (int r = 0; r < kPrivateRounds; ++r)
             {
                 const SYXResults sResults = EvaluateAll(sName.c_str());
                 for (int i = 0; i < kTextCount; ++i)
