@@ -169,6 +169,41 @@ void KeptEngineByHandle(benchmark::State& state, int iText)
     yxDeleteExp(ullHandle);
 }
 
+// By handle over host-linked global variables a to e; a changes every run.
+void KeptEngineLinked(benchmark::State& state, int iText)
+{
+    static double s_dVars[5] = {0.5, kB, kC, kD, kE};
+    // Linked once for the process: a name links once.
+    static const bool s_bLinked = [] {
+        const char* const kNames[] = {"a", "b", "c", "d", "e"};
+        bool bLinked = true;
+        for (int i = 0; i < 5; ++i)
+            bLinked = yxLinkNumVar('G', kNames[i], &s_dVars[i]) && bLinked;
+        return bLinked;
+    }();
+    if (!s_bLinked)
+        return state.SkipWithError("cannot link the variables");
+    const unsigned long long ullHandle = yxParseExp(kKeptTexts[iText]);
+    if (ullHandle == 0)
+        return state.SkipWithError("engine cannot build the text");
+    double& a = s_dVars[0];
+    for (int i = 0; i < 3; ++i)
+    {
+        a = NextA(a);
+        if (!Close(yxEvalExpHndlToNum(ullHandle), Native(iText, a, kB, kC, kD, kE)))
+        {
+            yxDeleteExp(ullHandle);
+            return state.SkipWithError("engine does not follow the linked variable");
+        }
+    }
+    for (auto _ : state)
+    {
+        a = NextA(a);
+        benchmark::DoNotOptimize(yxEvalExpHndlToNum(ullHandle));
+    }
+    yxDeleteExp(ullHandle);
+}
+
 void KeptNative(benchmark::State& state, int iText)
 {
     double a = 0.5;
@@ -293,6 +328,7 @@ void RegisterAll()
         const std::string tag = "/" + std::to_string(i);
         Register("kept/engine_inprocess" + tag, KeptEngineInProcess, i);
         Register("kept/engine_byhandle" + tag, KeptEngineByHandle, i);
+        Register("kept/engine_linked" + tag, KeptEngineLinked, i);
         Register("kept/native" + tag, KeptNative, i);
         g_vRatios.push_back({std::string("kept ") + kKeptTexts[i] + ", in process vs native",
                              "kept/engine_inprocess" + tag, "kept/native" + tag});
@@ -301,6 +337,8 @@ void RegisterAll()
         Register("kept/muparser_last" + tag, KeptMuparserRecurrence, i);
         g_vRatios.push_back({std::string("kept ") + kKeptTexts[i] + ", in process vs muparser",
                              "kept/engine_inprocess" + tag, "kept/muparser" + tag});
+        g_vRatios.push_back({std::string("kept ") + kKeptTexts[i] + ", by handle, linked vs muparser Eval",
+                             "kept/engine_linked" + tag, "kept/muparser" + tag});
         g_vRatios.push_back({std::string("kept ") + kKeptByHandleTexts[i] + ", by handle vs muparser Eval",
                              "kept/engine_byhandle" + tag, "kept/muparser_last" + tag});
 #endif
