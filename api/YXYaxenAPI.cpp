@@ -23,7 +23,6 @@ extern char** environ;
 
 namespace
 {
-constexpr char kPrimaryName[] = "Yaxen";
 constexpr double kVersion = YX_VERSION_NUMBER;
 
 // The answer of the name functions when the caller has no record.

@@ -1,0 +1,401 @@
+// The engine side by side with muparser and with native C++, in one process:
+// one-shot text to number, kept expressions whose variables change between
+// runs (in process and by handle through the exported functions), and the
+// cost per unit of converting long sums and deep nesting. After the runs a
+// table of ratios is printed: engine CPU time over the other's (CPU time, so
+// a busy machine skews the ratios less than wall time would).
+//
+// muparser rows build only when CMake found muparser (YAXEN_HAVE_MUPARSER).
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "YXDatum.h"
+#include "YXExecutor.h"
+#include "YXExpression.h"
+#include "YXPostFixer.h"
+#include "YXSymbolTable.h"
+#include "YXYaxenAPI.h"
+
+#ifdef YAXEN_HAVE_MUPARSER
+#include <muParser.h>
+#endif
+
+namespace
+{
+const char* const kOneShotTexts[] = {"1+2*3", "(1+2)*(3-4)/5", "((1+2)*(3+4)*(5+6))/((7-8)*(9-10)+1)",
+                                     "2^10-3^5+7/4*(1+2+3+4+5+6+7+8+9)"};
+const double kOneShotValues[] = {7.0, -0.6, 231.0 / 2.0, 1024.0 - 243.0 + 7.0 / 4.0 * 45.0};
+constexpr int kOneShotCount = 4;
+
+// Kept texts over a to e. b..e hold fixed values; a changes before every run.
+const char* const kKeptTexts[] = {"a+b*c", "(a+b)*(c-d)/e", "a*b*c*d*e"};
+constexpr int kKeptCount = 3;
+const double kB = 2.5, kC = 7.0, kD = 3.0, kE = 2.0;
+
+double Native(int iText, double a, double b, double c, double d, double e)
+{
+    switch (iText)
+    {
+    case 0: return a + b * c;
+    case 1: return (a + b) * (c - d) / e;
+    default: return a * b * c * d * e;
+    }
+}
+
+// The value of a for the i-th run: changes every run, stays small.
+inline double NextA(double a) { return a < 1000.0 ? a + 0.25 : 0.5; }
+
+// ---------------------------------------------------------------------------
+// Engine in process: an initialised context with global variables a to e.
+class CEngineContext
+{
+public:
+    CEngineContext()
+    {
+        m_bReady = m_executor.Initialize();
+        const double kValues[] = {0.5, kB, kC, kD, kE};
+        const char* const kNames[] = {"a", "b", "c", "d", "e"};
+        for (int i = 0; i < 5 && m_bReady; ++i)
+        {
+            CYXDatum* pDatum = new CYXDatum();
+            pDatum->SetDatumName(kNames[i]);
+            pDatum->SetDatumType(YXDT_REAL);
+            pDatum->SetValue(0, &kValues[i]);
+            pDatum->SetScope('G');
+            m_executor.m_pGlobalSymTab->AddSymbol(pDatum);
+            m_vVariables.push_back(pDatum);
+        }
+    }
+
+    std::unique_ptr<CYXExpression> Compile(const char* szText, bool bOptimize)
+    {
+        if (!m_bReady || m_executor.m_pPostFixer->ConvertExpression(szText) != 0)
+            return nullptr;
+        std::unique_ptr<CYXExpression> pExpression(new CYXExpression());
+        pExpression->SetCosmicSymbolTable(CYXExecutor::sm_pCosmicSymTab);
+        pExpression->SetGlobalSymbolTable(m_executor.m_pGlobalSymTab);
+        pExpression->SetOperatorFactory(m_executor.m_pOperatorFactory);
+        pExpression->SetParentObject(&m_executor);
+        pExpression->SetParsedExpression(m_executor.m_pPostFixer->GetPostfixText(), bOptimize);
+        if (pExpression->m_lErrorState != 0)
+            return nullptr;
+        return pExpression;
+    }
+
+    CYXExecutor m_executor;
+    std::vector<CYXDatum*> m_vVariables;
+    bool m_bReady = false;
+};
+
+bool Close(double dValue, double dExpected) { return std::fabs(dValue - dExpected) <= 1e-9 * (1.0 + std::fabs(dExpected)); }
+
+void OneShotEngineInProcess(benchmark::State& state, int iText)
+{
+    CEngineContext context;
+    std::unique_ptr<CYXExpression> pCheck = context.Compile(kOneShotTexts[iText], false);
+    if (pCheck == nullptr || !Close(pCheck->Evaluate(), kOneShotValues[iText]))
+        return state.SkipWithError("engine gives a wrong value");
+    for (auto _ : state)
+    {
+        std::unique_ptr<CYXExpression> pExpression = context.Compile(kOneShotTexts[iText], false);
+        benchmark::DoNotOptimize(pExpression->Evaluate());
+    }
+}
+
+void OneShotEngineExported(benchmark::State& state, int iText)
+{
+    if (!Close(yxEvalExpStrToNum(kOneShotTexts[iText]), kOneShotValues[iText]))
+        return state.SkipWithError("engine gives a wrong value");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(yxEvalExpStrToNum(kOneShotTexts[iText]));
+}
+
+void KeptEngineInProcess(benchmark::State& state, int iText)
+{
+    CEngineContext context;
+    std::unique_ptr<CYXExpression> pExpression = context.Compile(kKeptTexts[iText], true);
+    if (pExpression == nullptr)
+        return state.SkipWithError("engine cannot build the text");
+    CYXDatum* pA = context.m_vVariables[0];
+    double a = 0.5;
+    for (int i = 0; i < 3; ++i)
+    {
+        a = NextA(a);
+        pA->SetValue(0, &a);
+        if (!Close(pExpression->Evaluate(), Native(iText, a, kB, kC, kD, kE)))
+            return state.SkipWithError("engine does not follow the changed variable");
+    }
+    for (auto _ : state)
+    {
+        a = NextA(a);
+        pA->SetValue(0, &a);
+        benchmark::DoNotOptimize(pExpression->Evaluate());
+    }
+}
+
+// Through the exported functions the changing operand is `last` (the host
+// cannot set variables there yet): each run feeds on the previous result, the
+// other operands are the numbers b..e below, chosen so the value stays bounded.
+// muparser runs the same texts with `a` for `last`, set to its previous result.
+const char* const kKeptByHandleTexts[] = {"last+0.5*2", "(last+0.5)*(2-0.25)/4", "last*0.5*2*0.25*4"};
+const char* const kKeptRecurrenceTexts[] = {"a+0.5*2", "(a+0.5)*(2-0.25)/4", "a*0.5*2*0.25*4"};
+double Recur(int iText, double a) { return Native(iText, a, 0.5, 2.0, 0.25, 4.0); }
+
+void KeptEngineByHandle(benchmark::State& state, int iText)
+{
+    const unsigned long long ullHandle = yxParseExp(kKeptByHandleTexts[iText]);
+    if (ullHandle == 0)
+        return state.SkipWithError("engine cannot build the text");
+    yxEvalExpStrToNum("1");
+    double a = 1.0;
+    for (int i = 0; i < 3; ++i)
+    {
+        a = Recur(iText, a);
+        if (!Close(yxEvalExpHndlToNum(ullHandle), a))
+        {
+            yxDeleteExp(ullHandle);
+            return state.SkipWithError("engine does not follow last");
+        }
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(yxEvalExpHndlToNum(ullHandle));
+    yxDeleteExp(ullHandle);
+}
+
+// By handle over host-linked global variables a to e; a changes every run.
+void KeptEngineLinked(benchmark::State& state, int iText)
+{
+    static double s_dVars[5] = {0.5, kB, kC, kD, kE};
+    // Linked once for the process: a name links once.
+    static const bool s_bLinked = [] {
+        const char* const kNames[] = {"a", "b", "c", "d", "e"};
+        bool bLinked = true;
+        for (int i = 0; i < 5; ++i)
+            bLinked = yxLinkNumVar('G', kNames[i], &s_dVars[i]) && bLinked;
+        return bLinked;
+    }();
+    if (!s_bLinked)
+        return state.SkipWithError("cannot link the variables");
+    const unsigned long long ullHandle = yxParseExp(kKeptTexts[iText]);
+    if (ullHandle == 0)
+        return state.SkipWithError("engine cannot build the text");
+    double& a = s_dVars[0];
+    for (int i = 0; i < 3; ++i)
+    {
+        a = NextA(a);
+        if (!Close(yxEvalExpHndlToNum(ullHandle), Native(iText, a, kB, kC, kD, kE)))
+        {
+            yxDeleteExp(ullHandle);
+            return state.SkipWithError("engine does not follow the linked variable");
+        }
+    }
+    for (auto _ : state)
+    {
+        a = NextA(a);
+        benchmark::DoNotOptimize(yxEvalExpHndlToNum(ullHandle));
+    }
+    yxDeleteExp(ullHandle);
+}
+
+void KeptNative(benchmark::State& state, int iText)
+{
+    double a = 0.5;
+    double b = kB, c = kC, d = kD, e = kE;
+    for (auto _ : state)
+    {
+        a = NextA(a);
+        benchmark::DoNotOptimize(a);
+        benchmark::DoNotOptimize(b);
+        benchmark::DoNotOptimize(c);
+        benchmark::DoNotOptimize(d);
+        benchmark::DoNotOptimize(e);
+        benchmark::DoNotOptimize(Native(iText, a, b, c, d, e));
+    }
+}
+
+#ifdef YAXEN_HAVE_MUPARSER
+void OneShotMuparser(benchmark::State& state, int iText)
+{
+    mu::Parser parser;
+    parser.SetExpr(kOneShotTexts[iText]);
+    if (!Close(parser.Eval(), kOneShotValues[iText]))
+        return state.SkipWithError("muparser gives a wrong value");
+    for (auto _ : state)
+    {
+        parser.SetExpr(kOneShotTexts[iText]);
+        benchmark::DoNotOptimize(parser.Eval());
+    }
+}
+
+void KeptMuparser(benchmark::State& state, int iText)
+{
+    double a = 0.5, b = kB, c = kC, d = kD, e = kE;
+    mu::Parser parser;
+    parser.DefineVar("a", &a);
+    parser.DefineVar("b", &b);
+    parser.DefineVar("c", &c);
+    parser.DefineVar("d", &d);
+    parser.DefineVar("e", &e);
+    parser.SetExpr(kKeptTexts[iText]);
+    for (auto _ : state)
+    {
+        a = NextA(a);
+        benchmark::DoNotOptimize(parser.Eval());
+    }
+}
+
+// The by-handle recurrence, with a as muparser's `last`.
+void KeptMuparserRecurrence(benchmark::State& state, int iText)
+{
+    double a = 1.0;
+    mu::Parser parser;
+    parser.DefineVar("a", &a);
+    parser.SetExpr(kKeptRecurrenceTexts[iText]);
+    for (int i = 0; i < 3; ++i)
+    {
+        const double dExpected = Recur(iText, a);
+        if (!Close(a = parser.Eval(), dExpected))
+            return state.SkipWithError("muparser gives a wrong value");
+    }
+    for (auto _ : state)
+        a = parser.Eval();
+    benchmark::DoNotOptimize(a);
+}
+#endif
+
+// ---------------------------------------------------------------------------
+// Conversion cost per unit: a sum of n terms, and n nested brackets.
+std::string SumText(long n)
+{
+    std::string text = "1";
+    for (long i = 1; i < n; ++i)
+        text += "+1";
+    return text;
+}
+
+std::string NestText(long n) { return std::string(static_cast<size_t>(n), '(') + "1" + std::string(static_cast<size_t>(n), ')'); }
+
+void Convert(benchmark::State& state, bool bNest)
+{
+    const long n = static_cast<long>(state.range(0));
+    const std::string text = bNest ? NestText(n) : SumText(n);
+    CEngineContext context;
+    if (!context.m_bReady || context.m_executor.m_pPostFixer->ConvertExpression(text.c_str()) != 0)
+        return state.SkipWithError("engine cannot convert the text");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(context.m_executor.m_pPostFixer->ConvertExpression(text.c_str()));
+    // Seconds per term or level; the table below shows it in nanoseconds.
+    state.counters["s_per_unit"] = benchmark::Counter(static_cast<double>(n),
+                                                      benchmark::Counter::kIsIterationInvariantRate |
+                                                          benchmark::Counter::kInvert);
+}
+
+// ---------------------------------------------------------------------------
+// Registration, and the ratio table printed after the runs.
+struct SRatio
+{
+    std::string label, numerator, denominator;
+};
+std::vector<SRatio> g_vRatios;
+
+void Register(const std::string& name, void (*fn)(benchmark::State&, int), int iText)
+{
+    benchmark::RegisterBenchmark(name.c_str(), fn, iText);
+}
+
+void RegisterAll()
+{
+    for (int i = 0; i < kOneShotCount; ++i)
+    {
+        const std::string tag = "/" + std::to_string(i);
+        Register("oneshot/engine_exported" + tag, OneShotEngineExported, i);
+        Register("oneshot/engine_inprocess" + tag, OneShotEngineInProcess, i);
+#ifdef YAXEN_HAVE_MUPARSER
+        Register("oneshot/muparser" + tag, OneShotMuparser, i);
+        g_vRatios.push_back({std::string("one-shot ") + kOneShotTexts[i] + ", exported vs muparser",
+                             "oneshot/engine_exported" + tag, "oneshot/muparser" + tag});
+#endif
+    }
+    for (int i = 0; i < kKeptCount; ++i)
+    {
+        const std::string tag = "/" + std::to_string(i);
+        Register("kept/engine_inprocess" + tag, KeptEngineInProcess, i);
+        Register("kept/engine_byhandle" + tag, KeptEngineByHandle, i);
+        Register("kept/engine_linked" + tag, KeptEngineLinked, i);
+        Register("kept/native" + tag, KeptNative, i);
+        g_vRatios.push_back({std::string("kept ") + kKeptTexts[i] + ", in process vs native",
+                             "kept/engine_inprocess" + tag, "kept/native" + tag});
+#ifdef YAXEN_HAVE_MUPARSER
+        Register("kept/muparser" + tag, KeptMuparser, i);
+        Register("kept/muparser_last" + tag, KeptMuparserRecurrence, i);
+        g_vRatios.push_back({std::string("kept ") + kKeptTexts[i] + ", in process vs muparser",
+                             "kept/engine_inprocess" + tag, "kept/muparser" + tag});
+        g_vRatios.push_back({std::string("kept ") + kKeptTexts[i] + ", by handle, linked vs muparser Eval",
+                             "kept/engine_linked" + tag, "kept/muparser" + tag});
+        g_vRatios.push_back({std::string("kept ") + kKeptByHandleTexts[i] + ", by handle vs muparser Eval",
+                             "kept/engine_byhandle" + tag, "kept/muparser_last" + tag});
+#endif
+    }
+    for (const char* szKind : {"sum", "nest"})
+    {
+        const bool bNest = szKind[0] == 'n';
+        benchmark::RegisterBenchmark((std::string("convert/") + szKind).c_str(), Convert, bNest)
+            ->Arg(1000)
+            ->Arg(10000)
+            ->Arg(100000)
+            ->Unit(benchmark::kMicrosecond);
+        const std::string base = std::string("convert/") + szKind + "/";
+        g_vRatios.push_back({std::string("convert ") + szKind + ", per unit at 100,000 vs 1,000", base + "100000",
+                             base + "1000"});
+    }
+}
+
+// Keeps each run's time per iteration (and the per-unit counter) by name.
+class CRatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        benchmark::ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+        {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+                continue;
+            const auto it = run.counters.find("s_per_unit");
+            m_mTimes[run.benchmark_name()] = it != run.counters.end() ? it->second.value * 1e9
+                                                                      : run.GetAdjustedCPUTime();
+        }
+    }
+    std::map<std::string, double> m_mTimes;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    yxInitialize();
+    RegisterAll();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    CRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n%-70s %12s %12s %8s\n", "ratio (engine / other)", "engine ns", "other ns", "ratio");
+    for (const SRatio& ratio : g_vRatios)
+    {
+        const auto a = reporter.m_mTimes.find(ratio.numerator);
+        const auto b = reporter.m_mTimes.find(ratio.denominator);
+        if (a == reporter.m_mTimes.end() || b == reporter.m_mTimes.end())
+            continue;
+        std::printf("%-70s %12.2f %12.2f %8.2f\n", ratio.label.c_str(), a->second, b->second, a->second / b->second);
+    }
+    benchmark::Shutdown();
+    yxRelease();
+    return 0;
+}
