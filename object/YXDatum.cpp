@@ -268,7 +268,6 @@ void CYXDatum::InitFields()
     m_lArrayBase1 = 1;
     m_bInvertIndices = false;
     m_lCurrentElement = 0;
-    m_dZero = 0.0;
 }
 
 CYXDatum& CYXDatum::operator=(CYXDatum& source)
@@ -495,8 +494,12 @@ char* CYXDatum::PartAddress(long lPart, bool bPromote, long lFlat)
         ChangeDatumType(YXDT_COMPLEX);
     if (m_eDataType != YXDT_COMPLEX)
     {
-        m_dZero = 0.0;
-        return reinterpret_cast<char*>(&m_dZero);
+        // The imaginary part of a real value reads as 0. The zero lives per
+        // thread, not in the datum, so threads reading one shared (cosmic)
+        // variable at once write nothing shared.
+        thread_local double tls_dZero;
+        tls_dZero = 0.0;
+        return reinterpret_cast<char*>(&tls_dZero);
     }
     char* pElement = ElementAddress(lFlat);
     return pElement != nullptr ? pElement + m_lComponentSize : nullptr;

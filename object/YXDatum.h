@@ -323,7 +323,6 @@ private:
     long m_lArrayBase1;      // 1 - base, kept beside it
     bool m_bInvertIndices;
     long m_lCurrentElement;
-    double m_dZero;
 };
 
 #endif
