@@ -79,9 +79,27 @@ YX_EXPORT long YXU_SetStringResult(CYXCallbackOperator* pOperator, const char* s
 
 // ---------------------------------------------------------------------------
 // yx functions: C linkage, so C hosts and foreign-function interfaces can call
-// them. Texts returned belong to the engine (a context's buffers, an error
-// table or the calling thread's name buffers); the host never frees them.
-// Handles are unsigned 64-bit values; 0 names no object.
+// them. Handles are unsigned 64-bit values; 0 names no object.
+//
+// Results and failures:
+// - Result type letters: 'N' number, 'C' complex, 'S' string, 'B' boolean,
+//   'X' none (also the failure value of the letter functions).
+// - An expression that fails to convert or to evaluate is not a failure of
+//   the call: the call returns the previous result of the context (its type
+//   letter, number, boolean or text), and yxGetLastErrorID and
+//   yxGetLastErrorText say what failed; yxGetLastParseIndex gives where a
+//   conversion stopped. A host tells success by a last error of 0.
+// - A function returns its failure value (given per group below) only when
+//   it cannot run at all: no context, a handle that names nothing, the
+//   interface unloaded.
+//
+// Returned texts belong to the engine; the host never frees them. A text
+// lives in a buffer of the context (formatted result, last string result,
+// listing, reverted or checked text, error text) or of the calling thread
+// (context names) and stays valid until the next call that writes the same
+// buffer: the next evaluation to text in that context overwrites the result
+// text, the next annotate call the listing, and so on. Destroying the
+// context frees them. Copy a text the host wants to keep.
 //
 // Threads:
 // - Every yx function may be called from any number of threads at once, in
@@ -124,6 +142,11 @@ extern "C" {
 #endif
 
 // Start-up, shut-down, version and object counts ------------------------------
+// The first call that needs a context creates the primary context;
+// yxInitialize does so at a time of the host's choosing (false when already
+// done). yxReset (and yxRelease) destroys every public and private context
+// and makes the primary context the default again; yxUnloadYaxen is the last
+// call a host makes. yxVersion gives the version as a number.
 YX_EXPORT bool yxLoadYaxen(void);
 YX_EXPORT bool yxInitialize(void);
 YX_EXPORT bool yxReset(void);
@@ -151,6 +174,17 @@ YX_EXPORT char* yxGetCurrentContextName(void);
 YX_EXPORT char* yxGetContextName(unsigned long long ullHandle);
 
 // Settings of the calling thread and its current context ------------------------
+// Getters report the current context's value, or the thread's own when it
+// has no context. Refused values are ignored without an error.
+// - Parse-time settings (implied multiplication, radix mark 'P'/'C', quote
+//   mark '1'/'2', boolean true 'C'/'N', inverted array indices) apply only
+//   while the thread has no current context (after yxClearContext), and then
+//   only to contexts the thread creates afterwards; with a current context
+//   their setters do nothing.
+// - Live settings (output base 'B' 'O' 'D' 'T' 'H', angle unit 'D' 'G' 'M'
+//   'R', complex allowed/forced, coordinates 'R'/'P', default scope 'C' 'G'
+//   'L', precision limit >= 0) are stored for the thread and passed at once
+//   to its current context.
 YX_EXPORT bool yxGetAllowImpliedMult(void);
 YX_EXPORT void yxSetAllowImpliedMult(bool bValue);
 YX_EXPORT char yxGetRadixMark(void);
@@ -177,6 +211,14 @@ YX_EXPORT int yxGetFormattedResultPrecisionLimit(void);
 YX_EXPORT void yxSetFormattedResultPrecisionLimit(int iValue);
 
 // Expressions by text, in the caller's current context ------------------------------
+// A thread without a current context is given the default one first.
+// yxEvalExpStr returns the result type letter; the ...ToNum, ...ToComp (real
+// part, imaginary part through the pointer), ...ToBool and ...ToStr forms
+// return the result as that type (...ToStr the formatted result text).
+// yxParseExp converts once and returns a handle for repeated runs (0 when
+// the text does not convert); yxAnnotateExp returns the annotated listing;
+// yxCheckExp the text regenerated from the conversion, or the error's text.
+// Failure values: 'X', 0.0 (imaginary part not written), false, null, 0.
 YX_EXPORT char yxEvalExpStr(const char* szText);
 YX_EXPORT double yxEvalExpStrToNum(const char* szText);
 YX_EXPORT double yxEvalExpStrToComp(const char* szText, double* pdImag);
@@ -187,6 +229,10 @@ YX_EXPORT char* yxAnnotateExp(const char* szText);
 YX_EXPORT char* yxCheckExp(const char* szText);
 
 // Parsed expressions by handle, in the context that parsed them ----------------------
+// The result, last result and last error are those of the expression's own
+// context, not the caller's. A handle stays valid until yxDeleteExp, the
+// destruction of its context, yxReset or yxUnloadYaxen; afterwards every
+// call with it returns its failure value and yxDeleteExp does nothing.
 YX_EXPORT char yxEvalExpHndl(unsigned long long ullHandle);
 YX_EXPORT double yxEvalExpHndlToNum(unsigned long long ullHandle);
 YX_EXPORT double yxEvalExpHndlToComp(unsigned long long ullHandle, double* pdImag);
@@ -197,6 +243,8 @@ YX_EXPORT char* yxRevertParsedExp(unsigned long long ullHandle);
 YX_EXPORT void yxDeleteExp(unsigned long long ullHandle);
 
 // Last result of the caller's current context -----------------------------------------
+// Read the result of the last evaluation in the context without evaluating.
+// Without a context: NUL (not 'X') for the type, 0.0, null, false, 0.
 YX_EXPORT char yxGetLastResultType(void);
 YX_EXPORT double yxGetLastNumResult(void);
 YX_EXPORT double yxGetLastRealResult(void);
@@ -206,6 +254,15 @@ YX_EXPORT bool yxGetLastBoolResult(void);
 YX_EXPORT long yxGetLastParseIndex(void);
 
 // Errors of the caller's current context, the error callback and the information box
+// Error id 0 means no error; ids from 10000 up are the host's own, with texts
+// added by yxDefineError ('C' for every context, another letter for the
+// current one). Without a context yxGetLastErrorID gives 3010 ("not
+// initialized") and the text functions null. The error callback is called on
+// the evaluating thread, inside the call, when a parse or evaluation ends
+// with an error (not for yxCheckExp or yxAnnotateExp).
+// yxShowInfoBox starts the external dialog tool "zenity" (no shell) with the
+// library's information and waits until it closes, at most about 10 seconds;
+// without the tool it shows nothing.
 YX_EXPORT long yxGetLastErrorID(void);
 YX_EXPORT char* yxGetLastErrorText(void);
 YX_EXPORT char* yxGetErrorText(long lError);
