@@ -182,3 +182,64 @@ TEST_F(Storage, HostVariables)
     EXPECT_EQ(yxEvalExpStrToNum("na[2] + na[1]"), 4.0);
     EXPECT_EQ(ErrorOf("na[3]"), kErrIndexOutOfBounds);
 }
+
+// A type keyword's result is no place to assign to: "number n = 5" fails
+// when it is built and leaves n declared at its cleared value. Declaring
+// first and assigning afterwards works, element by element for arrays.
+TEST_F(Storage, DeclareThenAssign)
+{
+    CheckRows({
+        {"number n = 5", kErrNotLValue},
+        {"string s = \"a\"", kErrNotLValue},
+        {"boolean b = true", kErrNotLValue},
+        {"complex number z = 1", kErrNotLValue},
+        {"number x = 5", kErrNotLValue},  // x exists: still the keyword's result
+        {"number n += 5", kErrNotLValue},
+        {"number n; n = 5", 5},
+        {"string s; s = \"a\"; s", SEvalExpected::String("a")},
+        {"boolean b; b = true; b", SEvalExpected::Boolean(true)},
+        {"number a[3]; a[1] = 5; a[1]", 5},
+        {"number a[3]; a[1] = 5; a[0] + a[2]", 0},
+        {"number a[3]; a[3] = 5", kErrIndexOutOfBounds},
+        {"number a[3]; a[-1] = 5", kErrIndexOutOfBounds},
+        {"number m[2, 3]; m[1, 2] = 7; m[0, 1] = 2; m[1, 2] * 10 + m[0, 1] + m[1, 1]", 72},
+        {"number m[2, 3]; m[2, 2] = 7", kErrIndexOutOfBounds},
+        {"number m[2, 3]; m[1] = 7", kErrIndexOutOfBounds},
+    });
+    // The failed texts still declared their names where a scope keeps them.
+    const struct
+    {
+        const char* szText;
+        const char* szValue;  // the name's value afterwards, as text
+    } kKept[] = {
+        {"global number gn = 5", "gn"},
+        {"global string gs = \"a\"", "gs"},
+        {"global boolean gb = true", "gb"},
+    };
+    for (const auto& c : kKept) {
+        EXPECT_EQ(ErrorOf(c.szText), kErrNotLValue) << c.szText;
+        EXPECT_EQ(ErrorOf(c.szValue), kNoError) << c.szText;
+    }
+    EXPECT_EQ(yxEvalExpStrToNum("gn"), 0.0);
+    EXPECT_STREQ(yxEvalExpStrToStr("gs"), "");
+    EXPECT_FALSE(yxEvalExpStrToBool("gb"));
+    EXPECT_EQ(yxEvalExpStrToNum("gn = 5; gn"), 5.0);
+    EXPECT_EQ(yxEvalExpStrToNum("gn"), 5.0);
+}
+
+// A string's single extent is its capacity, one of which is the terminator;
+// a string array's last extent is the capacity of each string.
+TEST_F(Storage, StringCapacityFromText)
+{
+    CheckRows({
+        {"string s[20]; s = \"abcdefghijklmnopqrstuvwxyz\"; s", SEvalExpected::String("abcdefghijklmnopqrs")},
+        {"string s[20]; s = \"abc\"; s", SEvalExpected::String("abc")},
+        {"string s[20]; s = \"abcdefghijklmnopqrstuvwxyz\"; length(s)", 19},
+        {"string t[5, 20]; t[4] = \"abcdefghijklmnopqrstuvwxyz\"; t[4]", SEvalExpected::String("abcdefghijklmnopqrs")},
+        {"string t[5, 20]; t[4] = \"last\"; t[0] = \"first\"; t[0] $+ t[4] $+ t[2]",
+         SEvalExpected::String("firstlast")},
+        {"string t[5, 20]; t[5] = \"x\"", kErrIndexOutOfBounds},
+        {"string t[5, 20]; t[4, 0]", kErrIndexOutOfBounds},
+        {"string t[5, 20]; t[1] = 5", kErrTypeMismatch},
+    });
+}

@@ -150,3 +150,25 @@ TEST_F(Strings, ResultsAreCutTo255)
     Check({sTexts[3].c_str(), Text(sCut.c_str())});
     Check({sTexts[4].c_str(), kErrOverflow});
 }
+
+// Declared variables and array elements as targets, a variable inserted into
+// or replacing part of itself included: the text read is the old one.
+TEST_F(Strings, InsertAndReplaceOnDeclaredVariables)
+{
+    CheckRows({
+        {"string s; s = \"ab\"; insert(s, s, 1)", Text("aabb")},
+        {"string s; s = \"ab\"; insert(s, s, 0); insert(s, s, 3); s", Text("abaababb")},
+        {"string s; s = \"abcd\"; replace(s, s, 1); s", Text("aabc")},
+        {"string s; s = \"abcd\"; replace(s, s, 2, 1); s", Text("abad")},
+        {"string s; s = \"abcd\"; replace(s, s, 0); s", Text("abcd")},
+        {"string s[8]; s = \"hello\"; insert(s, \"XY\", 1); s", Text("hXYello")},
+        {"string s[8]; s = \"hello\"; insert(s, \"XYZ\", 1)", kErrOverflow},
+        {"string s[8]; s = \"hello\"; insert(s, s, 1)", kErrOverflow},
+        {"string t[3, 10]; t[1] = \"abc\"; insert(t[1], \"X\", 1); t[1]", Text("aXbc")},
+        {"string t[3, 10]; t[1] = \"abc\"; insert(t[1], t[1], 0); t[1] $+ t[0]", Text("abcabc")},
+        {"string t[3, 10]; t[1] = \"abcdef\"; insert(t[1], t[1], 1)", kErrOverflow},
+        {"string t[3, 10]; t[1] = \"abc\"; insert(t[2], t[1], 0)", kErrIndexOutOfBounds},
+        {"string t[3, 10]; t[1] = \"abc\"; replace(t[1], \"XY\", 1); t[1] $+ t[2]", Text("aXY")},
+        {"number n; insert(n, \"a\", 0)", kErrTypeMismatch},
+    });
+}

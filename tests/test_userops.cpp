@@ -679,3 +679,90 @@ TEST_F(UserOps, RunawayRecursionStops)
     EXPECT_EQ(yxGetLastErrorID(), kErrOutOfMemory);
     EXPECT_DOUBLE_EQ(dDeepest, static_cast<double>(CYXRecursiveOperator::kMaxRecursionDepth));
 }
+
+// Recursive operators are declared without a body and given one afterwards,
+// as text or from a file, so a body may call its own operator or one
+// declared beside it. Each use runs by text and twice from a kept handle.
+TEST_F(UserOps, RecursiveOperators)
+{
+    const std::string sFibPath =
+        WriteFile("fib.yxo", "if (n < 2) then return (n); end;\nreturn (fib(n - 1) + fib(n - 2))\n");
+    const struct
+    {
+        char cScope;
+        const char* szName;
+        const char* szParameter;
+        const char* szBody;  // null: read from the file
+    } kDefinitions[] = {
+        {'G', "fact", "number x", "if (x > 0) then return (x * fact(x - 1)); end; return 1"},
+        {'G', "fib", "number n", nullptr},
+        {'G', "facta", "number x", "if (x > 0) then return (x * factb(x - 1)); end; return 1"},
+        {'G', "factb", "number x", "if (x > 0) then return (x * facta(x - 1)); end; return 1"},
+        {'C', "cfact", "number x", "if (x > 0) then return (x * cfact(x - 1)); end; return 1"},
+    };
+    for (const auto& d : kDefinitions) {
+        const long lError = d.szBody != nullptr
+                                ? yxDefineExpOp(d.cScope, d.szName, "prefix", "number", d.szParameter, nullptr, nullptr)
+                                : yxReadExpOp(d.cScope, d.szName, "prefix", "number", d.szParameter, nullptr, nullptr);
+        ASSERT_EQ(lError, kNoError) << d.szName;
+    }
+    for (const auto& d : kDefinitions) {
+        const long lError = d.szBody != nullptr ? yxDefineExpOpStr(d.cScope, d.szName, d.szBody)
+                                                : yxReadExpOpStr(d.cScope, d.szName, sFibPath.c_str());
+        ASSERT_EQ(lError, kNoError) << d.szName;
+    }
+    std::remove(sFibPath.c_str());
+
+    const struct
+    {
+        const char* szText;
+        double dExpected;
+    } kUses[] = {
+        {"fact(6)", 720.0},  {"fact(0)", 1.0},    {"fact(3) + fib(10)", 61.0}, {"fib(15)", 610.0},
+        {"facta(6)", 720.0}, {"factb(5)", 120.0}, {"cfact(5)", 120.0},
+    };
+    const auto checkUses = [&kUses] {
+        for (const auto& u : kUses) {
+            EXPECT_DOUBLE_EQ(Eval(u.szText), u.dExpected) << u.szText;
+            const unsigned long long ullKept = yxParseExp(u.szText);
+            ASSERT_NE(ullKept, 0ULL) << u.szText;
+            for (int iRun = 0; iRun < 2; ++iRun) {
+                EXPECT_DOUBLE_EQ(yxEvalExpHndlToNum(ullKept), u.dExpected) << u.szText;
+                EXPECT_EQ(yxGetLastErrorID(), kNoError) << u.szText;
+            }
+            yxDeleteExp(ullKept);
+        }
+    };
+    checkUses();
+    // The shared operator also recurses in another context.
+    ASSERT_NE(yxCreatePrivateContext("Other"), 0ULL);
+    ASSERT_NE(yxSetContext("Other", false), 0ULL);
+    EXPECT_DOUBLE_EQ(Eval("cfact(6)"), 720.0);
+    EXPECT_EQ(yxParseExp("fact(6)"), 0ULL);
+    ASSERT_NE(yxSetContext("Ops", false), 0ULL);
+    EXPECT_EQ(yxDeleteOp('C', "cfact"), kNoError);
+}
+
+// A kept expression that calls a recursive operator still runs after the
+// operator is deleted, its nested calls included; a new text does not parse.
+TEST_F(UserOps, DeletedRecursiveOperatorKeepsKeptExpressions)
+{
+    ASSERT_EQ(yxDefineExpOp('G', "fact", "prefix", "number", "number x", nullptr, nullptr), kNoError);
+    ASSERT_EQ(yxDefineExpOpStr('G', "fact", "if (x > 0) then return (x * fact(x - 1)); end; return 1"), kNoError);
+    const unsigned long long ullKept = yxParseExp("fact(6)");
+    ASSERT_NE(ullKept, 0ULL);
+    ASSERT_EQ(yxDeleteOp('G', "fact"), kNoError);
+    EXPECT_EQ(yxParseExp("fact(6)"), 0ULL);
+    EXPECT_NE(yxGetLastErrorID(), kNoError);
+    for (int iRun = 0; iRun < 2; ++iRun) {
+        EXPECT_DOUBLE_EQ(yxEvalExpHndlToNum(ullKept), 720.0);
+        EXPECT_EQ(yxGetLastErrorID(), kNoError);
+    }
+    // A new operator of the same name is another operator: the kept calls,
+    // nested ones included, stay with the deleted one.
+    ASSERT_EQ(yxDefineExpOp('G', "fact", "prefix", "number", "number x", nullptr, "x * 100"), kNoError);
+    EXPECT_DOUBLE_EQ(Eval("fact(6)"), 600.0);
+    EXPECT_DOUBLE_EQ(yxEvalExpHndlToNum(ullKept), 720.0);
+    EXPECT_EQ(yxGetLastErrorID(), kNoError);
+    yxDeleteExp(ullKept);
+}
