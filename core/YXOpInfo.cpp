@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "YXTable.h"
@@ -325,13 +327,6 @@ CYXOpInfo* InfoAtCurrentRow(CYXTable* pList)
     return pAtom != nullptr ? static_cast<CYXOpInfo*>(*static_cast<CYXObject**>(pAtom)) : nullptr;
 }
 
-bool Admits(const CYXOpInfo* pRow, int iLeftClass, int iRightClass)
-{
-    if (iLeftClass == CYXOpInfo::kAnyContext && iRightClass == CYXOpInfo::kAnyContext)
-        return true;
-    return (pRow->m_ucLeftContext & iLeftClass) != 0 && (pRow->m_ucRightContext & iRightClass) != 0;
-}
-
 // Hands a found row to the caller's out-arguments.
 void DeliverRow(CYXOpInfo* pRow, CYXOpInfo* pCopy, CYXOpInfo** ppRow)
 {
@@ -395,6 +390,89 @@ long AppendOperatorRow(CYXTable* pList, const char* szToken, unsigned long ulID,
     return 0;
 }
 
+// An operator list: the table of record, and the index readers use. Readers
+// count themselves in m_lReaders around their use of the index they loaded;
+// indexes replaced while readers may hold them wait on the retired chain
+// (guarded by the list lock) until a moment when no reader is counted.
+class CYXOperatorList : public CYXTable
+{
+public:
+    CYXOperatorList() : CYXTable(0) {}
+    ~CYXOperatorList() override
+    {
+        FreeRetired();
+        delete m_pIndex.load();
+    }
+
+    // Builds and publishes a fresh index (under the list lock). False when
+    // memory runs out; the previous index then stays.
+    bool Republish()
+    {
+        CYXOperatorIndex* pNew = CYXOperatorIndex::Build(this);
+        if (pNew == nullptr)
+            return false;
+        CYXOperatorIndex* pOld = m_pIndex.exchange(pNew);
+        if (pOld != nullptr)
+        {
+            pOld->m_pNextRetired = m_pRetired;
+            m_pRetired = pOld;
+            m_bRetiredPending.store(true);
+        }
+        FreeRetiredWhenUnread();
+        return true;
+    }
+
+    // Under the list lock. The retired indexes were replaced before this
+    // load; a reader counted after it can only have loaded the current one.
+    void FreeRetiredWhenUnread()
+    {
+        if (m_pRetired != nullptr && m_lReaders.load() == 0)
+            FreeRetired();
+    }
+
+    void FreeRetired()
+    {
+        while (m_pRetired != nullptr)
+        {
+            CYXOperatorIndex* pNext = m_pRetired->m_pNextRetired;
+            delete m_pRetired;
+            m_pRetired = pNext;
+        }
+        m_bRetiredPending.store(false);
+    }
+
+    std::atomic<CYXOperatorIndex*> m_pIndex{nullptr};
+    std::atomic<long> m_lReaders{0};
+    std::atomic<bool> m_bRetiredPending{false};
+    CYXOperatorIndex* m_pRetired = nullptr;
+};
+
+CYXOperatorList* AsOperatorList(CYXTable* pList)
+{
+    return static_cast<CYXOperatorList*>(pList);
+}
+
+// Republishes the list's index after a change; the result for the caller.
+long Republish(CYXTable* pList, long lResult)
+{
+    if (!AsOperatorList(pList)->Republish() && lResult == 0)
+        lResult = kErrOutOfMemory;
+    return lResult;
+}
+
+size_t HashToken(const char* szToken)
+{
+    size_t nHash = 2166136261u;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(szToken); *p != '\0'; ++p)
+        nHash = (nHash ^ *p) * 16777619u;
+    return nHash;
+}
+
+size_t HashID(long lID)
+{
+    return static_cast<size_t>(lID) * 2654435761u;
+}
+
 // Descriptors of removed rows, each tagged with the list it left; they die
 // with that list. Guarded by the list lock.
 struct SYXRetiredRow
@@ -448,10 +526,176 @@ long LoadDialectPart(CYXTable* pList, EYXDialectPart ePart, bool bAllowImpliedMu
         pInfo->m_ucRightContext = ucRight;
         pInfo->m_bEnclose = row.bEnclose;
     }
-    return 0;
+    return Republish(pList, 0);
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Index
+
+// Rows in logical order, stably grouped by token (equal tokens keep the order
+// of the table's token index); the element texts written once here.
+CYXOperatorIndex* CYXOperatorIndex::Build(CYXTable* pList)
+{
+    try
+    {
+        std::unique_ptr<CYXOperatorIndex> pIndex(new CYXOperatorIndex());
+        const long lRows = pList->GetRowCount();
+        std::vector<std::pair<CYXOpInfo*, long>> vInfos;  // descriptor, logical position
+        size_t nText = 0;
+        for (long lRow = 1; lRow <= lRows; ++lRow)
+        {
+            void* pAtom = pList->GetValueByRowNumber(kInfoColumn, lRow);
+            CYXOpInfo* pInfo = pAtom != nullptr ? static_cast<CYXOpInfo*>(*static_cast<CYXObject**>(pAtom)) : nullptr;
+            if (pInfo == nullptr || pInfo->m_szToken == nullptr)
+                continue;
+            vInfos.push_back({pInfo, static_cast<long>(vInfos.size())});
+            nText += static_cast<size_t>(pInfo->m_lTokenLength) + 1 + 24;
+        }
+        std::stable_sort(vInfos.begin(), vInfos.end(), [](const auto& a, const auto& b) {
+            return std::strcmp(a.first->m_szToken, b.first->m_szToken) < 0;
+        });
+        std::vector<long> vLogical(vInfos.size());  // logical position -> index row
+        pIndex->m_vText.resize(nText);
+        char* pText = pIndex->m_vText.data();
+        for (const auto& entry : vInfos)
+        {
+            CYXOpInfo* pInfo = entry.first;
+            vLogical[static_cast<size_t>(entry.second)] = static_cast<long>(pIndex->m_vRows.size());
+            SYXOperatorRow row;
+            row.szToken = pText;
+            std::memcpy(pText, pInfo->m_szToken, static_cast<size_t>(pInfo->m_lTokenLength) + 1);
+            pText += pInfo->m_lTokenLength + 1;
+            const bool bMarker = pInfo->m_ulFixType == kFixPrefixMarker || pInfo->m_ulFixType == kFixPostfixMarker;
+            row.szElement = pText;
+            row.lElementLength = std::snprintf(pText, 24, "%c%lu", bMarker ? '&' : '!', pInfo->m_ulOperatorID);
+            pText += row.lElementLength + 1;
+            row.ulID = pInfo->m_ulOperatorID;
+            row.ulFixType = pInfo->m_ulFixType;
+            row.lMinimum = pInfo->m_lOperandsMinimum;
+            row.lMaximum = pInfo->m_lOperandsMaximum;
+            row.ucLeft = pInfo->m_ucLeftContext;
+            row.ucRight = pInfo->m_ucRightContext;
+            row.ulPrecedence = pInfo->m_ulPrecedence;
+            row.bRightAssociative = pInfo->m_bRightAssociative;
+            row.bEnclose = pInfo->m_bEnclose;
+            const SYXOperatorFacts facts = CYXOpInfo::GetBuiltInFacts(static_cast<long>(pInfo->m_ulOperatorID));
+            row.bKeyword = facts.bKeyword;
+            row.bLeavesValue = facts.bLeavesValue;
+            row.pInfo = pInfo;
+            pIndex->m_vRows.push_back(row);
+        }
+        size_t nSlots = 8;
+        while (nSlots < 2 * vInfos.size())
+            nSlots *= 2;
+        pIndex->m_nMask = nSlots - 1;
+        pIndex->m_vTokenSlots.assign(nSlots, SYXTokenSlot{-1, 0});
+        pIndex->m_vIDSlots.assign(nSlots, SYXIDSlot{0, -1});
+        const std::vector<SYXOperatorRow>& vRows = pIndex->m_vRows;
+        for (size_t n = 0; n < vRows.size(); ++n)
+        {
+            if (n == 0 || std::strcmp(vRows[n - 1].szToken, vRows[n].szToken) != 0)
+            {
+                size_t nSlot = HashToken(vRows[n].szToken) & pIndex->m_nMask;
+                while (pIndex->m_vTokenSlots[nSlot].lFirst >= 0)
+                    nSlot = (nSlot + 1) & pIndex->m_nMask;
+                pIndex->m_vTokenSlots[nSlot] = {static_cast<long>(n), 0};
+                // Counted below, as each row of the group passes.
+            }
+        }
+        for (size_t n = 0; n < vRows.size(); ++n)
+        {
+            size_t nSlot = HashToken(vRows[n].szToken) & pIndex->m_nMask;
+            while (std::strcmp(vRows[static_cast<size_t>(pIndex->m_vTokenSlots[nSlot].lFirst)].szToken, vRows[n].szToken) != 0)
+                nSlot = (nSlot + 1) & pIndex->m_nMask;
+            ++pIndex->m_vTokenSlots[nSlot].lCount;
+        }
+        // IDs in logical order: a repeated ID keeps its first row, as the
+        // table's "id" index finds it.
+        for (long lLogical = 0; lLogical < static_cast<long>(vLogical.size()); ++lLogical)
+        {
+            const long lRow = vLogical[static_cast<size_t>(lLogical)];
+            const long lID = static_cast<long>(vRows[static_cast<size_t>(lRow)].ulID);
+            size_t nSlot = HashID(lID) & pIndex->m_nMask;
+            while (pIndex->m_vIDSlots[nSlot].lRow >= 0 && pIndex->m_vIDSlots[nSlot].lID != lID)
+                nSlot = (nSlot + 1) & pIndex->m_nMask;
+            if (pIndex->m_vIDSlots[nSlot].lRow < 0)
+                pIndex->m_vIDSlots[nSlot] = {lID, lRow};
+        }
+        return pIndex.release();
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+
+const SYXOperatorRow* CYXOperatorIndex::FindToken(const char* szToken, long* plRows) const
+{
+    if (plRows != nullptr)
+        *plRows = 0;
+    for (size_t nSlot = HashToken(szToken) & m_nMask;; nSlot = (nSlot + 1) & m_nMask)
+    {
+        const SYXTokenSlot& slot = m_vTokenSlots[nSlot];
+        if (slot.lFirst < 0)
+            return nullptr;
+        const SYXOperatorRow& row = m_vRows[static_cast<size_t>(slot.lFirst)];
+        if (std::strcmp(row.szToken, szToken) == 0)
+        {
+            if (plRows != nullptr)
+                *plRows = slot.lCount;
+            return &row;
+        }
+    }
+}
+
+const SYXOperatorRow* CYXOperatorIndex::FindAdmitted(const char* szToken, int iLeftClass, int iRightClass) const
+{
+    long lRows = 0;
+    const SYXOperatorRow* pRow = FindToken(szToken, &lRows);
+    for (long n = 0; n < lRows; ++n)
+        if ((pRow[n].ucLeft & iLeftClass) != 0 && (pRow[n].ucRight & iRightClass) != 0)
+            return &pRow[n];
+    return nullptr;
+}
+
+const SYXOperatorRow* CYXOperatorIndex::FindID(long lID) const
+{
+    for (size_t nSlot = HashID(lID) & m_nMask;; nSlot = (nSlot + 1) & m_nMask)
+    {
+        const SYXIDSlot& slot = m_vIDSlots[nSlot];
+        if (slot.lRow < 0)
+            return nullptr;
+        if (slot.lID == lID)
+            return &m_vRows[static_cast<size_t>(slot.lRow)];
+    }
+}
+
+// A reader counts itself before loading the index, so a writer that replaced
+// the index and then sees no reader knows that nobody holds the old one.
+const CYXOperatorIndex* CYXOpInfo::PinIndex(CYXTable* pList)
+{
+    if (pList == nullptr)
+        return nullptr;
+    CYXOperatorList* pOperators = AsOperatorList(pList);
+    pOperators->m_lReaders.fetch_add(1);
+    return pOperators->m_pIndex.load();
+}
+
+// The last reader out frees what writers had to leave, when the lock is free.
+void CYXOpInfo::UnpinIndex(CYXTable* pList)
+{
+    if (pList == nullptr)
+        return;
+    CYXOperatorList* pOperators = AsOperatorList(pList);
+    if (pOperators->m_lReaders.fetch_sub(1) == 1 && pOperators->m_bRetiredPending.load() &&
+        ListLock().try_lock())
+    {
+        pOperators->FreeRetiredWhenUnread();
+        ListLock().unlock();
+    }
+}
 
 // ---------------------------------------------------------------------------
 // Facts of the built-in rows
@@ -608,14 +852,14 @@ std::recursive_mutex& CYXOpInfo::ListLock()
 
 CYXTable* CYXOpInfo::CreateOperatorList()
 {
-    CYXTable* pList = new (std::nothrow) CYXTable(0);
+    CYXOperatorList* pList = new (std::nothrow) CYXOperatorList();
     if (pList == nullptr)
         return nullptr;
     const bool bMade = pList->AppendColumn(kTokenColumn, YXDT_STRING, kTokenColumnWidth) > 0 &&
         pList->AppendColumn(kIDColumn, YXDT_STRING, kIDColumnWidth) > 0 &&
         pList->AppendColumn(kInfoColumn, YXDT_OBJECT, 0) > 0 &&
         pList->DefineIndex(kTokenColumn, 1, kTokenColumn, "A") == 0 &&
-        pList->DefineIndex(kIDColumn, 1, kIDColumn, "A") == 0;
+        pList->DefineIndex(kIDColumn, 1, kIDColumn, "A") == 0 && pList->Republish();
     if (!bMade)
     {
         delete pList;
@@ -647,8 +891,9 @@ long CYXOpInfo::LoadOperator(CYXTable* pList, const char* szToken, unsigned long
                              bool bRightAssociative, bool bLetterRule, bool bAllowImpliedMult)
 {
     std::lock_guard<std::recursive_mutex> guard(ListLock());
-    return AppendOperatorRow(pList, szToken, ulID, ulFixType, lMinimum, lMaximum, ulPrecedence,
-                             bUserDefined, bRightAssociative, bLetterRule, bAllowImpliedMult, nullptr);
+    const long lResult = AppendOperatorRow(pList, szToken, ulID, ulFixType, lMinimum, lMaximum, ulPrecedence,
+                                           bUserDefined, bRightAssociative, bLetterRule, bAllowImpliedMult, nullptr);
+    return lResult == 0 ? Republish(pList, 0) : lResult;
 }
 
 long CYXOpInfo::LoadStandardOperators(CYXTable* pShared, bool bAllowImpliedMult)
@@ -695,6 +940,7 @@ void CYXOpInfo::SetOperatorContext(CYXTable* pList, unsigned long ulID,
         return;
     pRow->m_ucLeftContext = ucLeft;
     pRow->m_ucRightContext = ucRight;
+    Republish(pList, 0);
 }
 
 void CYXOpInfo::AddOperatorContext(CYXTable* pList, unsigned long ulID,
@@ -706,18 +952,21 @@ void CYXOpInfo::AddOperatorContext(CYXTable* pList, unsigned long ulID,
         return;
     pRow->m_ucLeftContext |= ucLeft;
     pRow->m_ucRightContext |= ucRight;
+    Republish(pList, 0);
 }
 
 void CYXOpInfo::SetOperatorEnclose(CYXTable* pList, unsigned long ulID, bool bEnclose)
 {
     std::lock_guard<std::recursive_mutex> guard(ListLock());
     CYXOpInfo* pRow = nullptr;
-    if (FindRowByID(pList, static_cast<long>(ulID), &pRow) == 0)
-        pRow->m_bEnclose = bEnclose;
+    if (FindRowByID(pList, static_cast<long>(ulID), &pRow) != 0)
+        return;
+    pRow->m_bEnclose = bEnclose;
+    Republish(pList, 0);
 }
 
-// Walks the rows of the token from the first (index order) with the table's
-// equal-row cursor; counts them all only when the caller asks for the count.
+// The rows of the token in the list's index, under the lock so that the
+// copy and the descriptor of record agree.
 long CYXOpInfo::LookupToken(CYXTable* pList, const char* szToken, int iLeftClass,
                             int iRightClass, CYXOpInfo* pCopy, CYXOpInfo** ppRow, long* plRows)
 {
@@ -726,27 +975,14 @@ long CYXOpInfo::LookupToken(CYXTable* pList, const char* szToken, int iLeftClass
     if (pList == nullptr || szToken == nullptr)
         return kErrNotFound;
     std::lock_guard<std::recursive_mutex> guard(ListLock());
-    if (pList->SelectIndex(kTokenColumn) != 0)
+    const CYXOperatorIndex* pIndex = AsOperatorList(pList)->m_pIndex.load();
+    if (pIndex == nullptr)
         return kErrNotFound;
-    pList->SetCurrentRowByKey(static_cast<const void*>(szToken));
-    long lRows = 0;
-    CYXOpInfo* pFound = nullptr;
-    for (long lRow = pList->GetCurrentRow(); lRow > 0; lRow = pList->GetNextEqualRow())
-    {
-        ++lRows;
-        CYXOpInfo* pRow = InfoAtCurrentRow(pList);
-        if (pFound == nullptr && pRow != nullptr && Admits(pRow, iLeftClass, iRightClass))
-        {
-            pFound = pRow;
-            if (plRows == nullptr)
-                break;
-        }
-    }
-    if (plRows != nullptr)
-        *plRows = lRows;
-    if (pFound == nullptr)
+    pIndex->FindToken(szToken, plRows);
+    const SYXOperatorRow* pRow = pIndex->FindAdmitted(szToken, iLeftClass, iRightClass);
+    if (pRow == nullptr)
         return kErrNotFound;
-    DeliverRow(pFound, pCopy, ppRow);
+    DeliverRow(pRow->pInfo, pCopy, ppRow);
     return 0;
 }
 
@@ -754,18 +990,12 @@ long CYXOpInfo::LookupID(CYXTable* pList, long lID, CYXOpInfo* pCopy, CYXOpInfo*
 {
     if (pList == nullptr)
         return kErrNotFound;
-    char szID[24];
-    std::snprintf(szID, sizeof(szID), "%ld", lID);
     std::lock_guard<std::recursive_mutex> guard(ListLock());
-    if (pList->SelectIndex(kIDColumn) != 0)
-        return kErrNotFound;
-    pList->SetCurrentRowByKey(static_cast<const void*>(szID));
-    if (pList->GetCurrentRow() <= 0)
-        return kErrNotFound;
-    CYXOpInfo* pRow = InfoAtCurrentRow(pList);
+    const CYXOperatorIndex* pIndex = AsOperatorList(pList)->m_pIndex.load();
+    const SYXOperatorRow* pRow = pIndex != nullptr ? pIndex->FindID(lID) : nullptr;
     if (pRow == nullptr)
         return kErrNotFound;
-    DeliverRow(pRow, pCopy, ppRow);
+    DeliverRow(pRow->pInfo, pCopy, ppRow);
     return 0;
 }
 
@@ -806,7 +1036,7 @@ long CYXOpInfo::RetireRow(CYXTable* pList, const char* szToken)
         return kErrOutOfMemory;
     }
     pRetiredRows = pRetired;
-    return 0;
+    return Republish(pList, 0);
 }
 
 long CYXOpInfo::FindRetiredRow(CYXTable* pList, long lID, CYXOpInfo** ppRow)

@@ -1,7 +1,9 @@
 #ifndef YXOPINFO_H
 #define YXOPINFO_H
 
+#include <atomic>
 #include <mutex>
+#include <vector>
 
 #include "YXDatum.h"
 #include "YXLinkedObject.h"
@@ -67,6 +69,68 @@ struct SYXOperatorFacts
     EYXFlowRole eFlowRole;
     bool bKeyword;      // a keyword row: no hierarchical grouping, no value
     bool bLeavesValue;  // the operator leaves one value where its operands were
+};
+
+class CYXOpInfo;
+
+// One row of an operator list as conversion reads it: the parse fields of the
+// row's descriptor, copied when the list's index is built, and the descriptor
+// of record.
+struct SYXOperatorRow
+{
+    const char* szToken;
+    unsigned long ulID;
+    unsigned long ulFixType;
+    long lMinimum;
+    long lMaximum;
+    unsigned char ucLeft;
+    unsigned char ucRight;
+    unsigned long ulPrecedence;
+    bool bRightAssociative;
+    bool bEnclose;
+    bool bKeyword;          // a built-in keyword row
+    bool bLeavesValue;
+    const char* szElement;  // "!id" ("&id" for a marker operator), as postfix text writes it
+    long lElementLength;
+    CYXOpInfo* pInfo;
+};
+
+// An immutable index over one operator list: token to its rows (in list
+// order, contiguous), ID to row. A list's index is rebuilt under the list lock
+// after every change the list functions below make, and published for readers
+// that take no lock (CYXOpInfo::PinIndex).
+class CYXOperatorIndex
+{
+public:
+    // Null when memory runs out.
+    static CYXOperatorIndex* Build(CYXTable* pList);
+
+    // The first row of the token and, in plRows, the number of its rows.
+    const SYXOperatorRow* FindToken(const char* szToken, long* plRows) const;
+    // The first row of the token whose left mask shares a bit with iLeftClass
+    // and whose right mask shares one with iRightClass.
+    const SYXOperatorRow* FindAdmitted(const char* szToken, int iLeftClass, int iRightClass) const;
+    const SYXOperatorRow* FindID(long lID) const;
+
+    CYXOperatorIndex* m_pNextRetired = nullptr;  // the list's chain of replaced indexes
+
+private:
+    struct SYXTokenSlot
+    {
+        long lFirst;  // -1: empty slot
+        long lCount;
+    };
+    struct SYXIDSlot
+    {
+        long lID;
+        long lRow;  // -1: empty slot
+    };
+
+    std::vector<SYXOperatorRow> m_vRows;
+    std::vector<char> m_vText;  // tokens and element texts of the rows
+    std::vector<SYXTokenSlot> m_vTokenSlots;
+    std::vector<SYXIDSlot> m_vIDSlots;
+    size_t m_nMask = 0;  // slots - 1 (both tables are a power of two)
 };
 
 // Descriptor of one operator or keyword row: how its token parses. Rows live in
@@ -166,6 +230,13 @@ public:
     static void AddOperatorContext(CYXTable* pList, unsigned long ulID,
                                    unsigned char ucLeft, unsigned char ucRight);
     static void SetOperatorEnclose(CYXTable* pList, unsigned long ulID, bool bEnclose);
+
+    // The list's current index, pinned for a reader that takes no lock until
+    // the matching UnpinIndex. A change to the list publishes a new index; an
+    // index it replaces is freed only once no reader of the list holds one.
+    // Null for a null list.
+    static const CYXOperatorIndex* PinIndex(CYXTable* pList);
+    static void UnpinIndex(CYXTable* pList);
 
     // Context argument of LookupToken that admits every row.
     static constexpr int kAnyContext = -1;
