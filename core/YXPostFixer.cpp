@@ -358,14 +358,28 @@ bool AppendToBuffer(char*& szBuffer, long& lLength, long& lSize, const char* szT
     return true;
 }
 
-void ClearOpInfo(CYXOpInfo* pInfo)
+// Writes a non-negative number in decimal (no terminator); its length.
+long WriteDecimal(char* szOut, long lValue)
 {
-    pInfo->m_ulOperatorID = 0;
-    pInfo->m_ulFixType = kFixNone;
-    pInfo->m_ucLeftContext = 0;
-    pInfo->m_ucRightContext = 0;
-    pInfo->m_ulPrecedence = 0;
-    pInfo->m_bRightAssociative = false;
+    char szDigits[24];
+    long lDigits = 0;
+    do
+    {
+        szDigits[lDigits++] = static_cast<char>('0' + lValue % 10);
+        lValue /= 10;
+    } while (lValue > 0 && lDigits < 24);
+    for (long n = 0; n < lDigits; ++n)
+        szOut[n] = szDigits[lDigits - 1 - n];
+    return lDigits;
+}
+
+// The first of lRows rows that the neighbours' classes admit.
+const SYXOperatorRow* FirstAdmitted(const SYXOperatorRow* pRows, long lRows, int iLeftClass, int iRightClass)
+{
+    for (long n = 0; n < lRows; ++n)
+        if ((pRows[n].ucLeft & iLeftClass) != 0 && (pRows[n].ucRight & iRightClass) != 0)
+            return &pRows[n];
+    return nullptr;
 }
 
 void Unlink(std::vector<SYXPostfixElement>& elements, long lIndex)
@@ -448,34 +462,14 @@ void ConsumeOperands(std::vector<SYXPostfixElement>& elements, long lIndex, long
 
 CYXPostFixer::CYXPostFixer()
     : m_bCaseSensitive(true), m_bHierarchical(true), m_bAllowImpliedMult(true),
-      m_cDecimalMark('.'), m_cQuoteChar('"'), m_cListSeparator(','), m_cStatementSeparator(';'),
-      m_pOperatorStack(nullptr), m_pPendingStack(nullptr), m_pOperatorStacks(nullptr),
-      m_pPendingStacks(nullptr), m_pLocalOperatorList(nullptr), m_pCosmicOperatorList(nullptr),
-      m_pCurrentOpInfo(nullptr), m_pScratchOpInfo(nullptr), m_szOutput(nullptr),
-      m_lOutputLength(0), m_lOutputSize(0), m_szPending(nullptr), m_lPendingLength(0),
-      m_lPendingSize(0), m_lStopPosition(0), m_bEndsWithStatement(false), m_szPostfix(nullptr),
-      m_lPostfixLength(0), m_lPostfixSize(0)
+      m_cDecimalMark('.'), m_cQuoteChar('"'), m_cListSeparator(','), m_cStatementSeparator(';')
 {
     SetClassTag(kTagCYXPostFixer);
-    m_pOperatorStacks = new (std::nothrow) CYXStack();
-    m_pPendingStacks = new (std::nothrow) CYXStack();
-    if (m_pOperatorStacks != nullptr)
-        m_pOperatorStacks->InitStack(kLevelStackSlots);
-    if (m_pPendingStacks != nullptr)
-        m_pPendingStacks->InitStack(kLevelStackSlots);
-    m_pCurrentOpInfo = new (std::nothrow) CYXOpInfo();
-    m_pScratchOpInfo = new (std::nothrow) CYXOpInfo();
 }
 
 CYXPostFixer::~CYXPostFixer()
 {
-    KillStacks();
-    delete m_pOperatorStacks;
-    delete m_pPendingStacks;
-    delete m_pCurrentOpInfo;
-    delete m_pScratchOpInfo;
     std::free(m_szOutput);
-    std::free(m_szPending);
     std::free(m_szPostfix);
 }
 
@@ -495,6 +489,52 @@ long CYXPostFixer::EstimateConvertedSize(long lLength)
 long CYXPostFixer::EstimateConvertedSize(const char* szText)
 {
     return EstimateConvertedSize(szText != nullptr ? static_cast<long>(std::strlen(szText)) : 0L);
+}
+
+// ---------------------------------------------------------------------------
+// The lists' indexes, pinned for one conversion or read-back
+
+CYXPostFixer::CIndexPin::CIndexPin(CYXPostFixer& postFixer) : m_postFixer(postFixer)
+{
+    m_postFixer.m_pOwnIndex = CYXOpInfo::PinIndex(m_postFixer.m_pLocalOperatorList);
+    m_postFixer.m_pSharedIndex = CYXOpInfo::PinIndex(m_postFixer.m_pCosmicOperatorList);
+}
+
+CYXPostFixer::CIndexPin::~CIndexPin()
+{
+    CYXOpInfo::UnpinIndex(m_postFixer.m_pCosmicOperatorList);
+    CYXOpInfo::UnpinIndex(m_postFixer.m_pLocalOperatorList);
+    m_postFixer.m_pOwnIndex = nullptr;
+    m_postFixer.m_pSharedIndex = nullptr;
+}
+
+// The rows of a token in both lists.
+CYXPostFixer::SYXTokenRows CYXPostFixer::RowsOf(const char* szToken) const
+{
+    SYXTokenRows rows;
+    if (m_pOwnIndex != nullptr)
+        rows.pOwn = m_pOwnIndex->FindToken(szToken, &rows.lOwn);
+    if (m_pSharedIndex != nullptr)
+        rows.pShared = m_pSharedIndex->FindToken(szToken, &rows.lShared);
+    return rows;
+}
+
+// The row with the ID, own list first.
+const SYXOperatorRow* CYXPostFixer::RowByID(long lID, bool* pbShared) const
+{
+    const SYXOperatorRow* pRow = m_pOwnIndex != nullptr ? m_pOwnIndex->FindID(lID) : nullptr;
+    if (pbShared != nullptr)
+        *pbShared = pRow == nullptr;
+    if (pRow == nullptr && m_pSharedIndex != nullptr)
+        pRow = m_pSharedIndex->FindID(lID);
+    return pRow;
+}
+
+// With hierarchy off every row binds alike (precedence 1), except the shared
+// list's keywords, which keep theirs.
+unsigned long CYXPostFixer::PrecedenceOf(const SYXOperatorRow& row, bool bShared) const
+{
+    return !m_bHierarchical && !(bShared && row.bKeyword) ? 1UL : row.ulPrecedence;
 }
 
 // ---------------------------------------------------------------------------
@@ -523,22 +563,28 @@ long CYXPostFixer::ConvertExpression(const char* szSource, long lLength)
         --lLength;
     if (lStart == lLength)
         return kErrBadExpression;
-    if (m_pOperatorStacks == nullptr || m_pPendingStacks == nullptr ||
-        m_pCurrentOpInfo == nullptr || m_pScratchOpInfo == nullptr)
-        return kErrCreateStacksFailed;
     if (!ReserveBuffers(EstimateConvertedSize(lLength - lStart)))
         return kErrOutOfMemory;
     m_szPostfix[0] = '\0';  // a fresh buffer holds no text yet
 
-    ResetPostFixer();
+    CIndexPin pin(*this);
     long lPosition = 0;
-    bool bOnlyComment = false;
-    long lResult = CreateStacks();
-    if (lResult == 0)
-        lResult = ConvertTokens(szSource + lStart, lLength - lStart, lPosition, bOnlyComment);
-    if (lResult == 0 && !bOnlyComment)
-        lResult = FinishPostfixText();
-    DiscardOpenLevels();
+    long lResult = 0;
+    try
+    {
+        bool bOnlyComment = false;
+        lResult = StartLevels();
+        if (lResult == 0)
+            lResult = ConvertTokens(szSource + lStart, lLength - lStart, lPosition, bOnlyComment);
+        if (lResult == 0 && !bOnlyComment)
+            lResult = FinishPostfixText();
+    }
+    catch (const std::bad_alloc&)
+    {
+        lResult = kErrOutOfMemory;
+    }
+    m_vLevels.clear();
+    m_vSaved.clear();
     if (lResult != 0)
     {
         m_lPostfixLength = 0;
@@ -553,7 +599,7 @@ long CYXPostFixer::ConvertExpression(const char* szSource, long lLength)
 // were never written), so no counts are taken from it.
 long CYXPostFixer::FinishPostfixText()
 {
-    if (m_pOperatorStacks->GetStackTop() >= 0)
+    if (m_vLevels.size() > 1)
         return kErrMissingRightParen;
     long lResult = UnstackExpression();
     if (lResult == 0 && !m_bEndsWithStatement && !AppendOutput(";", 1))
@@ -572,59 +618,61 @@ long CYXPostFixer::ConvertTokens(const char* szSource, long lLength, long& lPosi
 {
     char szFirst[kTokenBufferSize];
     char szSecond[kTokenBufferSize];
-    char* szToken = szFirst;
-    char* szNext = szSecond;
-    long lTokenLength = 0;
-    long lType = kTokenNone;
-    long lResult = ReadClassifiedToken(szSource, lLength, lPosition, szToken, lTokenLength, lType);
+    SYXToken token{szFirst, 0, kTokenNone, {}};
+    SYXToken next{szSecond, 0, kTokenComment, {}};
+    long lResult = ReadClassifiedToken(szSource, lLength, lPosition, token);
     if (lResult != 0)
         return lResult;
-    if (lType == kTokenComment)
+    if (token.lType == kTokenComment)
     {
         bOnlyComment = true;
         return 0;
     }
     for (;;)
     {
-        long lNextLength = 0;
-        long lNextType = kTokenComment;
-        szNext[0] = '\0';
+        next.lLength = 0;
+        next.lType = kTokenComment;
+        next.szText[0] = '\0';
+        next.rows = SYXTokenRows();
         if (lPosition < lLength)
         {
-            lResult = ReadClassifiedToken(szSource, lLength, lPosition, szNext, lNextLength, lNextType);
+            lResult = ReadClassifiedToken(szSource, lLength, lPosition, next);
             if (lResult != 0)
                 return lResult;
         }
-        lResult = HandleToken(szToken, lTokenLength, lType, lNextType);
+        lResult = HandleToken(token, next.lType);
         if (lResult == 0)
-            lResult = AddImpliedMultiplication(szToken, lType, szNext, lNextType);
-        if (lResult != 0 || lNextType == kTokenComment)
+            lResult = AddImpliedMultiplication(token, next);
+        if (lResult != 0 || next.lType == kTokenComment)
             return lResult;
-        std::swap(szToken, szNext);
-        lTokenLength = lNextLength;
-        lType = lNextType;
+        std::swap(token, next);
     }
 }
 
-// Reads a token and classifies it: an identifier that names an operator is an
-// operator token, and an operator token must name one.
+// Reads a token and classifies it once: an identifier that names an operator
+// is an operator token, and an operator token must name one. The token's rows
+// travel with it.
 long CYXPostFixer::ReadClassifiedToken(const char* szSource, long lLength, long& lPosition,
-                                       char* szToken, long& lTokenLength, long& lType)
+                                       SYXToken& token)
 {
-    lType = GetToken(szSource, lLength, lPosition, szToken, lTokenLength);
-    if (lType == kTokenTooLong)
+    token.lType = GetToken(szSource, lLength, lPosition, token.szText, token.lLength);
+    if (token.lType == kTokenTooLong)
         return kErrUnknownToken;
-    if (lType == kTokenIdentifier && TokenIsOperator(szToken))
-        lType = kTokenOperator;
-    else if (lType == kTokenOperator && !TokenIsOperator(szToken))
+    if (token.lType != kTokenIdentifier && token.lType != kTokenOperator)
+        return 0;
+    token.rows = RowsOf(token.szText);
+    const bool bOperator = token.rows.lOwn > 0 || token.rows.lShared > 0;
+    if (token.lType == kTokenIdentifier && bOperator)
+        token.lType = kTokenOperator;
+    else if (token.lType == kTokenOperator && !bOperator)
         return kErrUnknownOperator;
     return 0;
 }
 
-long CYXPostFixer::HandleToken(const char* szToken, long lLength, long lType, long lNextType)
+long CYXPostFixer::HandleToken(const SYXToken& token, long lNextType)
 {
     long lResult = 0;
-    switch (lType)
+    switch (token.lType)
     {
     case kTokenStatementEnd: return AddSemiColon();
     case kTokenOpenParen: return OpenParen();
@@ -635,13 +683,13 @@ long CYXPostFixer::HandleToken(const char* szToken, long lLength, long lType, lo
         lResult = CloseParen();
         return lResult == kStackEmpty ? kErrMissingLeftBracket : lResult;
     case kTokenComma: return AddComma();
-    case kTokenNumber: return AddOperand(szToken, lLength, '#', lType);
-    case kTokenIdentifier: return AddOperand(szToken, lLength, '@', lType);
-    case kTokenString: return AddOperand(szToken, lLength, '$', lType);
+    case kTokenNumber: return AddOperand(token.szText, token.lLength, '#', token.lType);
+    case kTokenIdentifier: return AddOperand(token.szText, token.lLength, '@', token.lType);
+    case kTokenString: return AddOperand(token.szText, token.lLength, '$', token.lType);
     case kTokenOperator:
-        lResult = AddOperator(szToken, lLength, lNextType);
+        lResult = AddOperator(token.rows, lNextType);
         // Where no row admits "[", the bracket acts as an opening parenthesis.
-        if (std::strcmp(szToken, "[") == 0 && lResult != kErrOutOfMemory)
+        if (token.lLength == 1 && token.szText[0] == '[' && lResult != kErrOutOfMemory)
             lResult = OpenParen();
         return lResult;
     default: return kErrUnknownToken;
@@ -650,39 +698,33 @@ long CYXPostFixer::HandleToken(const char* szToken, long lLength, long lType, lo
 
 // True when the token has exactly one row (the own list decides when it has
 // any) and that row has one of the two fix types and is no keyword.
-bool CYXPostFixer::HasUniqueRow(const char* szToken, unsigned long ulFixA, unsigned long ulFixB)
+bool CYXPostFixer::HasUniqueRow(const SYXTokenRows& rows, unsigned long ulFixA, unsigned long ulFixB)
 {
-    long lRows = 0;
-    CYXOpInfo::LookupToken(m_pLocalOperatorList, szToken, CYXOpInfo::kAnyContext,
-                           CYXOpInfo::kAnyContext, m_pScratchOpInfo, nullptr, &lRows);
-    if (lRows == 0)
-        CYXOpInfo::LookupToken(m_pCosmicOperatorList, szToken, CYXOpInfo::kAnyContext,
-                               CYXOpInfo::kAnyContext, m_pScratchOpInfo, nullptr, &lRows);
-    if (lRows != 1)
-        return false;
-    const unsigned long ulFix = m_pScratchOpInfo->m_ulFixType;
-    return (ulFix == ulFixA || ulFix == ulFixB) && !IsKeywordID(m_pScratchOpInfo->m_ulOperatorID);
+    const SYXOperatorRow* pRow = rows.lOwn > 0 ? rows.pOwn : rows.pShared;
+    const long lRows = rows.lOwn > 0 ? rows.lOwn : rows.lShared;
+    return lRows == 1 && (pRow->ulFixType == ulFixA || pRow->ulFixType == ulFixB) && !pRow->bKeyword;
 }
 
 // Juxtaposed operands multiply: a value-ending token ()]number, name, postfix
 // or constant) followed by a value-starting one ((, number, name, prefix or
 // constant). Strings, "[", keywords and tokens with several rows never do.
-long CYXPostFixer::AddImpliedMultiplication(const char* szToken, long lType, const char* szNext,
-                                            long lNextType)
+long CYXPostFixer::AddImpliedMultiplication(const SYXToken& token, const SYXToken& next)
 {
-    if (!m_bAllowImpliedMult || lType == kTokenComment)
+    if (!m_bAllowImpliedMult || token.lType == kTokenComment)
         return 0;
+    const long lType = token.lType;
     const bool bLeft = lType == kTokenCloseParen || lType == kTokenCloseBracket || lType == 8 ||
         lType == kTokenNumber || lType == kTokenIdentifier ||
-        (lType == kTokenOperator && HasUniqueRow(szToken, kFixPostfix, kFixNofix));
+        (lType == kTokenOperator && HasUniqueRow(token.rows, kFixPostfix, kFixNofix));
     if (!bLeft)
         return 0;
+    const long lNextType = next.lType;
     const bool bRight = lNextType == kTokenOpenParen || lNextType == 8 ||
         lNextType == kTokenNumber || lNextType == kTokenIdentifier ||
-        (lNextType == kTokenOperator && HasUniqueRow(szNext, kFixPrefix, kFixNofix));
+        (lNextType == kTokenOperator && HasUniqueRow(next.rows, kFixPrefix, kFixNofix));
     if (!bRight)
         return 0;
-    const long lResult = AddOperator("_*", 2, lNextType);
+    const long lResult = AddOperator(RowsOf("_*"), lNextType);
     return lResult == kErrOutOfMemory ? lResult : 0;
 }
 
@@ -707,13 +749,11 @@ long CYXPostFixer::GetToken(const char* szSource, long lLength, long& lPosition,
 }
 
 // ---------------------------------------------------------------------------
-// Output, pending text and levels
+// Output and levels
 
 bool CYXPostFixer::ReserveBuffers(long lSize)
 {
-    return GrowBuffer(m_szOutput, m_lOutputSize, lSize) &&
-        GrowBuffer(m_szPending, m_lPendingSize, lSize) &&
-        GrowBuffer(m_szPostfix, m_lPostfixSize, lSize);
+    return GrowBuffer(m_szOutput, m_lOutputSize, lSize) && GrowBuffer(m_szPostfix, m_lPostfixSize, lSize);
 }
 
 bool CYXPostFixer::AppendOutput(const char* szText, long lLength)
@@ -723,122 +763,54 @@ bool CYXPostFixer::AppendOutput(const char* szText, long lLength)
     return AppendToBuffer(m_szOutput, m_lOutputLength, m_lOutputSize, szText, lLength);
 }
 
-bool CYXPostFixer::SetPending(char cMarker, const char* szIDText, long lLength)
-{
-    m_lPendingLength = 0;
-    if (m_szPending != nullptr)
-        m_szPending[0] = '\0';
-    return AppendToBuffer(m_szPending, m_lPendingLength, m_lPendingSize, &cMarker, 1) &&
-        AppendToBuffer(m_szPending, m_lPendingLength, m_lPendingSize, szIDText, lLength);
-}
-
-long CYXPostFixer::LastElementType() const
-{
-    return m_pOperatorStack != nullptr ? m_pOperatorStack->m_lReserved : 0;
-}
-
-void CYXPostFixer::SetLastElementType(long lType)
-{
-    if (m_pOperatorStack != nullptr)
-        m_pOperatorStack->m_lReserved = lType;
-}
-
-long CYXPostFixer::ResetPostFixer()
+// An empty output and one level (the text's own), whose last element type
+// is that of a start.
+long CYXPostFixer::StartLevels()
 {
     m_lOutputLength = 0;
-    m_lPendingLength = 0;
-    if (m_szOutput != nullptr)
-        m_szOutput[0] = '\0';
-    if (m_szPending != nullptr)
-        m_szPending[0] = '\0';
+    m_szOutput[0] = '\0';
     m_bEndsWithStatement = false;
-    if (m_pCurrentOpInfo != nullptr)
-        ClearOpInfo(m_pCurrentOpInfo);
+    m_vSaved.clear();
+    m_vLevels.assign(1, SYXLevel{0, kLevelStartType, SYXPendingOperator()});
     return 0;
 }
 
-long CYXPostFixer::CreateStacks()
+// Whether the incoming operator goes above the level's pending one: it binds
+// tighter, or as tight with the same fix type and grouping from the right.
+bool CYXPostFixer::BindsTighter(const SYXPendingOperator& incoming) const
 {
-    m_pOperatorStack = new (std::nothrow) CYXStack();
-    m_pPendingStack = new (std::nothrow) CYXStack();
-    if (m_pOperatorStack == nullptr || m_pPendingStack == nullptr)
-    {
-        KillStacks();
-        return kErrCreateStacksFailed;
-    }
-    long lResult = m_pOperatorStack->InitStack(kLevelStackSlots);
-    if (lResult == 0)
-        lResult = m_pPendingStack->InitStack(kLevelStackSlots);
-    if (lResult != 0)
-    {
-        KillStacks();
-        return lResult;
-    }
-    m_pOperatorStack->m_lReserved = kLevelStartType;
-    m_pPendingStack->m_lReserved = 0;
-    return 0;
+    const SYXPendingOperator& pending = m_vLevels.back().pending;
+    const unsigned long ulFix = incoming.pRow->ulFixType;
+    const unsigned long ulPendingFix = pending.pRow != nullptr ? pending.pRow->ulFixType : kFixNone;
+    return incoming.ulPrecedence > pending.ulPrecedence ||
+        (incoming.ulPrecedence == pending.ulPrecedence && ulFix == ulPendingFix && incoming.pRow->bRightAssociative);
 }
 
-long CYXPostFixer::KillStacks()
+// Writes the level's pending operator and brings back the one saved below it;
+// false when the level had none saved.
+bool CYXPostFixer::FlushPending(long& lResult)
 {
-    delete m_pOperatorStack;
-    delete m_pPendingStack;
-    m_pOperatorStack = nullptr;
-    m_pPendingStack = nullptr;
-    return 0;
+    SYXLevel& level = m_vLevels.back();
+    if (level.pending.pRow != nullptr &&
+        !AppendOutput(level.pending.pRow->szElement, level.pending.pRow->lElementLength))
+    {
+        lResult = kErrOutOfMemory;
+        return false;
+    }
+    level.pending = SYXPendingOperator();
+    if (m_vSaved.size() <= level.nFirstSaved)
+        return false;
+    level.pending = m_vSaved.back();
+    m_vSaved.pop_back();
+    return true;
 }
 
-// The level's output so far stays in place (it is a prefix of the output
-// buffer); the stack records where the next text starts. The pending text is
-// saved alongside and emptied.
-long CYXPostFixer::PushLevelText()
+// The level's pending operator goes below the one that binds tighter.
+void CYXPostFixer::SavePending()
 {
-    CYXStackNumber* pBoundary = new (std::nothrow) CYXStackNumber(m_lOutputLength);
-    CYXStackString* pPending = new (std::nothrow) CYXStackString(m_szPending, m_lPendingLength);
-    if (pBoundary == nullptr || pPending == nullptr || pPending->m_lLength != m_lPendingLength)
-    {
-        delete pBoundary;
-        delete pPending;
-        return kErrOutOfMemory;
-    }
-    long lResult = m_pOperatorStack->Push(pBoundary);
-    if (lResult != 0)
-    {
-        delete pBoundary;
-        delete pPending;
-        return lResult;
-    }
-    lResult = m_pPendingStack->Push(pPending);
-    if (lResult != 0)
-    {
-        m_pOperatorStack->Pop();
-        delete pPending;
-        return lResult;
-    }
-    m_lPendingLength = 0;
-    m_szPending[0] = '\0';
-    return 0;
-}
-
-// Joins the current text to the saved one before it (they are already
-// adjacent in the output buffer) and restores the saved pending text.
-long CYXPostFixer::PopLevelText()
-{
-    CYXObject* pBoundary = nullptr;
-    CYXObject* pPending = nullptr;
-    long lResult = m_pOperatorStack->Pop(&pBoundary);
-    if (lResult == 0)
-        lResult = m_pPendingStack->Pop(&pPending);
-    delete pBoundary;
-    if (lResult != 0)
-        return lResult;
-    const CYXStackString* pText = static_cast<CYXStackString*>(pPending);
-    m_lPendingLength = 0;
-    m_szPending[0] = '\0';
-    const bool bCopied = AppendToBuffer(m_szPending, m_lPendingLength, m_lPendingSize,
-                                        pText->m_szText, pText->m_lLength);
-    delete pPending;
-    return bCopied ? kNoError : kErrOutOfMemory;
+    SYXLevel& level = m_vLevels.back();
+    m_vSaved.push_back(level.pending);
+    level.pending = SYXPendingOperator();
 }
 
 long CYXPostFixer::AddOperand(const char* szToken, long lLength, char cMarker, long lType)
@@ -848,113 +820,70 @@ long CYXPostFixer::AddOperand(const char* szToken, long lLength, char cMarker, l
     {
         const long lContent = lLength >= 2 ? lLength - 2 : 0;
         char szCount[kIDTextSize];
-        const int iCount = std::snprintf(szCount, sizeof(szCount), "%ld:", lContent);
-        bDone = bDone && AppendOutput(szCount, iCount) && AppendOutput(szToken + 1, lContent);
+        const long lCount = WriteDecimal(szCount, lContent);
+        szCount[lCount] = ':';
+        bDone = bDone && AppendOutput(szCount, lCount + 1) && AppendOutput(szToken + 1, lContent);
     }
     else
         bDone = bDone && AppendOutput(szToken, lLength);
-    SetLastElementType(lType);
+    m_vLevels.back().lLastElementType = lType;
     return bDone ? kNoError : kErrOutOfMemory;
 }
 
-// Operator stacking: an incoming operator that binds tighter than the pending
-// one (or as tight, right-associative, of the same fix type) is pushed;
-// otherwise pending operators are written out until it does.
-long CYXPostFixer::AddOperator(const char* szToken, long lLength, long lNextType)
+// Operator placement: the first row of the token that its neighbours admit
+// (own list first); keywords flush the level first (and connectors after);
+// a variadic row opens its group; then pending operators are flushed until
+// the incoming one binds tighter than the pending one.
+long CYXPostFixer::AddOperator(const SYXTokenRows& rows, long lNextType)
 {
-    char szID[kIDTextSize];
-    long lIDLength = 0;
-    if (FindOperator(szToken, lLength, m_pScratchOpInfo, LastElementType(), lNextType, szID,
-                     &lIDLength) != 0)
+    SYXLevel* pLevel = &m_vLevels.back();
+    const int iLeft = ClassOf(kLeftClass, pLevel->lLastElementType);
+    const int iRight = ClassOf(kRightClass, lNextType);
+    const SYXOperatorRow* pRow = FirstAdmitted(rows.pOwn, rows.lOwn, iLeft, iRight);
+    const bool bShared = pRow == nullptr;
+    if (bShared)
+        pRow = FirstAdmitted(rows.pShared, rows.lShared, iLeft, iRight);
+    if (pRow == nullptr)
         return kErrAddOperatorFailed;
-    const unsigned long ulFix = m_pScratchOpInfo->m_ulFixType;
+    const SYXPendingOperator incoming{pRow, PrecedenceOf(*pRow, bShared)};
+    const unsigned long ulFix = pRow->ulFixType;
     const bool bKeyword = ulFix == kFixStandalone || ulFix == kFixConnector || ulFix == kFixConnector2;
     long lResult = bKeyword ? UnstackExpression() : 0;
     if (lResult != 0)
         return lResult;
-    if (ulFix >= kFixPrefix && ulFix <= kFixPostfix &&
-        m_pScratchOpInfo->m_lOperandsMinimum != m_pScratchOpInfo->m_lOperandsMaximum &&
-        !AppendOutput("{", 1))
+    if (ulFix >= kFixPrefix && ulFix <= kFixPostfix && pRow->lMinimum != pRow->lMaximum && !AppendOutput("{", 1))
         return kErrOutOfMemory;
-    for (;;)
+    bool bAbove = false;
+    while (!(bAbove = BindsTighter(incoming)) && FlushPending(lResult))
     {
-        const unsigned long ulIn = m_pScratchOpInfo->m_ulPrecedence;
-        const unsigned long ulPending = m_pCurrentOpInfo->m_ulPrecedence;
-        if (ulIn > ulPending || (ulIn == ulPending && ulFix == m_pCurrentOpInfo->m_ulFixType &&
-                                 m_pScratchOpInfo->m_bRightAssociative))
-        {
-            lResult = PushLevelText();
-            break;
-        }
-        if (!AppendOutput(m_szPending, m_lPendingLength))
-            return kErrOutOfMemory;
-        m_lPendingLength = 0;
-        m_szPending[0] = '\0';
-        if (m_pOperatorStack->GetStackTop() < 0)
-            break;
-        lResult = PopLevelText();
-        if (lResult != 0)
-            return lResult;
-        if (m_lPendingLength == 0)
-            ClearOpInfo(m_pCurrentOpInfo);
-        else if (FindOperatorByID(m_szPending + 1, m_lPendingLength - 1, m_pCurrentOpInfo) != 0)
-            return kErrAddOperatorFailed;
     }
     if (lResult != 0)
         return lResult;
-    const bool bMarker = ulFix == kFixPrefixMarker || ulFix == kFixPostfixMarker;
-    if (!SetPending(bMarker ? '&' : '!', szID, lIDLength))
-        return kErrOutOfMemory;
-    *m_pCurrentOpInfo = *m_pScratchOpInfo;
-    SetLastElementType(static_cast<long>(ulFix) + kAfterOperatorBase);
-    m_pPendingStack->m_lReserved = static_cast<long>(m_pScratchOpInfo->m_ulOperatorID);
+    if (bAbove)
+        SavePending();
+    pLevel = &m_vLevels.back();
+    pLevel->pending = incoming;
+    pLevel->lLastElementType = static_cast<long>(ulFix) + kAfterOperatorBase;
     return ulFix == kFixConnector || ulFix == kFixConnector2 ? UnstackExpression() : 0;
 }
 
 // Writes out every pending operator of the level and forgets its state.
 long CYXPostFixer::UnstackExpression()
 {
-    while (m_pOperatorStack->GetStackTop() >= 0)
+    long lResult = 0;
+    while (FlushPending(lResult))
     {
-        if (!AppendOutput(m_szPending, m_lPendingLength))
-            return kErrOutOfMemory;
-        const long lResult = PopLevelText();
-        if (lResult != 0)
-            return lResult;
     }
-    // A pending operator never lacks a stack entry below it; write it anyway.
-    if (!AppendOutput(m_szPending, m_lPendingLength))
-        return kErrOutOfMemory;
-    SetLastElementType(0);
-    m_pPendingStack->m_lReserved = 0;
-    m_lPendingLength = 0;
-    m_szPending[0] = '\0';
-    ClearOpInfo(m_pCurrentOpInfo);
+    if (lResult != 0)
+        return lResult;
+    m_vLevels.back().lLastElementType = 0;
     return 0;
 }
 
 long CYXPostFixer::OpenParen()
 {
-    long lResult = PushLevelText();
-    if (lResult != 0)
-        return lResult;
-    lResult = m_pOperatorStacks->Push(m_pOperatorStack);
-    if (lResult != 0)
-        return lResult;
-    lResult = m_pPendingStacks->Push(m_pPendingStack);
-    if (lResult != 0)
-    {
-        CYXObject* pLevel = nullptr;
-        m_pOperatorStacks->Pop(&pLevel);
-        return lResult;
-    }
-    m_pOperatorStack = nullptr;
-    m_pPendingStack = nullptr;
-    lResult = CreateStacks();
-    if (lResult != 0)
-        return lResult;
-    SetLastElementType(kTokenOpenParen);
-    ClearOpInfo(m_pCurrentOpInfo);
+    SavePending();
+    m_vLevels.push_back(SYXLevel{m_vSaved.size(), kTokenOpenParen, SYXPendingOperator()});
     return 0;
 }
 
@@ -962,26 +891,16 @@ long CYXPostFixer::OpenParen()
 // operator becomes current again. 1040 when no level is open.
 long CYXPostFixer::CloseParen()
 {
-    if (m_pOperatorStacks->GetStackTop() < 0 || m_pPendingStacks->GetStackTop() < 0)
+    if (m_vLevels.size() <= 1)
         return kStackEmpty;
-    long lResult = UnstackExpression();
+    const long lResult = UnstackExpression();
     if (lResult != 0)
         return lResult;
-    KillStacks();
-    CYXObject* pOperatorStack = nullptr;
-    CYXObject* pPendingStack = nullptr;
-    m_pOperatorStacks->Pop(&pOperatorStack);
-    m_pPendingStacks->Pop(&pPendingStack);
-    m_pOperatorStack = static_cast<CYXStack*>(pOperatorStack);
-    m_pPendingStack = static_cast<CYXStack*>(pPendingStack);
-    lResult = PopLevelText();
-    if (lResult != 0)
-        return lResult;
-    if (m_lPendingLength == 0)
-        ClearOpInfo(m_pCurrentOpInfo);
-    else if (FindOperatorByID(m_pPendingStack->m_lReserved, m_pCurrentOpInfo) != 0)
-        return kErrCloseParenFailed;
-    SetLastElementType(kTokenCloseParen);
+    m_vLevels.pop_back();
+    SYXLevel& level = m_vLevels.back();
+    level.pending = m_vSaved.back();
+    m_vSaved.pop_back();
+    level.lLastElementType = kTokenCloseParen;
     return 0;
 }
 
@@ -989,7 +908,7 @@ long CYXPostFixer::AddComma()
 {
     const long lResult = UnstackExpression();
     if (lResult == 0)
-        SetLastElementType(kTokenComma);
+        m_vLevels.back().lLastElementType = kTokenComma;
     return lResult;
 }
 
@@ -998,25 +917,15 @@ long CYXPostFixer::AddSemiColon()
     const long lResult = UnstackExpression();
     if (lResult != 0)
         return lResult;
-    SetLastElementType(kTokenStatementEnd);
+    m_vLevels.back().lLastElementType = kTokenStatementEnd;
     if (!AppendOutput(";", 1))
         return kErrOutOfMemory;
     m_bEndsWithStatement = true;
     return 0;
 }
 
-// Deletes the current level and every saved one.
-void CYXPostFixer::DiscardOpenLevels()
-{
-    KillStacks();
-    while (m_pOperatorStacks->GetStackTop() >= 0)
-        m_pOperatorStacks->Pop();
-    while (m_pPendingStacks->GetStackTop() >= 0)
-        m_pPendingStacks->Pop();
-}
-
 // ---------------------------------------------------------------------------
-// Lookups
+// Lookups for callers outside conversion: copies of the rows of record.
 
 long CYXPostFixer::FindOperator(const char* szToken, long, CYXOpInfo* pOut, long lPrevType,
                                 long lNextType, char* szIDText, long* plIDLength)
@@ -1124,13 +1033,13 @@ long CYXPostFixer::AssignOperandCounts(std::vector<SYXPostfixElement>& elements)
     {
         if (elements[n].cKind != '!')
             continue;
-        if (FindOperatorByID(elements[n].lID, m_pScratchOpInfo) != 0)
+        const SYXOperatorRow* pRow = RowByID(elements[n].lID, nullptr);
+        if (pRow == nullptr)
             return kErrAddOperatorFailed;
-        const CYXOpInfo& row = *m_pScratchOpInfo;
-        long lCount = row.m_lOperandsMinimum;
-        if (row.m_lOperandsMinimum != row.m_lOperandsMaximum)
+        long lCount = pRow->lMinimum;
+        if (pRow->lMinimum != pRow->lMaximum)
             lCount = elements[n].lPos == 0
-                ? 0 : CountGroup(elements, static_cast<long>(n), row.m_ulFixType == kFixInfix);
+                ? 0 : CountGroup(elements, static_cast<long>(n), pRow->ulFixType == kFixInfix);
         elements[n].lCount = lCount;
         if (lCount != 0 && elements[n].lPos != 0)
             ConsumeOperands(elements, static_cast<long>(n), lCount);
@@ -1157,7 +1066,8 @@ long CYXPostFixer::WriteWithCounts(const std::vector<SYXPostfixElement>& element
         if (element.cKind == '!')
         {
             char szCount[kIDTextSize];
-            const int iCount = std::snprintf(szCount, sizeof(szCount), ".%ld", element.lCount);
+            szCount[0] = '.';
+            const long iCount = 1 + WriteDecimal(szCount + 1, element.lCount);
             bDone = bDone && AppendToBuffer(m_szPostfix, m_lPostfixLength, m_lPostfixSize, szCount, iCount);
         }
     }

@@ -1,13 +1,15 @@
 #ifndef YXPOSTFIXER_H
 #define YXPOSTFIXER_H
 
+#include <cstddef>
 #include <vector>
 
 #include "YXObject.h"
 
 class CYXOpInfo;
-class CYXStack;
+class CYXOperatorIndex;
 class CYXTable;
+struct SYXOperatorRow;
 struct SYXPostfixElement;
 
 // Converts expression text into postfix text, the flat program the expression
@@ -71,23 +73,13 @@ public:
 
     void SetOperatorLists(CYXTable* pShared, CYXTable* pOwn);
 
-    // Steps of the conversion.
-    long ResetPostFixer();
-    long CreateStacks();
-    long KillStacks();
     // Reads the token at lPosition into szToken (kTokenBufferSize bytes) and
     // moves lPosition past it; returns its type.
     long GetToken(const char* szSource, long lLength, long& lPosition, char* szToken,
                   long& lTokenLength);
-    long AddOperand(const char* szToken, long lLength, char cMarker, long lType);
-    long AddOperator(const char* szToken, long lLength, long lNextType);
-    long OpenParen();
-    long CloseParen();
-    long AddComma();
-    long AddSemiColon();
-    long UnstackExpression();
 
-    // Lookups, the context's own list first. FindOperator writes the row's ID
+    // Lookups for callers outside conversion, the context's own list first;
+    // they copy the row of record. FindOperator writes the row's ID
     // as text into szIDText, which holds at least kIDTextSize bytes.
     static constexpr long kIDTextSize = 24;
     long FindOperator(const char* szToken, long lLength, CYXOpInfo* pOut, long lPrevType,
@@ -139,46 +131,94 @@ public:
     char m_cStatementSeparator;
 
 private:
-    long ReadClassifiedToken(const char* szSource, long lLength, long& lPosition, char* szToken,
-                             long& lTokenLength, long& lType);
+    // The rows of one token in the own and the shared list (contiguous in
+    // each list's index).
+    struct SYXTokenRows
+    {
+        const SYXOperatorRow* pOwn = nullptr;
+        long lOwn = 0;
+        const SYXOperatorRow* pShared = nullptr;
+        long lShared = 0;
+    };
+    // A token as read and classified once.
+    struct SYXToken
+    {
+        char* szText;
+        long lLength;
+        long lType;
+        SYXTokenRows rows;
+    };
+    // An operator waiting at a level for its right operand, with the
+    // precedence this conversion compares (no row: none).
+    struct SYXPendingOperator
+    {
+        const SYXOperatorRow* pRow = nullptr;
+        unsigned long ulPrecedence = 0;
+    };
+    // A nesting level: its pending operator, the ones it saved below it
+    // (m_vSaved from nFirstSaved up) and the type of its last element.
+    struct SYXLevel
+    {
+        std::size_t nFirstSaved;
+        long lLastElementType;
+        SYXPendingOperator pending;
+    };
+    // Pins both lists' indexes for the life of one conversion or read-back.
+    class CIndexPin
+    {
+    public:
+        explicit CIndexPin(CYXPostFixer& postFixer);
+        ~CIndexPin();
+        CIndexPin(const CIndexPin&) = delete;
+        CIndexPin& operator=(const CIndexPin&) = delete;
+
+    private:
+        CYXPostFixer& m_postFixer;
+    };
+
+    SYXTokenRows RowsOf(const char* szToken) const;
+    const SYXOperatorRow* RowByID(long lID, bool* pbShared) const;
+    unsigned long PrecedenceOf(const SYXOperatorRow& row, bool bShared) const;
+
+    long ReadClassifiedToken(const char* szSource, long lLength, long& lPosition, SYXToken& token);
     long FinishPostfixText();
     long ConvertTokens(const char* szSource, long lLength, long& lPosition, bool& bOnlyComment);
-    long HandleToken(const char* szToken, long lLength, long lType, long lNextType);
-    long AddImpliedMultiplication(const char* szToken, long lType, const char* szNext,
-                                  long lNextType);
-    bool HasUniqueRow(const char* szToken, unsigned long ulFixA, unsigned long ulFixB);
+    long HandleToken(const SYXToken& token, long lNextType);
+    long AddImpliedMultiplication(const SYXToken& token, const SYXToken& next);
+    static bool HasUniqueRow(const SYXTokenRows& rows, unsigned long ulFixA, unsigned long ulFixB);
     long RewriteOperandCounts();
     long AssignOperandCounts(std::vector<SYXPostfixElement>& elements);
     long WriteWithCounts(const std::vector<SYXPostfixElement>& elements);
-    void DiscardOpenLevels();
 
-    long PushLevelText();
-    long PopLevelText();
-    long LastElementType() const;
-    void SetLastElementType(long lType);
+    // Operator placement over the level stack.
+    long StartLevels();
+    long AddOperand(const char* szToken, long lLength, char cMarker, long lType);
+    long AddOperator(const SYXTokenRows& rows, long lNextType);
+    bool BindsTighter(const SYXPendingOperator& incoming) const;
+    bool FlushPending(long& lResult);
+    void SavePending();
+    long OpenParen();
+    long CloseParen();
+    long AddComma();
+    long AddSemiColon();
+    long UnstackExpression();
     bool AppendOutput(const char* szText, long lLength);
-    bool SetPending(char cMarker, const char* szIDText, long lLength);
     bool ReserveBuffers(long lSize);
 
-    CYXStack* m_pOperatorStack;   // output boundaries of this level; reserved: last element type
-    CYXStack* m_pPendingStack;    // pending texts saved alongside; reserved: pending ID
-    CYXStack* m_pOperatorStacks;  // the enclosing levels' stacks
-    CYXStack* m_pPendingStacks;
-    CYXTable* m_pLocalOperatorList;
-    CYXTable* m_pCosmicOperatorList;
-    CYXOpInfo* m_pCurrentOpInfo;  // the operator whose text is pending at this level
-    CYXOpInfo* m_pScratchOpInfo;  // the operator being added
-    char* m_szOutput;             // output of every level, the current level's at its end
-    long m_lOutputLength;
-    long m_lOutputSize;
-    char* m_szPending;            // "!" or "&" and the ID of the operator not yet written
-    long m_lPendingLength;
-    long m_lPendingSize;
-    long m_lStopPosition;
-    bool m_bEndsWithStatement;    // the last element written was a statement end
-    char* m_szPostfix;            // the finished text, operand counts included
-    long m_lPostfixLength;
-    long m_lPostfixSize;
+    std::vector<SYXLevel> m_vLevels;          // the text's own level, then one per open bracket
+    std::vector<SYXPendingOperator> m_vSaved; // pending operators saved by every level
+    CYXTable* m_pLocalOperatorList = nullptr;
+    CYXTable* m_pCosmicOperatorList = nullptr;
+    const CYXOperatorIndex* m_pOwnIndex = nullptr;     // pinned while converting or reading back
+    const CYXOperatorIndex* m_pSharedIndex = nullptr;
+    char* m_szOutput = nullptr;  // the text so far, operand counts not yet written
+    long m_lOutputLength = 0;
+    long m_lOutputSize = 0;
+    long m_lStopPosition = 0;
+    bool m_bEndsWithStatement = false;  // the last element written was a statement end
+    char* m_szPostfix = nullptr;        // the finished text, operand counts included
+    long m_lPostfixLength = 0;
+    long m_lPostfixSize = 0;
 };
 
 #endif
