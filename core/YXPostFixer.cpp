@@ -1220,21 +1220,6 @@ bool EmptyBuffer(char*& szBuffer, long& lLength, long& lSize)
     return true;
 }
 
-// The row of an operator element's ID (the digits before its "."), copied
-// into pInfo. Returns 0, -3 without a row, 3230 when the copy failed (the
-// copy leaves the descriptor as it was, which the cleared ID reveals).
-long FindElementOperator(CYXPostFixer& postFixer, const char* szID, long lIDLength, CYXOpInfo& info)
-{
-    long lEnd = 0;
-    const long lID = ReadBoundedDecimal(szID, 0, lIDLength, LONG_MAX, &lEnd);
-    if (lEnd == 0)
-        return kNoSuchRow;
-    info.m_ulOperatorID = 0;
-    if (postFixer.FindOperatorByID(lID, &info) != 0)
-        return kNoSuchRow;
-    return info.m_ulOperatorID == static_cast<unsigned long>(lID) ? kNoError : kErrOutOfMemory;
-}
-
 // How a text joins the work text before it: a blank goes between the last
 // character l and the first character c when they would otherwise run
 // together (or, for operator tokens, read as one token).
@@ -1256,140 +1241,6 @@ bool NeedsBlank(char l, char c, EYXJoinRule eRule)
     return bRunTogether || (IsDigit(l) && IsDigit(c)) || (IsLetter(l) && IsDigit(c));
 }
 
-// The reverter's state over one postfix text: fragments of infix text on
-// stack A (stack B reverses an operator's operands), the work text W, the
-// count N of the last operator element, and the caller's output.
-class CYXInfixReverter
-{
-public:
-    CYXInfixReverter(CYXPostFixer& postFixer, char cNumberBase, char*& szOut, long& lOutLength,
-                     long& lOutSize);
-    ~CYXInfixReverter() { std::free(m_szWork); }
-    CYXInfixReverter(const CYXInfixReverter&) = delete;
-    CYXInfixReverter& operator=(const CYXInfixReverter&) = delete;
-
-    long Revert(const char* szText, long lLength);
-
-private:
-    long AddElement(const char* szText, const SYXListElement& element);
-    long AddNumber(const char* szDigits, long lLength);
-    long AddString(const char* szContent, long lLength);
-    long AddOperator(const char* szText, long lLength);
-    long WriteOperator(long lCount);
-    long EndStatement();
-    long PushWork(long lPrecedence);
-    long MoveFragments(CYXStack& from, CYXStack& to, long lCount);
-    bool Append(const char* szText, long lLength);
-    bool Append(const char* szText) { return Append(szText, static_cast<long>(std::strlen(szText))); }
-    bool Join(const char* szText, long lLength, EYXJoinRule eRule);
-    bool Join(const char* szText, EYXJoinRule eRule)
-    {
-        return Join(szText, static_cast<long>(std::strlen(szText)), eRule);
-    }
-
-    CYXPostFixer& m_postFixer;
-    char m_cNumberBase;
-    CYXStack m_fragments;  // A
-    CYXStack m_reversed;   // B
-    CYXOpInfo m_info;      // S, the row of the operator being written
-    char* m_szWork;        // W
-    long m_lWorkLength;
-    long m_lWorkSize;
-    long m_lCount;         // N
-    char*& m_szOut;
-    long& m_lOutLength;
-    long& m_lOutSize;
-};
-
-CYXInfixReverter::CYXInfixReverter(CYXPostFixer& postFixer, char cNumberBase, char*& szOut,
-                                   long& lOutLength, long& lOutSize)
-    : m_postFixer(postFixer), m_cNumberBase(cNumberBase), m_szWork(nullptr), m_lWorkLength(0),
-      m_lWorkSize(0), m_lCount(0), m_szOut(szOut), m_lOutLength(lOutLength), m_lOutSize(lOutSize)
-{
-    if (m_cNumberBase >= 'A' && m_cNumberBase <= 'Z')
-        m_cNumberBase = static_cast<char>(m_cNumberBase - 'A' + 'a');
-}
-
-// Elements in order; characters before the first marker (a lone group mark)
-// are passed over. The first failure ends the text.
-long CYXInfixReverter::Revert(const char* szText, long lLength)
-{
-    long lResult = m_fragments.InitStack(kLevelStackSlots);
-    if (lResult == 0)
-        lResult = m_reversed.InitStack(kLevelStackSlots);
-    for (long lAt = FindElementMarker(szText, 0, lLength); lResult == 0 && lAt < lLength;)
-    {
-        const SYXListElement element = ReadListElement(szText, lAt, lLength);
-        lResult = AddElement(szText, element);
-        lAt = FindElementMarker(szText, element.lEnd, lLength);
-    }
-    return lResult;
-}
-
-long CYXInfixReverter::AddElement(const char* szText, const SYXListElement& element)
-{
-    const char* szElement = szText + element.lText;
-    switch (element.cMarker)
-    {
-    case '@':
-    case '&':
-        m_lWorkLength = 0;
-        return Append(szElement, element.lTextLength) ? PushWork(kPlainPrecedence) : kErrOutOfMemory;
-    case '#': return AddNumber(szElement, element.lTextLength);
-    case '$': return AddString(szElement, element.lTextLength);
-    case '!': return AddOperator(szElement, element.lTextLength);
-    default: return EndStatement();
-    }
-}
-
-// Radix letter and digits: leading zeros go (d007 gives 7, d0 stays 0); a
-// number in the output base loses its letter, any other gets "0" and the
-// letter in front, hexadecimal as "0x".
-long CYXInfixReverter::AddNumber(const char* szDigits, long lLength)
-{
-    m_lWorkLength = 0;
-    const char cRadix = lLength > 0 ? szDigits[0] : m_cNumberBase;
-    long lFirst = lLength > 0 ? 1 : 0;
-    while (lLength - lFirst + 1 >= 3 && szDigits[lFirst] == '0')
-        ++lFirst;
-    bool bDone = true;
-    if (cRadix != m_cNumberBase)
-    {
-        const char szPrefix[] = {'0', cRadix == 'h' ? 'x' : cRadix, '\0'};
-        bDone = Append(szPrefix);
-    }
-    else if (lFirst == lLength)
-        bDone = Append("0");
-    bDone = bDone && Append(szDigits + lFirst, lLength - lFirst);
-    return bDone ? PushWork(kPlainPrecedence) : kErrOutOfMemory;
-}
-
-// The content between quote characters, as it is (escapes are not restored).
-long CYXInfixReverter::AddString(const char* szContent, long lLength)
-{
-    const char szQuote[] = {m_postFixer.m_cQuoteChar, '\0'};
-    m_lWorkLength = 0;
-    const bool bDone = Append(szQuote) && Append(szContent, lLength) && Append(szQuote);
-    return bDone ? PushWork(kPlainPrecedence) : kErrOutOfMemory;
-}
-
-// "ID.count": an element without a count keeps the previous one. An ID
-// without a row is passed over.
-long CYXInfixReverter::AddOperator(const char* szText, long lLength)
-{
-    const char* pDot = static_cast<const char*>(std::memchr(szText, '.', static_cast<size_t>(lLength)));
-    const long lIDLength = pDot != nullptr ? static_cast<long>(pDot - szText) : lLength;
-    if (pDot != nullptr)
-    {
-        long lEnd = 0;
-        m_lCount = ReadBoundedDecimal(szText, lIDLength + 1, lLength, LONG_MAX, &lEnd);
-    }
-    const long lResult = FindElementOperator(m_postFixer, szText, lIDLength, m_info);
-    if (lResult == kNoSuchRow)
-        return 0;
-    return lResult != 0 ? lResult : WriteOperator(m_lCount);
-}
-
 // How an operator is written: its token (hidden when it starts with "_",
 // the implied multiplication), whether its operands follow it in parentheses
 // (wrap) as a list, and where list separators start.
@@ -1405,20 +1256,41 @@ struct SYXOperatorShape
     long lSeparatorStart;
 };
 
-SYXOperatorShape ShapeOf(const CYXOpInfo& info, long lCount)
+SYXOperatorShape ShapeOf(const SYXOperatorRow& row, unsigned long ulPrecedence, long lCount)
 {
     SYXOperatorShape shape;
-    shape.szToken = info.m_szToken != nullptr ? info.m_szToken : "";
-    shape.ulFix = info.m_ulFixType;
-    shape.lPrecedence = static_cast<long>(info.m_ulPrecedence);
-    shape.bRightAssociative = info.m_bRightAssociative;
+    shape.szToken = row.szToken;
+    shape.ulFix = row.ulFixType;
+    shape.lPrecedence = static_cast<long>(ulPrecedence);
+    shape.bRightAssociative = row.bRightAssociative;
     shape.bVisible = shape.szToken[0] != '_';
     const bool bSided = (shape.ulFix == kFixPrefix || shape.ulFix == kFixPostfix) && shape.bVisible;
-    shape.bList = bSided && info.m_lOperandsMinimum >= 2;
-    shape.bWrap = bSided && (info.m_lOperandsMinimum >= 2 || lCount >= 2 || info.m_bEnclose);
+    shape.bList = bSided && row.lMinimum >= 2;
+    shape.bWrap = bSided && (row.lMinimum >= 2 || lCount >= 2 || row.bEnclose);
     shape.lSeparatorStart = bSided && lCount >= 2 ? 0 : 1;
     return shape;
 }
+
+// A fragment of infix text: a run of pieces, each literal text or another
+// fragment, so that an operator takes its operands without copying them. The
+// whole statement is written out once, at its end.
+struct SYXFragment
+{
+    size_t nFirstPiece;
+    size_t nPieces;
+    long lLength;
+    char cFirst;  // '\0' for an empty fragment
+    char cLast;
+    long lPrecedence;
+};
+
+struct SYXPiece
+{
+    const char* szText;  // null: the inline characters, or the fragment
+    long lLength;
+    long lFragment;      // -1 for text
+    char acInline[2];
+};
 
 // Operand i of the operator needs parentheses when it binds more loosely
 // (except inside brackets or an operator's list), or binds equally where it
@@ -1427,126 +1299,323 @@ SYXOperatorShape ShapeOf(const CYXOpInfo& info, long lCount)
 // operator that does not enclose it (the prefix operator would take only its
 // first value). Beside a hidden token an operand starting with punctuation
 // is bracketed too, so juxtaposition stays readable.
-bool NeedsParentheses(const SYXOperatorShape& shape, const CYXOperand& operand, long i)
+bool NeedsParentheses(const SYXOperatorShape& shape, const SYXFragment& operand, long i)
 {
     const bool bInfix = shape.ulFix == kFixInfix;
-    const bool bLooser = shape.lPrecedence > operand.m_lPrecedence;
-    const bool bAgainstGrouping = shape.lPrecedence == operand.m_lPrecedence &&
+    const bool bLooser = shape.lPrecedence > operand.lPrecedence;
+    const bool bAgainstGrouping = shape.lPrecedence == operand.lPrecedence &&
         ((bInfix && (i == 0) == shape.bRightAssociative) || (shape.ulFix == kFixPrefix && !shape.bWrap));
-    const char cFirst = operand.m_szText != nullptr ? operand.m_szText[0] : '\0';
     return ((bLooser || bAgainstGrouping) && shape.szToken[0] != '[' && !shape.bList) ||
-        (bInfix && !shape.bVisible && IsPunct(cFirst));
+        (bInfix && !shape.bVisible && IsPunct(operand.cFirst));
 }
 
-// Writes the operator S over its lCount operands into W and pushes W with
-// S's precedence: a visible prefix token first, then the operands (the infix
-// token after the first), closing brackets, then a postfix, constant or
-// keyword token.
-long CYXInfixReverter::WriteOperator(long lCount)
+} // namespace
+
+// The reverter's state over one postfix text: the fragments of the current
+// statement, the stack A of those not yet taken by an operator, the work
+// fragment W being written, the count N of the last operator element, and the
+// caller's output. Time and memory are linear in the text: an operator's
+// fragment refers to its operands' fragments instead of copying them.
+class CYXPostFixer::CInfixReverter
 {
-    const long lResult = MoveFragments(m_fragments, m_reversed, lCount);
-    if (lResult != 0)
-        return lResult;
-    const SYXOperatorShape shape = ShapeOf(m_info, lCount);
-    const char szSeparator[] = {m_postFixer.m_cListSeparator, '\0'};
-    m_lWorkLength = 0;
-    bool bDone = true;
+public:
+    CInfixReverter(CYXPostFixer& postFixer, char cNumberBase, char*& szOut, long& lOutLength, long& lOutSize);
+
+    long Revert(const char* szText, long lLength);
+
+private:
+    long AddElement(const char* szText, const SYXListElement& element);
+    long AddNumber(const char* szDigits, long lLength);
+    long AddString(const char* szContent, long lLength);
+    long AddOperator(const char* szText, long lLength);
+    long WriteOperator(const SYXOperatorRow& row, unsigned long ulPrecedence, long lCount);
+    long EndStatement();
+
+    void StartWork();
+    void PushWork(long lPrecedence);
+    void Append(const char* szText, long lLength);
+    void Append(const char* szText) { Append(szText, static_cast<long>(std::strlen(szText))); }
+    void AppendChar(char c);
+    void AppendFragment(long lFragment);
+    void Join(const char* szText, EYXJoinRule eRule);
+    void JoinFragment(long lFragment, EYXJoinRule eRule);
+    void BlankBefore(char cFirst, EYXJoinRule eRule);
+    // A fragment whose pieces are being written, and the next piece.
+    struct SYXVisit
+    {
+        size_t nPiece;
+        size_t nEnd;
+    };
+    bool WriteOut(long lFragment, std::vector<SYXVisit>& vPath);
+
+    CYXPostFixer& m_postFixer;
+    char m_cNumberBase;
+    std::vector<SYXFragment> m_vFragments;
+    std::vector<SYXPiece> m_vPieces;
+    std::vector<long> m_vStack;  // A: fragments not yet taken
+    SYXFragment m_work{};        // W
+    long m_lCount = 0;           // N
+    char*& m_szOut;
+    long& m_lOutLength;
+    long& m_lOutSize;
+};
+
+CYXPostFixer::CInfixReverter::CInfixReverter(CYXPostFixer& postFixer, char cNumberBase, char*& szOut,
+                                             long& lOutLength, long& lOutSize)
+    : m_postFixer(postFixer), m_cNumberBase(cNumberBase), m_szOut(szOut), m_lOutLength(lOutLength),
+      m_lOutSize(lOutSize)
+{
+    if (m_cNumberBase >= 'A' && m_cNumberBase <= 'Z')
+        m_cNumberBase = static_cast<char>(m_cNumberBase - 'A' + 'a');
+}
+
+// Elements in order; characters before the first marker (a lone group mark)
+// are passed over. The first failure ends the text.
+long CYXPostFixer::CInfixReverter::Revert(const char* szText, long lLength)
+{
+    long lResult = 0;
+    for (long lAt = FindElementMarker(szText, 0, lLength); lResult == 0 && lAt < lLength;)
+    {
+        const SYXListElement element = ReadListElement(szText, lAt, lLength);
+        lResult = AddElement(szText, element);
+        lAt = FindElementMarker(szText, element.lEnd, lLength);
+    }
+    return lResult;
+}
+
+long CYXPostFixer::CInfixReverter::AddElement(const char* szText, const SYXListElement& element)
+{
+    const char* szElement = szText + element.lText;
+    switch (element.cMarker)
+    {
+    case '@':
+    case '&':
+        StartWork();
+        Append(szElement, element.lTextLength);
+        PushWork(kPlainPrecedence);
+        return 0;
+    case '#': return AddNumber(szElement, element.lTextLength);
+    case '$': return AddString(szElement, element.lTextLength);
+    case '!': return AddOperator(szElement, element.lTextLength);
+    default: return EndStatement();
+    }
+}
+
+// Radix letter and digits: leading zeros go (d007 gives 7, d0 stays 0); a
+// number in the output base loses its letter, any other gets "0" and the
+// letter in front, hexadecimal as "0x".
+long CYXPostFixer::CInfixReverter::AddNumber(const char* szDigits, long lLength)
+{
+    StartWork();
+    const char cRadix = lLength > 0 ? szDigits[0] : m_cNumberBase;
+    long lFirst = lLength > 0 ? 1 : 0;
+    while (lLength - lFirst + 1 >= 3 && szDigits[lFirst] == '0')
+        ++lFirst;
+    if (cRadix != m_cNumberBase)
+    {
+        AppendChar('0');
+        AppendChar(cRadix == 'h' ? 'x' : cRadix);
+    }
+    else if (lFirst == lLength)
+        AppendChar('0');
+    Append(szDigits + lFirst, lLength - lFirst);
+    PushWork(kPlainPrecedence);
+    return 0;
+}
+
+// The content between quote characters, as it is (escapes are not restored).
+long CYXPostFixer::CInfixReverter::AddString(const char* szContent, long lLength)
+{
+    StartWork();
+    AppendChar(m_postFixer.m_cQuoteChar);
+    Append(szContent, lLength);
+    AppendChar(m_postFixer.m_cQuoteChar);
+    PushWork(kPlainPrecedence);
+    return 0;
+}
+
+// "ID.count": an element without a count keeps the previous one. An ID
+// without a row is passed over.
+long CYXPostFixer::CInfixReverter::AddOperator(const char* szText, long lLength)
+{
+    const char* pDot = static_cast<const char*>(std::memchr(szText, '.', static_cast<size_t>(lLength)));
+    const long lIDLength = pDot != nullptr ? static_cast<long>(pDot - szText) : lLength;
+    long lEnd = 0;
+    if (pDot != nullptr)
+        m_lCount = ReadBoundedDecimal(szText, lIDLength + 1, lLength, LONG_MAX, &lEnd);
+    const long lID = ReadBoundedDecimal(szText, 0, lIDLength, LONG_MAX, &lEnd);
+    bool bShared = false;
+    const SYXOperatorRow* pRow = lEnd > 0 ? m_postFixer.RowByID(lID, &bShared) : nullptr;
+    if (pRow == nullptr)
+        return 0;
+    return WriteOperator(*pRow, m_postFixer.PrecedenceOf(*pRow, bShared), m_lCount);
+}
+
+// Writes the operator over its lCount operands (the top of A, first operand
+// lowest) into W and pushes W with the operator's precedence: a visible
+// prefix token first, then the operands (the infix token after the first),
+// closing brackets, then a postfix, constant or keyword token.
+long CYXPostFixer::CInfixReverter::WriteOperator(const SYXOperatorRow& row, unsigned long ulPrecedence, long lCount)
+{
+    if (lCount > static_cast<long>(m_vStack.size()))
+        return kStackEmpty;
+    const size_t nBase = m_vStack.size() - static_cast<size_t>(lCount);
+    const SYXOperatorShape shape = ShapeOf(row, ulPrecedence, lCount);
+    StartWork();
     if (shape.ulFix == kFixPrefix && shape.bVisible)
-        bDone = Append(shape.szToken) && (lCount < 1 || m_info.m_bEnclose || Append(" "));
-    bDone = bDone && (!shape.bWrap || Append("("));
-    for (long i = 0; bDone && i < lCount; ++i)
+    {
+        Append(shape.szToken);
+        if (lCount >= 1 && !row.bEnclose)
+            Append(" ", 1);
+    }
+    if (shape.bWrap)
+        Append("(", 1);
+    for (long i = 0; i < lCount; ++i)
     {
         if (i == 1 && shape.ulFix == kFixInfix && shape.bVisible)
-            bDone = Join(shape.szToken, kJoinToken);
-        CYXObject* pItem = nullptr;
-        m_reversed.Pop(&pItem);
-        const CYXOperand* pOperand = static_cast<CYXOperand*>(pItem);
-        const char* szOperand = pOperand->m_szText != nullptr ? pOperand->m_szText : "";
-        bDone = bDone && (NeedsParentheses(shape, *pOperand, i)
-            ? Append("(") && Append(szOperand) && Append(")") : Join(szOperand, kJoinOperand));
-        bDone = bDone && (i < shape.lSeparatorStart || i >= lCount - 1 || Append(szSeparator));
-        delete pOperand;
+            Join(shape.szToken, kJoinToken);
+        const long lOperand = m_vStack[nBase + static_cast<size_t>(i)];
+        if (NeedsParentheses(shape, m_vFragments[static_cast<size_t>(lOperand)], i))
+        {
+            Append("(", 1);
+            AppendFragment(lOperand);
+            Append(")", 1);
+        }
+        else
+            JoinFragment(lOperand, kJoinOperand);
+        if (i >= shape.lSeparatorStart && i < lCount - 1)
+            AppendChar(m_postFixer.m_cListSeparator);
     }
-    bDone = bDone && (shape.szToken[0] != '[' || Append("]")) && (!shape.bWrap || Append(")"));
+    m_vStack.resize(nBase);
+    if (shape.szToken[0] == '[')
+        Append("]", 1);
+    if (shape.bWrap)
+        Append(")", 1);
     if (shape.ulFix == kFixPostfix || (shape.ulFix >= kFixNofix && shape.ulFix <= kFixPrefixMarker))
-        bDone = bDone && Join(shape.szToken, kJoinToken);
-    return bDone ? PushWork(shape.lPrecedence) : kErrOutOfMemory;
+        Join(shape.szToken, kJoinToken);
+    PushWork(shape.lPrecedence);
+    return 0;
 }
 
 // The statement's fragments, first to last, joined into one text, which is
 // added to the output after "; " when the output already holds text.
-long CYXInfixReverter::EndStatement()
+long CYXPostFixer::CInfixReverter::EndStatement()
 {
-    long lResult = MoveFragments(m_fragments, m_reversed, m_fragments.GetStackTop() + 1);
-    m_lWorkLength = 0;
-    bool bDone = true;
-    while (lResult == 0 && !m_reversed.IsEmpty())
-    {
-        CYXObject* pItem = nullptr;
-        m_reversed.Pop(&pItem);
-        const CYXOperand* pOperand = static_cast<CYXOperand*>(pItem);
-        bDone = bDone && Join(pOperand->m_szText != nullptr ? pOperand->m_szText : "", kJoinFragment);
-        delete pOperand;
-    }
-    if (lResult != 0)
-        return lResult;
-    bDone = bDone && (m_lOutLength == 0 || AppendToBuffer(m_szOut, m_lOutLength, m_lOutSize, "; ", 2)) &&
-        AppendToBuffer(m_szOut, m_lOutLength, m_lOutSize, m_szWork, m_lWorkLength);
+    StartWork();
+    for (const long lFragment : m_vStack)
+        JoinFragment(lFragment, kJoinFragment);
+    m_vStack.clear();
+    PushWork(0);
+    const long lStatement = static_cast<long>(m_vFragments.size()) - 1;
+    m_vStack.clear();
+    // The walk's path is made before the output changes, so the output holds
+    // whole statements even when memory runs out.
+    std::vector<SYXVisit> vPath;
+    vPath.reserve(m_vFragments.size());
+    const bool bDone = GrowBuffer(m_szOut, m_lOutSize, m_lOutLength + 2 + m_vFragments.back().lLength + 1) &&
+        (m_lOutLength == 0 || AppendToBuffer(m_szOut, m_lOutLength, m_lOutSize, "; ", 2)) &&
+        WriteOut(lStatement, vPath);
+    m_vFragments.clear();
+    m_vPieces.clear();
     return bDone ? kNoError : kErrOutOfMemory;
 }
 
-// A fragment holding W.
-long CYXInfixReverter::PushWork(long lPrecedence)
+// Writes a fragment's text to the output, walking its pieces depth first.
+bool CYXPostFixer::CInfixReverter::WriteOut(long lFragment, std::vector<SYXVisit>& vPath)
 {
-    CYXOperand* pOperand = new (std::nothrow) CYXOperand(m_lWorkLength > 0 ? m_szWork : "", m_lWorkLength);
-    if (pOperand == nullptr || pOperand->m_szText == nullptr)
+    const SYXFragment& top = m_vFragments[static_cast<size_t>(lFragment)];
+    if (!GrowBuffer(m_szOut, m_lOutSize, m_lOutLength + top.lLength + 1))
+        return false;
+    vPath.push_back({top.nFirstPiece, top.nFirstPiece + top.nPieces});
+    while (!vPath.empty())
     {
-        delete pOperand;
-        return kErrOutOfMemory;
-    }
-    pOperand->m_lPrecedence = lPrecedence;
-    const long lResult = m_fragments.Push(pOperand);
-    if (lResult != 0)
-        delete pOperand;
-    return lResult;
-}
-
-// Moves lCount fragments one by one, so the first moved ends at the bottom.
-long CYXInfixReverter::MoveFragments(CYXStack& from, CYXStack& to, long lCount)
-{
-    for (long n = 0; n < lCount; ++n)
-    {
-        CYXObject* pItem = nullptr;
-        long lResult = from.Pop(&pItem);
-        if (lResult == 0)
-            lResult = to.Push(pItem);
-        if (lResult != 0)
+        SYXVisit& visit = vPath.back();
+        if (visit.nPiece == visit.nEnd)
         {
-            delete pItem;
-            return lResult;
+            vPath.pop_back();
+            continue;
         }
+        const SYXPiece& piece = m_vPieces[visit.nPiece++];
+        if (piece.lFragment >= 0)
+        {
+            const SYXFragment& inner = m_vFragments[static_cast<size_t>(piece.lFragment)];
+            vPath.push_back({inner.nFirstPiece, inner.nFirstPiece + inner.nPieces});
+            continue;
+        }
+        const char* szText = piece.szText != nullptr ? piece.szText : piece.acInline;
+        std::memcpy(m_szOut + m_lOutLength, szText, static_cast<size_t>(piece.lLength));
+        m_lOutLength += piece.lLength;
     }
-    return 0;
+    m_szOut[m_lOutLength] = '\0';
+    return true;
 }
 
-bool CYXInfixReverter::Append(const char* szText, long lLength)
+void CYXPostFixer::CInfixReverter::StartWork()
+{
+    m_work = SYXFragment{m_vPieces.size(), 0, 0, '\0', '\0', 0};
+}
+
+// W becomes a fragment on A.
+void CYXPostFixer::CInfixReverter::PushWork(long lPrecedence)
+{
+    m_work.nPieces = m_vPieces.size() - m_work.nFirstPiece;
+    m_work.lPrecedence = lPrecedence;
+    m_vFragments.push_back(m_work);
+    m_vStack.push_back(static_cast<long>(m_vFragments.size()) - 1);
+}
+
+void CYXPostFixer::CInfixReverter::Append(const char* szText, long lLength)
 {
     if (lLength <= 0)
-        return true;
-    return AppendToBuffer(m_szWork, m_lWorkLength, m_lWorkSize, szText, lLength);
+        return;
+    m_vPieces.push_back(SYXPiece{szText, lLength, -1, {'\0', '\0'}});
+    m_work.cFirst = m_work.lLength == 0 ? szText[0] : m_work.cFirst;
+    m_work.cLast = szText[lLength - 1];
+    m_work.lLength += lLength;
+}
+
+void CYXPostFixer::CInfixReverter::AppendChar(char c)
+{
+    m_vPieces.push_back(SYXPiece{nullptr, 1, -1, {c, '\0'}});
+    m_work.cFirst = m_work.lLength == 0 ? c : m_work.cFirst;
+    m_work.cLast = c;
+    m_work.lLength += 1;
+}
+
+void CYXPostFixer::CInfixReverter::AppendFragment(long lFragment)
+{
+    const SYXFragment& fragment = m_vFragments[static_cast<size_t>(lFragment)];
+    if (fragment.lLength <= 0)
+        return;
+    m_vPieces.push_back(SYXPiece{nullptr, fragment.lLength, lFragment, {'\0', '\0'}});
+    m_work.cFirst = m_work.lLength == 0 ? fragment.cFirst : m_work.cFirst;
+    m_work.cLast = fragment.cLast;
+    m_work.lLength += fragment.lLength;
+}
+
+void CYXPostFixer::CInfixReverter::BlankBefore(char cFirst, EYXJoinRule eRule)
+{
+    if (m_work.lLength > 0 && NeedsBlank(m_work.cLast, cFirst, eRule))
+        AppendChar(' ');
 }
 
 // Appends a text to W by a join rule; an empty text adds nothing.
-bool CYXInfixReverter::Join(const char* szText, long lLength, EYXJoinRule eRule)
+void CYXPostFixer::CInfixReverter::Join(const char* szText, EYXJoinRule eRule)
 {
-    if (lLength <= 0)
-        return true;
-    if (m_lWorkLength > 0 && NeedsBlank(m_szWork[m_lWorkLength - 1], szText[0], eRule) && !Append(" "))
-        return false;
-    return Append(szText, lLength);
+    if (szText[0] == '\0')
+        return;
+    BlankBefore(szText[0], eRule);
+    Append(szText);
 }
 
-} // namespace
+void CYXPostFixer::CInfixReverter::JoinFragment(long lFragment, EYXJoinRule eRule)
+{
+    const SYXFragment& fragment = m_vFragments[static_cast<size_t>(lFragment)];
+    if (fragment.lLength <= 0)
+        return;
+    BlankBefore(fragment.cFirst, eRule);
+    AppendFragment(lFragment);
+}
 
 long CYXPostFixer::AnnotateExpression(const char* szPostfix, char*& szOut, long& lOutSize)
 {
@@ -1564,7 +1633,7 @@ long CYXPostFixer::AnnotateExpression(const char* szPostfix, long lLength, char*
     if (!EmptyBuffer(szOut, lOutLength, lOutSize))
         return kErrOutOfMemory;
     lLength = ReadableLength(szPostfix, lLength);
-    CYXOpInfo info;
+    CIndexPin pin(*this);
     long lAt = FindElementMarker(szPostfix, 0, lLength);
     bool bDone = AppendToBuffer(szOut, lOutLength, lOutSize, "\n", 1) &&
         AppendToBuffer(szOut, lOutLength, lOutSize, szPostfix, lAt);
@@ -1584,11 +1653,11 @@ long CYXPostFixer::AnnotateExpression(const char* szPostfix, long lLength, char*
         {
             const char* pDot = static_cast<const char*>(
                 std::memchr(szColumn, '.', static_cast<size_t>(lColumnLength)));
-            const long lFound = FindElementOperator(*this, szColumn,
-                pDot != nullptr ? static_cast<long>(pDot - szColumn) : lColumnLength, info);
-            if (lFound == kErrOutOfMemory)
-                bDone = false;
-            szColumn = lFound == 0 && info.m_szToken != nullptr ? info.m_szToken : "";
+            long lEnd = 0;
+            const long lID = ReadBoundedDecimal(szColumn, 0,
+                pDot != nullptr ? static_cast<long>(pDot - szColumn) : lColumnLength, LONG_MAX, &lEnd);
+            const SYXOperatorRow* pRow = lEnd > 0 ? RowByID(lID, nullptr) : nullptr;
+            szColumn = pRow != nullptr ? pRow->szToken : "";
             lColumnLength = static_cast<long>(std::strlen(szColumn));
         }
         const bool bLongLine = element.lEnd - element.lStart >= 8;
@@ -1616,7 +1685,8 @@ long CYXPostFixer::RevertExpression(const char* szPostfix, long lLength, char*& 
         return kErrOutOfMemory;
     try
     {
-        CYXInfixReverter reverter(*this, cNumberBase, szOut, lOutLength, lOutSize);
+        CIndexPin pin(*this);
+        CInfixReverter reverter(*this, cNumberBase, szOut, lOutLength, lOutSize);
         return reverter.Revert(szPostfix, ReadableLength(szPostfix, lLength));
     }
     catch (const std::bad_alloc&)

@@ -176,6 +176,8 @@ private:
         CYXPostFixer& m_postFixer;
     };
 
+    class CInfixReverter;
+
     SYXTokenRows RowsOf(const char* szToken) const;
     const SYXOperatorRow* RowByID(long lID, bool* pbShared) const;
     unsigned long PrecedenceOf(const SYXOperatorRow& row, bool bShared) const;
