@@ -412,8 +412,7 @@ public:
         if (pNew == nullptr)
             return false;
         CYXOperatorIndex* pOld = m_pIndex.exchange(pNew);
-        if (pOld != nullptr)
-        {
+        if (pOld != nullptr) {
             pOld->m_pNextRetired = m_pRetired;
             m_pRetired = pOld;
             m_bRetiredPending.store(true);
@@ -432,8 +431,7 @@ public:
 
     void FreeRetired()
     {
-        while (m_pRetired != nullptr)
-        {
+        while (m_pRetired != nullptr) {
             CYXOperatorIndex* pNext = m_pRetired->m_pNextRetired;
             delete m_pRetired;
             m_pRetired = pNext;
@@ -447,10 +445,7 @@ public:
     CYXOperatorIndex* m_pRetired = nullptr;
 };
 
-CYXOperatorList* AsOperatorList(CYXTable* pList)
-{
-    return static_cast<CYXOperatorList*>(pList);
-}
+CYXOperatorList* AsOperatorList(CYXTable* pList) { return static_cast<CYXOperatorList*>(pList); }
 
 // Republishes the list's index after a change; the result for the caller.
 long Republish(CYXTable* pList, long lResult)
@@ -468,10 +463,7 @@ size_t HashToken(const char* szToken)
     return nHash;
 }
 
-size_t HashID(long lID)
-{
-    return static_cast<size_t>(lID) * 2654435761u;
-}
+size_t HashID(long lID) { return static_cast<size_t>(lID) * 2654435761u; }
 
 // Descriptors of removed rows, each tagged with the list it left; they die
 // with that list. Guarded by the list lock.
@@ -538,14 +530,12 @@ long LoadDialectPart(CYXTable* pList, EYXDialectPart ePart, bool bAllowImpliedMu
 // of the table's token index); the element texts written once here.
 CYXOperatorIndex* CYXOperatorIndex::Build(CYXTable* pList)
 {
-    try
-    {
+    try {
         std::unique_ptr<CYXOperatorIndex> pIndex(new CYXOperatorIndex());
         const long lRows = pList->GetRowCount();
         std::vector<std::pair<CYXOpInfo*, long>> vInfos;  // descriptor, logical position
         size_t nText = 0;
-        for (long lRow = 1; lRow <= lRows; ++lRow)
-        {
+        for (long lRow = 1; lRow <= lRows; ++lRow) {
             void* pAtom = pList->GetValueByRowNumber(kInfoColumn, lRow);
             CYXOpInfo* pInfo = pAtom != nullptr ? static_cast<CYXOpInfo*>(*static_cast<CYXObject**>(pAtom)) : nullptr;
             if (pInfo == nullptr || pInfo->m_szToken == nullptr)
@@ -559,8 +549,7 @@ CYXOperatorIndex* CYXOperatorIndex::Build(CYXTable* pList)
         std::vector<long> vLogical(vInfos.size());  // logical position -> index row
         pIndex->m_vText.resize(nText);
         char* pText = pIndex->m_vText.data();
-        for (const auto& entry : vInfos)
-        {
+        for (const auto& entry : vInfos) {
             CYXOpInfo* pInfo = entry.first;
             vLogical[static_cast<size_t>(entry.second)] = static_cast<long>(pIndex->m_vRows.size());
             SYXOperatorRow row;
@@ -593,10 +582,8 @@ CYXOperatorIndex* CYXOperatorIndex::Build(CYXTable* pList)
         pIndex->m_vTokenSlots.assign(nSlots, SYXTokenSlot{-1, 0});
         pIndex->m_vIDSlots.assign(nSlots, SYXIDSlot{0, -1});
         const std::vector<SYXOperatorRow>& vRows = pIndex->m_vRows;
-        for (size_t n = 0; n < vRows.size(); ++n)
-        {
-            if (n == 0 || std::strcmp(vRows[n - 1].szToken, vRows[n].szToken) != 0)
-            {
+        for (size_t n = 0; n < vRows.size(); ++n) {
+            if (n == 0 || std::strcmp(vRows[n - 1].szToken, vRows[n].szToken) != 0) {
                 size_t nSlot = HashToken(vRows[n].szToken) & pIndex->m_nMask;
                 while (pIndex->m_vTokenSlots[nSlot].lFirst >= 0)
                     nSlot = (nSlot + 1) & pIndex->m_nMask;
@@ -604,17 +591,16 @@ CYXOperatorIndex* CYXOperatorIndex::Build(CYXTable* pList)
                 // Counted below, as each row of the group passes.
             }
         }
-        for (size_t n = 0; n < vRows.size(); ++n)
-        {
+        for (size_t n = 0; n < vRows.size(); ++n) {
             size_t nSlot = HashToken(vRows[n].szToken) & pIndex->m_nMask;
-            while (std::strcmp(vRows[static_cast<size_t>(pIndex->m_vTokenSlots[nSlot].lFirst)].szToken, vRows[n].szToken) != 0)
+            while (std::strcmp(vRows[static_cast<size_t>(pIndex->m_vTokenSlots[nSlot].lFirst)].szToken,
+                               vRows[n].szToken) != 0)
                 nSlot = (nSlot + 1) & pIndex->m_nMask;
             ++pIndex->m_vTokenSlots[nSlot].lCount;
         }
         // IDs in logical order: a repeated ID keeps its first row, as the
         // table's "id" index finds it.
-        for (long lLogical = 0; lLogical < static_cast<long>(vLogical.size()); ++lLogical)
-        {
+        for (long lLogical = 0; lLogical < static_cast<long>(vLogical.size()); ++lLogical) {
             const long lRow = vLogical[static_cast<size_t>(lLogical)];
             const long lID = static_cast<long>(vRows[static_cast<size_t>(lRow)].ulID);
             size_t nSlot = HashID(lID) & pIndex->m_nMask;
@@ -624,9 +610,7 @@ CYXOperatorIndex* CYXOperatorIndex::Build(CYXTable* pList)
                 pIndex->m_vIDSlots[nSlot] = {lID, lRow};
         }
         return pIndex.release();
-    }
-    catch (const std::bad_alloc&)
-    {
+    } catch (const std::bad_alloc&) {
         return nullptr;
     }
 }
@@ -635,14 +619,12 @@ const SYXOperatorRow* CYXOperatorIndex::FindToken(const char* szToken, long* plR
 {
     if (plRows != nullptr)
         *plRows = 0;
-    for (size_t nSlot = HashToken(szToken) & m_nMask;; nSlot = (nSlot + 1) & m_nMask)
-    {
+    for (size_t nSlot = HashToken(szToken) & m_nMask;; nSlot = (nSlot + 1) & m_nMask) {
         const SYXTokenSlot& slot = m_vTokenSlots[nSlot];
         if (slot.lFirst < 0)
             return nullptr;
         const SYXOperatorRow& row = m_vRows[static_cast<size_t>(slot.lFirst)];
-        if (std::strcmp(row.szToken, szToken) == 0)
-        {
+        if (std::strcmp(row.szToken, szToken) == 0) {
             if (plRows != nullptr)
                 *plRows = slot.lCount;
             return &row;
@@ -662,8 +644,7 @@ const SYXOperatorRow* CYXOperatorIndex::FindAdmitted(const char* szToken, int iL
 
 const SYXOperatorRow* CYXOperatorIndex::FindID(long lID) const
 {
-    for (size_t nSlot = HashID(lID) & m_nMask;; nSlot = (nSlot + 1) & m_nMask)
-    {
+    for (size_t nSlot = HashID(lID) & m_nMask;; nSlot = (nSlot + 1) & m_nMask) {
         const SYXIDSlot& slot = m_vIDSlots[nSlot];
         if (slot.lRow < 0)
             return nullptr;
@@ -689,9 +670,7 @@ void CYXOpInfo::UnpinIndex(CYXTable* pList)
     if (pList == nullptr)
         return;
     CYXOperatorList* pOperators = AsOperatorList(pList);
-    if (pOperators->m_lReaders.fetch_sub(1) == 1 && pOperators->m_bRetiredPending.load() &&
-        ListLock().try_lock())
-    {
+    if (pOperators->m_lReaders.fetch_sub(1) == 1 && pOperators->m_bRetiredPending.load() && ListLock().try_lock()) {
         pOperators->FreeRetiredWhenUnread();
         ListLock().unlock();
     }
@@ -856,10 +835,10 @@ CYXTable* CYXOpInfo::CreateOperatorList()
     if (pList == nullptr)
         return nullptr;
     const bool bMade = pList->AppendColumn(kTokenColumn, YXDT_STRING, kTokenColumnWidth) > 0 &&
-        pList->AppendColumn(kIDColumn, YXDT_STRING, kIDColumnWidth) > 0 &&
-        pList->AppendColumn(kInfoColumn, YXDT_OBJECT, 0) > 0 &&
-        pList->DefineIndex(kTokenColumn, 1, kTokenColumn, "A") == 0 &&
-        pList->DefineIndex(kIDColumn, 1, kIDColumn, "A") == 0 && pList->Republish();
+                       pList->AppendColumn(kIDColumn, YXDT_STRING, kIDColumnWidth) > 0 &&
+                       pList->AppendColumn(kInfoColumn, YXDT_OBJECT, 0) > 0 &&
+                       pList->DefineIndex(kTokenColumn, 1, kTokenColumn, "A") == 0 &&
+                       pList->DefineIndex(kIDColumn, 1, kIDColumn, "A") == 0 && pList->Republish();
     if (!bMade)
     {
         delete pList;

@@ -88,7 +88,7 @@ struct SYXOperatorRow
     unsigned long ulPrecedence;
     bool bRightAssociative;
     bool bEnclose;
-    bool bKeyword;          // a built-in keyword row
+    bool bKeyword;  // a built-in keyword row
     bool bLeavesValue;
     const char* szElement;  // "!id" ("&id" for a marker operator), as postfix text writes it
     long lElementLength;

@@ -363,8 +363,7 @@ long WriteDecimal(char* szOut, long lValue)
 {
     char szDigits[24];
     long lDigits = 0;
-    do
-    {
+    do {
         szDigits[lDigits++] = static_cast<char>('0' + lValue % 10);
         lValue /= 10;
     } while (lValue > 0 && lDigits < 24);
@@ -461,8 +460,8 @@ void ConsumeOperands(std::vector<SYXPostfixElement>& elements, long lIndex, long
 // Life
 
 CYXPostFixer::CYXPostFixer()
-    : m_bCaseSensitive(true), m_bHierarchical(true), m_bAllowImpliedMult(true),
-      m_cDecimalMark('.'), m_cQuoteChar('"'), m_cListSeparator(','), m_cStatementSeparator(';')
+    : m_bCaseSensitive(true), m_bHierarchical(true), m_bAllowImpliedMult(true), m_cDecimalMark('.'), m_cQuoteChar('"'),
+      m_cListSeparator(','), m_cStatementSeparator(';')
 {
     SetClassTag(kTagCYXPostFixer);
 }
@@ -570,17 +569,14 @@ long CYXPostFixer::ConvertExpression(const char* szSource, long lLength)
     CIndexPin pin(*this);
     long lPosition = 0;
     long lResult = 0;
-    try
-    {
+    try {
         bool bOnlyComment = false;
         lResult = StartLevels();
         if (lResult == 0)
             lResult = ConvertTokens(szSource + lStart, lLength - lStart, lPosition, bOnlyComment);
         if (lResult == 0 && !bOnlyComment)
             lResult = FinishPostfixText();
-    }
-    catch (const std::bad_alloc&)
-    {
+    } catch (const std::bad_alloc&) {
         lResult = kErrOutOfMemory;
     }
     m_vLevels.clear();
@@ -623,8 +619,7 @@ long CYXPostFixer::ConvertTokens(const char* szSource, long lLength, long& lPosi
     long lResult = ReadClassifiedToken(szSource, lLength, lPosition, token);
     if (lResult != 0)
         return lResult;
-    if (token.lType == kTokenComment)
-    {
+    if (token.lType == kTokenComment) {
         bOnlyComment = true;
         return 0;
     }
@@ -652,8 +647,7 @@ long CYXPostFixer::ConvertTokens(const char* szSource, long lLength, long& lPosi
 // Reads a token and classifies it once: an identifier that names an operator
 // is an operator token, and an operator token must name one. The token's rows
 // travel with it.
-long CYXPostFixer::ReadClassifiedToken(const char* szSource, long lLength, long& lPosition,
-                                       SYXToken& token)
+long CYXPostFixer::ReadClassifiedToken(const char* szSource, long lLength, long& lPosition, SYXToken& token)
 {
     token.lType = GetToken(szSource, lLength, lPosition, token.szText, token.lLength);
     if (token.lType == kTokenTooLong)
@@ -672,8 +666,7 @@ long CYXPostFixer::ReadClassifiedToken(const char* szSource, long lLength, long&
 long CYXPostFixer::HandleToken(const SYXToken& token, long lNextType)
 {
     long lResult = 0;
-    switch (token.lType)
-    {
+    switch (token.lType) {
     case kTokenStatementEnd: return AddSemiColon();
     case kTokenOpenParen: return OpenParen();
     case kTokenCloseParen:
@@ -714,14 +707,14 @@ long CYXPostFixer::AddImpliedMultiplication(const SYXToken& token, const SYXToke
         return 0;
     const long lType = token.lType;
     const bool bLeft = lType == kTokenCloseParen || lType == kTokenCloseBracket || lType == 8 ||
-        lType == kTokenNumber || lType == kTokenIdentifier ||
-        (lType == kTokenOperator && HasUniqueRow(token.rows, kFixPostfix, kFixNofix));
+                       lType == kTokenNumber || lType == kTokenIdentifier ||
+                       (lType == kTokenOperator && HasUniqueRow(token.rows, kFixPostfix, kFixNofix));
     if (!bLeft)
         return 0;
     const long lNextType = next.lType;
-    const bool bRight = lNextType == kTokenOpenParen || lNextType == 8 ||
-        lNextType == kTokenNumber || lNextType == kTokenIdentifier ||
-        (lNextType == kTokenOperator && HasUniqueRow(next.rows, kFixPrefix, kFixNofix));
+    const bool bRight = lNextType == kTokenOpenParen || lNextType == 8 || lNextType == kTokenNumber ||
+                        lNextType == kTokenIdentifier ||
+                        (lNextType == kTokenOperator && HasUniqueRow(next.rows, kFixPrefix, kFixNofix));
     if (!bRight)
         return 0;
     const long lResult = AddOperator(RowsOf("_*"), lNextType);
@@ -783,7 +776,7 @@ bool CYXPostFixer::BindsTighter(const SYXPendingOperator& incoming) const
     const unsigned long ulFix = incoming.pRow->ulFixType;
     const unsigned long ulPendingFix = pending.pRow != nullptr ? pending.pRow->ulFixType : kFixNone;
     return incoming.ulPrecedence > pending.ulPrecedence ||
-        (incoming.ulPrecedence == pending.ulPrecedence && ulFix == ulPendingFix && incoming.pRow->bRightAssociative);
+           (incoming.ulPrecedence == pending.ulPrecedence && ulFix == ulPendingFix && incoming.pRow->bRightAssociative);
 }
 
 // Writes the level's pending operator and brings back the one saved below it;
@@ -792,8 +785,7 @@ bool CYXPostFixer::FlushPending(long& lResult)
 {
     SYXLevel& level = m_vLevels.back();
     if (level.pending.pRow != nullptr &&
-        !AppendOutput(level.pending.pRow->szElement, level.pending.pRow->lElementLength))
-    {
+        !AppendOutput(level.pending.pRow->szElement, level.pending.pRow->lElementLength)) {
         lResult = kErrOutOfMemory;
         return false;
     }
@@ -854,8 +846,7 @@ long CYXPostFixer::AddOperator(const SYXTokenRows& rows, long lNextType)
     if (ulFix >= kFixPrefix && ulFix <= kFixPostfix && pRow->lMinimum != pRow->lMaximum && !AppendOutput("{", 1))
         return kErrOutOfMemory;
     bool bAbove = false;
-    while (!(bAbove = BindsTighter(incoming)) && FlushPending(lResult))
-    {
+    while (!(bAbove = BindsTighter(incoming)) && FlushPending(lResult)) {
     }
     if (lResult != 0)
         return lResult;
@@ -871,8 +862,7 @@ long CYXPostFixer::AddOperator(const SYXTokenRows& rows, long lNextType)
 long CYXPostFixer::UnstackExpression()
 {
     long lResult = 0;
-    while (FlushPending(lResult))
-    {
+    while (FlushPending(lResult)) {
     }
     if (lResult != 0)
         return lResult;
@@ -1038,8 +1028,8 @@ long CYXPostFixer::AssignOperandCounts(std::vector<SYXPostfixElement>& elements)
             return kErrAddOperatorFailed;
         long lCount = pRow->lMinimum;
         if (pRow->lMinimum != pRow->lMaximum)
-            lCount = elements[n].lPos == 0
-                ? 0 : CountGroup(elements, static_cast<long>(n), pRow->ulFixType == kFixInfix);
+            lCount =
+                elements[n].lPos == 0 ? 0 : CountGroup(elements, static_cast<long>(n), pRow->ulFixType == kFixInfix);
         elements[n].lCount = lCount;
         if (lCount != 0 && elements[n].lPos != 0)
             ConsumeOperands(elements, static_cast<long>(n), lCount);
@@ -1288,7 +1278,7 @@ struct SYXPiece
 {
     const char* szText;  // null: the inline characters, or the fragment
     long lLength;
-    long lFragment;      // -1 for text
+    long lFragment;  // -1 for text
     char acInline[2];
 };
 
@@ -1303,13 +1293,14 @@ bool NeedsParentheses(const SYXOperatorShape& shape, const SYXFragment& operand,
 {
     const bool bInfix = shape.ulFix == kFixInfix;
     const bool bLooser = shape.lPrecedence > operand.lPrecedence;
-    const bool bAgainstGrouping = shape.lPrecedence == operand.lPrecedence &&
+    const bool bAgainstGrouping =
+        shape.lPrecedence == operand.lPrecedence &&
         ((bInfix && (i == 0) == shape.bRightAssociative) || (shape.ulFix == kFixPrefix && !shape.bWrap));
     return ((bLooser || bAgainstGrouping) && shape.szToken[0] != '[' && !shape.bList) ||
-        (bInfix && !shape.bVisible && IsPunct(operand.cFirst));
+           (bInfix && !shape.bVisible && IsPunct(operand.cFirst));
 }
 
-} // namespace
+}  // namespace
 
 // The reverter's state over one postfix text: the fragments of the current
 // statement, the stack A of those not yet taken by an operator, the work
@@ -1360,10 +1351,9 @@ private:
     long& m_lOutSize;
 };
 
-CYXPostFixer::CInfixReverter::CInfixReverter(CYXPostFixer& postFixer, char cNumberBase, char*& szOut,
-                                             long& lOutLength, long& lOutSize)
-    : m_postFixer(postFixer), m_cNumberBase(cNumberBase), m_szOut(szOut), m_lOutLength(lOutLength),
-      m_lOutSize(lOutSize)
+CYXPostFixer::CInfixReverter::CInfixReverter(CYXPostFixer& postFixer, char cNumberBase, char*& szOut, long& lOutLength,
+                                             long& lOutSize)
+    : m_postFixer(postFixer), m_cNumberBase(cNumberBase), m_szOut(szOut), m_lOutLength(lOutLength), m_lOutSize(lOutSize)
 {
     if (m_cNumberBase >= 'A' && m_cNumberBase <= 'Z')
         m_cNumberBase = static_cast<char>(m_cNumberBase - 'A' + 'a');
@@ -1462,26 +1452,22 @@ long CYXPostFixer::CInfixReverter::WriteOperator(const SYXOperatorRow& row, unsi
     const size_t nBase = m_vStack.size() - static_cast<size_t>(lCount);
     const SYXOperatorShape shape = ShapeOf(row, ulPrecedence, lCount);
     StartWork();
-    if (shape.ulFix == kFixPrefix && shape.bVisible)
-    {
+    if (shape.ulFix == kFixPrefix && shape.bVisible) {
         Append(shape.szToken);
         if (lCount >= 1 && !row.bEnclose)
             Append(" ", 1);
     }
     if (shape.bWrap)
         Append("(", 1);
-    for (long i = 0; i < lCount; ++i)
-    {
+    for (long i = 0; i < lCount; ++i) {
         if (i == 1 && shape.ulFix == kFixInfix && shape.bVisible)
             Join(shape.szToken, kJoinToken);
         const long lOperand = m_vStack[nBase + static_cast<size_t>(i)];
-        if (NeedsParentheses(shape, m_vFragments[static_cast<size_t>(lOperand)], i))
-        {
+        if (NeedsParentheses(shape, m_vFragments[static_cast<size_t>(lOperand)], i)) {
             Append("(", 1);
             AppendFragment(lOperand);
             Append(")", 1);
-        }
-        else
+        } else
             JoinFragment(lOperand, kJoinOperand);
         if (i >= shape.lSeparatorStart && i < lCount - 1)
             AppendChar(m_postFixer.m_cListSeparator);
@@ -1513,8 +1499,8 @@ long CYXPostFixer::CInfixReverter::EndStatement()
     std::vector<SYXVisit> vPath;
     vPath.reserve(m_vFragments.size());
     const bool bDone = GrowBuffer(m_szOut, m_lOutSize, m_lOutLength + 2 + m_vFragments.back().lLength + 1) &&
-        (m_lOutLength == 0 || AppendToBuffer(m_szOut, m_lOutLength, m_lOutSize, "; ", 2)) &&
-        WriteOut(lStatement, vPath);
+                       (m_lOutLength == 0 || AppendToBuffer(m_szOut, m_lOutLength, m_lOutSize, "; ", 2)) &&
+                       WriteOut(lStatement, vPath);
     m_vFragments.clear();
     m_vPieces.clear();
     return bDone ? kNoError : kErrOutOfMemory;
@@ -1527,17 +1513,14 @@ bool CYXPostFixer::CInfixReverter::WriteOut(long lFragment, std::vector<SYXVisit
     if (!GrowBuffer(m_szOut, m_lOutSize, m_lOutLength + top.lLength + 1))
         return false;
     vPath.push_back({top.nFirstPiece, top.nFirstPiece + top.nPieces});
-    while (!vPath.empty())
-    {
+    while (!vPath.empty()) {
         SYXVisit& visit = vPath.back();
-        if (visit.nPiece == visit.nEnd)
-        {
+        if (visit.nPiece == visit.nEnd) {
             vPath.pop_back();
             continue;
         }
         const SYXPiece& piece = m_vPieces[visit.nPiece++];
-        if (piece.lFragment >= 0)
-        {
+        if (piece.lFragment >= 0) {
             const SYXFragment& inner = m_vFragments[static_cast<size_t>(piece.lFragment)];
             vPath.push_back({inner.nFirstPiece, inner.nFirstPiece + inner.nPieces});
             continue;
@@ -1550,10 +1533,7 @@ bool CYXPostFixer::CInfixReverter::WriteOut(long lFragment, std::vector<SYXVisit
     return true;
 }
 
-void CYXPostFixer::CInfixReverter::StartWork()
-{
-    m_work = SYXFragment{m_vPieces.size(), 0, 0, '\0', '\0', 0};
-}
+void CYXPostFixer::CInfixReverter::StartWork() { m_work = SYXFragment{m_vPieces.size(), 0, 0, '\0', '\0', 0}; }
 
 // W becomes a fragment on A.
 void CYXPostFixer::CInfixReverter::PushWork(long lPrecedence)
@@ -1654,8 +1634,8 @@ long CYXPostFixer::AnnotateExpression(const char* szPostfix, long lLength, char*
             const char* pDot = static_cast<const char*>(
                 std::memchr(szColumn, '.', static_cast<size_t>(lColumnLength)));
             long lEnd = 0;
-            const long lID = ReadBoundedDecimal(szColumn, 0,
-                pDot != nullptr ? static_cast<long>(pDot - szColumn) : lColumnLength, LONG_MAX, &lEnd);
+            const long lID = ReadBoundedDecimal(
+                szColumn, 0, pDot != nullptr ? static_cast<long>(pDot - szColumn) : lColumnLength, LONG_MAX, &lEnd);
             const SYXOperatorRow* pRow = lEnd > 0 ? RowByID(lID, nullptr) : nullptr;
             szColumn = pRow != nullptr ? pRow->szToken : "";
             lColumnLength = static_cast<long>(std::strlen(szColumn));

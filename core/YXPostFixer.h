@@ -75,8 +75,7 @@ public:
 
     // Reads the token at lPosition into szToken (kTokenBufferSize bytes) and
     // moves lPosition past it; returns its type.
-    long GetToken(const char* szSource, long lLength, long& lPosition, char* szToken,
-                  long& lTokenLength);
+    long GetToken(const char* szSource, long lLength, long& lPosition, char* szToken, long& lTokenLength);
 
     // Lookups for callers outside conversion, the context's own list first;
     // they copy the row of record. FindOperator writes the row's ID
@@ -207,11 +206,11 @@ private:
     bool AppendOutput(const char* szText, long lLength);
     bool ReserveBuffers(long lSize);
 
-    std::vector<SYXLevel> m_vLevels;          // the text's own level, then one per open bracket
-    std::vector<SYXPendingOperator> m_vSaved; // pending operators saved by every level
+    std::vector<SYXLevel> m_vLevels;           // the text's own level, then one per open bracket
+    std::vector<SYXPendingOperator> m_vSaved;  // pending operators saved by every level
     CYXTable* m_pLocalOperatorList = nullptr;
     CYXTable* m_pCosmicOperatorList = nullptr;
-    const CYXOperatorIndex* m_pOwnIndex = nullptr;     // pinned while converting or reading back
+    const CYXOperatorIndex* m_pOwnIndex = nullptr;  // pinned while converting or reading back
     const CYXOperatorIndex* m_pSharedIndex = nullptr;
     char* m_szOutput = nullptr;  // the text so far, operand counts not yet written
     long m_lOutputLength = 0;

@@ -26,8 +26,7 @@ TEST(OperatorIndexThreads, ConversionWhileTheSharedListChanges)
             yxCreatePrivateContext(sContext.c_str());
             yxSetContext(sContext.c_str(), false);
             ++nReady;
-            for (int i = 0; !bStop.load() || i < 50; ++i)
-            {
+            for (int i = 0; !bStop.load() || i < 50; ++i) {
                 nWrong += yxEvalExpStrToNum("2*(3+4)-sqrt(16)") != 10.0;
                 // The changing operator is either known (2 * 3) or not (an error).
                 const double dValue = yxEvalExpStrToNum("twice 3");
@@ -36,8 +35,7 @@ TEST(OperatorIndexThreads, ConversionWhileTheSharedListChanges)
         });
     while (nReady.load() < 2)
         std::this_thread::yield();
-    for (int i = 0; i < 100; ++i)
-    {
+    for (int i = 0; i < 100; ++i) {
         nWrong += yxDefineExpOp('C', "twice", "prefix", "number", "number x", nullptr, "2*x") != kNoError;
         nWrong += yxDeleteOp('C', "twice") != kNoError;
     }
