@@ -23,8 +23,9 @@ std::string RunDemo(const std::string& input)
     const std::string in = testing::TempDir() + "demo_in.txt";
     const std::string out = testing::TempDir() + "demo_out.txt";
     std::ofstream(in, std::ios::binary) << input;
-    const std::string command = "cd '" + dir + "' && " + (szEmulator && *szEmulator ? std::string(szEmulator) + " " : "") +
-                                "'" + szProgram + "' < '" + in + "' > '" + out + "' 2>&1";
+    const std::string command = "cd '" + dir + "' && " +
+                                (szEmulator && *szEmulator ? std::string(szEmulator) + " " : "") + "'" + szProgram +
+                                "' < '" + in + "' > '" + out + "' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     std::stringstream text;
     text << std::ifstream(out, std::ios::binary).rdbuf();
@@ -50,7 +51,7 @@ TEST(Demo, MenuQuitsOnNinetyNineAndShowsItAgainOtherwise)
 {
     EXPECT_EQ(RunDemo("99\n"), kMenu);
     EXPECT_EQ(RunDemo("7\n100\nabc\n99\n"), std::string(kMenu) + kMenu + kMenu + kMenu);
-    EXPECT_EQ(RunDemo(""), kMenu); // end of input ends the menu
+    EXPECT_EQ(RunDemo(""), kMenu);  // end of input ends the menu
 }
 
 TEST(Demo, CommandLineAnnotatesEvaluatesAndReverts)
@@ -70,8 +71,7 @@ struct SDemoRow
 };
 
 class DemoResults : public testing::TestWithParam<SDemoRow>
-{
-};
+{};
 
 TEST_P(DemoResults, PrintsTheResult)
 {
@@ -106,7 +106,7 @@ TEST(Demo, LifeRunsFiftyGenerationsAndEndsWithInput)
 TEST(Demo, EndOfInputEndsEveryPrompt)
 {
     for (const char* szInput : {"10\n", "20\n", "30\n", "50\n", "60\n", "90\n", "10\n1+1"})
-        EXPECT_EQ(Count(RunDemo(szInput), "Selection > "), 1u) << szInput; // ends, no endless menu
+        EXPECT_EQ(Count(RunDemo(szInput), "Selection > "), 1u) << szInput;  // ends, no endless menu
 }
 
 TEST(Demo, TimingFiguresArePrintedAsNumbers)
@@ -124,4 +124,4 @@ TEST(Demo, TimingFiguresArePrintedAsNumbers)
     EXPECT_NE(out.find("\tClocks Per Second = 1000000\n"), std::string::npos);
 }
 
-} // namespace
+}  // namespace
