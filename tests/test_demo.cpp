@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
+#include <cmath>
 #include <sstream>
 #include <string>
 
@@ -38,6 +38,28 @@ const char kMenu[] = "\n\n --------------------------------\n|||| Yaxen Demonstr
                      "40 -- Recursive Operator Demo\n50 -- Multiple Context Demo\n60 -- Select-Case Demo\n"
                      "70 -- Performance Test\n80 -- Data Type Sizes\n90 -- Life Game Demo\n\n99 -- Quit\n\n"
                      "Selection > ";
+
+// True when the label is followed by a finite number and a line feed.
+bool HasNumberAfter(const std::string& text, const std::string& label)
+{
+    const size_t at = text.find(label);
+    if (at == std::string::npos)
+        return false;
+    const char* szStart = text.c_str() + at + label.size();
+    char* szEnd = nullptr;
+    const double dValue = std::strtod(szStart, &szEnd);
+    return szEnd != szStart && *szEnd == '\n' && std::isfinite(dValue);
+}
+
+// True when some line is a board row: 16 cells of blank or '*' between bars.
+bool HasBoardRow(const std::string& text)
+{
+    for (size_t at = text.find("\n|"); at != std::string::npos; at = text.find("\n|", at + 1))
+        if (text.size() > at + 19 && text.compare(at + 18, 2, "|\n") == 0 &&
+            text.find_first_not_of(" *", at + 2) == at + 18)
+            return true;
+    return false;
+}
 
 size_t Count(const std::string& text, const std::string& part)
 {
@@ -100,7 +122,7 @@ TEST(Demo, LifeRunsFiftyGenerationsAndEndsWithInput)
     EXPECT_EQ(out.find(" Generation 51\n"), std::string::npos);
     EXPECT_EQ(Count(out, "+----------------+\n"), 100u);
     // A board line is the frame's width.
-    EXPECT_TRUE(std::regex_search(out, std::regex("\n\\|[ *]{16}\\|\n")));
+    EXPECT_TRUE(HasBoardRow(out));
 }
 
 TEST(Demo, EndOfInputEndsEveryPrompt)
@@ -114,10 +136,9 @@ TEST(Demo, TimingFiguresArePrintedAsNumbers)
     if (std::getenv("YAXEN_SLOW_BUILD") != nullptr)
         GTEST_SKIP() << "the timing demonstration runs only in optimised builds";
     const std::string out = RunDemo("70\n99\n");
-    const char* kNumber = "[-+0-9.e]+";
-    EXPECT_TRUE(std::regex_search(out, std::regex(std::string("Baseline result: ") + kNumber + "\n"))) << out;
-    EXPECT_TRUE(std::regex_search(out, std::regex(std::string("Internal result: ") + kNumber + "\n"))) << out;
-    EXPECT_TRUE(std::regex_search(out, std::regex(std::string("External result: ") + kNumber + "\n"))) << out;
+    EXPECT_TRUE(HasNumberAfter(out, "Baseline result: ")) << out;
+    EXPECT_TRUE(HasNumberAfter(out, "Internal result: ")) << out;
+    EXPECT_TRUE(HasNumberAfter(out, "External result: ")) << out;
     EXPECT_EQ(out.find("inf"), std::string::npos);
     EXPECT_EQ(out.find("nan"), std::string::npos);
     EXPECT_NE(out.find("\tTotal Test Runs: 1\n"), std::string::npos);
