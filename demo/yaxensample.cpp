@@ -14,8 +14,8 @@ namespace {
 
 constexpr long kLineSize = 128;
 constexpr long kCommandLineSize = 1024;
-constexpr double kClockRate = 1000000.0; // the rate the figures are computed with
-constexpr int kTimingSide = 2000;        // x and y each run from 2000 down to 1
+constexpr double kClockRate = 1000000.0;  // the rate the figures are computed with
+constexpr int kTimingSide = 2000;         // x and y each run from 2000 down to 1
 
 // Cumulative timing figures, summed over every run of the timing test.
 double dTBaselineMIPS = 0.0;
@@ -41,7 +41,7 @@ void PrintFailureNote(const char* szNote)
     std::fputs("\r\n\n", stdout);
 }
 
-} // namespace
+}  // namespace
 
 // Prints the prompt and reads one line (without its line feed), storing at
 // most size - 1 characters; the rest of a longer line is read next time.
@@ -103,11 +103,9 @@ void LineLoop()
     LineLoop([] {});
 }
 
-} // namespace
+}  // namespace
 
-void MyErrorCallback(long)
-{
-}
+void MyErrorCallback(long) {}
 
 long MyExternalFunction(unsigned long long ullHandle)
 {
@@ -127,10 +125,7 @@ long MyOtherExternalFunction(unsigned long long ullHandle)
     return 0;
 }
 
-double DoTestExpression(double dX, double dY)
-{
-    return std::fabs(std::sin(std::sqrt(dX * dX + dY * dY)) * 255);
-}
+double DoTestExpression(double dX, double dY) { return std::fabs(std::sin(std::sqrt(dX * dX + dY * dY)) * 255); }
 
 void CommandLine()
 {
@@ -181,8 +176,7 @@ void CallbackDemo()
         PrintFailureNote("Failed to set Yaxen context.\r\n");
     yxLinkCallbackOp('G', "xfunc", "prefix", "boolean", "number first, string second, boolean third", "/",
                      MyExternalFunction);
-    yxLinkCallbackOp('G', "yfunc", "prefix", "number", "number first, number second", "^",
-                     MyOtherExternalFunction);
+    yxLinkCallbackOp('G', "yfunc", "prefix", "number", "number first, number second", "^", MyOtherExternalFunction);
     if (yxDefineExpOp('G', "zfunc", "prefix", "number", "number first, number second", "/", "first^second") != 0)
         PrintFailureNote("Failed to load external operator.\r\n");
     LineLoop();
@@ -206,13 +200,13 @@ void ExternalVariableTest()
     yxCreatePublicContext("ExtVarTstContext");
     yxSetContext("ExtVarTstContext", false);
 
-    yxSetNumVar('G', "wazoo", 13.0); // never created: fails
+    yxSetNumVar('G', "wazoo", 13.0);  // never created: fails
     yxLinkNumVar('G', "fester", &dFester);
     yxCreateNumArray('G', "hodaddy", 2, 2, 2, -1, -1, -1, -1);
     yxSetNumArrayElement('G', "hodaddy", 1959.05, 2, 0, 1, -1, -1, -1, -1);
     yxSetNumArrayElement('G', "hodaddy", 1958.05, 2, 1, 0, -1, -1, -1, -1);
     yxLinkNumArray('G', "oohbaby", &dOohBaby[0][0][0], 3, 3, 3, 3, -1, -1, -1);
-    yxSetRealVar('G', "bilbo", 111.0); // never created: fails
+    yxSetRealVar('G', "bilbo", 111.0);  // never created: fails
     yxSetImagVar('G', "bilbo", -37.2);
     yxLinkComplexVar('G', "frodo", dFrodo);
     yxCreateComplexArray('G', "gandalf", 2, 2, 2, -1, -1, -1, -1);
@@ -220,7 +214,7 @@ void ExternalVariableTest()
     yxSetRealArrayElement('G', "gandalf", 1958.05, 2, 1, 0, -1, -1, -1, -1);
     yxSetImagArrayElement('G', "gandalf", 1.0, 2, 1, 0, -1, -1, -1, -1);
     yxLinkComplexArray('G', "sauron", &dSauron[0][0][0], 2, 2, 2, -1, -1, -1, -1);
-    yxSetBoolVar('G', "gollum", true); // never created: fails
+    yxSetBoolVar('G', "gollum", true);  // never created: fails
     yxLinkStrArray('G', "gimli", &szGimli[0][0], 256, 1, 16, -1, -1, -1, -1, -1);
     yxCreateStrArray('G', "pippin", 32, 1, 10, -1, -1, -1, -1, -1);
     yxSetStrArrayElement('G', "pippin", "merry", 1, 4, -1, -1, -1, -1, -1);
@@ -252,8 +246,7 @@ void RecursiveDemo()
                          yxDefineExpOpStr('G', "fact", szFact) == 0 &&
                          yxDefineExpOp('G', "facta", "prefix", "number", "number x", "sin", nullptr) == 0 &&
                          yxDefineExpOp('G', "factb", "prefix", "number", "number x", "sin", nullptr) == 0 &&
-                         yxDefineExpOpStr('G', "facta", szFactA) == 0 &&
-                         yxDefineExpOpStr('G', "factb", szFactB) == 0;
+                         yxDefineExpOpStr('G', "facta", szFactA) == 0 && yxDefineExpOpStr('G', "factb", szFactB) == 0;
     if (!bLoaded) {
         PrintFailureNote("Failed to load recursive operator.\r\n");
     } else {
@@ -331,10 +324,7 @@ double TimePairs(TStep step)
     return MIPS(start, std::clock());
 }
 
-double Percent(double dPart, double dWhole)
-{
-    return 100.0 * dPart / dWhole;
-}
+double Percent(double dPart, double dWhole) { return 100.0 * dPart / dWhole; }
 
 void PrintTimingRows(const char* szTitle, double dInner, double dOuter, double dBaseline, double dWithCall)
 {
@@ -347,7 +337,7 @@ void PrintTimingRows(const char* szTitle, double dInner, double dOuter, double d
                 Percent(dOuter, dWithCall));
 }
 
-} // namespace
+}  // namespace
 
 void TimingTest()
 {
@@ -356,9 +346,8 @@ void TimingTest()
 
     // The baseline's work goes to a volatile sink so the optimiser keeps it.
     volatile double dSink = 0.0;
-    const double dBaseline = TimePairs([&dSink](int x, int y) {
-        dSink = std::sqrt(static_cast<double>(x) * x + static_cast<double>(y) * y);
-    });
+    const double dBaseline = TimePairs(
+        [&dSink](int x, int y) { dSink = std::sqrt(static_cast<double>(x) * x + static_cast<double>(y) * y); });
     dTBaselineMIPS += dBaseline;
     std::fflush(stdout);
 
@@ -377,9 +366,9 @@ void TimingTest()
     }
 
     yxEvalExpStrToNum("global number answer; global number fester; global number wazoo; answer=fester=wazoo=0");
-    const unsigned long long ullInner = yxParseExp(
-        "answer=0; fester=2000; until (fester-- == 0) do wazoo=2000; until (wazoo-- == 0) do "
-        "answer+=abs(sin(sqrt(fester^2+wazoo^2))*255); next; next; return answer;");
+    const unsigned long long ullInner =
+        yxParseExp("answer=0; fester=2000; until (fester-- == 0) do wazoo=2000; until (wazoo-- == 0) do "
+                   "answer+=abs(sin(sqrt(fester^2+wazoo^2))*255); next; next; return answer;");
     if (yxGetLastErrorID() != 0) {
         PrintText(yxGetLastErrorText());
         std::fputs("\n", stdout);
@@ -417,8 +406,8 @@ void TimingTest()
     std::printf("%s\t\t\t  Yaxen   \t  Yaxen   \n", szB17);
     std::printf("%s\t\t\tInner Loop\tOuter Loop\n", szB17);
     std::printf("%s\t\t\t----------\t----------\n", szB17);
-    PrintTimingRows("Cummulative      ", dTParserInnerMIPS / dRuns, dTParserOuterMIPS / dRuns,
-                    dTBaselineMIPS / dRuns, dTBaselineWCallMIPS / dRuns);
+    PrintTimingRows("Cummulative      ", dTParserInnerMIPS / dRuns, dTParserOuterMIPS / dRuns, dTBaselineMIPS / dRuns,
+                    dTBaselineWCallMIPS / dRuns);
     std::fputs("\n", stdout);
     PrintTimingRows("Current          ", dInner, dOuter, dBaseline, dWithCall);
     std::fputs("\n", stdout);
@@ -440,9 +429,9 @@ void ShowDataTypeSizes()
         const char* szLabel;
         size_t nSize;
     } kSizes[] = {
-        {"bool", sizeof(bool)},   {"char", sizeof(char)},          {"int", sizeof(int)},
-        {"short", sizeof(short)}, {"long", sizeof(long)},          {"long long", sizeof(long long)},
-        {"float", sizeof(float)}, {"double", sizeof(double)},      {"long double", sizeof(long double)},
+        {"bool", sizeof(bool)},   {"char", sizeof(char)},     {"int", sizeof(int)},
+        {"short", sizeof(short)}, {"long", sizeof(long)},     {"long long", sizeof(long long)},
+        {"float", sizeof(float)}, {"double", sizeof(double)}, {"long double", sizeof(long double)},
     };
     for (const auto& row : kSizes)
         std::printf("%-13s%zu\n", row.szLabel, row.nSize);
@@ -452,7 +441,7 @@ void LifeDemo()
 {
     yxCreatePublicContext("LifeContext");
     yxSetContext("LifeContext", false);
-    for (;;) { // one pass; a failure leaves it early
+    for (;;) {  // one pass; a failure leaves it early
         std::fputs("Opening ./initlife.yxo\r\n", stdout);
         if (yxReadExpOp('G', "initlife", "nofix", "void", nullptr, "sin", "./initlife.yxo") != 0) {
             PrintFailureNote("Failed to load INITLIFE operator.\r\n");

@@ -4,32 +4,49 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <cmath>
-#include <sstream>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
-// Runs the program in its build directory (where its data files are) with
-// the given input and returns everything it printed.
-std::string RunDemo(const std::string& input)
+// Runs the program with the given input and returns everything it printed.
+// It runs in its build directory, where its data files are, unless another
+// directory is given. The input file has a name of its own, so runs of
+// several builds at once never share it.
+std::string RunDemo(const std::string& input, std::string dir = "")
 {
     const char* szProgram = std::getenv("YAXEN_DEMO");
     const char* szEmulator = std::getenv("YAXEN_EMULATOR");
     if (szProgram == nullptr)
         return "YAXEN_DEMO not set";
-    const std::string dir = std::string(szProgram).substr(0, std::string(szProgram).rfind('/'));
-    const std::string in = testing::TempDir() + "demo_in.txt";
-    const std::string out = testing::TempDir() + "demo_out.txt";
-    std::ofstream(in, std::ios::binary) << input;
+    const std::string program(szProgram);
+    if (dir.empty())
+        dir = program.substr(0, program.rfind('/'));
+    std::string in = testing::TempDir() + "yaxen_demo_in_XXXXXX";
+    const int fd = mkstemp(&in[0]);
+    if (fd < 0)
+        return "no input file";
+    const bool bWritten = write(fd, input.data(), input.size()) == static_cast<ssize_t>(input.size());
+    close(fd);
+    EXPECT_TRUE(bWritten);
     const std::string command = "cd '" + dir + "' && " +
-                                (szEmulator && *szEmulator ? std::string(szEmulator) + " " : "") + "'" + szProgram +
-                                "' < '" + in + "' > '" + out + "' 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    std::stringstream text;
-    text << std::ifstream(out, std::ios::binary).rdbuf();
-    return text.str();
+                                (szEmulator && *szEmulator ? std::string(szEmulator) + " " : "") + "'" + program +
+                                "' < '" + in + "' 2>&1";
+    std::string text;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe != nullptr) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            text.append(buffer, n);
+        EXPECT_EQ(pclose(pipe), 0) << command << "\n" << text;
+    } else {
+        ADD_FAILURE() << "cannot start " << command;
+    }
+    std::remove(in.c_str());
+    return text;
 }
 
 const char kMenu[] = "\n\n --------------------------------\n|||| Yaxen Demonstration Menu ||||\n"
@@ -39,16 +56,24 @@ const char kMenu[] = "\n\n --------------------------------\n|||| Yaxen Demonstr
                      "70 -- Performance Test\n80 -- Data Type Sizes\n90 -- Life Game Demo\n\n99 -- Quit\n\n"
                      "Selection > ";
 
-// True when the label is followed by a finite number and a line feed.
-bool HasNumberAfter(const std::string& text, const std::string& label)
+// True when the text matches the pattern, where each '#' in the pattern
+// stands for a finite number in the text.
+bool MatchesPattern(const std::string& text, const std::string& pattern)
 {
-    const size_t at = text.find(label);
-    if (at == std::string::npos)
-        return false;
-    const char* szStart = text.c_str() + at + label.size();
-    char* szEnd = nullptr;
-    const double dValue = std::strtod(szStart, &szEnd);
-    return szEnd != szStart && *szEnd == '\n' && std::isfinite(dValue);
+    const char* szText = text.c_str();
+    for (const char c : pattern) {
+        if (c != '#') {
+            if (*szText++ != c)
+                return false;
+            continue;
+        }
+        char* szEnd = nullptr;
+        const double dValue = std::strtod(szText, &szEnd);
+        if (szEnd == szText || !std::isfinite(dValue))
+            return false;
+        szText = szEnd;
+    }
+    return *szText == '\0';
 }
 
 // True when some line is a board row: 16 cells of blank or '*' between bars.
@@ -92,6 +117,10 @@ struct SDemoRow
     const char* szExpected;
 };
 
+// "1" and 126 blanks fill one read; "2+2" is the next piece of the same line.
+const std::string kLongLineText = "20\n1" + std::string(126, ' ') + "2+2\n\n99\n";
+const char* const kLongLine = kLongLineText.c_str();
+
 class DemoResults : public testing::TestWithParam<SDemoRow>
 {};
 
@@ -106,13 +135,19 @@ INSTANTIATE_TEST_SUITE_P(
     Demos, DemoResults,
     testing::Values(SDemoRow{"20\nyfunc(6, 3)\nxfunc(1, \"a\", true)\nzfunc(2, 3)\n\n99\n",
                              ">   2.000000000000\n>   true\n>   8.000000000000\n"},
-                    SDemoRow{"30\nfester + 1\nhodaddy[0, 1]\noohbaby[1, 2, 0]\npippin[4]\n\n99\n",
-                             ">   15.000000000000\n>   1959.050000000000\n>   120.000000000000\n>   merry\n"},
+                    SDemoRow{"30\nfester + 1\nhodaddy[0, 1]\noohbaby[1, 2, 0]\npippin[4]\nfrodo\ngandalf[1, 0]\n\n99\n",
+                             ">   15.000000000000\n>   1959.050000000000\n>   120.000000000000\n>   merry\n"
+                             ">   ( 22.000000000000 |_ -31.000000000000 )\n"
+                             ">   ( 1958.050000000000 |_ 1.000000000000 )\n"},
+                    // The cosmic variable outlives the demonstration's context.
+                    SDemoRow{"30\nsamwise = \"hobbit\"; 0\n\n30\nsamwise\n\n99\n", "Selection > >   hobbit\n"},
                     SDemoRow{"40\n99\n", "  720.000000000000\r\n  720.000000000000\r\n"},
                     SDemoRow{"50\n255\n255\n\n99\n", ">   255.000000000000\n>   0xFF.0\n"},
                     SDemoRow{"60\nstepfunc(2.5)\nstepfunc(7)\n\n99\n", ">   4.000000000000\n>   -1.000000000000\n"},
                     SDemoRow{"80\n99\n", "\n\nData Type sizes:\n\nbool         1\nchar         1\n"},
-                    SDemoRow{"90\n\\\n99\n", " Generation 1\n+----------------+\n|"}));
+                    SDemoRow{"90\n\\\n99\n", " Generation 1\n+----------------+\n|"},
+                    // A line of 127 characters and more is read in pieces of 127.
+                    SDemoRow{kLongLine, ">   1.000000000000\n>   4.000000000000\n> \n"}));
 
 TEST(Demo, LifeRunsFiftyGenerationsAndEndsWithInput)
 {
@@ -125,24 +160,65 @@ TEST(Demo, LifeRunsFiftyGenerationsAndEndsWithInput)
     EXPECT_TRUE(HasBoardRow(out));
 }
 
+TEST(Demo, MissingDataFilesGiveFailureNotes)
+{
+    std::string dir = testing::TempDir() + "yaxen_demo_XXXXXX";
+    ASSERT_NE(mkdtemp(&dir[0]), nullptr);
+    const std::string out = RunDemo("60\n\n90\n99\n", dir);
+    rmdir(dir.c_str());
+    EXPECT_NE(out.find("Selection > Failed to load STEPFUNC operator.\r\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Selection > Opening ./initlife.yxo\r\nFailed to load INITLIFE operator.\r\n"),
+              std::string::npos)
+        << out;
+    // Each note is followed by the engine's error text (not empty) and CR LF LF.
+    EXPECT_EQ(Count(out, "\r\n\n"), 2u) << out;
+    EXPECT_EQ(out.find("operator.\r\n\r\n\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Generation"), std::string::npos) << out;
+}
+
 TEST(Demo, EndOfInputEndsEveryPrompt)
 {
     for (const char* szInput : {"10\n", "20\n", "30\n", "50\n", "60\n", "90\n", "10\n1+1"})
         EXPECT_EQ(Count(RunDemo(szInput), "Selection > "), 1u) << szInput;  // ends, no endless menu
 }
 
-TEST(Demo, TimingFiguresArePrintedAsNumbers)
+TEST(Demo, TimingTablePrintsFiniteFigures)
 {
-    if (std::getenv("YAXEN_SLOW_BUILD") != nullptr)
-        GTEST_SKIP() << "the timing demonstration runs only in optimised builds";
+    const std::string b17(17, ' ');
+    const std::string expected[] = {"",
+                                    "",
+                                    "Baseline result: #",
+                                    "Internal result: #",
+                                    "External result: #",
+                                    b17 + "\t\t\t  Yaxen   \t  Yaxen   ",
+                                    b17 + "\t\t\tInner Loop\tOuter Loop",
+                                    b17 + "\t\t\t----------\t----------",
+                                    "Cummulative      \tMIPS      |\t#\t\t#",
+                                    b17 + "\t----------+",
+                                    "   Baseline:     \t#\t\t#%\t#%",
+                                    "     w/call:     \t#\t\t#%\t#%",
+                                    "",
+                                    "Current          \tMIPS      |\t#\t\t#",
+                                    b17 + "\t----------+",
+                                    "   Baseline:     \t#\t\t#%\t#%",
+                                    "     w/call:     \t#\t\t#%\t#%",
+                                    "",
+                                    b17 + "\tMIPS: Million Iterations Per Second.",
+                                    b17 + "\tTotal Test Runs: 1",
+                                    b17 + "\tClocks Per Second = 1000000"};
     const std::string out = RunDemo("70\n99\n");
-    EXPECT_TRUE(HasNumberAfter(out, "Baseline result: ")) << out;
-    EXPECT_TRUE(HasNumberAfter(out, "Internal result: ")) << out;
-    EXPECT_TRUE(HasNumberAfter(out, "External result: ")) << out;
-    EXPECT_EQ(out.find("inf"), std::string::npos);
-    EXPECT_EQ(out.find("nan"), std::string::npos);
-    EXPECT_NE(out.find("\tTotal Test Runs: 1\n"), std::string::npos);
-    EXPECT_NE(out.find("\tClocks Per Second = 1000000\n"), std::string::npos);
+    ASSERT_EQ(out.substr(0, sizeof kMenu - 1), kMenu);
+    ASSERT_EQ(out.substr(out.size() - (sizeof kMenu - 1)), kMenu);
+    // The lines between the two menus, each ended by a line feed.
+    const std::string table = out.substr(sizeof kMenu - 1, out.size() - 2 * (sizeof kMenu - 1));
+    size_t at = 0;
+    for (const std::string& pattern : expected) {
+        const size_t end = table.find('\n', at);
+        ASSERT_NE(end, std::string::npos) << table;
+        EXPECT_TRUE(MatchesPattern(table.substr(at, end - at), pattern)) << pattern << "\n" << table;
+        at = end + 1;
+    }
+    EXPECT_EQ(at, table.size()) << table;
 }
 
 }  // namespace
