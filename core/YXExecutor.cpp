@@ -132,26 +132,23 @@ CYXSharedTablesLock::~CYXSharedTablesLock()
 // Life
 
 CYXExecutor::CYXExecutor()
-    : m_lMTIndex(kMTStateWords), m_bInitialized(false), m_bCaseSensitive(true),
-      m_bHierarchical(true), m_lArrayBase(0), m_bInvertArrayIndices(false),
-      m_bAllowImpliedMult(true), m_cRadixMark('P'), m_cQuoteMark('2'), m_cBooleanTrue('C'),
-      m_cNumberBase('D'), m_cAngleUnit('D'), m_bAllowComplexResults(false),
+    : m_lMTIndex(kMTStateWords), m_bInitialized(false), m_bCaseSensitive(true), m_bHierarchical(true), m_lArrayBase(0),
+      m_bInvertArrayIndices(false), m_bAllowImpliedMult(true), m_cRadixMark('P'), m_cQuoteMark('2'),
+      m_cBooleanTrue('C'), m_cNumberBase('D'), m_cAngleUnit('D'), m_bAllowComplexResults(false),
       m_bForceComplexResults(false), m_cCoordinateFormat('R'), m_cDefaultVariableScope('L'),
       m_iFormattedResultPrecisionLimit(12), m_pErrorFunction(nullptr), m_pPostFixer(nullptr),
-      m_pOperatorFactory(nullptr), m_pOperatorList(nullptr), m_pGlobalSymTab(nullptr),
-      m_pGlobalErrTab(nullptr), m_pResolvers(), m_lLastError(0), m_lLastParseIndex(0),
-      m_lConvertedSize(0), m_szConverted(nullptr), m_lAnnotatedSize(0), m_szAnnotated(nullptr),
+      m_pOperatorFactory(nullptr), m_pOperatorList(nullptr), m_pGlobalSymTab(nullptr), m_pGlobalErrTab(nullptr),
+      m_pResolvers(), m_lLastError(0), m_lLastParseIndex(0), m_lAnnotatedSize(0), m_szAnnotated(nullptr),
       m_lRevertedSize(0), m_szReverted(nullptr), m_dLastRealResult(0.0), m_dLastImagResult(0.0),
-      m_szLastStrResult(nullptr), m_bLastBoolResult(false), m_cLastResultType('X'),
-      m_szWork(nullptr), m_dToRadians(0.0), m_dFromRadians(0.0), m_bSemaphoreReady(false)
+      m_szLastStrResult(nullptr), m_bLastBoolResult(false), m_cLastResultType('X'), m_szWork(nullptr),
+      m_dToRadians(0.0), m_dFromRadians(0.0), m_bSemaphoreReady(false)
 {
     SetClassTag(kTagCYXExecutor);
     sm_lExecutorCount.fetch_add(1);
 
     // A buffer that cannot be allocated stays null with size 0; Initialize
     // then refuses to make the executor usable.
-    m_szConverted = NewBuffer(kBufferSize);
-    m_lConvertedSize = m_szConverted ? kBufferSize : 0;
+    (void)m_szConverted.Reserve(kBufferSize);
     m_szAnnotated = NewBuffer(kBufferSize);
     m_lAnnotatedSize = m_szAnnotated ? kBufferSize : 0;
     m_szReverted = NewBuffer(kBufferSize);
@@ -185,7 +182,7 @@ bool CYXExecutor::Initialize()
 {
     if (m_bInitialized)
         return true;
-    if (!m_szConverted || !m_szAnnotated || !m_szReverted || !m_szLastStrResult || !m_szWork ||
+    if (!m_szConverted.GetText() || !m_szAnnotated || !m_szReverted || !m_szLastStrResult || !m_szWork ||
         !m_bSemaphoreReady)
         return false;
     CYXSharedTablesLock lock;
@@ -290,12 +287,11 @@ void CYXExecutor::CleanUp()
     m_pGlobalSymTab = nullptr;
     delete m_pGlobalErrTab;
     m_pGlobalErrTab = nullptr;
-    FreeBuffer(m_szConverted);
     FreeBuffer(m_szAnnotated);
     FreeBuffer(m_szReverted);
     FreeBuffer(m_szLastStrResult);
     FreeBuffer(m_szWork);
-    m_lConvertedSize = m_lAnnotatedSize = m_lRevertedSize = 0;
+    m_lAnnotatedSize = m_lRevertedSize = 0;
     DeleteOperatorList(m_pOperatorList);
 }
 
@@ -967,9 +963,9 @@ long CYXExecutor::ConvertIntoBuffer(const char* szExpression)
     m_lLastParseIndex = 0;
     if (!m_bInitialized)
         return m_lLastError = kErrNotInitialized;
-    if (!GrowConvertedBuffer(CYXPostFixer::EstimateConvertedSize(szExpression)))
+    if (!m_szConverted.Reserve(CYXPostFixer::EstimateConvertedSize(szExpression)))
         return m_lLastError = kErrOutOfMemory;
-    m_szConverted[0] = '\0';
+    m_szConverted.Clear();
     try {
         m_lLastError = m_pPostFixer->ConvertExpression(szExpression);
     } catch (const std::bad_alloc&) {
@@ -978,26 +974,9 @@ long CYXExecutor::ConvertIntoBuffer(const char* szExpression)
     m_lLastParseIndex = m_pPostFixer->GetStopPosition();
     if (m_lLastError != 0)
         return m_lLastError;
-    const long lLength = m_pPostFixer->GetPostfixLength();
-    if (lLength >= LONG_MAX || !GrowConvertedBuffer(lLength + 1))
+    if (!m_szConverted.Append(m_pPostFixer->GetPostfixText(), m_pPostFixer->GetPostfixLength()))
         return m_lLastError = kErrOutOfMemory;
-    std::memcpy(m_szConverted, m_pPostFixer->GetPostfixText(), static_cast<size_t>(lLength));
-    m_szConverted[lLength] = '\0';
     return 0;
-}
-
-// The buffer never shrinks; the new one is zero-filled.
-bool CYXExecutor::GrowConvertedBuffer(long lSize)
-{
-    if (lSize <= m_lConvertedSize)
-        return true;
-    char* szGrown = NewBuffer(lSize);
-    if (szGrown == nullptr)
-        return false;
-    free(m_szConverted);
-    m_szConverted = szGrown;
-    m_lConvertedSize = lSize;
-    return true;
 }
 
 // An expression built from m_szConverted with this executor's tables and
@@ -1017,7 +996,7 @@ CYXExpression* CYXExecutor::BuildExpression(bool bOptimize)
     pExpression->SetOperatorFactory(m_pOperatorFactory);
     pExpression->SetParentObject(this);
     try {
-        pExpression->SetParsedExpression(m_szConverted, bOptimize);
+        pExpression->SetParsedExpression(m_szConverted.GetText(), bOptimize);
         m_lLastError = pExpression->m_lErrorState;
     } catch (const std::bad_alloc&) {
         m_lLastError = kErrOutOfMemory;
@@ -1048,7 +1027,7 @@ void CYXExecutor::ReportError()
 const char* CYXExecutor::ConvertExpression(const char* szExpression)
 {
     ConvertIntoBuffer(szExpression);
-    return m_szConverted;
+    return m_szConverted.GetText();
 }
 
 unsigned long long CYXExecutor::ParseExpression(const char* szExpression)
@@ -1065,25 +1044,18 @@ unsigned long long CYXExecutor::ParseExpression(const char* szExpression)
     return ullHandle;
 }
 
-// Grows m_szConverted to the text first, so an expression built elsewhere
-// from a longer text is never cut or copied past the buffer.
+// Copies into m_szConverted, which grows to the text, so an expression built
+// elsewhere from a longer text is never cut.
 char* CYXExecutor::GetParsedExpression(CYXExpression* pExpression)
 {
-    if (m_szConverted == nullptr)
+    if (m_szConverted.GetText() == nullptr)
         return nullptr;
-    m_szConverted[0] = '\0';
-    if (pExpression == nullptr) {
+    m_szConverted.Clear();
+    if (pExpression == nullptr)
         m_lLastError = kErrNotFound;
-        return m_szConverted;
-    }
-    const char* szText = pExpression->m_szParsedExpression ? pExpression->m_szParsedExpression : "";
-    const size_t uLength = strlen(szText);
-    if (uLength >= static_cast<size_t>(LONG_MAX) || !GrowConvertedBuffer(static_cast<long>(uLength) + 1)) {
+    else if (!m_szConverted.Append(pExpression->m_szParsedExpression))
         m_lLastError = kErrOutOfMemory;
-        return m_szConverted;
-    }
-    std::memcpy(m_szConverted, szText, uLength + 1);
-    return m_szConverted;
+    return m_szConverted.GetText();
 }
 
 // Only an expression this executor keeps is deleted: deleting another

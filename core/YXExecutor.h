@@ -9,6 +9,7 @@
 #include "YXErrors.h"
 #include "YXLinkedObject.h"
 #include "YXOperatorIDs.h"
+#include "YXTextBuffer.h"
 
 class CYXTable;
 class CYXSymbolTable;
@@ -346,7 +347,6 @@ public:
 
 private:
     long ConvertIntoBuffer(const char* szExpression);
-    bool GrowConvertedBuffer(long lSize);
     CYXExpression* BuildExpression(bool bOptimize);
     unsigned long long KeepExpression(CYXExpression* pExpression);
     EYXResultKind RunText(const char* szExpression, EYXResultForm eForm);
@@ -413,8 +413,7 @@ public:
     CYXResolver* m_pResolvers[kResolverSlots];
     long m_lLastError;
     long m_lLastParseIndex;
-    long m_lConvertedSize;
-    char* m_szConverted;
+    CYXTextBuffer m_szConverted;
     long m_lAnnotatedSize;
     char* m_szAnnotated;
     long m_lRevertedSize;

@@ -1,10 +1,14 @@
 #include "YXDataSpace.h"
 
-#include <new>
 #include <cstring>
+#include <new>
+
+#include "YXIntrusiveList.h"
 
 namespace
 {
+using CYXChunkList = CYXIntrusiveList<SYXDataSpaceChunk, &SYXDataSpaceChunk::pPrevious, &SYXDataSpaceChunk::pNext>;
+
 constexpr long kMemoryListLimit = 128;
 
 void ResetCounters(SYXDataSpaceChunk* pRecord)
@@ -189,13 +193,7 @@ void CYXDataSpace::SetNeedsFlush(long lChunkNumber)
 bool CYXDataSpace::AppendToFreeList(long lChunkNumber)
 {
     SYXDataSpaceChunk* pRecord = m_ppMasterList[lChunkNumber];
-    pRecord->pPrevious = m_pFreeTail;
-    pRecord->pNext = nullptr;
-    if (m_pFreeTail != nullptr)
-        m_pFreeTail->pNext = pRecord;
-    else
-        m_pFreeHead = pRecord;
-    m_pFreeTail = pRecord;
+    CYXChunkList::Append(m_pFreeHead, m_pFreeTail, pRecord);
     pRecord->bFree = true;
     ++m_lFreeCount;
     return true;
@@ -204,15 +202,7 @@ bool CYXDataSpace::AppendToFreeList(long lChunkNumber)
 bool CYXDataSpace::RemoveFromFreeList(long lChunkNumber)
 {
     SYXDataSpaceChunk* pRecord = m_ppMasterList[lChunkNumber];
-    if (pRecord->pPrevious != nullptr)
-        pRecord->pPrevious->pNext = pRecord->pNext;
-    else
-        m_pFreeHead = pRecord->pNext;
-    if (pRecord->pNext != nullptr)
-        pRecord->pNext->pPrevious = pRecord->pPrevious;
-    else
-        m_pFreeTail = pRecord->pPrevious;
-    pRecord->pPrevious = pRecord->pNext = nullptr;
+    CYXChunkList::Unlink(m_pFreeHead, m_pFreeTail, pRecord);
     pRecord->bFree = false;
     --m_lFreeCount;
     return true;

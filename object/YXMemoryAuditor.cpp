@@ -1,5 +1,7 @@
 #include "YXMemoryAuditor.h"
 
+#include "YXIntrusiveList.h"
+
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -13,6 +15,7 @@ CYXMemoryAuditor::SYXAuditEntry* CYXMemoryAuditor::sm_pLastDeletedItem = nullptr
 namespace {
 
 using SYXAuditEntry = CYXMemoryAuditor::SYXAuditEntry;
+using CYXAuditList = CYXIntrusiveList<SYXAuditEntry, &SYXAuditEntry::pPrevious, &SYXAuditEntry::pNext>;
 
 // Guards the singleton, its counters and both entry lists.
 std::mutex& AuditorLock()
@@ -29,24 +32,6 @@ void CopyText(char (&szField)[CYXMemoryAuditor::kTextSize], const char* szText)
         std::snprintf(szField, sizeof szField, "%s", szText);
 }
 
-void Append(SYXAuditEntry*& pFirst, SYXAuditEntry*& pLast, SYXAuditEntry* pEntry)
-{
-    pEntry->pPrevious = pLast;
-    pEntry->pNext = nullptr;
-    if (pLast != nullptr)
-        pLast->pNext = pEntry;
-    else
-        pFirst = pEntry;
-    pLast = pEntry;
-}
-
-void Unlink(SYXAuditEntry*& pFirst, SYXAuditEntry*& pLast, SYXAuditEntry* pEntry)
-{
-    (pEntry->pPrevious != nullptr ? pEntry->pPrevious->pNext : pFirst) = pEntry->pNext;
-    (pEntry->pNext != nullptr ? pEntry->pNext->pPrevious : pLast) = pEntry->pPrevious;
-    pEntry->pPrevious = pEntry->pNext = nullptr;
-}
-
 // Newest first, as a pointer registered twice is unregistered newest first.
 SYXAuditEntry* FindFromNewest(SYXAuditEntry* pLast, const void* pPointer)
 {
@@ -58,12 +43,8 @@ SYXAuditEntry* FindFromNewest(SYXAuditEntry* pLast, const void* pPointer)
 
 void FreeList(SYXAuditEntry*& pFirst, SYXAuditEntry*& pLast)
 {
-    while (pFirst != nullptr) {
-        SYXAuditEntry* pNext = pFirst->pNext;
-        delete pFirst;
-        pFirst = pNext;
-    }
-    pLast = nullptr;
+    while (SYXAuditEntry* pEntry = CYXAuditList::TakeFirst(pFirst, pLast))
+        delete pEntry;
 }
 
 // Flushes, then waits for one character and forgets end of input or errors.
@@ -74,20 +55,6 @@ void WaitForKey(FILE* pOut, FILE* pIn)
         std::fgetc(pIn);
         std::clearerr(pIn);
     }
-}
-
-struct SYXStatLine
-{
-    const char* szLabel;
-    long lValue;
-};
-
-void WriteStats(FILE* pOut, int iWidth, const SYXStatLine (&lines)[7])
-{
-    std::fputs("\r\n", pOut);
-    for (const SYXStatLine& line : lines)
-        std::fprintf(pOut, "%-*s%ld\r\n", iWidth, line.szLabel, line.lValue);
-    std::fputs("\r\n", pOut);
 }
 
 constexpr int kLinesPerPage = 16;
@@ -122,7 +89,7 @@ bool CYXMemoryAuditor::AddEntry(void* pPointer, long lSize, const char* szText1,
     pEntry->lSize = lSize;
     CopyText(pEntry->szText1, szText1);
     CopyText(pEntry->szText2, szText2);
-    Append(sm_pFirstItem, sm_pLastItem, pEntry);
+    CYXAuditList::Append(sm_pFirstItem, sm_pLastItem, pEntry);
     m_lTotalEntries++;
     return true;
 }
@@ -131,10 +98,10 @@ bool CYXMemoryAuditor::DeleteEntry(void* pPointer, const char* szNote)
 {
     std::lock_guard<std::mutex> lock(AuditorLock());
     if (SYXAuditEntry* pEntry = FindFromNewest(sm_pLastItem, pPointer)) {
-        Unlink(sm_pFirstItem, sm_pLastItem, pEntry);
+        CYXAuditList::Unlink(sm_pFirstItem, sm_pLastItem, pEntry);
         if (szNote != nullptr)
             CopyText(pEntry->szDeletionNote, szNote);
-        Append(sm_pFirstDeletedItem, sm_pLastDeletedItem, pEntry);
+        CYXAuditList::Append(sm_pFirstDeletedItem, sm_pLastDeletedItem, pEntry);
         m_lEntriesRemoved++;
         m_lTotalEntries--;
         return true;
@@ -154,6 +121,30 @@ long CYXMemoryAuditor::GetTotalRegisteredMemory() const
     for (const SYXAuditEntry* p = sm_pFirstItem; p != nullptr; p = p->pNext)
         lTotal += p->lSize;
     return lTotal;
+}
+
+// The counters block both dumps end with: one line per counter, labels
+// padded to iWidth, then the total in bytes.
+void CYXMemoryAuditor::WriteStats(FILE* pOut, int iWidth, long lListed, const char* szTotalLabel, long lTotal) const
+{
+    const struct
+    {
+        const char* szLabel;
+        long lValue;
+    } lines[] = {
+        {"Entries Added", m_lEntriesAdded},
+        {"Failed Additions", m_lFailedAdditions},
+        {"Entries Removed", m_lEntriesRemoved},
+        {"Multiple Deletions", m_lMultipleDeletions},
+        {"Non-Existent Deletions", m_lNonExistentDeletions},
+        {"Total Entries", m_lTotalEntries},
+        {"Entries Listed", lListed},
+    };
+    std::fputs("\r\n", pOut);
+    for (const auto& line : lines)
+        std::fprintf(pOut, "%-*s%ld\r\n", iWidth, line.szLabel, line.lValue);
+    std::fputs("\r\n", pOut);
+    std::fprintf(pOut, "%-*s%ld bytes\r\n", iWidth, szTotalLabel, lTotal);
 }
 
 bool CYXMemoryAuditor::DumpMemoryRegister()
@@ -182,14 +173,7 @@ bool CYXMemoryAuditor::DumpMemoryRegister(FILE* pOut, FILE* pIn)
     FreeList(sm_pFirstItem, sm_pLastItem);
     FreeList(sm_pFirstDeletedItem, sm_pLastDeletedItem);
 
-    const SYXStatLine lines[7] = {
-        {"Entries Added", m_lEntriesAdded},         {"Failed Additions", m_lFailedAdditions},
-        {"Entries Removed", m_lEntriesRemoved},     {"Multiple Deletions", m_lMultipleDeletions},
-        {"Non-Existent Deletions", m_lNonExistentDeletions}, {"Total Entries", m_lTotalEntries},
-        {"Entries Listed", lListed},
-    };
-    WriteStats(pOut, 23, lines);
-    std::fprintf(pOut, "%-23s%ld bytes\r\n", "Total Leaked Memory:", lLeaked);
+    WriteStats(pOut, 23, lListed, "Total Leaked Memory:", lLeaked);
     WaitForKey(pOut, pIn);
     return true;
 }
@@ -204,14 +188,7 @@ bool CYXMemoryAuditor::DumpRegisterStats(FILE* pOut, FILE* pIn)
         lCount++;
         lTotal += p->lSize;
     }
-    const SYXStatLine lines[7] = {
-        {"Entries Added", m_lEntriesAdded},         {"Failed Additions", m_lFailedAdditions},
-        {"Entries Removed", m_lEntriesRemoved},     {"Multiple Deletions", m_lMultipleDeletions},
-        {"Non-Existent Deletions", m_lNonExistentDeletions}, {"Total Entries", m_lTotalEntries},
-        {"Entries Listed", lCount},
-    };
-    WriteStats(pOut, 25, lines);
-    std::fprintf(pOut, "%-25s%ld bytes\r\n", "Total Registered Memory:", lTotal);
+    WriteStats(pOut, 25, lCount, "Total Registered Memory:", lTotal);
     WaitForKey(pOut, pIn);
     return true;
 }

@@ -55,6 +55,9 @@ public:
     static SYXAuditEntry* sm_pLastItem;
     static SYXAuditEntry* sm_pFirstDeletedItem;
     static SYXAuditEntry* sm_pLastDeletedItem;
+
+private:
+    void WriteStats(FILE* pOut, int iWidth, long lListed, const char* szTotalLabel, long lTotal) const;
 };
 
 #endif

@@ -66,7 +66,7 @@ TEST(Executor, ConstructionGivesTheDefaults)
         const char* szBuffer;
         long lSize;
     } kBuffers[] = {
-        {"converted", executor.m_szConverted, executor.m_lConvertedSize},
+        {"converted", executor.m_szConverted.GetText(), executor.m_szConverted.GetCapacity()},
         {"annotated", executor.m_szAnnotated, executor.m_lAnnotatedSize},
         {"reverted", executor.m_szReverted, executor.m_lRevertedSize},
         {"last result", executor.m_szLastStrResult, CYXExecutor::kBufferSize},

@@ -587,7 +587,7 @@ TEST_F(FrontDoor, PostfixBufferGrowsToTheText)
     const std::string sPostfix = m_executor.ConvertExpression(sText.c_str());
     ASSERT_EQ(m_executor.m_lLastError, 0);
     EXPECT_GT(static_cast<long>(sPostfix.size()), lEstimate);
-    EXPECT_GE(m_executor.m_lConvertedSize, static_cast<long>(sPostfix.size()) + 1);
+    EXPECT_GE(m_executor.m_szConverted.GetCapacity(), static_cast<long>(sPostfix.size()) + 1);
     EXPECT_EQ(sPostfix.back(), ';');
     double dSum = 2 * 3.141592653589793;
     for (int i = 1; i < 200; i++)
@@ -598,9 +598,9 @@ TEST_F(FrontDoor, PostfixBufferGrowsToTheText)
     Open(fresh);
     CYXExpression* pLong = Kept(m_executor.ParseExpression(sText.c_str()));
     ASSERT_NE(pLong, nullptr);
-    ASSERT_EQ(fresh.m_lConvertedSize, CYXExecutor::kBufferSize);
+    ASSERT_EQ(fresh.m_szConverted.GetCapacity(), CYXExecutor::kBufferSize);
     EXPECT_EQ(std::string(fresh.GetParsedExpression(pLong)), sPostfix);
-    EXPECT_GE(fresh.m_lConvertedSize, static_cast<long>(sPostfix.size()) + 1);
+    EXPECT_GE(fresh.m_szConverted.GetCapacity(), static_cast<long>(sPostfix.size()) + 1);
 }
 
 // Every allocation on the road of an evaluation failing in turn: the
