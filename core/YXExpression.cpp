@@ -640,14 +640,10 @@ long CYXExpression::ReplaceOperator(long lIndex, bool bVerifying)
         pNew->AssignOperand(pOld->GetOperandByIndex(k));
 
     CYXDatum* pResult = pOld->m_pResult;
-    const bool bOwned = pOld->m_bOwnsResult;
     const EYXDataType eOldType = pResult != nullptr ? pResult->GetDatumType() : YXDT_NONE;
-    pOld->m_bOwnsResult = false;
-    if (bVerifying && bOwned && pResult != nullptr)
+    if (bVerifying && pOld->m_bOwnsResult && pResult != nullptr)
         pResult->SetDatumType(YXDT_NONE);
-    pNew->SetResultOperand(pResult);
-    if (pResult != nullptr && pNew->m_pResult == pResult)
-        pNew->m_bOwnsResult = bOwned;
+    pNew->TakeOverResult(*pOld);
 
     m_ppOperators[lIndex] = pNew;
     delete pOld;

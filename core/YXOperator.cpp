@@ -19,9 +19,7 @@ CYXOperator::CYXOperator()
 CYXOperator::~CYXOperator()
 {
     FreeOperandList();
-    if (m_bOwnsResult)
-        delete m_pResult;
-    m_pResult = nullptr;
+    DropResult();
 }
 
 void CYXOperator::FreeOperandList()
@@ -153,21 +151,43 @@ long CYXOperator::VerifyOperands()
     return bComplex ? kComplexOperandFound : kNoError;
 }
 
+// Handed its own result back, the operator keeps it (and only retypes it).
 CYXDatum* CYXOperator::SetResultOperand(CYXDatum* pDatum)
 {
-    // Handed its own result back, the operator keeps it (and only retypes it).
-    if (m_bOwnsResult && m_pResult != pDatum)
+    if (AdoptResult(pDatum) == nullptr)
+        return nullptr;
+    m_pResult->SetDatumType(GetReturnType());
+    m_pResult->ClearValue();
+    return m_pResult;
+}
+
+CYXDatum* CYXOperator::AdoptResult(CYXDatum* pDatum)
+{
+    if (pDatum != m_pResult)
+        DropResult();
+    if (pDatum == nullptr)
+        pDatum = new (std::nothrow) CYXDatum();
+    m_pResult = pDatum;
+    m_bOwnsResult = pDatum != nullptr;
+    return m_pResult;
+}
+
+void CYXOperator::DropResult()
+{
+    if (m_bOwnsResult)
         delete m_pResult;
     m_pResult = nullptr;
     m_bOwnsResult = false;
-    if (pDatum == nullptr)
-        pDatum = new (std::nothrow) CYXDatum();
-    if (pDatum == nullptr)
-        return nullptr;
-    m_pResult = pDatum;
-    m_pResult->SetDatumType(GetReturnType());
-    m_pResult->ClearValue();
-    m_bOwnsResult = true;
+}
+
+CYXDatum* CYXOperator::TakeOverResult(CYXOperator& rOld)
+{
+    CYXDatum* pResult = rOld.m_pResult;
+    const bool bOwned = rOld.m_bOwnsResult;
+    rOld.m_bOwnsResult = false;
+    SetResultOperand(pResult);
+    if (pResult != nullptr && m_pResult == pResult)
+        m_bOwnsResult = bOwned;
     return m_pResult;
 }
 

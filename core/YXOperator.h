@@ -65,6 +65,16 @@ public:
     // operator stands alone.
     CYXExpression* GetOwningExpression() const;
 
+    // Result ownership, written once for every operator. AdoptResult drops
+    // the current result (deleting it when owned, unless it is pDatum) and
+    // owns pDatum, or a new untyped datum when pDatum is null; it returns the
+    // result, null when no datum could be made. DropResult leaves no result.
+    // TakeOverResult installs rOld's result through SetResultOperand and owns
+    // it exactly when rOld did; rOld owns it no longer.
+    CYXDatum* AdoptResult(CYXDatum* pDatum);
+    void DropResult();
+    CYXDatum* TakeOverResult(CYXOperator& rOld);
+
     void SetTopLink(long lIndex) { m_lTopLink = lIndex; }
     void SetSkipLink(long lIndex) { m_lSkipLink = lIndex; }
     void SetTrueLink(long lIndex) { m_lTrueLink = lIndex; }

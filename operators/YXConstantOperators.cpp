@@ -16,31 +16,20 @@ inline double FromBits(uint64_t ulBits)
     return dValue;
 }
 
-inline long Advance(long& pc)
-{
-    pc++;
-    return 0;
-}
-
-inline double& RealPart(CYXDatum* pDatum)
-{
-    return *static_cast<double*>(pDatum->GetValue(0, false));
-}
-
 // Part 0 of the result; the complex step also clears the imaginary part of a
 // result that is complex.
 long WriteNumber(CYXOperator& op, long& pc, double dValue, bool bComplexStep)
 {
-    RealPart(op.m_pResult) = dValue;
+    YXRealPart(op.m_pResult) = dValue;
     if (bComplexStep && op.m_pResult->GetDatumType() == YXDT_COMPLEX)
         *static_cast<double*>(op.m_pResult->GetValue(1, false)) = 0.0;
-    return Advance(pc);
+    return YXStepDone(pc);
 }
 
 long WriteBoolean(CYXOperator& op, long& pc, bool bValue)
 {
     *static_cast<unsigned char*>(op.m_pResult->GetValue(0, false)) = bValue ? 1 : 0;
-    return Advance(pc);
+    return YXStepDone(pc);
 }
 
 // Data type of a result of each last-result letter; 'N', 'X' and any other
@@ -138,15 +127,15 @@ EYXDataType CYXLastResultOperator::GetReturnType()
 // then retyped, so a new kind is never written into storage sized for the old
 // one. When another operator of the expression takes the datum as operand,
 // that operator was verified for the old kind, and the value is refused
-// (3090) instead. Real and complex are one kind; the complex step promotes.
+// (kErrTypeMismatch) instead. Real and complex are one kind; the complex step promotes.
 long CYXLastResultOperator::PrepareResult(bool bComplexStep)
 {
     if (m_pResult == nullptr)
-        return 3230;
+        return kErrOutOfMemory;
     const EYXDataType eType = GetReturnType();
     if (ClassOfType(eType) != m_pResult->GetDatumClass()) {
         if (IsOperandOfAnother(*this, m_pResult))
-            return 3090;
+            return kErrTypeMismatch;
         // A string keeps an element size already set; from 0 it gets the default capacity.
         m_pResult->SetDatumAtomSize(0);
         m_pResult->SetDatumType(eType);
@@ -157,7 +146,7 @@ long CYXLastResultOperator::PrepareResult(bool bComplexStep)
     const bool bFits = ClassOfType(eType) == m_pResult->GetDatumClass() &&
                        (!bComplexStep || eType != YXDT_COMPLEX ||
                         m_pResult->GetDatumType() == YXDT_COMPLEX);
-    return bFits && m_pResult->GetValue(0, false) != nullptr ? 0 : 3230;
+    return bFits && m_pResult->GetValue(0, false) != nullptr ? kNoError : kErrOutOfMemory;
 }
 
 long CYXLastResultOperator::DoOperation(long& pc)
@@ -174,9 +163,7 @@ long CYXLastResultOperator::DoOperation(long& pc)
         return WriteBoolean(*this, pc, pExecutor->m_bLastBoolResult);
     case 'N':
         return WriteNumber(*this, pc, pExecutor->m_dLastRealResult, true);
-    case 'S':
-        m_pResult->SetValue(0, pExecutor->m_szLastStrResult);
-        return Advance(pc);
+    case 'S': m_pResult->SetValue(0, pExecutor->m_szLastStrResult); return YXStepDone(pc);
     default:
         return WriteNumber(*this, pc, 0.0, true);
     }
@@ -191,9 +178,9 @@ long CYXLastResultOperator::DoComplexOperation(long& pc)
     const long lCode = PrepareResult(true);
     if (lCode != 0)
         return lCode;
-    RealPart(m_pResult) = pExecutor->m_dLastRealResult;
+    YXRealPart(m_pResult) = pExecutor->m_dLastRealResult;
     *static_cast<double*>(m_pResult->GetValue(1, false)) = pExecutor->m_dLastImagResult;
-    return Advance(pc);
+    return YXStepDone(pc);
 }
 
 // ---- folded constant ----------------------------------------------------------------------
@@ -204,8 +191,8 @@ CYXNumericConstantOperator::CYXNumericConstantOperator()
 }
 
 CYXNumericConstantOperator::~CYXNumericConstantOperator() = default;
-long CYXNumericConstantOperator::DoOperation(long& pc) { return Advance(pc); }
-long CYXNumericConstantOperator::DoComplexOperation(long& pc) { return Advance(pc); }
+long CYXNumericConstantOperator::DoOperation(long& pc) { return YXStepDone(pc); }
+long CYXNumericConstantOperator::DoComplexOperation(long& pc) { return YXStepDone(pc); }
 long CYXNumericConstantOperator::GetOperandsNeeded() { return m_lOperandCount; }
 long CYXNumericConstantOperator::GetOperandsMaximum() { return GetOperandsNeeded(); }
 long CYXNumericConstantOperator::VerifyOperands() { return 0; }
@@ -216,16 +203,7 @@ EYXDataType CYXNumericConstantOperator::GetReturnClass() { return YXDT_NUMBER; }
 // clears it, so the value the optimiser computed into it stays.
 CYXDatum* CYXNumericConstantOperator::SetResultOperand(CYXDatum* pDatum)
 {
-    if (m_bOwnsResult && m_pResult != pDatum)
-        delete m_pResult;
-    m_pResult = nullptr;
-    m_bOwnsResult = false;
-    if (pDatum == nullptr)
-        pDatum = new (std::nothrow) CYXDatum();
-    if (pDatum == nullptr)
-        return nullptr;
-    m_pResult = pDatum;
-    m_pResult->SetReadOnly(true);
-    m_bOwnsResult = true;
+    if (AdoptResult(pDatum) != nullptr)
+        m_pResult->SetReadOnly(true);
     return m_pResult;
 }

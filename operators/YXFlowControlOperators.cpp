@@ -56,10 +56,7 @@ long YXFlowLabelRule(CYXOperator& op)
 
 CYXDatum* YXFlowNoResult(CYXOperator& op)
 {
-    if (op.m_bOwnsResult)
-        delete op.m_pResult;
-    op.m_pResult = nullptr;
-    op.m_bOwnsResult = false;
+    op.DropResult();
     return nullptr;
 }
 

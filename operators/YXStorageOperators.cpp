@@ -115,15 +115,11 @@ CYXArrayIndexOperator::CYXArrayIndexOperator(long lArrayBase) : m_lArrayBase(lAr
 
 CYXDatum* CYXArrayIndexOperator::SetResultOperand(CYXDatum*)
 {
-    if (m_bOwnsResult)
-        delete m_pResult;
-    m_pResult = nullptr;
-    m_bOwnsResult = false;
+    DropResult();
     if (m_lOperandCount < 1 || m_lOperandsAssigned < m_lOperandCount || m_ppOperands[0] == nullptr)
         return nullptr;
-    m_pResult = new (std::nothrow) CYXDatum(*m_ppOperands[0]);
-    m_bOwnsResult = m_pResult != nullptr;
-    return m_pResult;
+    CYXDatum* pCopy = new (std::nothrow) CYXDatum(*m_ppOperands[0]);
+    return pCopy != nullptr ? AdoptResult(pCopy) : nullptr;
 }
 
 // Indices must be numbers held as doubles; an array met for the first time
