@@ -73,7 +73,14 @@ long CYXStack::MakeRoomForOne()
 {
     if (m_lStackTop + 1 < m_lStackDepth)
         return kStackOK;
-    return m_bAutoGrow ? GrowDepth() : kStackFull;
+    if (!m_bAutoGrow)
+        return kStackFull;
+    // By the larger of the chunk and the depth: pushing n items copies O(n)
+    // slots in all, however deep the stack gets.
+    const long lStep = m_lStackDepth > m_lGrowChunk ? m_lStackDepth : m_lGrowChunk;
+    if (lStep > LONG_MAX - m_lStackDepth)
+        return GrowDepth();
+    return SetStackDepth(m_lStackDepth + lStep) == kStackOK ? kStackOK : kStackGrowFailed;
 }
 
 long CYXStack::Push(CYXObject* pItem)

@@ -61,7 +61,7 @@ protected:
     CItem u, v, w, x;
 };
 
-TEST(StackGrowth, ConstructedStackIsUsableAndGrowsInChunks)
+TEST(StackGrowth, ConstructedStackIsUsableAndGrowsGeometrically)
 {
     CYXStack fresh;
     EXPECT_EQ(fresh.GetStackDepth(), 0);
@@ -79,7 +79,7 @@ TEST(StackGrowth, ConstructedStackIsUsableAndGrowsInChunks)
         long lPushesUpTo;
         long lDepth;
     };
-    for (const Step& s : {Step{32, 32}, Step{33, 48}, Step{48, 48}, Step{49, 64}})
+    for (const Step& s : {Step{32, 32}, Step{33, 64}, Step{64, 64}, Step{65, 128}})
     {
         while (static_cast<long>(pushed.size()) < s.lPushesUpTo)
         {
@@ -224,7 +224,7 @@ TEST_F(Stack, GrowChunk)
     PushUVW();
     m_stack.Push(&x);
     m_stack.Push(&x);
-    EXPECT_EQ(m_stack.GetStackDepth(), 7);
+    EXPECT_EQ(m_stack.GetStackDepth(), 8);  // the depth (4) is larger than the chunk
 }
 
 TEST(StackOwnership, DeletingOperations)
