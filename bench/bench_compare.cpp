@@ -9,11 +9,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "YXDatum.h"
@@ -282,6 +287,13 @@ std::string SumText(long n)
 
 std::string NestText(long n) { return std::string(static_cast<size_t>(n), '(') + "1" + std::string(static_cast<size_t>(n), ')'); }
 
+// Seconds per term or level; the ratio table shows it in nanoseconds.
+benchmark::Counter PerUnit(long n)
+{
+    return benchmark::Counter(static_cast<double>(n),
+                              benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void Convert(benchmark::State& state, bool bNest)
 {
     const long n = static_cast<long>(state.range(0));
@@ -291,10 +303,103 @@ void Convert(benchmark::State& state, bool bNest)
         return state.SkipWithError("engine cannot convert the text");
     for (auto _ : state)
         benchmark::DoNotOptimize(context.m_executor.m_pPostFixer->ConvertExpression(text.c_str()));
-    // Seconds per term or level; the table below shows it in nanoseconds.
-    state.counters["s_per_unit"] = benchmark::Counter(static_cast<double>(n),
-                                                      benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
+    state.counters["s_per_unit"] = PerUnit(n);
+}
+
+// Check and revert of a long sum against converting it: yxCheckExp converts
+// and reverts; the revert row reverts the postfix text alone.
+constexpr long kLongSumTerms = 100000;
+
+void CheckLongSum(benchmark::State& state)
+{
+    const std::string text = SumText(kLongSumTerms);
+    if (yxCheckExp(text.c_str()) == nullptr || yxGetLastErrorID() != 0)
+        return state.SkipWithError("engine cannot check the text");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(yxCheckExp(text.c_str()));
+    state.counters["s_per_unit"] = PerUnit(kLongSumTerms);
+}
+
+void RevertLongSum(benchmark::State& state)
+{
+    const std::string text = SumText(kLongSumTerms);
+    CEngineContext context;
+    CYXPostFixer* pPostFixer = context.m_executor.m_pPostFixer;
+    if (!context.m_bReady || pPostFixer->ConvertExpression(text.c_str()) != 0)
+        return state.SkipWithError("engine cannot convert the text");
+    const std::string postfix = pPostFixer->GetPostfixText();
+    char* szOut = nullptr;
+    long lSize = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pPostFixer->RevertExpression(postfix.c_str(), szOut, lSize, 'D'));
+    std::free(szOut);
+    state.counters["s_per_unit"] = PerUnit(kLongSumTerms);
+}
+
+// ---------------------------------------------------------------------------
+// Memory per term: the process's allocations are counted (malloc, calloc,
+// realloc and free below forward to glibc and keep the bytes in use and
+// their peak), and the peak above the bytes in use before a call is divided
+// by the terms of the sum it converted or evaluated.
+extern "C" void* __libc_malloc(size_t);
+extern "C" void* __libc_calloc(size_t, size_t);
+extern "C" void* __libc_realloc(void*, size_t);
+extern "C" void __libc_free(void*);
+
+std::atomic<long long> g_llInUse{0};
+std::atomic<long long> g_llPeak{0};
+
+void CountIn(void* p)
+{
+    if (p == nullptr)
+        return;
+    const long long llNow = g_llInUse += static_cast<long long>(malloc_usable_size(p));
+    long long llPeak = g_llPeak.load();
+    while (llNow > llPeak && !g_llPeak.compare_exchange_weak(llPeak, llNow))
+    {
+    }
+}
+
+void CountOut(void* p)
+{
+    if (p != nullptr)
+        g_llInUse -= static_cast<long long>(malloc_usable_size(p));
+}
+
+// Peak bytes per term above the bytes in use before the call.
+template <typename FCall>
+double PeakPerTerm(long lTerms, FCall call)
+{
+    g_llPeak = g_llInUse.load();
+    const long long llBefore = g_llInUse.load();
+    call();
+    return static_cast<double>(g_llPeak.load() - llBefore) / static_cast<double>(lTerms);
+}
+
+// Measured before the timed runs, while the contexts' buffers are fresh
+// (they keep their largest size); printed after the ratios.
+std::vector<std::pair<std::string, double>> MeasureMemoryPerTerm()
+{
+    constexpr long kTerms = 100000;
+    const std::string text = SumText(kTerms);
+    std::vector<std::pair<std::string, double>> vRows;
+    {
+        CEngineContext context;
+        CYXPostFixer* pPostFixer = context.m_executor.m_pPostFixer;
+        vRows.emplace_back("conversion to postfix text",
+                           PeakPerTerm(kTerms, [&] { pPostFixer->ConvertExpression(text.c_str()); }));
+    }
+    {
+        CEngineContext context;
+        vRows.emplace_back("conversion and expression build (kept, not run)", PeakPerTerm(kTerms, [&] {
+                               std::unique_ptr<CYXExpression> pExpression = context.Compile(text.c_str(), false);
+                           }));
+    }
+    vRows.emplace_back("yxCheckExp (conversion and reverted text)",
+                       PeakPerTerm(kTerms, [&] { yxCheckExp(text.c_str()); }));
+    vRows.emplace_back("yxEvalExpStrToNum (one-shot evaluation)",
+                       PeakPerTerm(kTerms, [&] { yxEvalExpStrToNum(text.c_str()); }));
+    return vRows;
 }
 
 // ---------------------------------------------------------------------------
@@ -308,6 +413,16 @@ std::vector<SRatio> g_vRatios;
 void Register(const std::string& name, void (*fn)(benchmark::State&, int), int iText)
 {
     benchmark::RegisterBenchmark(name.c_str(), fn, iText);
+}
+
+// Check and revert of a 100,000-term sum, each against converting it.
+void RegisterLongSumRows()
+{
+    benchmark::RegisterBenchmark("check/sum/100000", CheckLongSum)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("revert/sum/100000", RevertLongSum)->Unit(benchmark::kMillisecond);
+    g_vRatios.push_back({"check (yxCheckExp) of a 100,000-term sum vs converting it, per term", "check/sum/100000",
+                         "convert/sum/100000"});
+    g_vRatios.push_back({"revert of a 100,000-term sum vs converting it, per term", "revert/sum/100000", "convert/sum/100000"});
 }
 
 void RegisterAll()
@@ -355,6 +470,7 @@ void RegisterAll()
         g_vRatios.push_back({std::string("convert ") + szKind + ", per unit at 100,000 vs 1,000", base + "100000",
                              base + "1000"});
     }
+    RegisterLongSumRows();
 }
 
 // Keeps each run's time per iteration (and the per-unit counter) by name.
@@ -380,6 +496,7 @@ public:
 int main(int argc, char** argv)
 {
     yxInitialize();
+    const std::vector<std::pair<std::string, double>> vMemory = MeasureMemoryPerTerm();
     RegisterAll();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -395,7 +512,39 @@ int main(int argc, char** argv)
             continue;
         std::printf("%-70s %12.2f %12.2f %8.2f\n", ratio.label.c_str(), a->second, b->second, a->second / b->second);
     }
+    std::printf("\n%-70s %12s\n", "memory, sum of 100,000 terms", "peak B/term");
+    for (const auto& row : vMemory)
+        std::printf("%-70s %12.1f\n", row.first.c_str(), row.second);
     benchmark::Shutdown();
     yxRelease();
     return 0;
+}
+
+// The counting allocator (see PrintMemoryPerTerm).
+extern "C" void* malloc(size_t n)
+{
+    void* p = __libc_malloc(n);
+    CountIn(p);
+    return p;
+}
+
+extern "C" void* calloc(size_t n, size_t nSize)
+{
+    void* p = __libc_calloc(n, nSize);
+    CountIn(p);
+    return p;
+}
+
+extern "C" void* realloc(void* pOld, size_t n)
+{
+    CountOut(pOld);
+    void* p = __libc_realloc(pOld, n);
+    CountIn(p != nullptr ? p : (n != 0 ? pOld : nullptr));
+    return p;
+}
+
+extern "C" void free(void* p)
+{
+    CountOut(p);
+    __libc_free(p);
 }

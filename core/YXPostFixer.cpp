@@ -31,6 +31,50 @@ struct SYXPostfixElement
 
 namespace {
 
+// A fragment of infix text: a run of pieces, each literal text or another
+// fragment, so that an operator takes its operands without copying them. The
+// whole statement is written out once, at its end.
+struct SYXFragment
+{
+    size_t nFirstPiece;
+    size_t nPieces;
+    long lLength;
+    char cFirst;  // '\0' for an empty fragment
+    char cLast;
+    long lPrecedence;
+};
+
+// Text, or (null text) the fragment whose index is lLength.
+struct SYXPiece
+{
+    const char* szText;
+    long lLength;
+};
+
+// Every character as a text of its own, for one-character pieces.
+struct SYXCharTable
+{
+    char ac[256];
+    constexpr SYXCharTable() : ac()
+    {
+        for (int i = 0; i < 256; ++i)
+            ac[i] = static_cast<char>(i);
+    }
+};
+constexpr SYXCharTable kCharTable;
+
+const char* CharText(char c)
+{
+    return &kCharTable.ac[static_cast<unsigned char>(c)];
+}
+
+// A fragment whose pieces are being written, and the next piece.
+struct SYXVisit
+{
+    size_t nPiece;
+    size_t nEnd;
+};
+
 // Error ids of the conversion.
 constexpr long kNoSuchRow = -3;
 
@@ -392,9 +436,9 @@ void Unlink(std::vector<SYXPostfixElement>& elements, long lIndex)
 }
 
 // The elements of a postfix text (strings skipped by their length prefix).
-std::vector<SYXPostfixElement> ScanElements(const char* szText, long lLength)
+void ScanElements(const char* szText, long lLength, std::vector<SYXPostfixElement>& elements)
 {
-    std::vector<SYXPostfixElement> elements;
+    elements.clear();
     long lMarks = 0;
     for (long lAt = 0; lAt < lLength; ++lAt)
         lMarks += szText[lAt] != '\0' && std::strchr("@#$!{", szText[lAt]) != nullptr ? 1 : 0;
@@ -417,7 +461,6 @@ std::vector<SYXPostfixElement> ScanElements(const char* szText, long lLength)
         elements.push_back(element);
         lAt = c == '$' ? SkipStringElement(szText, lAt, lLength) : lAt + 1;
     }
-    return elements;
 }
 
 // The count of a variadic operator: the live values back to its group mark,
@@ -456,6 +499,25 @@ void ConsumeOperands(std::vector<SYXPostfixElement>& elements, long lIndex, long
 
 } // namespace
 
+// Work arrays of the operand-count rewrite and the reverter, kept from text
+// to text at their largest size like the output buffers.
+struct CYXPostFixer::SYXScratch
+{
+    std::vector<SYXPostfixElement> vElements;
+    std::vector<SYXFragment> vFragments;
+    std::vector<SYXPiece> vPieces;
+    std::vector<long> vStack;
+    std::vector<SYXVisit> vPath;
+};
+
+// Made on first use; throws std::bad_alloc, which the callers' boundaries catch.
+CYXPostFixer::SYXScratch& CYXPostFixer::Scratch()
+{
+    if (m_pScratch == nullptr)
+        m_pScratch = new SYXScratch();
+    return *m_pScratch;
+}
+
 // ---------------------------------------------------------------------------
 // Life
 
@@ -468,6 +530,7 @@ CYXPostFixer::CYXPostFixer()
 
 CYXPostFixer::~CYXPostFixer()
 {
+    delete m_pScratch;
     std::free(m_szOutput);
     std::free(m_szPostfix);
 }
@@ -998,7 +1061,8 @@ long CYXPostFixer::RewriteOperandCounts()
     m_lPostfixLength = 0;
     try
     {
-        std::vector<SYXPostfixElement> elements = ScanElements(m_szOutput, m_lOutputLength);
+        std::vector<SYXPostfixElement>& elements = Scratch().vElements;
+        ScanElements(m_szOutput, m_lOutputLength, elements);
         long lValues = 0;
         for (const SYXPostfixElement& element : elements)
             lValues += element.cKind != '{' ? 1 : 0;
@@ -1261,27 +1325,6 @@ SYXOperatorShape ShapeOf(const SYXOperatorRow& row, unsigned long ulPrecedence, 
     return shape;
 }
 
-// A fragment of infix text: a run of pieces, each literal text or another
-// fragment, so that an operator takes its operands without copying them. The
-// whole statement is written out once, at its end.
-struct SYXFragment
-{
-    size_t nFirstPiece;
-    size_t nPieces;
-    long lLength;
-    char cFirst;  // '\0' for an empty fragment
-    char cLast;
-    long lPrecedence;
-};
-
-struct SYXPiece
-{
-    const char* szText;  // null: the inline characters, or the fragment
-    long lLength;
-    long lFragment;  // -1 for text
-    char acInline[2];
-};
-
 // Operand i of the operator needs parentheses when it binds more loosely
 // (except inside brackets or an operator's list), or binds equally where it
 // would read back grouped the other way: beside an infix operator on the side
@@ -1331,19 +1374,14 @@ private:
     void Join(const char* szText, EYXJoinRule eRule);
     void JoinFragment(long lFragment, EYXJoinRule eRule);
     void BlankBefore(char cFirst, EYXJoinRule eRule);
-    // A fragment whose pieces are being written, and the next piece.
-    struct SYXVisit
-    {
-        size_t nPiece;
-        size_t nEnd;
-    };
-    bool WriteOut(long lFragment, std::vector<SYXVisit>& vPath);
+    bool WriteOut(long lFragment);
 
     CYXPostFixer& m_postFixer;
     char m_cNumberBase;
-    std::vector<SYXFragment> m_vFragments;
-    std::vector<SYXPiece> m_vPieces;
-    std::vector<long> m_vStack;  // A: fragments not yet taken
+    std::vector<SYXFragment>& m_vFragments;  // the postfixer's, reused from text to text
+    std::vector<SYXPiece>& m_vPieces;
+    std::vector<long>& m_vStack;  // A: fragments not yet taken
+    std::vector<SYXVisit>& m_vPath;
     SYXFragment m_work{};        // W
     long m_lCount = 0;           // N
     char*& m_szOut;
@@ -1353,8 +1391,13 @@ private:
 
 CYXPostFixer::CInfixReverter::CInfixReverter(CYXPostFixer& postFixer, char cNumberBase, char*& szOut, long& lOutLength,
                                              long& lOutSize)
-    : m_postFixer(postFixer), m_cNumberBase(cNumberBase), m_szOut(szOut), m_lOutLength(lOutLength), m_lOutSize(lOutSize)
+    : m_postFixer(postFixer), m_cNumberBase(cNumberBase), m_vFragments(postFixer.Scratch().vFragments),
+      m_vPieces(postFixer.Scratch().vPieces), m_vStack(postFixer.Scratch().vStack),
+      m_vPath(postFixer.Scratch().vPath), m_szOut(szOut), m_lOutLength(lOutLength), m_lOutSize(lOutSize)
 {
+    m_vFragments.clear();
+    m_vPieces.clear();
+    m_vStack.clear();
     if (m_cNumberBase >= 'A' && m_cNumberBase <= 'Z')
         m_cNumberBase = static_cast<char>(m_cNumberBase - 'A' + 'a');
 }
@@ -1496,37 +1539,36 @@ long CYXPostFixer::CInfixReverter::EndStatement()
     m_vStack.clear();
     // The walk's path is made before the output changes, so the output holds
     // whole statements even when memory runs out.
-    std::vector<SYXVisit> vPath;
-    vPath.reserve(m_vFragments.size());
+    m_vPath.clear();
+    m_vPath.reserve(m_vFragments.size());
     const bool bDone = GrowBuffer(m_szOut, m_lOutSize, m_lOutLength + 2 + m_vFragments.back().lLength + 1) &&
                        (m_lOutLength == 0 || AppendToBuffer(m_szOut, m_lOutLength, m_lOutSize, "; ", 2)) &&
-                       WriteOut(lStatement, vPath);
+                       WriteOut(lStatement);
     m_vFragments.clear();
     m_vPieces.clear();
     return bDone ? kNoError : kErrOutOfMemory;
 }
 
 // Writes a fragment's text to the output, walking its pieces depth first.
-bool CYXPostFixer::CInfixReverter::WriteOut(long lFragment, std::vector<SYXVisit>& vPath)
+bool CYXPostFixer::CInfixReverter::WriteOut(long lFragment)
 {
     const SYXFragment& top = m_vFragments[static_cast<size_t>(lFragment)];
     if (!GrowBuffer(m_szOut, m_lOutSize, m_lOutLength + top.lLength + 1))
         return false;
-    vPath.push_back({top.nFirstPiece, top.nFirstPiece + top.nPieces});
-    while (!vPath.empty()) {
-        SYXVisit& visit = vPath.back();
+    m_vPath.push_back({top.nFirstPiece, top.nFirstPiece + top.nPieces});
+    while (!m_vPath.empty()) {
+        SYXVisit& visit = m_vPath.back();
         if (visit.nPiece == visit.nEnd) {
-            vPath.pop_back();
+            m_vPath.pop_back();
             continue;
         }
         const SYXPiece& piece = m_vPieces[visit.nPiece++];
-        if (piece.lFragment >= 0) {
-            const SYXFragment& inner = m_vFragments[static_cast<size_t>(piece.lFragment)];
-            vPath.push_back({inner.nFirstPiece, inner.nFirstPiece + inner.nPieces});
+        if (piece.szText == nullptr) {
+            const SYXFragment& inner = m_vFragments[static_cast<size_t>(piece.lLength)];
+            m_vPath.push_back({inner.nFirstPiece, inner.nFirstPiece + inner.nPieces});
             continue;
         }
-        const char* szText = piece.szText != nullptr ? piece.szText : piece.acInline;
-        std::memcpy(m_szOut + m_lOutLength, szText, static_cast<size_t>(piece.lLength));
+        std::memcpy(m_szOut + m_lOutLength, piece.szText, static_cast<size_t>(piece.lLength));
         m_lOutLength += piece.lLength;
     }
     m_szOut[m_lOutLength] = '\0';
@@ -1548,7 +1590,7 @@ void CYXPostFixer::CInfixReverter::Append(const char* szText, long lLength)
 {
     if (lLength <= 0)
         return;
-    m_vPieces.push_back(SYXPiece{szText, lLength, -1, {'\0', '\0'}});
+    m_vPieces.push_back(SYXPiece{szText, lLength});
     m_work.cFirst = m_work.lLength == 0 ? szText[0] : m_work.cFirst;
     m_work.cLast = szText[lLength - 1];
     m_work.lLength += lLength;
@@ -1556,7 +1598,7 @@ void CYXPostFixer::CInfixReverter::Append(const char* szText, long lLength)
 
 void CYXPostFixer::CInfixReverter::AppendChar(char c)
 {
-    m_vPieces.push_back(SYXPiece{nullptr, 1, -1, {c, '\0'}});
+    m_vPieces.push_back(SYXPiece{CharText(c), 1});
     m_work.cFirst = m_work.lLength == 0 ? c : m_work.cFirst;
     m_work.cLast = c;
     m_work.lLength += 1;
@@ -1567,7 +1609,7 @@ void CYXPostFixer::CInfixReverter::AppendFragment(long lFragment)
     const SYXFragment& fragment = m_vFragments[static_cast<size_t>(lFragment)];
     if (fragment.lLength <= 0)
         return;
-    m_vPieces.push_back(SYXPiece{nullptr, fragment.lLength, lFragment, {'\0', '\0'}});
+    m_vPieces.push_back(SYXPiece{nullptr, lFragment});
     m_work.cFirst = m_work.lLength == 0 ? fragment.cFirst : m_work.cFirst;
     m_work.cLast = fragment.cLast;
     m_work.lLength += fragment.lLength;

@@ -176,6 +176,8 @@ private:
     };
 
     class CInfixReverter;
+    struct SYXScratch;
+    SYXScratch& Scratch();
 
     SYXTokenRows RowsOf(const char* szToken) const;
     const SYXOperatorRow* RowByID(long lID, bool* pbShared) const;
@@ -220,6 +222,7 @@ private:
     char* m_szPostfix = nullptr;        // the finished text, operand counts included
     long m_lPostfixLength = 0;
     long m_lPostfixSize = 0;
+    SYXScratch* m_pScratch = nullptr;  // work arrays reused from text to text
 };
 
 #endif
