@@ -363,16 +363,31 @@ long ReadDecimal(const char* szText, long lStart, long lLength, long* plEnd)
     return lValue;
 }
 
-// Skips a string element "$n:" and its content; the content length is
-// checked against the rest of the text. Returns the index after it.
-long SkipStringElement(const char* szText, long lAt, long lLength)
+// The string element "$n:" at lAt: its content starts at lContent and runs
+// for lContentLength characters (the length prefix is trusted only as far as
+// the text reaches), and the element ends at lEnd. False when no ":" follows
+// the digits; lEnd is then the index after them.
+bool ReadStringElement(const char* szText, long lAt, long lLength, long& lContent, long& lContentLength,
+                       long& lEnd)
 {
     long lColon = 0;
     const long lCount = ReadDecimal(szText, lAt + 1, lLength, &lColon);
+    lEnd = lColon;
     if (lColon >= lLength || szText[lColon] != ':')
-        return lColon;
-    const long lRest = lLength - (lColon + 1);
-    return lColon + 1 + (lCount < lRest ? lCount : lRest);
+        return false;
+    lContent = lColon + 1;
+    lContentLength = lCount < lLength - lContent ? lCount : lLength - lContent;
+    lEnd = lContent + lContentLength;
+    return true;
+}
+
+// Skips a string element and its content (strictly: without its ":" the
+// element ends after its digits). Returns the index after it.
+long SkipStringElement(const char* szText, long lAt, long lLength)
+{
+    long lContent = 0, lContentLength = 0, lEnd = 0;
+    ReadStringElement(szText, lAt, lLength, lContent, lContentLength, lEnd);
+    return lEnd;
 }
 
 bool GrowBuffer(char*& szBuffer, long& lSize, long lNeeded)
@@ -1217,37 +1232,15 @@ long FindElementMarker(const char* szText, long lAt, long lLength)
     return lAt;
 }
 
-// Reads the digits at lAt; a value that would pass lLimit becomes lLimit, so
-// no digit text can overflow a long. The index after the digits in plEnd.
-long ReadBoundedDecimal(const char* szText, long lAt, long lLength, long lLimit, long* plEnd)
-{
-    long lValue = 0;
-    for (; lAt < lLength && IsDigit(szText[lAt]); ++lAt)
-    {
-        const long lDigit = szText[lAt] - '0';
-        lValue = lValue > (lLimit - lDigit) / 10 ? lLimit : lValue * 10 + lDigit;
-    }
-    *plEnd = lAt;
-    return lValue;
-}
-
 // The element whose marker is at lAt. A string's content length is trusted
 // only as far as the text reaches.
 SYXListElement ReadListElement(const char* szText, long lAt, long lLength)
 {
     SYXListElement element{szText[lAt], lAt, lAt + 1, 0, 0};
-    if (element.cMarker == '$')
-    {
-        long lColon = 0;
-        const long lCount = ReadBoundedDecimal(szText, lAt + 1, lLength, LONG_MAX, &lColon);
-        if (lColon < lLength && szText[lColon] == ':')
-        {
-            element.lText = lColon + 1;
-            element.lTextLength = lCount < lLength - element.lText ? lCount : lLength - element.lText;
-            element.lEnd = element.lText + element.lTextLength;
-            return element;
-        }
-    }
+    // Leniently: a string element without its ":" reads like any other.
+    if (element.cMarker == '$' &&
+        ReadStringElement(szText, lAt, lLength, element.lText, element.lTextLength, element.lEnd))
+        return element;
     element.lEnd = FindElementMarker(szText, lAt + 1, lLength);
     element.lTextLength = element.lEnd - element.lText;
     return element;
@@ -1475,8 +1468,8 @@ long CYXPostFixer::CInfixReverter::AddOperator(const char* szText, long lLength)
     const long lIDLength = pDot != nullptr ? static_cast<long>(pDot - szText) : lLength;
     long lEnd = 0;
     if (pDot != nullptr)
-        m_lCount = ReadBoundedDecimal(szText, lIDLength + 1, lLength, LONG_MAX, &lEnd);
-    const long lID = ReadBoundedDecimal(szText, 0, lIDLength, LONG_MAX, &lEnd);
+        m_lCount = ReadDecimal(szText, lIDLength + 1, lLength, &lEnd);
+    const long lID = ReadDecimal(szText, 0, lIDLength, &lEnd);
     bool bShared = false;
     const SYXOperatorRow* pRow = lEnd > 0 ? m_postFixer.RowByID(lID, &bShared) : nullptr;
     if (pRow == nullptr)
@@ -1676,8 +1669,8 @@ long CYXPostFixer::AnnotateExpression(const char* szPostfix, long lLength, char*
             const char* pDot = static_cast<const char*>(
                 std::memchr(szColumn, '.', static_cast<size_t>(lColumnLength)));
             long lEnd = 0;
-            const long lID = ReadBoundedDecimal(
-                szColumn, 0, pDot != nullptr ? static_cast<long>(pDot - szColumn) : lColumnLength, LONG_MAX, &lEnd);
+            const long lID = ReadDecimal(
+                szColumn, 0, pDot != nullptr ? static_cast<long>(pDot - szColumn) : lColumnLength, &lEnd);
             const SYXOperatorRow* pRow = lEnd > 0 ? RowByID(lID, nullptr) : nullptr;
             szColumn = pRow != nullptr ? pRow->szToken : "";
             lColumnLength = static_cast<long>(std::strlen(szColumn));
