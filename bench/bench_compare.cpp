@@ -355,8 +355,7 @@ void CountIn(void* p)
         return;
     const long long llNow = g_llInUse += static_cast<long long>(malloc_usable_size(p));
     long long llPeak = g_llPeak.load();
-    while (llNow > llPeak && !g_llPeak.compare_exchange_weak(llPeak, llNow))
-    {
+    while (llNow > llPeak && !g_llPeak.compare_exchange_weak(llPeak, llNow)) {
     }
 }
 
@@ -422,7 +421,8 @@ void RegisterLongSumRows()
     benchmark::RegisterBenchmark("revert/sum/100000", RevertLongSum)->Unit(benchmark::kMillisecond);
     g_vRatios.push_back({"check (yxCheckExp) of a 100,000-term sum vs converting it, per term", "check/sum/100000",
                          "convert/sum/100000"});
-    g_vRatios.push_back({"revert of a 100,000-term sum vs converting it, per term", "revert/sum/100000", "convert/sum/100000"});
+    g_vRatios.push_back(
+        {"revert of a 100,000-term sum vs converting it, per term", "revert/sum/100000", "convert/sum/100000"});
 }
 
 void RegisterAll()

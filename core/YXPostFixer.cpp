@@ -63,10 +63,7 @@ struct SYXCharTable
 };
 constexpr SYXCharTable kCharTable;
 
-const char* CharText(char c)
-{
-    return &kCharTable.ac[static_cast<unsigned char>(c)];
-}
+const char* CharText(char c) { return &kCharTable.ac[static_cast<unsigned char>(c)]; }
 
 // A fragment whose pieces are being written, and the next piece.
 struct SYXVisit
@@ -367,8 +364,7 @@ long ReadDecimal(const char* szText, long lStart, long lLength, long* plEnd)
 // for lContentLength characters (the length prefix is trusted only as far as
 // the text reaches), and the element ends at lEnd. False when no ":" follows
 // the digits; lEnd is then the index after them.
-bool ReadStringElement(const char* szText, long lAt, long lLength, long& lContent, long& lContentLength,
-                       long& lEnd)
+bool ReadStringElement(const char* szText, long lAt, long lLength, long& lContent, long& lContentLength, long& lEnd)
 {
     long lColon = 0;
     const long lCount = ReadDecimal(szText, lAt + 1, lLength, &lColon);
@@ -1375,8 +1371,8 @@ private:
     std::vector<SYXPiece>& m_vPieces;
     std::vector<long>& m_vStack;  // A: fragments not yet taken
     std::vector<SYXVisit>& m_vPath;
-    SYXFragment m_work{};        // W
-    long m_lCount = 0;           // N
+    SYXFragment m_work{};  // W
+    long m_lCount = 0;     // N
     char*& m_szOut;
     long& m_lOutLength;
     long& m_lOutSize;
@@ -1385,8 +1381,8 @@ private:
 CYXPostFixer::CInfixReverter::CInfixReverter(CYXPostFixer& postFixer, char cNumberBase, char*& szOut, long& lOutLength,
                                              long& lOutSize)
     : m_postFixer(postFixer), m_cNumberBase(cNumberBase), m_vFragments(postFixer.Scratch().vFragments),
-      m_vPieces(postFixer.Scratch().vPieces), m_vStack(postFixer.Scratch().vStack),
-      m_vPath(postFixer.Scratch().vPath), m_szOut(szOut), m_lOutLength(lOutLength), m_lOutSize(lOutSize)
+      m_vPieces(postFixer.Scratch().vPieces), m_vStack(postFixer.Scratch().vStack), m_vPath(postFixer.Scratch().vPath),
+      m_szOut(szOut), m_lOutLength(lOutLength), m_lOutSize(lOutSize)
 {
     m_vFragments.clear();
     m_vPieces.clear();
@@ -1669,8 +1665,8 @@ long CYXPostFixer::AnnotateExpression(const char* szPostfix, long lLength, char*
             const char* pDot = static_cast<const char*>(
                 std::memchr(szColumn, '.', static_cast<size_t>(lColumnLength)));
             long lEnd = 0;
-            const long lID = ReadDecimal(
-                szColumn, 0, pDot != nullptr ? static_cast<long>(pDot - szColumn) : lColumnLength, &lEnd);
+            const long lID =
+                ReadDecimal(szColumn, 0, pDot != nullptr ? static_cast<long>(pDot - szColumn) : lColumnLength, &lEnd);
             const SYXOperatorRow* pRow = lEnd > 0 ? RowByID(lID, nullptr) : nullptr;
             szColumn = pRow != nullptr ? pRow->szToken : "";
             lColumnLength = static_cast<long>(std::strlen(szColumn));

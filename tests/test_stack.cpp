@@ -79,8 +79,7 @@ TEST(StackGrowth, ConstructedStackIsUsableAndGrowsGeometrically)
         long lPushesUpTo;
         long lDepth;
     };
-    for (const Step& s : {Step{32, 32}, Step{33, 64}, Step{64, 64}, Step{65, 128}})
-    {
+    for (const Step& s : {Step{32, 32}, Step{33, 64}, Step{64, 64}, Step{65, 128}}) {
         while (static_cast<long>(pushed.size()) < s.lPushesUpTo)
         {
             pushed.push_back(new CItem());
