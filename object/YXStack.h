@@ -18,8 +18,9 @@ constexpr long kStackShrinkFailed = 1210;
 // A growable array stack of object pointers, index 0 at the bottom. Every
 // operation returns a stack error id (0 for success) and leaves the stack as
 // it was when it fails. A full stack grows, when auto-grow is on, by the
-// larger of the grow chunk and its depth (GrowDepth alone adds the chunk). Items still on the stack are deleted with it
-// while it owns them; Pop() and Thunk(index) delete what they remove in any case.
+// larger of the grow chunk and its depth (GrowDepth alone adds the chunk).
+// Items still on the stack are deleted with it while it owns them; Pop() and
+// Thunk(index) delete what they remove in any case.
 class CYXStack : public CYXLinkedObject
 {
 public:
