@@ -1395,6 +1395,13 @@ CYXPostFixer::CInfixReverter::CInfixReverter(CYXPostFixer& postFixer, char cNumb
 // are passed over. The first failure ends the text.
 long CYXPostFixer::CInfixReverter::Revert(const char* szText, long lLength)
 {
+    // Sized once from the elements (each makes one fragment of a few pieces),
+    // so long texts do not pay for repeated growth and its slack.
+    size_t nElements = 1;
+    for (long lAt = 0; lAt < lLength; ++lAt)
+        nElements += IsElementMarker(szText[lAt]) ? 1 : 0;
+    m_vFragments.reserve(nElements);
+    m_vPieces.reserve(3 * nElements);
     long lResult = 0;
     for (long lAt = FindElementMarker(szText, 0, lLength); lResult == 0 && lAt < lLength;)
     {
