@@ -132,16 +132,6 @@ CYXSharedTablesLock::~CYXSharedTablesLock()
 // Life
 
 CYXExecutor::CYXExecutor()
-    : m_lMTIndex(kMTStateWords), m_bInitialized(false), m_bCaseSensitive(true), m_bHierarchical(true), m_lArrayBase(0),
-      m_bInvertArrayIndices(false), m_bAllowImpliedMult(true), m_cRadixMark('P'), m_cQuoteMark('2'),
-      m_cBooleanTrue('C'), m_cNumberBase('D'), m_cAngleUnit('D'), m_bAllowComplexResults(false),
-      m_bForceComplexResults(false), m_cCoordinateFormat('R'), m_cDefaultVariableScope('L'),
-      m_iFormattedResultPrecisionLimit(12), m_pErrorFunction(nullptr), m_pPostFixer(nullptr),
-      m_pOperatorFactory(nullptr), m_pOperatorList(nullptr), m_pGlobalSymTab(nullptr), m_pGlobalErrTab(nullptr),
-      m_pResolvers(), m_lLastError(0), m_lLastParseIndex(0), m_lAnnotatedSize(0), m_szAnnotated(nullptr),
-      m_lRevertedSize(0), m_szReverted(nullptr), m_dLastRealResult(0.0), m_dLastImagResult(0.0),
-      m_szLastStrResult(nullptr), m_bLastBoolResult(false), m_cLastResultType('X'), m_szWork(nullptr),
-      m_dToRadians(0.0), m_dFromRadians(0.0), m_bSemaphoreReady(false)
 {
     SetClassTag(kTagCYXExecutor);
     sm_lExecutorCount.fetch_add(1);

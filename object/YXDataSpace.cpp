@@ -9,8 +9,6 @@ namespace
 {
 using CYXChunkList = CYXIntrusiveList<SYXDataSpaceChunk, &SYXDataSpaceChunk::pPrevious, &SYXDataSpaceChunk::pNext>;
 
-constexpr long kMemoryListLimit = 128;
-
 void ResetCounters(SYXDataSpaceChunk* pRecord)
 {
     pRecord->lSpare1 = 0;
@@ -20,38 +18,15 @@ void ResetCounters(SYXDataSpaceChunk* pRecord)
 }
 }
 
-CYXDataSpace::CYXDataSpace()
-{
-    InitStore();
-}
+CYXDataSpace::CYXDataSpace() { SetClassTag(kTagCYXDataSpace); }
 
-CYXDataSpace::CYXDataSpace(char* szDirectory)
+CYXDataSpace::CYXDataSpace(char* szDirectory) : CYXDataSpace()
 {
-    InitStore();
     if (szDirectory != nullptr)
     {
         std::strncpy(m_szDirectory, szDirectory, kDirectorySize - 1);
         m_szDirectory[kDirectorySize - 1] = '\0';
     }
-}
-
-void CYXDataSpace::InitStore()
-{
-    SetClassTag(kTagCYXDataSpace);
-    m_bUseFile = false;
-    m_pFile = nullptr;
-    m_szDirectory[0] = '\0';
-    m_szFileName[0] = '\0';
-    m_lFileSize = 0;
-    m_ppMasterList = nullptr;
-    m_pFreeHead = m_pFreeTail = nullptr;
-    m_pMemoryHead = m_pMemoryTail = nullptr;
-    m_lCapacity = 0;
-    m_lChunkCount = 0;
-    m_lFreeCount = 0;
-    m_lMemoryListCount = 0;
-    m_lMemoryListLimit = kMemoryListLimit;
-    m_lGrowthCount = 0;
 }
 
 CYXDataSpace::~CYXDataSpace()

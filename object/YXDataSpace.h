@@ -11,20 +11,20 @@
 // request reuses it.
 struct SYXDataSpaceChunk
 {
-    long lChunkNumber;
-    long lFileOffset;
-    unsigned char* pData;
-    long lLength;
-    long lLength2;
-    bool bKeepInMemory;
-    bool bChanged;
-    bool bFree;
-    long lSpare1;
-    long lWriteCount;
-    long lReadCount;
-    long lSpare2;
-    SYXDataSpaceChunk* pPrevious;
-    SYXDataSpaceChunk* pNext;
+    long lChunkNumber = 0;
+    long lFileOffset = 0;
+    unsigned char* pData = nullptr;
+    long lLength = 0;
+    long lLength2 = 0;
+    bool bKeepInMemory = false;
+    bool bChanged = false;
+    bool bFree = false;
+    long lSpare1 = 0;
+    long lWriteCount = 0;
+    long lReadCount = 0;
+    long lSpare2 = 0;
+    SYXDataSpaceChunk* pPrevious = nullptr;
+    SYXDataSpaceChunk* pNext = nullptr;
 };
 
 // The process-wide chunk store: hands out zero-filled heap blocks by chunk
@@ -38,6 +38,7 @@ public:
     static constexpr long kMasterListStep = 128;
     static constexpr int kDirectorySize = 255;
     static constexpr int kFileNameSize = 33;
+    static constexpr long kMemoryListLimit = 128;
 
     CYXDataSpace();
     // Keeps the directory (cut to 254 characters) for a backing-file mode
@@ -76,7 +77,6 @@ public:
     bool IsChunkFree(long lChunkNumber);
 
 private:
-    void InitStore();
     // The helpers below run with the lock held.
     bool ExtendMasterList();
     bool AppendToFreeList(long lChunkNumber);
@@ -85,22 +85,22 @@ private:
     SYXDataSpaceChunk* FindFitHeld(long lBytes, bool* pbExact) const;
     long ReadLocked(const long& lField);
 
-    bool m_bUseFile;
-    FILE* m_pFile;
-    char m_szDirectory[kDirectorySize];
-    char m_szFileName[kFileNameSize];
-    long m_lFileSize;
-    SYXDataSpaceChunk** m_ppMasterList;
-    SYXDataSpaceChunk* m_pFreeHead;
-    SYXDataSpaceChunk* m_pFreeTail;
-    SYXDataSpaceChunk* m_pMemoryHead;
-    SYXDataSpaceChunk* m_pMemoryTail;
-    long m_lCapacity;
-    long m_lChunkCount;
-    long m_lFreeCount;
-    long m_lMemoryListCount;
-    long m_lMemoryListLimit;
-    long m_lGrowthCount;
+    bool m_bUseFile = false;
+    FILE* m_pFile = nullptr;
+    char m_szDirectory[kDirectorySize] = {};
+    char m_szFileName[kFileNameSize] = {};
+    long m_lFileSize = 0;
+    SYXDataSpaceChunk** m_ppMasterList = nullptr;
+    SYXDataSpaceChunk* m_pFreeHead = nullptr;
+    SYXDataSpaceChunk* m_pFreeTail = nullptr;
+    SYXDataSpaceChunk* m_pMemoryHead = nullptr;
+    SYXDataSpaceChunk* m_pMemoryTail = nullptr;
+    long m_lCapacity = 0;
+    long m_lChunkCount = 0;
+    long m_lFreeCount = 0;
+    long m_lMemoryListCount = 0;
+    long m_lMemoryListLimit = kMemoryListLimit;
+    long m_lGrowthCount = 0;
     std::mutex m_mtxDataSpace;
 };
 

@@ -20,25 +20,7 @@ T* GrowTable(const T* pOld, long lOldSize, long lNewSize, T fill)
 }
 }
 
-CYXDataSpaceRegion::CYXDataSpaceRegion()
-    : m_pDataSpace(nullptr),
-      m_lAtomSize(0),
-      m_lFlagBytes(1),
-      m_lAtomCount(0),
-      m_lTotalBytes(0),
-      m_lCurrentSlot(-1),
-      m_lSlotCapacity(0),
-      m_lSlotBlocks(0),
-      m_lChunkBytes(0),
-      m_lAtomsPerChunk(0),
-      m_lFlagOffset(0),
-      m_plSlotTable(nullptr),
-      m_lChunksAssigned(0),
-      m_ppSlotData(nullptr),
-      m_ppSlotRecords(nullptr)
-{
-    SetClassTag(kTagCYXDataSpaceRegion);
-}
+CYXDataSpaceRegion::CYXDataSpaceRegion() { SetClassTag(kTagCYXDataSpaceRegion); }
 
 CYXDataSpaceRegion::CYXDataSpaceRegion(long lAtomSize, CYXDataSpace* pSpace) : CYXDataSpaceRegion()
 {

@@ -87,23 +87,23 @@ private:
     bool GrowSlotTable();
     void FreeSlotTables();
 
-    CYXDataSpace* m_pDataSpace;
-    long m_lAtomSize;
-    long m_lFlagBytes;
-    long m_lAtomCount;
-    long m_lTotalBytes;
-    long m_lCurrentSlot;
-    long m_lSlotCapacity;
-    long m_lSlotBlocks;
-    long m_lChunkBytes;
-    long m_lAtomsPerChunk;
-    long m_lFlagOffset;
-    long* m_plSlotTable;
-    long m_lChunksAssigned;
+    CYXDataSpace* m_pDataSpace = nullptr;
+    long m_lAtomSize = 0;
+    long m_lFlagBytes = 1;
+    long m_lAtomCount = 0;
+    long m_lTotalBytes = 0;
+    long m_lCurrentSlot = -1;
+    long m_lSlotCapacity = 0;
+    long m_lSlotBlocks = 0;
+    long m_lChunkBytes = 0;
+    long m_lAtomsPerChunk = 0;
+    long m_lFlagOffset = 0;
+    long* m_plSlotTable = nullptr;
+    long m_lChunksAssigned = 0;
     // Beside the chunk numbers: each slot's block address and record, so atom
     // access and change marks need no lookup in the shared data space.
-    unsigned char** m_ppSlotData;
-    SYXDataSpaceChunk** m_ppSlotRecords;
+    unsigned char** m_ppSlotData = nullptr;
+    SYXDataSpaceChunk** m_ppSlotRecords = nullptr;
 };
 
 #endif

@@ -211,22 +211,18 @@ void GatherIndices(long lCount, T first, va_list ap, long* plOut)
 
 CYXDatum::CYXDatum()
 {
-    InitFields();
+    SetClassTag(kTagCYXDatum);
+    SetOwnsChildren(false);
 }
 
-CYXDatum::CYXDatum(EYXDataType eType, const char* szName)
+CYXDatum::CYXDatum(EYXDataType eType, const char* szName) : CYXDatum()
 {
-    InitFields();
     if (szName != nullptr)
         SetObjectName(szName);
     SetDatumType(eType);
 }
 
-CYXDatum::CYXDatum(const CYXDatum& source) : CYXLinkedObject()
-{
-    InitFields();
-    AttachToTarget(source);
-}
+CYXDatum::CYXDatum(const CYXDatum& source) : CYXDatum() { AttachToTarget(source); }
 
 CYXDatum::~CYXDatum()
 {
@@ -236,38 +232,6 @@ CYXDatum::~CYXDatum()
     LeaveTarget();
     if (!GetOwnsChildren())
         DetachProxies();
-}
-
-void CYXDatum::InitFields()
-{
-    SetClassTag(kTagCYXDatum);
-    SetOwnsChildren(false);
-    m_pValue = nullptr;
-    m_pCurrent = nullptr;
-    m_pOwner = nullptr;
-    m_eDataType = YXDT_NONE;
-    m_eTypeClass = YXDT_NONE;
-    m_lElementSize = 0;
-    m_lComponentSize = 0;
-    m_lElementsHeld = 0;
-    m_lChangeCount = 0;
-    m_bReadOnly = false;
-    m_bIntegerLiteral = false;
-    m_bSecondLiteralFlag = false;
-    m_cScope = 'D';
-    m_bOwnsStorage = true;
-    m_bUndeclared = false;
-    m_bExpressionOwned = false;
-    m_bProxy = false;
-    m_pProxyTarget = nullptr;
-    m_bLinked = false;
-    m_lDimensionCount = 0;
-    m_plDimensions = nullptr;
-    m_lArraySize = 0;
-    m_lArrayBase = 0;
-    m_lArrayBase1 = 1;
-    m_bInvertIndices = false;
-    m_lCurrentElement = 0;
 }
 
 CYXDatum& CYXDatum::operator=(CYXDatum& source)
@@ -408,7 +372,7 @@ long CYXDatum::PromoteToComplex()
     const long lBytes = StorageBytes(lElements, 2 * sizeof(double));
     char* pNew = AllocateZeroed(lBytes);
     if (lBytes < 0 || (lBytes > 0 && pNew == nullptr))
-        return kOutOfMemory;
+        return kErrOutOfMemory;
     const long lCopied = m_pValue != nullptr ? m_lElementsHeld : 0;
     for (long i = 0; i < lCopied && i < lElements; ++i)
         std::memcpy(pNew + i * 2 * sizeof(double), m_pValue + i * m_lElementSize, sizeof(double));
@@ -446,7 +410,7 @@ bool CYXDatum::SetDatumAtomSize(long lSize)
 long CYXDatum::SetValuePointer(void* pMemory)
 {
     if (m_bProxy)
-        return kTypeMismatch;
+        return kErrTypeMismatch;
     m_lElementSize = StorageElementSize();
     ReplaceStorage(static_cast<char*>(pMemory), ShapeElementCount(), false);
     UpdateProxyDatums();
@@ -509,16 +473,16 @@ char* CYXDatum::PartAddress(long lPart, bool bPromote, long lFlat)
 long CYXDatum::StoreValue(long lPart, const void* pData, long lFlat)
 {
     if (lPart != 0 && lPart != 1)
-        return kIndexOutOfBounds;
+        return kErrIndexOutOfBounds;
     if (lPart == 1 && m_eDataType != YXDT_COMPLEX)
     {
         ChangeDatumType(YXDT_COMPLEX);
         if (m_eDataType != YXDT_COMPLEX)
-            return kTypeMismatch;
+            return kErrTypeMismatch;
     }
     char* pElement = ElementAddress(lFlat);
     if (pElement == nullptr)
-        return kIndexOutOfBounds;
+        return kErrIndexOutOfBounds;
     char* pTarget = pElement + lPart * m_lComponentSize;
     if (m_eDataType == YXDT_STRING)
     {
@@ -529,7 +493,7 @@ long CYXDatum::StoreValue(long lPart, const void* pData, long lFlat)
         return 0;
     }
     if (pData == nullptr)
-        return kTypeMismatch;
+        return kErrTypeMismatch;
     std::memmove(pTarget, pData, static_cast<size_t>(m_lComponentSize));
     return 0;
 }
@@ -562,7 +526,7 @@ long CYXDatum::SetValue(long lPart, const void* pData, long lFlat)
     if (m_lDimensionCount == 0)
         lFlat = 0;
     else if (!FlatInShape(lFlat))
-        return kIndexOutOfBounds;
+        return kErrIndexOutOfBounds;
     return StoreValue(lPart, pData, lFlat);
 }
 
@@ -721,7 +685,7 @@ long CYXDatum::SetIsArray(long lCount, const double* pdExtents)
 {
     long alExtents[kMaxDimensions + 1];
     if (lCount < 1 || lCount > kMaxDimensions + 1 || pdExtents == nullptr)
-        return kIndexOutOfBounds;
+        return kErrIndexOutOfBounds;
     for (long i = 0; i < lCount; ++i)
         alExtents[i] = YXTruncToLong(pdExtents[i]);
     return Reshape(lCount, alExtents, nullptr);
@@ -731,7 +695,7 @@ long CYXDatum::SetIsArray(long lCount, long lExtent1, ...)
 {
     long alExtents[kMaxDimensions + 1];
     if (lCount < 1 || lCount > kMaxDimensions + 1)
-        return kIndexOutOfBounds;
+        return kErrIndexOutOfBounds;
     va_list ap;
     va_start(ap, lExtent1);
     GatherIndices(lCount, lExtent1, ap, alExtents);
@@ -743,7 +707,7 @@ long CYXDatum::SetIsArray(long lCount, double dExtent1, ...)
 {
     long alExtents[kMaxDimensions + 1];
     if (lCount < 1 || lCount > kMaxDimensions + 1)
-        return kIndexOutOfBounds;
+        return kErrIndexOutOfBounds;
     va_list ap;
     va_start(ap, dExtent1);
     GatherIndices(lCount, dExtent1, ap, alExtents);
@@ -754,14 +718,14 @@ long CYXDatum::SetIsArray(long lCount, double dExtent1, ...)
 long CYXDatum::SetIsArray(long lElements)
 {
     if (m_bProxy || !m_bOwnsStorage || lElements < 1)
-        return kIndexOutOfBounds;
+        return kErrIndexOutOfBounds;
     const long lSize = StorageElementSize();
     const long lBytes = StorageBytes(lElements, lSize);
     if (lBytes < 0)
-        return kIndexOutOfBounds;
+        return kErrIndexOutOfBounds;
     char* pNew = AllocateZeroed(lBytes);
     if (lBytes > 0 && pNew == nullptr)
-        return kOutOfMemory;
+        return kErrOutOfMemory;
     m_lElementSize = lSize;
     ReplaceStorage(pNew, lElements, true);
     return UpdateProxyDatums();
@@ -770,7 +734,7 @@ long CYXDatum::SetIsArray(long lElements)
 long CYXDatum::LinkArrayStorage(void* pMemory, long lCount, const long* plExtents)
 {
     if (pMemory == nullptr)
-        return kIndexOutOfBounds;
+        return kErrIndexOutOfBounds;
     return Reshape(lCount, plExtents, pMemory);
 }
 
@@ -779,34 +743,34 @@ long CYXDatum::LinkArrayStorage(void* pMemory, long lCount, const long* plExtent
 long CYXDatum::Reshape(long lCount, const long* plExtents, void* pBorrowed)
 {
     if (m_bProxy || m_lDimensionCount != 0 || lCount < 1 || plExtents == nullptr)
-        return kIndexOutOfBounds;
+        return kErrIndexOutOfBounds;
     if (pBorrowed == nullptr && !m_bOwnsStorage)
-        return kIndexOutOfBounds;
+        return kErrIndexOutOfBounds;
     const bool bString = m_eDataType == YXDT_STRING;
     const long lDimensions = bString ? lCount - 1 : lCount;
     if (lDimensions > kMaxDimensions)
-        return kIndexOutOfBounds;
+        return kErrIndexOutOfBounds;
     long lElements = 1;
     for (long i = 0; i < lCount; ++i)
     {
         if (plExtents[i] < 1)
-            return kIndexOutOfBounds;
+            return kErrIndexOutOfBounds;
         if (i < lDimensions && (__builtin_mul_overflow(lElements, plExtents[i], &lElements) ||
                                 lElements > kMaxStorageBytes))
-            return kIndexOutOfBounds;
+            return kErrIndexOutOfBounds;
     }
     const long lSize = bString ? plExtents[lCount - 1] : StorageElementSize();
     const long lBytes = StorageBytes(lElements, lSize);
     if (lBytes < 0)
-        return kIndexOutOfBounds;
+        return kErrIndexOutOfBounds;
     long* plDimensions = nullptr;
     if (lDimensions > 0 && (plDimensions = new (std::nothrow) long[lDimensions + 1]) == nullptr)
-        return kOutOfMemory;
+        return kErrOutOfMemory;
     char* pNew = pBorrowed != nullptr ? static_cast<char*>(pBorrowed) : AllocateZeroed(lBytes);
     if (lBytes > 0 && pNew == nullptr)
     {
         delete[] plDimensions;
-        return kOutOfMemory;
+        return kErrOutOfMemory;
     }
     const bool bReverse = m_bInvertIndices && lDimensions >= 2;
     for (long i = 0; i < lDimensions; ++i)
@@ -882,7 +846,7 @@ long CYXDatum::FlatFromArguments(long lCount, double dIndex1, va_list ap) const
 long CYXDatum::SetCurrentElement(long lFlat)
 {
     if (!FlatInShape(lFlat))
-        return kIndexOutOfBounds;
+        return kErrIndexOutOfBounds;
     m_lCurrentElement = lFlat;
     SyncCurrent();
     return 0;
@@ -891,7 +855,9 @@ long CYXDatum::SetCurrentElement(long lFlat)
 // What each index-list operation does with the flat number it resolved.
 long CYXDatum::SelectFlat(long lFlat)
 {
-    return lFlat < 0 ? kIndexOutOfBounds : SetCurrentElement(lFlat);
+    if (lFlat < 0)
+        return kErrIndexOutOfBounds;
+    return SetCurrentElement(lFlat);
 }
 
 void* CYXDatum::ValueAtFlat(long lPart, bool bPromote, long lFlat)
@@ -901,7 +867,9 @@ void* CYXDatum::ValueAtFlat(long lPart, bool bPromote, long lFlat)
 
 long CYXDatum::StoreAtFlat(long lPart, const void* pData, long lFlat)
 {
-    return lFlat < 0 ? kIndexOutOfBounds : StoreValue(lPart, pData, lFlat);
+    if (lFlat < 0)
+        return kErrIndexOutOfBounds;
+    return StoreValue(lPart, pData, lFlat);
 }
 
 long CYXDatum::SetCurrentElement(long lCount, const long* plIndices)
@@ -916,12 +884,12 @@ long CYXDatum::SetCurrentElement(long lCount, const double* pdIndices)
 
 long CYXDatum::VerifyElement(long lCount, const long* plIndices) const
 {
-    return FlatFromIndexList(lCount, plIndices) < 0 ? kIndexOutOfBounds : 0;
+    return FlatFromIndexList(lCount, plIndices) < 0 ? kErrIndexOutOfBounds : kNoError;
 }
 
 long CYXDatum::VerifyElement(long lCount, const double* pdIndices) const
 {
-    return FlatFromIndexList(lCount, pdIndices) < 0 ? kIndexOutOfBounds : 0;
+    return FlatFromIndexList(lCount, pdIndices) < 0 ? kErrIndexOutOfBounds : kNoError;
 }
 
 long CYXDatum::GetFlatIndex(long lCount, const long* plIndices) const
@@ -977,13 +945,13 @@ long CYXDatum::SetCurrentElement(long lCount, double dIndex1, ...)
 long CYXDatum::VerifyElement(long lCount, long lIndex1, ...) const
 {
     YX_RESOLVE_VARIADIC(lIndex1, lFlat);
-    return lFlat < 0 ? kIndexOutOfBounds : 0;
+    return lFlat < 0 ? kErrIndexOutOfBounds : kNoError;
 }
 
 long CYXDatum::VerifyElement(long lCount, double dIndex1, ...) const
 {
     YX_RESOLVE_VARIADIC(dIndex1, lFlat);
-    return lFlat < 0 ? kIndexOutOfBounds : 0;
+    return lFlat < 0 ? kErrIndexOutOfBounds : kNoError;
 }
 
 long CYXDatum::GetFlatIndex(long lCount, long lIndex1, ...) const

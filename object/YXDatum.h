@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "YXErrors.h"
 #include "YXLinkedObject.h"
 
 class CYXExpression;
@@ -82,10 +83,9 @@ static_assert(sizeof(SYXTimeStamp) == 16, "a timestamp is 16 bytes");
 class CYXDatum : public CYXLinkedObject
 {
 public:
-    // Error ids answered by the datum.
-    static constexpr long kTypeMismatch = 3090;      // part 1 of a datum that cannot be complex
-    static constexpr long kIndexOutOfBounds = 3210;  // bad index list, element or shape
-    static constexpr long kOutOfMemory = 3230;       // storage could not be allocated
+    // Failures are answered as kErrTypeMismatch (part 1 of a datum that
+    // cannot be complex), kErrIndexOutOfBounds (bad index list, element or
+    // shape) and kErrOutOfMemory (storage could not be allocated).
     static constexpr long kMaxDimensions = 6;
     static constexpr long kDefaultStringCapacity = 256;
     // Cap on the bytes (and elements) of one datum's storage: 1 GiB, which a
@@ -272,7 +272,6 @@ public:
     long GetCurrentElement() const { return m_lCurrentElement; }
 
 private:
-    void InitFields();
     char* ElementAddress(long lFlat) const;
     char* PartAddress(long lPart, bool bPromote, long lFlat);
     long StoreValue(long lPart, const void* pData, long lFlat);
@@ -297,32 +296,32 @@ private:
     void DetachProxies();
     void LeaveTarget();
 
-    char* m_pValue;          // storage; for a proxy its element in the target's storage
-    char* m_pCurrent;        // part 0 of the current element, null without storage
-    CYXExpression* m_pOwner;
-    EYXDataType m_eDataType;
-    EYXDataType m_eTypeClass;
-    long m_lElementSize;     // a string's capacity including its terminator
-    long m_lComponentSize;
-    long m_lElementsHeld;    // elements the storage holds (owned or borrowed)
-    long m_lChangeCount;
-    bool m_bReadOnly;
-    bool m_bIntegerLiteral;
-    bool m_bSecondLiteralFlag;
-    char m_cScope;
-    bool m_bOwnsStorage;
-    bool m_bUndeclared;
-    bool m_bExpressionOwned;
-    bool m_bProxy;
-    CYXDatum* m_pProxyTarget;
-    bool m_bLinked;
-    long m_lDimensionCount;
-    long* m_plDimensions;    // extents in stored order, then 1
-    long m_lArraySize;       // product of the extents, 0 for a scalar
-    long m_lArrayBase;
-    long m_lArrayBase1;      // 1 - base, kept beside it
-    bool m_bInvertIndices;
-    long m_lCurrentElement;
+    char* m_pValue = nullptr;    // storage; for a proxy its element in the target's storage
+    char* m_pCurrent = nullptr;  // part 0 of the current element, null without storage
+    CYXExpression* m_pOwner = nullptr;
+    EYXDataType m_eDataType = YXDT_NONE;
+    EYXDataType m_eTypeClass = YXDT_NONE;
+    long m_lElementSize = 0;  // a string's capacity including its terminator
+    long m_lComponentSize = 0;
+    long m_lElementsHeld = 0;  // elements the storage holds (owned or borrowed)
+    long m_lChangeCount = 0;
+    bool m_bReadOnly = false;
+    bool m_bIntegerLiteral = false;
+    bool m_bSecondLiteralFlag = false;
+    char m_cScope = 'D';
+    bool m_bOwnsStorage = true;
+    bool m_bUndeclared = false;
+    bool m_bExpressionOwned = false;
+    bool m_bProxy = false;
+    CYXDatum* m_pProxyTarget = nullptr;
+    bool m_bLinked = false;
+    long m_lDimensionCount = 0;
+    long* m_plDimensions = nullptr;  // extents in stored order, then 1
+    long m_lArraySize = 0;           // product of the extents, 0 for a scalar
+    long m_lArrayBase = 0;
+    long m_lArrayBase1 = 1;  // 1 - base, kept beside it
+    bool m_bInvertIndices = false;
+    long m_lCurrentElement = 0;
 };
 
 #endif

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "YXErrors.h"
 #include "YXYaxenAPI.h"
 
 namespace
@@ -33,9 +34,9 @@ TEST_F(ApiErrors, TextsById)
         const char* szText;
     } kCases[] = {
         {0, "No error"},
-        {3010, "Executor: not initialized"},
-        {3060, "Executor: target variable is not defined"},
-        {3220, "Executor: requested object not found"},
+        {kErrNotInitialized, "Executor: not initialized"},
+        {kErrUndefinedVariable, "Executor: target variable is not defined"},
+        {kErrNotFound, "Executor: requested object not found"},
         {12345, "Unknown error"},
         {-7, "Unknown error"},
     };
@@ -48,11 +49,11 @@ TEST_F(ApiErrors, SetAndClearLastError)
     yxClearLastError();
     EXPECT_EQ(yxGetLastErrorID(), 0);
     EXPECT_STREQ(yxGetLastErrorText(), "No error");
-    yxSetLastError(3110);
-    EXPECT_EQ(yxGetLastErrorID(), 3110);
+    yxSetLastError(kErrDivisionByZero);
+    EXPECT_EQ(yxGetLastErrorID(), kErrDivisionByZero);
     EXPECT_STREQ(yxGetLastErrorText(), "Executor: division by zero attempted");
     yxSetLastError(-5);
-    EXPECT_EQ(yxGetLastErrorID(), 3110);
+    EXPECT_EQ(yxGetLastErrorID(), kErrDivisionByZero);
     yxSetLastError(10001);
     EXPECT_EQ(yxGetLastErrorID(), 10001);
     EXPECT_STREQ(yxGetLastErrorText(), "Unknown error");
@@ -65,20 +66,19 @@ TEST_F(ApiErrors, SetAndClearLastError)
 TEST_F(ApiErrors, DefineErrorRefusals)
 {
     yxSetLastError(1234);
-    for (long lBuiltIn : {0L, 500L, 3060L, 9999L})
-    {
+    for (long lBuiltIn : {long{kNoError}, 500L, long{kErrUndefinedVariable}, long{kErrUnknown}}) {
         EXPECT_FALSE(yxDefineError('G', lBuiltIn, "host text")) << lBuiltIn;
         EXPECT_EQ(yxGetLastErrorID(), 1234);
     }
-    EXPECT_STREQ(yxGetErrorText(3060), "Executor: target variable is not defined");
+    EXPECT_STREQ(yxGetErrorText(kErrUndefinedVariable), "Executor: target variable is not defined");
     EXPECT_FALSE(yxDefineError('G', 10100, ""));
-    EXPECT_EQ(yxGetLastErrorID(), 3020);
+    EXPECT_EQ(yxGetLastErrorID(), kErrMessageLoadFailed);
     EXPECT_FALSE(yxDefineError('G', 10100, nullptr));
-    EXPECT_EQ(yxGetLastErrorID(), 3020);
+    EXPECT_EQ(yxGetLastErrorID(), kErrMessageLoadFailed);
     EXPECT_TRUE(yxDefineError('G', 10100, "first"));
     EXPECT_EQ(yxGetLastErrorID(), 0);
     EXPECT_FALSE(yxDefineError('G', 10100, "second"));
-    EXPECT_EQ(yxGetLastErrorID(), 3020);
+    EXPECT_EQ(yxGetLastErrorID(), kErrMessageLoadFailed);
     EXPECT_STREQ(yxGetErrorText(10100), "first");
     yxSetLastError(10100);
     EXPECT_STREQ(yxGetLastErrorText(), "first");
@@ -101,7 +101,7 @@ TEST_F(ApiErrors, DefineErrorScopes)
     EXPECT_STREQ(yxGetErrorText(10202), "Unknown error");
     // An id with a cosmic text cannot get a context text of its own.
     EXPECT_FALSE(yxDefineError('G', 10200, "again"));
-    EXPECT_EQ(yxGetLastErrorID(), 3020);
+    EXPECT_EQ(yxGetLastErrorID(), kErrMessageLoadFailed);
     EXPECT_TRUE(yxDefineError('G', -5, "negative ids are the host's too"));
     EXPECT_STREQ(yxGetErrorText(-5), "negative ids are the host's too");
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "YXErrors.h"
 #include "YXYaxenAPI.h"
 
 namespace
@@ -94,10 +95,10 @@ TEST_F(ApiEval, NullText)
 {
     ASSERT_EQ(yxEvalExpStr("2*3"), 'N');
     EXPECT_EQ(yxEvalExpStr(nullptr), 'N');
-    EXPECT_EQ(yxGetLastErrorID(), 3030);
+    EXPECT_EQ(yxGetLastErrorID(), kErrBadExpression);
     EXPECT_DOUBLE_EQ(yxEvalExpStrToNum(nullptr), 6.0);
     EXPECT_EQ(yxParseExp(nullptr), 0ULL);
-    EXPECT_EQ(yxGetLastErrorID(), 3030);
+    EXPECT_EQ(yxGetLastErrorID(), kErrBadExpression);
     EXPECT_STREQ(yxCheckExp(nullptr), "Executor: bad expression");
     EXPECT_STREQ(yxAnnotateExp(nullptr), "");
 }

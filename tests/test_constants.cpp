@@ -164,7 +164,7 @@ TEST_F(Constants, ComplexLastNeedsComplexResults)
 {
     SetLast('C', 1.0, 2.0);
     auto pReal = Build("last");
-    Run(*pReal, 3140);
+    Run(*pReal, kErrResultIsComplex);
 
     m_executor.SetAllowComplexResults(true);
     auto pComplex = Build("last * 2");
@@ -220,9 +220,9 @@ TEST_F(Constants, KeptLastRefusesAKindItsReaderCannotTake)
     EXPECT_EQ(Part(pResult, 0), 4.0);
 
     SetLast('B');
-    Run(*pExpression, 3090);
+    Run(*pExpression, kErrTypeMismatch);
     SetLast('S');
-    Run(*pExpression, 3090);
+    Run(*pExpression, kErrTypeMismatch);
 
     SetLast('N', 5.0);
     pResult = Run(*pExpression);

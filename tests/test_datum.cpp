@@ -191,7 +191,7 @@ TEST(DatumType, DatumWithoutOwnedStorageHasNoValueUntilBound)
     EXPECT_EQ(d.GetValue(), nullptr);
     EXPECT_EQ(d.GetValue(0, false), nullptr);
     const double dValue = 2.0;
-    EXPECT_EQ(d.SetValue(0, &dValue), CYXDatum::kIndexOutOfBounds);
+    EXPECT_EQ(d.SetValue(0, &dValue), kErrIndexOutOfBounds);
 
     EXPECT_EQ(d.SetValuePointer(&dHost), 0);
     EXPECT_EQ(Real(d), 1.25);
@@ -352,17 +352,17 @@ TEST(DatumParts, ImaginaryPartOfANonNumberCannotBeWritten)
 {
     const double dIm = 1.0;
     DatumPtr s = MakeString("text");
-    EXPECT_EQ(s->SetValue(1, &dIm), CYXDatum::kTypeMismatch);
+    EXPECT_EQ(s->SetValue(1, &dIm), kErrTypeMismatch);
     EXPECT_EQ(*static_cast<double*>(s->GetValue(1, true)), 0.0);
     EXPECT_EQ(s->GetDatumType(), YXDT_STRING);
     EXPECT_EQ(Text(*s), "text");
 
     DatumPtr b = MakeBoolean(true);
-    EXPECT_EQ(b->SetValue(1, &dIm), CYXDatum::kTypeMismatch);
+    EXPECT_EQ(b->SetValue(1, &dIm), kErrTypeMismatch);
     EXPECT_EQ(b->GetDatumType(), YXDT_BOOLEAN);
 
     CYXDatum untyped;
-    EXPECT_EQ(untyped.SetValue(1, &dIm), CYXDatum::kTypeMismatch);
+    EXPECT_EQ(untyped.SetValue(1, &dIm), kErrTypeMismatch);
     EXPECT_EQ(untyped.GetValue(2, false), nullptr);
 }
 

@@ -79,20 +79,20 @@ void CheckIndexList(CYXDatum& d, const std::vector<long>& indices, long lExpecte
     EXPECT_EQ(d.GetFlatIndex(n, doubles.data()), lExpected);
     EXPECT_EQ(FlatByVariadicLongs(d, indices), lExpected);
     EXPECT_EQ(FlatByVariadicDoubles(d, doubles), lExpected);
-    EXPECT_EQ(d.VerifyElement(n, indices.data()), bGood ? 0 : CYXDatum::kIndexOutOfBounds);
-    EXPECT_EQ(d.VerifyElement(n, doubles.data()), bGood ? 0 : CYXDatum::kIndexOutOfBounds);
+    EXPECT_EQ(d.VerifyElement(n, indices.data()), bGood ? kNoError : kErrIndexOutOfBounds);
+    EXPECT_EQ(d.VerifyElement(n, doubles.data()), bGood ? kNoError : kErrIndexOutOfBounds);
 
     void* pElement = d.GetValue(0, false, n, indices.data());
     EXPECT_EQ(pElement, bGood ? d.GetValue(0, false, lExpected) : nullptr);
     const double dValue = -9.0;
-    EXPECT_EQ(d.SetValue(0, &dValue, n, doubles.data()), bGood ? 0 : CYXDatum::kIndexOutOfBounds);
+    EXPECT_EQ(d.SetValue(0, &dValue, n, doubles.data()), bGood ? kNoError : kErrIndexOutOfBounds);
     if (bGood)
     {
         EXPECT_EQ(RealAt(d, lExpected), -9.0);
     }
 
     const long lBefore = d.GetCurrentElement();
-    EXPECT_EQ(d.SetCurrentElement(n, indices.data()), bGood ? 0 : CYXDatum::kIndexOutOfBounds);
+    EXPECT_EQ(d.SetCurrentElement(n, indices.data()), bGood ? kNoError : kErrIndexOutOfBounds);
     EXPECT_EQ(d.GetCurrentElement(), bGood ? lExpected : lBefore);
     if (bGood)
     {
@@ -168,8 +168,8 @@ TEST(DatumArray, RefusedShapesChangeNothing)
         void* pBefore = d.GetValue();
         const long lSizeBefore = d.GetDatumAtomSize();
 
-        EXPECT_EQ(d.SetIsArray(static_cast<long>(c.extents.size()), c.extents.data()),
-                  CYXDatum::kIndexOutOfBounds) << c.szCase;
+        EXPECT_EQ(d.SetIsArray(static_cast<long>(c.extents.size()), c.extents.data()), kErrIndexOutOfBounds)
+            << c.szCase;
         EXPECT_FALSE(d.IsArray()) << c.szCase;
         EXPECT_EQ(d.GetArraySize(), 0) << c.szCase;
         EXPECT_EQ(d.GetValue(), pBefore) << c.szCase;
@@ -230,7 +230,7 @@ TEST(DatumArray, ShapeIsFixedOnceSet)
 {
     std::unique_ptr<CYXDatum> d = MakeRealArray({3});
     void* pBefore = d->GetValue();
-    EXPECT_EQ(d->SetIsArray(1L, 5L), CYXDatum::kIndexOutOfBounds);
+    EXPECT_EQ(d->SetIsArray(1L, 5L), kErrIndexOutOfBounds);
     EXPECT_EQ(d->GetArrayDim(1), 3);
     EXPECT_EQ(d->GetValue(), pBefore);
 
@@ -250,7 +250,7 @@ TEST(DatumArray, FailedAllocationLeavesTheDatumScalar)
     alloc_fault::FailNth(1);
     const long lResult = d.SetIsArray(2L, 2L, 3L);
     alloc_fault::Disarm();
-    EXPECT_EQ(lResult, CYXDatum::kOutOfMemory);
+    EXPECT_EQ(lResult, kErrOutOfMemory);
     EXPECT_FALSE(d.IsArray());
     EXPECT_EQ(Real(d), 4.5);
     EXPECT_EQ(d.SetIsArray(2L, 2L, 3L), 0);
@@ -267,7 +267,7 @@ TEST(DatumArray, StringShapes)
     const std::string sLong(40, 'q');
     EXPECT_EQ(array.SetValue(0, sLong.c_str(), 1L, 9L), 0);
     EXPECT_EQ(std::string(static_cast<char*>(array.GetValue(0, false, 9L))), std::string(31, 'q'));
-    EXPECT_EQ(array.SetValue(0, "x", 1L, 10L), CYXDatum::kIndexOutOfBounds);
+    EXPECT_EQ(array.SetValue(0, "x", 1L, 10L), kErrIndexOutOfBounds);
 
     CYXDatum scalar;
     scalar.SetDatumType(YXDT_STRING);
@@ -350,7 +350,7 @@ TEST(DatumIndex, DoubleIndicesAreTruncatedTowardZero)
         const double adIndices[2] = {c.d1, c.d2};
         EXPECT_EQ(d->GetFlatIndex(2L, c.d1, c.d2), c.lExpected) << c.d1 << "," << c.d2;
         EXPECT_EQ(d->GetFlatIndex(2L, adIndices), c.lExpected) << c.d1 << "," << c.d2;
-        EXPECT_EQ(d->VerifyElement(2L, c.d1, c.d2), c.lExpected < 0 ? CYXDatum::kIndexOutOfBounds : 0);
+        EXPECT_EQ(d->VerifyElement(2L, c.d1, c.d2), c.lExpected < 0 ? kErrIndexOutOfBounds : kNoError);
     }
 }
 
@@ -360,10 +360,10 @@ TEST(DatumIndex, VariadicCountIsCheckedFirst)
     std::unique_ptr<CYXDatum> d = MakeRealArray({2, 3});
     const double dValue = 1.0;
     EXPECT_EQ(d->GetFlatIndex(6L, 0L), -1);
-    EXPECT_EQ(d->VerifyElement(5L, 0.0), CYXDatum::kIndexOutOfBounds);
+    EXPECT_EQ(d->VerifyElement(5L, 0.0), kErrIndexOutOfBounds);
     EXPECT_EQ(d->GetValue(0, false, 4L, 0L), nullptr);
-    EXPECT_EQ(d->SetValue(0, &dValue, 6L, 1.0), CYXDatum::kIndexOutOfBounds);
-    EXPECT_EQ(d->SetCurrentElement(-1L, 0L), CYXDatum::kIndexOutOfBounds);
+    EXPECT_EQ(d->SetValue(0, &dValue, 6L, 1.0), kErrIndexOutOfBounds);
+    EXPECT_EQ(d->SetCurrentElement(-1L, 0L), kErrIndexOutOfBounds);
 
     // An index far below a very negative base: the offset would overflow.
     std::unique_ptr<CYXDatum> low = MakeRealArray({3}, false, LONG_MIN);
@@ -383,8 +383,8 @@ TEST(DatumIndex, FlatAccessStaysInsideTheArray)
     {
         EXPECT_EQ(d->GetValue(0, false, lFlat), nullptr) << lFlat;
         EXPECT_EQ(d->GetValue(1, false, lFlat), nullptr) << lFlat;
-        EXPECT_EQ(d->SetValue(0, &dValue, lFlat), CYXDatum::kIndexOutOfBounds) << lFlat;
-        EXPECT_EQ(d->SetCurrentElement(lFlat), CYXDatum::kIndexOutOfBounds) << lFlat;
+        EXPECT_EQ(d->SetValue(0, &dValue, lFlat), kErrIndexOutOfBounds) << lFlat;
+        EXPECT_EQ(d->SetCurrentElement(lFlat), kErrIndexOutOfBounds) << lFlat;
     }
     EXPECT_EQ(d->SetCurrentElement(5L), 0);
     EXPECT_EQ(Real(*d), 5.5);
@@ -394,7 +394,7 @@ TEST(DatumIndex, FlatAccessStaysInsideTheArray)
     CYXDatum scalar(YXDT_REAL, nullptr);
     EXPECT_EQ(scalar.SetValue(0, &dValue, 99L), 0);
     EXPECT_EQ(RealAt(scalar, -3), 7.0);
-    EXPECT_EQ(scalar.SetCurrentElement(1L), CYXDatum::kIndexOutOfBounds);
+    EXPECT_EQ(scalar.SetCurrentElement(1L), kErrIndexOutOfBounds);
 }
 
 // Storage resized without the dimensions: access is bounded by the storage.
@@ -406,8 +406,8 @@ TEST(DatumIndex, ElementCountResizeBoundsAccessByStorage)
     EXPECT_NE(d->GetValue(0, false, 1L), nullptr);
     EXPECT_EQ(d->GetValue(0, false, 3L), nullptr);
     const double dValue = 1.0;
-    EXPECT_EQ(d->SetValue(0, &dValue, 1L, 3L), CYXDatum::kIndexOutOfBounds);
-    EXPECT_EQ(d->SetIsArray(0L), CYXDatum::kIndexOutOfBounds);
+    EXPECT_EQ(d->SetValue(0, &dValue, 1L, 3L), kErrIndexOutOfBounds);
+    EXPECT_EQ(d->SetIsArray(0L), kErrIndexOutOfBounds);
 }
 
 // ---------------------------------------------------------------------------
@@ -429,9 +429,9 @@ TEST(DatumLinkedArray, ElementsAreTheHostBuffer)
     const double dValue = 8.0;
     EXPECT_EQ(d.SetValue(0, &dValue, 3L, 2L, 2L, 2L), 0);
     EXPECT_EQ(adHost[26], 8.0);
-    EXPECT_EQ(d.SetValue(0, &dValue, 3L, 3L, 0L, 0L), CYXDatum::kIndexOutOfBounds);
+    EXPECT_EQ(d.SetValue(0, &dValue, 3L, 3L, 0L, 0L), kErrIndexOutOfBounds);
 
-    EXPECT_EQ(d.LinkArrayStorage(adHost, 1, alShape), CYXDatum::kIndexOutOfBounds);
+    EXPECT_EQ(d.LinkArrayStorage(adHost, 1, alShape), kErrIndexOutOfBounds);
     d.ClearValue();
     for (double dHost : adHost)
         EXPECT_EQ(dHost, 0.0);
@@ -453,12 +453,12 @@ TEST(DatumLinkedArray, FailedPromotionLeavesTheDatumReal)
     CYXDatum proxy(d);
     ASSERT_EQ(proxy.SetCurrentElement(1L), 0);
 
-    EXPECT_EQ(d.ChangeDatumType(YXDT_COMPLEX), CYXDatum::kOutOfMemory);
+    EXPECT_EQ(d.ChangeDatumType(YXDT_COMPLEX), kErrOutOfMemory);
     const double dIm = 4.0;
     for (CYXDatum* p : {&d, &proxy})
     {
         EXPECT_EQ(*static_cast<double*>(p->GetValue(1, true)), 0.0);
-        EXPECT_EQ(p->SetValue(1, &dIm), CYXDatum::kTypeMismatch);
+        EXPECT_EQ(p->SetValue(1, &dIm), kErrTypeMismatch);
         EXPECT_EQ(p->GetDatumType(), YXDT_REAL);
     }
     EXPECT_TRUE(d.IsLinked());
@@ -496,7 +496,7 @@ TEST(DatumLinkedArray, InvertedAndStringArrays)
 
     CYXDatum unbound;
     unbound.SetDatumType(YXDT_REAL);
-    EXPECT_EQ(unbound.LinkArrayStorage(nullptr, 2, alShape), CYXDatum::kIndexOutOfBounds);
+    EXPECT_EQ(unbound.LinkArrayStorage(nullptr, 2, alShape), kErrIndexOutOfBounds);
     EXPECT_FALSE(unbound.IsArray());
 }
 
@@ -583,7 +583,7 @@ TEST(DatumProxy, FollowsShapeAndTypeGivenLater)
     const double dValue = 6.0;
     EXPECT_EQ(proxy.SetValue(0, &dValue), 0);
     EXPECT_EQ(RealAt(target, 2), 6.0);
-    EXPECT_EQ(proxy.SetCurrentElement(1L, 3.0), CYXDatum::kIndexOutOfBounds);
+    EXPECT_EQ(proxy.SetCurrentElement(1L, 3.0), kErrIndexOutOfBounds);
 }
 
 // Base and inversion given to the target after the proxy was made reach the
@@ -614,7 +614,7 @@ TEST(DatumProxy, FollowsRebinding)
     EXPECT_EQ(Real(proxy), 1.0);
     target.SetValuePointer(&dSecond);
     EXPECT_EQ(Real(proxy), 2.0);
-    EXPECT_EQ(proxy.SetValuePointer(&dFirst), CYXDatum::kTypeMismatch);
+    EXPECT_EQ(proxy.SetValuePointer(&dFirst), kErrTypeMismatch);
     EXPECT_EQ(Real(proxy), 2.0);
 }
 
@@ -634,7 +634,7 @@ TEST(DatumProxy, ProxiesOutliveTheirTargetWithoutDangling)
         EXPECT_EQ(p->GetUnderlyingDatum(), nullptr);
         EXPECT_EQ(p->GetValue(), nullptr);
         EXPECT_EQ(p->GetValue(0, false), nullptr);
-        EXPECT_EQ(p->SetValue(0, &dValue), CYXDatum::kIndexOutOfBounds);
+        EXPECT_EQ(p->SetValue(0, &dValue), kErrIndexOutOfBounds);
         EXPECT_EQ(p->SetDatumType(YXDT_STRING), 0);
         EXPECT_EQ(p->UpdateFromProxyTarget(), 0);
         EXPECT_EQ(p->GetValue(0, false), nullptr);

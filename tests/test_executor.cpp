@@ -111,7 +111,7 @@ TEST(Executor, FirstInitializeBuildsSharedTablesAndLastDestructorFreesThem)
     ASSERT_TRUE(next.Initialize());
     EXPECT_TRUE(SharedTablesExist());
     EXPECT_STREQ(next.GetErrorText(10002), "Unknown error");
-    EXPECT_STREQ(next.GetErrorText(3060), "Executor: target variable is not defined");
+    EXPECT_STREQ(next.GetErrorText(kErrUndefinedVariable), "Executor: target variable is not defined");
 }
 
 TEST(Executor, SecondInitializeChangesNothing)
@@ -368,7 +368,11 @@ TEST(ExecutorErrors, SetLastErrorStoresOnlyNonNegativeIds)
     const struct
     {
         long lGiven, lStored;
-    } kCases[] = {{3110, 3110}, {-3, 3110}, {LONG_MIN, 3110}, {0, 0}, {LONG_MAX, LONG_MAX}};
+    } kCases[] = {{kErrDivisionByZero, kErrDivisionByZero},
+                  {-3, kErrDivisionByZero},
+                  {LONG_MIN, kErrDivisionByZero},
+                  {0, 0},
+                  {LONG_MAX, LONG_MAX}};
     for (const auto& c : kCases) {
         EXPECT_EQ(executor.SetLastError(c.lGiven), c.lGiven);
         EXPECT_EQ(executor.GetLastErrorID(), c.lStored);
@@ -381,22 +385,22 @@ TEST(ExecutorErrors, OperationsOnTablesBeforeInitializeGive3010)
 {
     CYXExecutor executor;
     CYXOpInfo* pOpInfo = nullptr;
-    EXPECT_EQ(executor.GetErrorText(3060), nullptr);
-    EXPECT_EQ(executor.GetLastErrorID(), 3010);
+    EXPECT_EQ(executor.GetErrorText(kErrUndefinedVariable), nullptr);
+    EXPECT_EQ(executor.GetLastErrorID(), kErrNotInitialized);
     executor.ClearLastError();
     EXPECT_EQ(executor.GetLastErrorText(), nullptr);
-    EXPECT_EQ(executor.GetLastErrorID(), 3010);
+    EXPECT_EQ(executor.GetLastErrorID(), kErrNotInitialized);
     executor.ClearLastError();
     EXPECT_FALSE(executor.DefineError('G', 10001, "text"));
-    EXPECT_EQ(executor.GetLastErrorID(), 3010);
-    EXPECT_EQ(executor.LoadGlobalErrorMessage(10001, "text"), 3010);
-    EXPECT_EQ(executor.LoadGlobalOperator("op", 10001, 1, 1, 1, 621, true, false), 3010);
-    EXPECT_EQ(executor.LoadLocalDialect(), 3010);
-    EXPECT_EQ(executor.GetOpInfoByID(2803, &pOpInfo), 3010);
-    EXPECT_EQ(executor.GetOpInfoByName('C', "sin", &pOpInfo), 3010);
+    EXPECT_EQ(executor.GetLastErrorID(), kErrNotInitialized);
+    EXPECT_EQ(executor.LoadGlobalErrorMessage(10001, "text"), kErrNotInitialized);
+    EXPECT_EQ(executor.LoadGlobalOperator("op", 10001, 1, 1, 1, 621, true, false), kErrNotInitialized);
+    EXPECT_EQ(executor.LoadLocalDialect(), kErrNotInitialized);
+    EXPECT_EQ(executor.GetOpInfoByID(kOpPi, &pOpInfo), kErrNotInitialized);
+    EXPECT_EQ(executor.GetOpInfoByName('C', "sin", &pOpInfo), kErrNotInitialized);
     EXPECT_EQ(pOpInfo, nullptr);
     EXPECT_FALSE(executor.IsOperator('L', "sin"));
-    executor.SetGlobalOperatorContext(2803, 0, 0);  // no list: nothing happens
+    executor.SetGlobalOperatorContext(kOpPi, 0, 0);  // no list: nothing happens
 
     // CleanUp leaves an executor without tables: back to 3010, and Initialize
     // cannot revive it (its buffers are gone too).
@@ -404,9 +408,9 @@ TEST(ExecutorErrors, OperationsOnTablesBeforeInitializeGive3010)
     ASSERT_TRUE(cleaned.Initialize());
     cleaned.CleanUp();
     EXPECT_FALSE(cleaned.m_bInitialized);
-    EXPECT_EQ(cleaned.GetErrorText(3060), nullptr);
-    EXPECT_EQ(cleaned.GetLastErrorID(), 3010);
-    EXPECT_EQ(cleaned.GetOpInfoByID(2803, &pOpInfo), 3010);
+    EXPECT_EQ(cleaned.GetErrorText(kErrUndefinedVariable), nullptr);
+    EXPECT_EQ(cleaned.GetLastErrorID(), kErrNotInitialized);
+    EXPECT_EQ(cleaned.GetOpInfoByID(kOpPi, &pOpInfo), kErrNotInitialized);
     EXPECT_FALSE(cleaned.Initialize());
     cleaned.AcquireExecutor();  // the semaphore lives until the destructor
     cleaned.ReleaseExecutor();
@@ -417,17 +421,17 @@ TEST(ExecutorOperatorLists, LookupsSearchTheOwnListFirst)
     CYXExecutor executor;
     ASSERT_TRUE(executor.Initialize());
     CYXOpInfo* pOpInfo = nullptr;
-    ASSERT_EQ(executor.GetOpInfoByID(2803, &pOpInfo), 0);
+    ASSERT_EQ(executor.GetOpInfoByID(kOpPi, &pOpInfo), 0);
     EXPECT_STREQ(pOpInfo->m_szToken, "pi");
     ASSERT_EQ(executor.GetOpInfoByID(4030, &pOpInfo), 0);
     EXPECT_STREQ(pOpInfo->m_szToken, "precision");
     pOpInfo = nullptr;
-    EXPECT_EQ(executor.GetOpInfoByID(9999, &pOpInfo), 3220);
+    EXPECT_EQ(executor.GetOpInfoByID(9999, &pOpInfo), kErrNotFound);
     EXPECT_EQ(pOpInfo, nullptr);
 
     EXPECT_EQ(executor.GetOpInfoByName('C', "sin", &pOpInfo), 0);
     EXPECT_EQ(pOpInfo->m_ulOperatorID, 2001u);
-    EXPECT_EQ(executor.GetOpInfoByName('G', "sin", &pOpInfo), 3220);
+    EXPECT_EQ(executor.GetOpInfoByName('G', "sin", &pOpInfo), kErrNotFound);
     EXPECT_EQ(executor.GetOpInfoByName('L', "pi", &pOpInfo), 0);
     EXPECT_EQ(pOpInfo->m_ulOperatorID, 2803u);
 

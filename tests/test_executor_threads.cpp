@@ -35,15 +35,15 @@ void UseOwnExecutor(int iThread, int iRound, std::atomic<long>& lFailures)
     fail(!executor.DefineError('G', lOwnId, own.c_str()));
     fail(!executor.DefineError('C', lCosmicId, cosmic.c_str()));
     for (int i = 0; i < 20; i++) {
-        const char* szText = executor.GetErrorText(3060);
+        const char* szText = executor.GetErrorText(kErrUndefinedVariable);
         fail(szText == nullptr || std::string(szText) != "Executor: target variable is not defined");
         szText = executor.GetErrorText(lOwnId);
         fail(szText == nullptr || own != szText);
         szText = executor.GetErrorText(lCosmicId);
         fail(szText == nullptr || cosmic != szText);
         CYXOpInfo* pOpInfo = nullptr;
-        fail(executor.GetOpInfoByID(2001, &pOpInfo) != 0 || pOpInfo == nullptr);
-        fail(executor.GetOpInfoByID(2803, &pOpInfo) != 0 || pOpInfo == nullptr);
+        fail(executor.GetOpInfoByID(kOpSin, &pOpInfo) != 0 || pOpInfo == nullptr);
+        fail(executor.GetOpInfoByID(kOpPi, &pOpInfo) != 0 || pOpInfo == nullptr);
         fail(!executor.IsOperator('L', "sin") || executor.IsOperator('G', "sin"));
     }
     fail(executor.GeneratePRN() != 0.8173300600185361);
@@ -85,7 +85,7 @@ TEST(ExecutorThreads, CosmicTextsFromAllThreadsReachALongLivedExecutor)
     }
     // The keeper reads while the others add.
     for (int i = 0; i < 200; i++)
-        if (keeper.GetErrorText(1000 + 10 * (i % 22)) == nullptr)
+        if (keeper.GetErrorText(kNormalExit + 10 * (i % 22)) == nullptr)
             lFailures++;
     for (std::thread& thread : threads)
         thread.join();

@@ -39,22 +39,22 @@ struct STestRow
 
 const STestRow kRows[] = {
     // id    need verify     subst  parse  optimize declares return
-    {9001, 2, kBaseRule, 0, false, 0, false, YXDT_REAL},        // a + b
-    {9002, 1, kBaseRule, 0, false, 0, false, YXDT_REAL},        // -a
-    {9003, 2, kBaseRule, 0, false, 0, false, YXDT_BOOLEAN},     // the substitute of 9014, 9016, 9018
-    {9004, 2, 0, 0, false, 0, false, YXDT_REAL},                // takes any two operands
-    {9010, 0, 3430, 0, false, 0, false, YXDT_REAL},             // verify me again, forever
-    {9011, 0, 3090, 0, false, 0, false, YXDT_REAL},             // a mismatch, forever
-    {9012, 0, 3480, 0, false, 0, false, YXDT_REAL},             // a complex operand
-    {9013, 0, 3140, 0, false, 0, false, YXDT_REAL},             // only complex arithmetic will do
-    {9014, 2, 3260, 9003, false, 0, false, YXDT_REAL},          // replaced at verification
-    {9015, 2, kBaseRule, 0, true, 0, true, YXDT_REAL},          // x = v
-    {9016, 2, 3260, 9003, true, 0, false, YXDT_REAL},           // replaced while the text is read
-    {9017, 0, 0, 0, false, 3460, false, YXDT_REAL},             // optimise me again, forever
-    {9018, 2, kBaseRule, 9003, false, 3260, false, YXDT_REAL},  // replaced at optimisation
-    {9019, 0, 0, 0, false, 3150, false, YXDT_REAL},             // optimisation fails
-    {9020, 0, 3160, 0, false, 0, false, YXDT_REAL},             // verification fails
-    {9021, 2, 3260, 8888, false, 0, false, YXDT_REAL},          // asks for a substitute with no class
+    {9001, 2, kBaseRule, 0, false, 0, false, YXDT_REAL},                          // a + b
+    {9002, 1, kBaseRule, 0, false, 0, false, YXDT_REAL},                          // -a
+    {9003, 2, kBaseRule, 0, false, 0, false, YXDT_BOOLEAN},                       // the substitute of 9014, 9016, 9018
+    {9004, 2, 0, 0, false, 0, false, YXDT_REAL},                                  // takes any two operands
+    {9010, 0, kSkipAndReverify, 0, false, 0, false, YXDT_REAL},                   // verify me again, forever
+    {9011, 0, kErrTypeMismatch, 0, false, 0, false, YXDT_REAL},                   // a mismatch, forever
+    {9012, 0, kComplexOperandFound, 0, false, 0, false, YXDT_REAL},               // a complex operand
+    {9013, 0, kErrResultIsComplex, 0, false, 0, false, YXDT_REAL},                // only complex arithmetic will do
+    {9014, 2, kUseSubstituteOperator, 9003, false, 0, false, YXDT_REAL},          // replaced at verification
+    {9015, 2, kBaseRule, 0, true, 0, true, YXDT_REAL},                            // x = v
+    {9016, 2, kUseSubstituteOperator, 9003, true, 0, false, YXDT_REAL},           // replaced while the text is read
+    {9017, 0, 0, 0, false, kSkipAndReoptimize, false, YXDT_REAL},                 // optimise me again, forever
+    {9018, 2, kBaseRule, 9003, false, kUseSubstituteOperator, false, YXDT_REAL},  // replaced at optimisation
+    {9019, 0, 0, 0, false, kErrResultUndefined, false, YXDT_REAL},                // optimisation fails
+    {9020, 0, kErrNotNumber, 0, false, 0, false, YXDT_REAL},                      // verification fails
+    {9021, 2, kUseSubstituteOperator, 8888, false, 0, false, YXDT_REAL},          // asks for a substitute with no class
 };
 
 class CTestOp : public CYXOperator
@@ -107,7 +107,7 @@ private:
     long Declare()
     {
         if (m_lOperandsAssigned < 2)
-            return 3190;
+            return kErrTooFewOperands;
         CYXDatum* pTarget = m_ppOperands[0];
         if (pTarget->IsUndeclared())
         {
@@ -279,19 +279,19 @@ TEST_F(ExpressionTest, BuildFailures)
         std::string postfix;
         long lError;
     } kCases[] = {
-        {"#d1!7777.1;", 3450},                      // no class for the id
-        {"#d1#d2!9021.2;", 3450},                   // no class for the substitute
-        {"$9:abc;", 3030},                          // a string running past the text
-        {"$x:abc;", 3030},                          // a string without its length
-        {"@" + std::string(129, 'n') + ";", 3100},  // a name longer than any table holds
-        {"#d" + std::string(1023, '1') + ";", 3100},
-        {"#d5;!9002.1;", 3190},                     // no value crosses a statement end
-        {"#d1!9001.99999999999999999999;", 3190},   // more operands than the text holds
-        {"!9020.0;", 3160},                         // an operator's own verdict
-        {"@y!9002.1;", 3060},                       // an undeclared name
+        {"#d1!7777.1;", kErrUnimplemented},                 // no class for the id
+        {"#d1#d2!9021.2;", kErrUnimplemented},              // no class for the substitute
+        {"$9:abc;", kErrBadExpression},                     // a string running past the text
+        {"$x:abc;", kErrBadExpression},                     // a string without its length
+        {"@" + std::string(129, 'n') + ";", kErrOverflow},  // a name longer than any table holds
+        {"#d" + std::string(1023, '1') + ";", kErrOverflow},
+        {"#d5;!9002.1;", kErrTooFewOperands},                    // no value crosses a statement end
+        {"#d1!9001.99999999999999999999;", kErrTooFewOperands},  // more operands than the text holds
+        {"!9020.0;", kErrNotNumber},                             // an operator's own verdict
+        {"@y!9002.1;", kErrUndefinedVariable},                   // an undeclared name
         // the substitute's boolean result reaches an operator already verified
         // for a number: it is verified again and refuses it
-        {"#d1#d2!9014.2#d3!9001.2;", 3090},
+        {"#d1#d2!9014.2#d3!9001.2;", kErrTypeMismatch},
     };
     for (const auto& c : kCases)
     {
@@ -479,7 +479,7 @@ TEST_F(ExpressionTest, LocalVariablesDieWithTheExpression)
     const long lLiveBefore = CYXObject::sm_lYXObjectCount.load();
     {
         auto pExpr = Build("@x#d5!9015.2;@y#d1!9015.2;@z@x!9001.2;@q;");
-        EXPECT_EQ(pExpr->m_lErrorState, 3060);  // z is never declared
+        EXPECT_EQ(pExpr->m_lErrorState, kErrUndefinedVariable);  // z is never declared
         ASSERT_NE(pExpr->GetSymbol("x"), nullptr);
         ASSERT_NE(pExpr->GetSymbol("y"), nullptr);
         EXPECT_EQ(pExpr->m_pFirstLocal, pExpr->GetSymbol("x"));
@@ -549,11 +549,11 @@ struct SVerifyCase
 TEST_F(ExpressionTest, VerificationPassBudget)
 {
     const SVerifyCase kCases[] = {
-        {"!9010.0;", 3290, 0, 2},
-        {"#d1#d2!9001.2;!9010.0;", 3290, 1, 3},
-        {"!9011.0;", 3090, 0, 2},
-        {"!9011.0;#d1#d2!9001.2;!9002.0;", 3190, 0, 0},  // a hard error ends the first pass
-        {"#d1#d2!9001.2;#d3!9002.1;!9011.0;", 3090, 2, 4},
+        {"!9010.0;", kErrTooManySubstitutions, 0, 2},
+        {"#d1#d2!9001.2;!9010.0;", kErrTooManySubstitutions, 1, 3},
+        {"!9011.0;", kErrTypeMismatch, 0, 2},
+        {"!9011.0;#d1#d2!9001.2;!9002.0;", kErrTooFewOperands, 0, 0},  // a hard error ends the first pass
+        {"#d1#d2!9001.2;#d3!9002.1;!9011.0;", kErrTypeMismatch, 2, 4},
         {"#d1#d2!9001.2;", 0, 0, 1},
     };
     for (const SVerifyCase& c : kCases)
@@ -578,9 +578,12 @@ struct SComplexCase
 TEST_F(ExpressionTest, ComplexVerdictsOfVerification)
 {
     const SComplexCase kCases[] = {
-        {"!9012.0;", false, false, 0, true},   {"!9012.0;", true, false, 0, true},
-        {"!9013.0;", false, false, 3140, false}, {"!9013.0;", true, false, 0, true},
-        {"!9013.0;", false, true, 0, true},    {"#d1#d2!9001.2;", false, false, 0, false},
+        {"!9012.0;", false, false, 0, true},
+        {"!9012.0;", true, false, 0, true},
+        {"!9013.0;", false, false, kErrResultIsComplex, false},
+        {"!9013.0;", true, false, 0, true},
+        {"!9013.0;", false, true, 0, true},
+        {"#d1#d2!9001.2;", false, false, 0, false},
     };
     for (const SComplexCase& c : kCases)
     {
@@ -656,9 +659,9 @@ TEST_F(ExpressionTest, OptimisationPassBudget)
         long lProbe;
         int iOptimizeCalls;
     } kCases[] = {
-        {"!9017.0;", true, 3290, 0, 2},
-        {"#d1#d2!9001.2;!9017.0;", true, 3290, 1, 3},
-        {"!9019.0;", true, 3150, 0, 1},
+        {"!9017.0;", true, kErrTooManySubstitutions, 0, 2},
+        {"#d1#d2!9001.2;!9017.0;", true, kErrTooManySubstitutions, 1, 3},
+        {"!9019.0;", true, kErrResultUndefined, 0, 1},
         {"!9017.0;", false, 0, 0, 0},
     };
     for (const auto& c : kCases)

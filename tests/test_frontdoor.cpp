@@ -125,17 +125,12 @@ TEST_F(FrontDoor, FailureKeepsThePreviousResult)
         long lStop;  // last parse index
     };
     const SCase kCases[] = {
-        {"1+-2", 2020, 3},        // "+-" is no operator
-        {"  (1 ", 2050, 2},
-        {"1)", 2060, 2},
-        {"", 3030, 0},
-        {"   ", 3030, 0},
-        {nullptr, 3030, 0},       // a null text reads as a blank one
-        {"1, 2", 3200, 4},
-        {"5++", 3050, 3},         // fails while the expression is built
-        {"7 / 0", 3110, 5},       // fails while it runs
-        {"7 % 0.5", 3110, 7},
-        {"(-8)^(1/3)", 3140, 10},
+        {"1+-2", kErrUnknownOperator, 3},  // "+-" is no operator
+        {"  (1 ", kErrMissingRightParen, 2}, {"1)", kErrMissingLeftParen, 2},         {"", kErrBadExpression, 0},
+        {"   ", kErrBadExpression, 0},       {nullptr, kErrBadExpression, 0},   // a null text reads as a blank one
+        {"1, 2", kErrTooManyOperands, 4},    {"5++", kErrTargetIsConstant, 3},  // fails while the expression is built
+        {"7 / 0", kErrDivisionByZero, 5},                                       // fails while it runs
+        {"7 % 0.5", kErrDivisionByZero, 7},  {"(-8)^(1/3)", kErrResultIsComplex, 10},
     };
     for (const SCase& c : kCases) {
         const char* szText = c.szText;
@@ -184,15 +179,15 @@ TEST_F(FrontDoor, CallbackRunsAfterTheTemporaryExpressionIsGone)
 
     g_callbacks = SCallbackLog();
     EXPECT_STREQ(m_executor.ConvertExpression("1+-2"), "");
-    EXPECT_EQ(m_executor.m_lLastError, 2020);
+    EXPECT_EQ(m_executor.m_lLastError, kErrUnknownOperator);
     EXPECT_STREQ(m_executor.GetParsedExpression(nullptr), "");
-    EXPECT_EQ(m_executor.m_lLastError, 3220);
+    EXPECT_EQ(m_executor.m_lLastError, kErrNotFound);
     m_executor.DeleteExpression(nullptr);
     EXPECT_EQ(g_callbacks.iCalls, 0);
 
     m_executor.SetErrorFunction(nullptr);
     EXPECT_EQ(m_executor.Evaluate("7 / 0"), 'N');
-    EXPECT_EQ(m_executor.m_lLastError, 3110);
+    EXPECT_EQ(m_executor.m_lLastError, kErrDivisionByZero);
 }
 
 // ---- Result mapping ------------------------------------------------------------------------
@@ -454,7 +449,7 @@ TEST_F(FrontDoor, KeptExpressionsAreOptimisedAndRunRepeatedly)
     EXPECT_EQ(pSum->GetParentObject(), &m_executor);
     EXPECT_EQ(m_executor.GetChildCount(), 1);
     for (long i = 0; i < pSum->m_lOperatorCount; i++)
-        EXPECT_EQ(pSum->m_ppOperators[i]->m_lOperatorID, 8030);  // folded into a constant
+        EXPECT_EQ(pSum->m_ppOperators[i]->m_lOperatorID, kOpNumericConstant);  // folded into a constant
     for (int iRun = 0; iRun < 3; iRun++) {
         m_executor.Evaluate("0");
         EXPECT_EQ(m_executor.Evaluate(pSum), 'N');
@@ -465,7 +460,7 @@ TEST_F(FrontDoor, KeptExpressionsAreOptimisedAndRunRepeatedly)
     CYXExpression* pSquare = Kept(ullSquare);
     ASSERT_NE(pSquare, nullptr);
     ASSERT_EQ(pSquare->m_lOperatorCount, 1);
-    EXPECT_EQ(pSquare->m_ppOperators[0]->m_lOperatorID, 8010);
+    EXPECT_EQ(pSquare->m_ppOperators[0]->m_lOperatorID, kOpSquare);
     EXPECT_EQ(m_executor.EvaluateToNumber(pSquare), 9.0);
     const double dFour = 4;
     pX->SetValue(0, &dFour);
@@ -497,14 +492,14 @@ TEST_F(FrontDoor, KeptExpressionFailures)
         EXPECT_EQ(m_executor.GetChildCount(), 0) << szText;
     }
     EXPECT_EQ(m_executor.ParseExpression(nullptr), 0u);
-    EXPECT_EQ(m_executor.m_lLastError, 3030);
+    EXPECT_EQ(m_executor.m_lLastError, kErrBadExpression);
 
     // A kept expression that fails at run time keeps the last result.
     CYXExpression* pDivide = Kept(m_executor.ParseExpression("1 / 0"));
     ASSERT_NE(pDivide, nullptr);
     g_callbacks = SCallbackLog();
     EXPECT_EQ(m_executor.Evaluate(pDivide), 'N');
-    EXPECT_EQ(m_executor.m_lLastError, 3110);
+    EXPECT_EQ(m_executor.m_lLastError, kErrDivisionByZero);
     EXPECT_EQ(m_executor.m_dLastRealResult, 5.0);
     EXPECT_EQ(g_callbacks.iCalls, 1);
 
@@ -523,9 +518,9 @@ TEST_F(FrontDoor, KeptExpressionFailures)
         m_executor.EvaluateToString("5");
         g_callbacks = SCallbackLog();
         form();
-        EXPECT_EQ(m_executor.m_lLastError, 3220);
+        EXPECT_EQ(m_executor.m_lLastError, kErrNotFound);
         EXPECT_EQ(g_callbacks.iCalls, 1);
-        EXPECT_EQ(g_callbacks.lLastID, 3220);
+        EXPECT_EQ(g_callbacks.lLastID, kErrNotFound);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "YXErrors.h"
 #include "YXYaxenAPI.h"
 
 namespace
@@ -74,26 +75,26 @@ void CheckAllEntryPoints(const SHostileCase& sCase)
 TEST_F(HostileInput, MalformedAndOversizedTexts)
 {
     const SHostileCase kCases[] = {
-        {"empty", "", 'X', 3030},
-        {"blanks only", " \t  ", 'X', 3030},
-        {"unclosed parentheses", "(((1", 'X', 2050},
-        {"extra close parentheses", "1)))", 'X', 2060},
-        {"stray close bracket", "]", 'X', 2070},
-        {"unclosed bracket", "[1", 'X', 2050},
-        {"lone number sign", "#", 'X', 2020},
-        {"number sign with radix, no digits", "#h", 'X', 2020},
-        {"bytes outside ASCII", "\xff\xfe", 'X', 2010},
+        {"empty", "", 'X', kErrBadExpression},
+        {"blanks only", " \t  ", 'X', kErrBadExpression},
+        {"unclosed parentheses", "(((1", 'X', kErrMissingRightParen},
+        {"extra close parentheses", "1)))", 'X', kErrMissingLeftParen},
+        {"stray close bracket", "]", 'X', kErrMissingLeftBracket},
+        {"unclosed bracket", "[1", 'X', kErrMissingRightParen},
+        {"lone number sign", "#", 'X', kErrUnknownOperator},
+        {"number sign with radix, no digits", "#h", 'X', kErrUnknownOperator},
+        {"bytes outside ASCII", "\xff\xfe", 'X', kErrUnknownToken},
         {"trailing comment only", "// nothing", 'X', 0},
-        {"division by zero", "1/0", 'X', 3110},
-        {"5000 unclosed parentheses", Repeat("(", 5000), 'X', 2050},
+        {"division by zero", "1/0", 'X', kErrDivisionByZero},
+        {"5000 unclosed parentheses", Repeat("(", 5000), 'X', kErrMissingRightParen},
         {"5000 nested parentheses", Repeat("(", 5000) + "1" + Repeat(")", 5000), 'N', 0},
         {"2000 nested brackets", Repeat("[", 2000) + "1" + Repeat("]", 2000), 'N', 0},
         {"5000 terms", Repeat("1+", 5000) + "1", 'N', 0},
         {"5000 statements", Repeat("1;", 5000), 'N', 0},
-        {"long operator run", Repeat("-", 5000) + "1", 'X', 2010},
-        {"number longer than a token", Repeat("9", 100000), 'X', 2010},
-        {"identifier longer than a token", Repeat("a", 100000), 'X', 2010},
-        {"string longer than a token", "\"" + Repeat("a", 100000) + "\"", 'X', 2010},
+        {"long operator run", Repeat("-", 5000) + "1", 'X', kErrUnknownToken},
+        {"number longer than a token", Repeat("9", 100000), 'X', kErrUnknownToken},
+        {"identifier longer than a token", Repeat("a", 100000), 'X', kErrUnknownToken},
+        {"string longer than a token", "\"" + Repeat("a", 100000) + "\"", 'X', kErrUnknownToken},
     };
     for (const SHostileCase& sCase : kCases)
     {

@@ -200,32 +200,32 @@ TEST_F(LinkTest, MalformedStructures)
         const char* szWords;
         long lError;
     } kCases[] = {
-        {"then", 3130},                       // then outside an if
-        {"if then then end", 3130},           // then after then
-        {"if then else then end", 3130},      // then after else
-        {"if else end", 3130},                // else before then
-        {"else", 3130},
-        {"if op", 3130},                      // if without then
-        {"unless op end", 3130},
-        {"do", 3130},                         // do outside a loop
-        {"if do end", 3130},
-        {"while do do next", 3130},           // a second do in one loop
-        {"while do end", 3130},               // a loop closed by end
-        {"if then next", 3130},               // next closing an if
-        {"select case next", 3130},
-        {"end", 3130},
-        {"next", 3130},
-        {"case", 3130},                       // case outside a select
-        {"while case next", 3130},
-        {"default", 3130},
-        {"select default default end", 3130}, // two defaults
-        {"break", 3130},                      // break outside a loop or select
-        {"if then break end", 3130},
-        {"continue", 3130},                   // continue outside a loop
-        {"select case continue end", 3130},
-        {"goto:a label:b", 3270},             // no label of that name
-        {"goto:a label:a goto:c", 3270},      // one goto unmatched is enough
-        {"goto:a", 3270},
+        {"then", kErrInvocationFailed},                   // then outside an if
+        {"if then then end", kErrInvocationFailed},       // then after then
+        {"if then else then end", kErrInvocationFailed},  // then after else
+        {"if else end", kErrInvocationFailed},            // else before then
+        {"else", kErrInvocationFailed},
+        {"if op", kErrInvocationFailed},  // if without then
+        {"unless op end", kErrInvocationFailed},
+        {"do", kErrInvocationFailed},  // do outside a loop
+        {"if do end", kErrInvocationFailed},
+        {"while do do next", kErrInvocationFailed},  // a second do in one loop
+        {"while do end", kErrInvocationFailed},      // a loop closed by end
+        {"if then next", kErrInvocationFailed},      // next closing an if
+        {"select case next", kErrInvocationFailed},
+        {"end", kErrInvocationFailed},
+        {"next", kErrInvocationFailed},
+        {"case", kErrInvocationFailed},  // case outside a select
+        {"while case next", kErrInvocationFailed},
+        {"default", kErrInvocationFailed},
+        {"select default default end", kErrInvocationFailed},  // two defaults
+        {"break", kErrInvocationFailed},                       // break outside a loop or select
+        {"if then break end", kErrInvocationFailed},
+        {"continue", kErrInvocationFailed},  // continue outside a loop
+        {"select case continue end", kErrInvocationFailed},
+        {"goto:a label:b", kErrUndefinedLabel},         // no label of that name
+        {"goto:a label:a goto:c", kErrUndefinedLabel},  // one goto unmatched is enough
+        {"goto:a", kErrUndefinedLabel},
     };
     for (const auto& c : kCases)
     {

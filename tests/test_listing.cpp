@@ -318,9 +318,9 @@ TEST(Reverter, MalformedAndPartialTexts)
     };
     const std::vector<SFailureCase> cases = {
         // Too few operands: the statements completed so far stay.
-        {"#d1!1101.2;", -1, 1040, ""},
-        {"#d1;#d2!1101.2;", -1, 1040, "1"},
-        {"#d1#d2!1101.99;", -1, 1040, ""},
+        {"#d1!1101.2;", -1, kErrStackEmpty, ""},
+        {"#d1;#d2!1101.2;", -1, kErrStackEmpty, "1"},
+        {"#d1#d2!1101.99;", -1, kErrStackEmpty, ""},
         // An ID without a row is passed over.
         {"#d1#d2!9999.2!1101.2;", -1, 0, "1+2"},
         // An operator without a count keeps the previous one.
@@ -413,10 +413,10 @@ TEST(ExecutorViews, ListingAndRevertedTextInTheContextsBuffers)
     EXPECT_STREQ(executor.AnnotateExpression("1+2*3"),
                  "\n\n#d1\t\td1\n#d2\t\td2\n#d3\t\td3\n!1301.2\t\t*\n!1101.2\t\t+\n;");
     EXPECT_STREQ(executor.AnnotateExpression("(1"), "");
-    EXPECT_EQ(executor.GetLastErrorID(), 2050);
+    EXPECT_EQ(executor.GetLastErrorID(), kErrMissingRightParen);
     EXPECT_EQ(executor.m_lLastParseIndex, 2);
     EXPECT_STREQ(executor.AnnotateExpression(static_cast<const char*>(nullptr)), "");
-    EXPECT_EQ(executor.GetLastErrorID(), 3030);
+    EXPECT_EQ(executor.GetLastErrorID(), kErrBadExpression);
 
     // Converted text reverts in the context's settings.
     const std::vector<SCase> cases = {
@@ -432,7 +432,7 @@ TEST(ExecutorViews, ListingAndRevertedTextInTheContextsBuffers)
 
     // A failure is the last error; the next success clears it.
     EXPECT_STREQ(executor.RevertExpression("#d1;#d1!1101.2;"), "1");
-    EXPECT_EQ(executor.GetLastErrorID(), 1040);
+    EXPECT_EQ(executor.GetLastErrorID(), kErrStackEmpty);
     executor.SetNumberBase('H');
     EXPECT_STREQ(executor.RevertExpression("#d1#h1F!1101.2;"), "0d1+1F");
     EXPECT_EQ(executor.GetLastErrorID(), 0);

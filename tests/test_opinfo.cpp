@@ -90,30 +90,30 @@ TEST(OpInfoDialect, MasksAndEncloseFlags)
         bool bEnclose;
     };
     const SCase kCases[] = {
-        {false, 2001, true, 0x3F, 0x76, true},    // sin: the letter rule
-        {false, 2001, false, 0x35, 0x76, true},
-        {false, 2101, true, 0x3F, 0x76, true},    // sqrt
-        {false, 1201, true, 0x3F, 0x76, true},    // left
-        {false, 5211, true, 0x3F, 0x76, false},   // number: letter mask, no enclose
+        {false, kOpSin, true, 0x3F, 0x76, true},  // sin: the letter rule
+        {false, kOpSin, false, 0x35, 0x76, true},
+        {false, kOpSqrt, true, 0x3F, 0x76, true},  // sqrt
+        {false, kOpLeft, true, 0x3F, 0x76, true},  // left
+        {false, 5211, true, 0x3F, 0x76, false},    // number: letter mask, no enclose
         {false, 5211, false, 0x35, 0x76, false},
-        {false, 1504, true, 0x35, 0xF4, true},    // not: its own context
-        {false, 2504, true, 0x35, 0x02, true},
-        {false, 1501, true, 0x35, 0xF4, false},   // unary minus before "(" or an operator
-        {false, 2501, true, 0x35, 0x02, false},   // unary minus before an operand
-        {false, 101, true, 0x0A, 0x76, false},    // =
-        {false, 107, true, 0xCA, 0x76, false},    // $+=
-        {false, 1305, true, 0x4A, 0x79, false},   // factorial
-        {false, 2801, true, 0x31, 0x29, false},   // true
-        {false, 4030, true, 0xFF, 0x76, false},   // precision
-        {false, 5001, true, 0xFF, 0x76, false},   // if
-        {false, 5002, true, 0xFF, 0x76, true},    // unless
-        {false, 5031, true, 0xFF, 0x76, true},    // goto
-        {false, 5011, true, 0xFF, 0xFF, false},   // while
-        {false, 4001, true, 0xFF, 0xFF, false},   // radians
-        {true, 2803, true, 0x35, 0x2B, false},    // pi
-        {true, 2803, false, 0x35, 0x29, false},
-        {true, 3001, true, 0x35, 0x2B, false},    // last
-        {true, 1302, true, 0xCA, 0x76, false},    // _*
+        {false, kOpNotWord, true, 0x35, 0xF4, true},  // not: its own context
+        {false, kOpNotWordTight, true, 0x35, 0x02, true},
+        {false, kOpNegate, true, 0x35, 0xF4, false},       // unary minus before "(" or an operator
+        {false, kOpNegateTight, true, 0x35, 0x02, false},  // unary minus before an operand
+        {false, 101, true, 0x0A, 0x76, false},             // =
+        {false, 107, true, 0xCA, 0x76, false},             // $+=
+        {false, kOpFactorial, true, 0x4A, 0x79, false},    // factorial
+        {false, kOpTrue, true, 0x31, 0x29, false},         // true
+        {false, 4030, true, 0xFF, 0x76, false},            // precision
+        {false, 5001, true, 0xFF, 0x76, false},            // if
+        {false, 5002, true, 0xFF, 0x76, true},             // unless
+        {false, 5031, true, 0xFF, 0x76, true},             // goto
+        {false, 5011, true, 0xFF, 0xFF, false},            // while
+        {false, 4001, true, 0xFF, 0xFF, false},            // radians
+        {true, kOpPi, true, 0x35, 0x2B, false},            // pi
+        {true, kOpPi, false, 0x35, 0x29, false},
+        {true, kOpLast, true, 0x35, 0x2B, false},             // last
+        {true, kOpImpliedMultiply, true, 0xCA, 0x76, false},  // _*
     };
     SLists implied(true);
     SLists plain(false);
@@ -180,20 +180,20 @@ TEST(OpInfoDialect, FixTypesOperandsAndAssociativity)
         bool bRight;
     };
     const SCase kCases[] = {
-        {1401, 2, 2, 2, 614, true},   // ^
-        {1102, 2, 2, 2, 611, false},  // -
-        {2117, 1, 1, 32, 621, false}, // max
-        {1902, 1, 3, 4, 619, false},  // replace
-        {2139, 1, 1, 2, 621, false},  // roll
-        {2701, 2, 2, 6, 627, false},  // [
-        {2602, 3, 1, 1, 626, false},  // post-increment
-        {2061, 1, 1, 1, 620, false},  // log
-        {2001, 1, 1, 1, 620, true},   // sin
-        {5014, 6, 1, 1, 1205, true},  // do
-        {5043, 5, 0, 0, 1205, false}, // default
-        {5204, 5, 0, 0, 1206, false}, // complex
-        {5032, 1, 1, 1, 1226, false}, // label
-        {4033, 5, 0, 0, 1204, false}, // forcecomplex
+        {kOpPower, 2, 2, 2, 614, true},           // ^
+        {kOpSubtract, 2, 2, 2, 611, false},       // -
+        {kOpMax, 1, 1, 32, 621, false},           // max
+        {kOpReplace, 1, 3, 4, 619, false},        // replace
+        {kOpRoll, 1, 1, 2, 621, false},           // roll
+        {kOpArrayIndex, 2, 2, 6, 627, false},     // [
+        {kOpPostIncrement, 3, 1, 1, 626, false},  // post-increment
+        {kOpLog, 1, 1, 1, 620, false},            // log
+        {kOpSin, 1, 1, 1, 620, true},             // sin
+        {5014, 6, 1, 1, 1205, true},              // do
+        {5043, 5, 0, 0, 1205, false},             // default
+        {5204, 5, 0, 0, 1206, false},             // complex
+        {5032, 1, 1, 1, 1226, false},             // label
+        {4033, 5, 0, 0, 1204, false},             // forcecomplex
     };
     SLists lists(true);
     for (const SCase& c : kCases)
@@ -223,30 +223,30 @@ TEST(OpInfoLists, LookupsByTokenAndID)
     EXPECT_EQ(CYXOpInfo::LookupToken(lists.pShared, "-", 0x01, 0x04, nullptr, &pRow, nullptr), 0);
     EXPECT_EQ(pRow->m_ulOperatorID, 1501u);
     CYXOpInfo* pUntouched = nullptr;
-    EXPECT_EQ(CYXOpInfo::LookupToken(lists.pShared, "!", 0x02, 0x02, nullptr, &pUntouched, &lRows), 3220);
+    EXPECT_EQ(CYXOpInfo::LookupToken(lists.pShared, "!", 0x02, 0x02, nullptr, &pUntouched, &lRows), kErrNotFound);
     EXPECT_EQ(pUntouched, nullptr);
     EXPECT_EQ(lRows, 3);
     // "true" after "(" finds no row, "pi" there does.
-    EXPECT_EQ(CYXOpInfo::LookupToken(lists.pShared, "true", 0x04, 0x08, nullptr, nullptr, nullptr), 3220);
+    EXPECT_EQ(CYXOpInfo::LookupToken(lists.pShared, "true", 0x04, 0x08, nullptr, nullptr, nullptr), kErrNotFound);
     EXPECT_EQ(CYXOpInfo::LookupToken(lists.pOwn, "pi", 0x04, 0x08, nullptr, nullptr, nullptr), 0);
 
     EXPECT_EQ(CYXOpInfo::FindRow(lists.pShared, "sin", &pRow), 0);
     EXPECT_EQ(pRow->m_ulOperatorID, 2001u);
-    EXPECT_EQ(CYXOpInfo::FindRow(lists.pOwn, "sin", &pRow), 3220);
-    EXPECT_EQ(CYXOpInfo::FindRow(lists.pShared, "pi", &pRow), 3220);
-    EXPECT_EQ(CYXOpInfo::FindRowByID(lists.pOwn, 2803, &pRow), 0);
+    EXPECT_EQ(CYXOpInfo::FindRow(lists.pOwn, "sin", &pRow), kErrNotFound);
+    EXPECT_EQ(CYXOpInfo::FindRow(lists.pShared, "pi", &pRow), kErrNotFound);
+    EXPECT_EQ(CYXOpInfo::FindRowByID(lists.pOwn, kOpPi, &pRow), 0);
     EXPECT_STREQ(pRow->m_szToken, "pi");
     EXPECT_EQ(CYXOpInfo::FindRowByID(lists.pShared, 4030, &pRow), 0);
     EXPECT_STREQ(pRow->m_szToken, "precision");
-    EXPECT_EQ(CYXOpInfo::FindRowByID(lists.pShared, 9999, &pRow), 3220);
-    EXPECT_EQ(CYXOpInfo::FindRowByID(lists.pShared, 200, &pRow), 3220);  // IDs match exactly, not "2001"
+    EXPECT_EQ(CYXOpInfo::FindRowByID(lists.pShared, 9999, &pRow), kErrNotFound);
+    EXPECT_EQ(CYXOpInfo::FindRowByID(lists.pShared, 200, &pRow), kErrNotFound);  // IDs match exactly, not "2001"
     EXPECT_TRUE(CYXOpInfo::RowExists(lists.pShared, "\\\\"));
     EXPECT_TRUE(CYXOpInfo::RowExists(lists.pShared, "\\"));
     EXPECT_FALSE(CYXOpInfo::RowExists(lists.pShared, "Sin"));  // lookups are case-sensitive
 
     // A copy taken by the lookup is independent of the row.
     CYXOpInfo copy;
-    EXPECT_EQ(CYXOpInfo::LookupID(lists.pShared, 2001, &copy, nullptr), 0);
+    EXPECT_EQ(CYXOpInfo::LookupID(lists.pShared, kOpSin, &copy, nullptr), 0);
     EXPECT_STREQ(copy.m_szToken, "sin");
     EXPECT_NE(copy.m_szToken, pRow->m_szToken);
 }
@@ -255,20 +255,20 @@ TEST(OpInfoLists, ContextAndEncloseSetters)
 {
     SLists lists(true);
     CYXOpInfo::SetOperatorContext(lists.pShared, 9999, 0, 0);  // no such row: nothing happens
-    CYXOpInfo* pSin = RowByID(lists.pShared, 2001);
-    CYXOpInfo::AddOperatorContext(lists.pShared, 2001, 0, 0);
+    CYXOpInfo* pSin = RowByID(lists.pShared, kOpSin);
+    CYXOpInfo::AddOperatorContext(lists.pShared, kOpSin, 0, 0);
     EXPECT_EQ(pSin->m_ucLeftContext, 0x3F);
     EXPECT_EQ(pSin->m_ucRightContext, 0x76);
-    CYXOpInfo::AddOperatorContext(lists.pShared, 2001, 0x40, 0x01);
+    CYXOpInfo::AddOperatorContext(lists.pShared, kOpSin, 0x40, 0x01);
     EXPECT_EQ(pSin->m_ucLeftContext, 0x7F);
     EXPECT_EQ(pSin->m_ucRightContext, 0x77);
-    CYXOpInfo::SetOperatorContext(lists.pShared, 2001, 0x01, 0x02);
+    CYXOpInfo::SetOperatorContext(lists.pShared, kOpSin, 0x01, 0x02);
     EXPECT_EQ(pSin->m_ucLeftContext, 0x01);
     EXPECT_EQ(pSin->m_ucRightContext, 0x02);
-    CYXOpInfo::SetOperatorEnclose(lists.pShared, 2001, false);
+    CYXOpInfo::SetOperatorEnclose(lists.pShared, kOpSin, false);
     EXPECT_FALSE(pSin->m_bEnclose);
     // The own list is a separate table.
-    CYXOpInfo::SetOperatorContext(lists.pOwn, 2001, 0xFF, 0xFF);
+    CYXOpInfo::SetOperatorContext(lists.pOwn, kOpSin, 0xFF, 0xFF);
     EXPECT_EQ(pSin->m_ucLeftContext, 0x01);
 }
 
@@ -291,9 +291,9 @@ TEST(OpInfoLists, LoaderRowsAndRefusals)
     const SCase kCases[] = {
         {"zed", 1, true, true, 0, 0x3F, 0x76, true},
         {"zee", 1, true, false, 0, 0x35, 0x76, true},
-        {"zoo", 1, false, true, 0, 0x35, 0x76, false},   // own list: no letter rule
-        {"z2", 1, true, true, 0, 0x35, 0x76, false},     // not all letters
-        {"", 1, true, true, 0, 0x3F, 0x76, true},        // empty counts as letters
+        {"zoo", 1, false, true, 0, 0x35, 0x76, false},  // own list: no letter rule
+        {"z2", 1, true, true, 0, 0x35, 0x76, false},    // not all letters
+        {"", 1, true, true, 0, 0x3F, 0x76, true},       // empty counts as letters
         {"zip", 2, true, true, 0, 0xCA, 0x76, false},
         {"%%", 3, true, true, 0, 0x4A, 0x79, false},
         {"k", 4, true, true, 0, 0x01, 0x01, false},
@@ -302,8 +302,8 @@ TEST(OpInfoLists, LoaderRowsAndRefusals)
         {"m9", 9, true, true, 0, 0x4A, 0x79, false},
         {"bad", 10, true, true, 0, 0x00, 0x00, false},
         {s64.c_str(), 2, true, true, 0, 0xCA, 0x76, false},
-        {s65.c_str(), 2, true, true, 3310, 0, 0, false},
-        {nullptr, 2, true, true, 3300, 0, 0, false},
+        {s65.c_str(), 2, true, true, kErrDefNameTooLong, 0, 0, false},
+        {nullptr, 2, true, true, kErrDefNoName, 0, 0, false},
     };
     unsigned long ulID = 10000;
     long lRows = 0;

@@ -109,9 +109,9 @@ TEST(PostFixer, ImpliedMultiplication)
     // Without it, juxtaposed operands are an error.
     SSettings plain;
     plain.bImplied = false;
-    EXPECT_EQ(Convert("2pi", plain).lResult, 2030);
-    EXPECT_EQ(Convert("2 sin 30", plain).lResult, 2030);
-    EXPECT_EQ(Convert("1 2", plain).lResult, 3200);
+    EXPECT_EQ(Convert("2pi", plain).lResult, kErrAddOperatorFailed);
+    EXPECT_EQ(Convert("2 sin 30", plain).lResult, kErrAddOperatorFailed);
+    EXPECT_EQ(Convert("1 2", plain).lResult, kErrTooManyOperands);
     ExpectConversions({{"pi", "!2803;"}, {"sin 30", "#d30!2001.1;"}}, plain);
 }
 
@@ -190,7 +190,7 @@ TEST(PostFixer, CommaRadixMark)
         {"1.5", "#d1#d5!2702.2;"},
         {"x = 1,5: y = 2", "@x#d1.5!101.2;@y#d2!101.2;"},
     }, comma);
-    EXPECT_EQ(Convert("1, 5", comma).lResult, 3200);
+    EXPECT_EQ(Convert("1, 5", comma).lResult, kErrTooManyOperands);
 }
 
 TEST(PostFixer, StringsAndComments)
@@ -211,7 +211,7 @@ TEST(PostFixer, StringsAndComments)
     SSettings apostrophe;
     apostrophe.cQuoteMark = '1';
     ExpectConversions({{"'a\"b'", "$3:a\"b;"}, {"'it\\'s'", "$4:it's;"}}, apostrophe);
-    EXPECT_EQ(Convert("'a'").lResult, 2020);
+    EXPECT_EQ(Convert("'a'").lResult, kErrUnknownOperator);
 }
 
 // A postfixer's very first conversion may find only a comment: its text is
@@ -244,28 +244,28 @@ TEST(PostFixer, ErrorsAndStopPositions)
         long lStop;
     };
     const SError kCases[] = {
-        {"", 3030, 0},
-        {" \t\n ", 3030, 0},
-        {"3! 2", 2030, 4},
-        {"3!*2", 2020, 3},
-        {"1+-2", 2020, 3},
-        {"x=-1", 2020, 3},
-        {"1 # 2", 2020, 3},
-        {"1+//c", 2020, 4},
-        {"(true)", 2030, 6},
-        {"sin", 2030, 3},
-        {"1 +", 2030, 3},
-        {"1 \xC3\xA9", 2010, 4},
-        {"1 \x01 2", 2010, 5},
-        {"(1", 2050, 2},
-        {"a[1", 2050, 3},
-        {"((1)", 2050, 4},
-        {"1)", 2060, 2},
-        {"(1))", 2060, 4},
-        {"1]", 2070, 2},
-        {"1, 2", 3200, 4},
-        {"x = 1; 2, 3", 3200, 11},
-        {"a[1], 2", 3200, 7},
+        {"", kErrBadExpression, 0},
+        {" \t\n ", kErrBadExpression, 0},
+        {"3! 2", kErrAddOperatorFailed, 4},
+        {"3!*2", kErrUnknownOperator, 3},
+        {"1+-2", kErrUnknownOperator, 3},
+        {"x=-1", kErrUnknownOperator, 3},
+        {"1 # 2", kErrUnknownOperator, 3},
+        {"1+//c", kErrUnknownOperator, 4},
+        {"(true)", kErrAddOperatorFailed, 6},
+        {"sin", kErrAddOperatorFailed, 3},
+        {"1 +", kErrAddOperatorFailed, 3},
+        {"1 \xC3\xA9", kErrUnknownToken, 4},
+        {"1 \x01 2", kErrUnknownToken, 5},
+        {"(1", kErrMissingRightParen, 2},
+        {"a[1", kErrMissingRightParen, 3},
+        {"((1)", kErrMissingRightParen, 4},
+        {"1)", kErrMissingLeftParen, 2},
+        {"(1))", kErrMissingLeftParen, 4},
+        {"1]", kErrMissingLeftBracket, 2},
+        {"1, 2", kErrTooManyOperands, 4},
+        {"x = 1; 2, 3", kErrTooManyOperands, 11},
+        {"a[1], 2", kErrTooManyOperands, 7},
         {"  1+2  ", 0, 3},
         {"x = 5 // set x", 0, 15},
         {"// only", 0, 8},
@@ -280,7 +280,7 @@ TEST(PostFixer, ErrorsAndStopPositions)
             EXPECT_STREQ(dialect.m_postFixer.GetPostfixText(), "") << c.szText;
         }
     }
-    EXPECT_EQ(dialect.m_postFixer.ConvertExpression(nullptr), 3030);
+    EXPECT_EQ(dialect.m_postFixer.ConvertExpression(nullptr), kErrBadExpression);
     // The length argument bounds the text.
     EXPECT_EQ(dialect.m_postFixer.ConvertExpression("1+2*3", 3), 0);
     EXPECT_STREQ(dialect.m_postFixer.GetPostfixText(), "#d1#d2!1101.2;");
@@ -331,15 +331,15 @@ TEST(PostFixer, LongTexts)
         EXPECT_EQ(std::string(postFixer.GetPostfixText()), sPostfix) << lTerms;
     }
 
-    EXPECT_EQ(postFixer.ConvertExpression(std::string(5000, 'x').c_str()), 2010);
+    EXPECT_EQ(postFixer.ConvertExpression(std::string(5000, 'x').c_str()), kErrUnknownToken);
     EXPECT_EQ(postFixer.GetStopPosition(), 5000);
     EXPECT_EQ(postFixer.ConvertExpression(("1 + " + std::string(1023, 'y')).c_str()), 0);
-    EXPECT_EQ(postFixer.ConvertExpression(("1 + " + std::string(1024, 'y')).c_str()), 2010);
+    EXPECT_EQ(postFixer.ConvertExpression(("1 + " + std::string(1024, 'y')).c_str()), kErrUnknownToken);
     EXPECT_EQ(postFixer.ConvertExpression(("\"" + std::string(1021, 's') + "\"").c_str()), 0);
     EXPECT_EQ(postFixer.GetPostfixText(), "$1021:" + std::string(1021, 's') + ";");
-    EXPECT_EQ(postFixer.ConvertExpression(("\"" + std::string(1022, 's') + "\"").c_str()), 2010);
-    EXPECT_EQ(postFixer.ConvertExpression(("1" + std::string(3000, '0')).c_str()), 2010);
-    EXPECT_EQ(postFixer.ConvertExpression(("1 " + std::string(2000, '+') + " 1").c_str()), 2010);
+    EXPECT_EQ(postFixer.ConvertExpression(("\"" + std::string(1022, 's') + "\"").c_str()), kErrUnknownToken);
+    EXPECT_EQ(postFixer.ConvertExpression(("1" + std::string(3000, '0')).c_str()), kErrUnknownToken);
+    EXPECT_EQ(postFixer.ConvertExpression(("1 " + std::string(2000, '+') + " 1").c_str()), kErrUnknownToken);
 
     const long lDepth = 10000;
     EXPECT_EQ(postFixer.ConvertExpression(
@@ -355,7 +355,7 @@ TEST(PostFixer, LongTexts)
     EXPECT_EQ(postFixer.ConvertExpression(sNested.c_str()), 0);
     EXPECT_EQ(std::string(postFixer.GetPostfixText()), sNestedPostfix + ";");
     // Open levels are discarded: the next conversion starts clean.
-    EXPECT_EQ(postFixer.ConvertExpression((std::string(lDepth, '(') + "1").c_str()), 2050);
+    EXPECT_EQ(postFixer.ConvertExpression((std::string(lDepth, '(') + "1").c_str()), kErrMissingRightParen);
     EXPECT_EQ(postFixer.ConvertExpression("2*3"), 0);
     EXPECT_STREQ(postFixer.GetPostfixText(), "#d2#d3!1301.2;");
 }

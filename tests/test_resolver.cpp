@@ -318,33 +318,33 @@ struct SInlineCase
 };
 
 const SInlineCase kInlineCases[] = {
-    {1101, {2, 3}, 0, 5},
-    {1102, {2, 3}, 0, -1},
-    {1301, {2, 3}, 0, 6},
-    {1303, {7, 2}, 0, 3.5},
-    {1303, {7, 0}, 3110, 0},
-    {1303, {7, -0.0}, 3110, 0},
-    {1304, {7, 0}, 3110, 0},
-    {1304, {7, 0.5}, 3110, 0},
-    {1304, {-7, 2}, 0, -1},
-    {1304, {7, -1}, 0, 0},
-    {1304, {7, 2.9}, 0, 1},
-    {1304, {kNaN, -1}, 0, 0},
-    {1304, {-9.3e18, -1}, 0, 0},
-    {1401, {-2, 2}, 0, 4},
-    {1402, {2, 10}, 0, 1024},
-    {1401, {-8, 1.0 / 3}, kNeedComplexMode, 0},
-    {1401, {-8, INFINITY}, 0, INFINITY},
-    {1501, {0}, 0, 0},
-    {2501, {-0.0}, 0, 0},
-    {1501, {3}, 0, -3},
-    {2001, {90}, 0, 1},
-    {2002, {180}, 0, -1},
-    {2003, {45}, 0, 1},
-    {2101, {16}, 0, 4},
-    {2101, {-4}, kNeedComplexMode, 0},
-    {2111, {-3}, 0, 3},
-    {8010, {3, 2}, 0, 9},
+    {kOpAdd, {2, 3}, 0, 5},
+    {kOpSubtract, {2, 3}, 0, -1},
+    {kOpMultiply, {2, 3}, 0, 6},
+    {kOpDivide, {7, 2}, 0, 3.5},
+    {kOpDivide, {7, 0}, kErrDivisionByZero, 0},
+    {kOpDivide, {7, -0.0}, kErrDivisionByZero, 0},
+    {kOpModulo, {7, 0}, kErrDivisionByZero, 0},
+    {kOpModulo, {7, 0.5}, kErrDivisionByZero, 0},
+    {kOpModulo, {-7, 2}, 0, -1},
+    {kOpModulo, {7, -1}, 0, 0},
+    {kOpModulo, {7, 2.9}, 0, 1},
+    {kOpModulo, {kNaN, -1}, 0, 0},
+    {kOpModulo, {-9.3e18, -1}, 0, 0},
+    {kOpPower, {-2, 2}, 0, 4},
+    {kOpPowerAlt, {2, 10}, 0, 1024},
+    {kOpPower, {-8, 1.0 / 3}, kNeedComplexMode, 0},
+    {kOpPower, {-8, INFINITY}, 0, INFINITY},
+    {kOpNegate, {0}, 0, 0},
+    {kOpNegateTight, {-0.0}, 0, 0},
+    {kOpNegate, {3}, 0, -3},
+    {kOpSin, {90}, 0, 1},
+    {kOpCos, {180}, 0, -1},
+    {kOpTan, {45}, 0, 1},
+    {kOpSqrt, {16}, 0, 4},
+    {kOpSqrt, {-4}, kNeedComplexMode, 0},
+    {kOpAbs, {-3}, 0, 3},
+    {kOpSquare, {3, 2}, 0, 9},
 };
 
 // The inline steps compute without calling the operator: the stand-in's own
@@ -362,8 +362,7 @@ TEST_F(ResolverTest, InlineStepsComputeInPlaceWithoutTheOperator)
         EXPECT_EQ(lCode, c.lCode);
         EXPECT_EQ(pOp->m_iRealSteps, 0);
         EXPECT_EQ(pc, lCode == 0 ? 1 : 0);
-        if (lCode == 0 || lCode == 3110)
-        {
+        if (lCode == 0 || lCode == kErrDivisionByZero) {
             EXPECT_TRUE(Close(RealOf(pOp->m_pResult), c.dValue)) << RealOf(pOp->m_pResult);
             EXPECT_EQ(std::signbit(RealOf(pOp->m_pResult)), std::signbit(c.dValue));
         }
@@ -375,7 +374,7 @@ TEST_F(ResolverTest, InlineStepsComputeInPlaceWithoutTheOperator)
 TEST_F(ResolverTest, InlineStepLeavesNonNumericOperandsToTheOperator)
 {
     CProgram program;
-    CStepOp* pOp = program.Add(new CStepOp(1101, 2), {1});
+    CStepOp* pOp = program.Add(new CStepOp(kOpAdd, 2), {1});
     CYXDatum label;
     label.SetDatumType(YXDT_LABEL);
     pOp->CreateOperandList(2);
@@ -426,7 +425,7 @@ TEST_F(ResolverTest, AngleUnitChangedDuringTheRunReachesLaterSines)
     CStepOp* pRadians = program.Add(new CStepOp(kRadians));
     pRadians->m_cSetAngleUnit = 'R';
     pRadians->SetParentObject(&m_executor);
-    CStepOp* pSine = program.Add(new CStepOp(2001, 1), {kPi / 2});
+    CStepOp* pSine = program.Add(new CStepOp(kOpSin, 1), {kPi / 2});
     long pc = 0;
     EXPECT_EQ(program.Run(Optimized(), pc), 0);
     EXPECT_TRUE(Close(RealOf(pSine->m_pResult), 1.0)) << RealOf(pSine->m_pResult);
@@ -454,7 +453,7 @@ TEST_F(ResolverTest, StoppingRules)
         {"complex goes on below 1000", 2, 5, 0, 3, 1},
         {"complex counts 200 as 0", 2, kNeedComplexMode, 0, 3, 1},
         {"complex goes on after a negative code", 2, -4, 0, 3, 1},
-        {"complex stops above 999", 2, 3110, 3110, 2, 0},
+        {"complex stops above 999", 2, kErrDivisionByZero, kErrDivisionByZero, 2, 0},
         {"complex stops at 1000", 2, kNormalExit, kNormalExit, 2, 0},
     };
     for (const SStopCase& c : kCases)
@@ -509,9 +508,9 @@ TEST_F(ResolverTest, ComplexStepThatCannotRunFailsTheExpression)
     auto pExpr = Build("!9102.0;");
     StepAt(*pExpr, 0)->m_bComplexAdvances = false;
     StepAt(*pExpr, 0)->m_lComplexCode = kNeedComplexMode;
-    EXPECT_EQ(pExpr->Resolve(), 3130);
+    EXPECT_EQ(pExpr->Resolve(), kErrInvocationFailed);
     EXPECT_TRUE(pExpr->m_bComplex);
-    EXPECT_EQ(pExpr->Resolve(), 3130);
+    EXPECT_EQ(pExpr->Resolve(), kErrInvocationFailed);
 }
 
 TEST_F(ResolverTest, ARunStartingAtOrPastTheEndDoesNothing)
@@ -566,7 +565,7 @@ struct SComplexPolicyCase
 TEST_F(ResolverTest, SwitchNeedsComplexResultsPermitted)
 {
     const SComplexPolicyCase kCases[] = {
-        {false, false, 3140, false},
+        {false, false, kErrResultIsComplex, false},
         {true, false, 0, true},
         {false, true, 0, true},
     };
@@ -657,8 +656,8 @@ TEST_F(ResolverTest, FailedBuildIsNotRun)
     expression.SetOperatorFactory(&m_factory);
     expression.SetParentObject(&m_executor);
     expression.SetParsedExpression("#d1!9101.1!7777.0;", false);
-    ASSERT_EQ(expression.m_lErrorState, 3450);
-    EXPECT_EQ(expression.Resolve(), 3450);
+    ASSERT_EQ(expression.m_lErrorState, kErrUnimplemented);
+    EXPECT_EQ(expression.Resolve(), kErrUnimplemented);
     EXPECT_EQ(static_cast<CStepOp*>(expression.GetOperatorByIndex(0))->m_iRealSteps, 0);
 }
 } // namespace

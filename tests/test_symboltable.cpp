@@ -82,11 +82,11 @@ TEST_F(ChainTest, LookupsClimbTheParentChain)
 
 TEST_F(ChainTest, DeleteSearchesThisTableOnly)
 {
-    EXPECT_EQ(m_local.DeleteSymbol("y", true), 3220);
+    EXPECT_EQ(m_local.DeleteSymbol("y", true), kErrNotFound);
     EXPECT_TRUE(m_cosmic.IsSymbol("y", true));
     EXPECT_EQ(m_global.DeleteSymbol("x", true), 0);
     EXPECT_EQ(m_local.GetSymbol("x", false), m_pCosmicX); // the cosmic x shows through now
-    EXPECT_EQ(m_global.DeleteSymbol("x", true), 3220);
+    EXPECT_EQ(m_global.DeleteSymbol("x", true), kErrNotFound);
     EXPECT_EQ(m_cosmic.DeleteSymbol(m_pCosmicY->GetObjectID(), true), 0);
     EXPECT_FALSE(m_local.IsSymbol("y", false));
 }
@@ -109,7 +109,7 @@ TEST_F(ChainTest, ObjectMarkedToDieIsNotReturned)
     EXPECT_EQ(m_local.GetSymbol("x", false), nullptr);
     EXPECT_TRUE(m_local.IsSymbol("x", false));
     EXPECT_EQ(m_local.GetSymbolType("x", false), YXDT_NONE);
-    EXPECT_EQ(m_global.DeleteSymbol("x", false), 3220);
+    EXPECT_EQ(m_global.DeleteSymbol("x", false), kErrNotFound);
     m_pGlobalX->DeleteOnRefCountZero(false);
 }
 
@@ -120,7 +120,7 @@ TEST(SymbolTable, ReferencedObjectsStay)
     CWatched* pObject = new CWatched("v", &nDeleted);
     ASSERT_EQ(table.AddSymbol(pObject), 0);
     pObject->ReserveRef();
-    EXPECT_EQ(table.DeleteSymbol("v", true), 3440);
+    EXPECT_EQ(table.DeleteSymbol("v", true), kErrVariableInUse);
     EXPECT_EQ(table.GetSymbol("v", true), pObject);
     EXPECT_EQ(nDeleted, 0);
     pObject->ReleaseRef();
@@ -144,7 +144,7 @@ TEST(SymbolTable, NameLengthLimit)
 
     CYXStackString tooLong("long");
     tooLong.SetObjectName(str129.c_str());
-    EXPECT_EQ(table.AddSymbol(&tooLong), 3100);
+    EXPECT_EQ(table.AddSymbol(&tooLong), kErrOverflow);
     EXPECT_EQ(table.GetSymbolCount(), 1);
     EXPECT_FALSE(table.IsSymbol("", true));
     EXPECT_FALSE(table.IsSymbol(tooLong.GetObjectID(), true));
@@ -182,7 +182,7 @@ TEST(SymbolTable, AddSymbolReportsAFailedRow)
     CYXStackString refused("refused");
     refused.SetObjectName("refused");
     alloc_fault::FailNth(1); // the next name atom needs a new chunk
-    EXPECT_EQ(table.AddSymbol(&refused), 3230);
+    EXPECT_EQ(table.AddSymbol(&refused), kErrOutOfMemory);
     alloc_fault::Disarm();
     EXPECT_EQ(table.GetSymbolCount(), lPerChunk);
     EXPECT_FALSE(table.IsSymbol("refused", true));
@@ -216,7 +216,7 @@ TEST(SymbolTable, DestructorDeletesEveryObjectHeld)
 TEST_F(ChainTest, AddVariableSymbol)
 {
     const double d = 2.5;
-    EXPECT_EQ(m_local.AddVariableSymbol("y", YXDT_REAL, &d), 3070); // in the cosmic table
+    EXPECT_EQ(m_local.AddVariableSymbol("y", YXDT_REAL, &d), kErrVariableExists);  // in the cosmic table
     EXPECT_EQ(m_local.AddVariableSymbol("w", YXDT_REAL, &d), 0);
     CYXDatum* pW = static_cast<CYXDatum*>(m_local.GetSymbol("w", true));
     ASSERT_NE(pW, nullptr);
@@ -224,7 +224,7 @@ TEST_F(ChainTest, AddVariableSymbol)
     EXPECT_EQ(m_local.AddVariableSymbol("v", YXDT_STRING, nullptr), 0);
     EXPECT_EQ(m_local.GetSymbolType("v", true), YXDT_STRING);
     EXPECT_STREQ(static_cast<char*>(static_cast<CYXDatum*>(m_local.GetSymbol("v", true))->GetValue(0, false)), "");
-    EXPECT_EQ(m_local.AddVariableSymbol(std::string(129, 'n').c_str(), YXDT_REAL, &d), 3100);
+    EXPECT_EQ(m_local.AddVariableSymbol(std::string(129, 'n').c_str(), YXDT_REAL, &d), kErrOverflow);
     EXPECT_EQ(m_local.AddConstantSymbol("c", YXDT_REAL, &d), 0);
     EXPECT_FALSE(m_local.IsSymbol("c", false));
 }
