@@ -743,12 +743,10 @@ long CYXPostFixer::HandleToken(const SYXToken& token, long lNextType)
     switch (token.lType) {
     case kTokenStatementEnd: return AddSemiColon();
     case kTokenOpenParen: return OpenParen();
-    case kTokenCloseParen:
-        lResult = CloseParen();
-        return lResult == kStackEmpty ? kErrMissingLeftParen : lResult;
+    case kTokenCloseParen: lResult = CloseParen(); return lResult == kErrStackEmpty ? kErrMissingLeftParen : lResult;
     case kTokenCloseBracket:
         lResult = CloseParen();
-        return lResult == kStackEmpty ? kErrMissingLeftBracket : lResult;
+        return lResult == kErrStackEmpty ? kErrMissingLeftBracket : lResult;
     case kTokenComma: return AddComma();
     case kTokenNumber: return AddOperand(token.szText, token.lLength, '#', token.lType);
     case kTokenIdentifier: return AddOperand(token.szText, token.lLength, '@', token.lType);
@@ -956,7 +954,7 @@ long CYXPostFixer::OpenParen()
 long CYXPostFixer::CloseParen()
 {
     if (m_vLevels.size() <= 1)
-        return kStackEmpty;
+        return kErrStackEmpty;
     const long lResult = UnstackExpression();
     if (lResult != 0)
         return lResult;
@@ -1487,7 +1485,7 @@ long CYXPostFixer::CInfixReverter::AddOperator(const char* szText, long lLength)
 long CYXPostFixer::CInfixReverter::WriteOperator(const SYXOperatorRow& row, unsigned long ulPrecedence, long lCount)
 {
     if (lCount > static_cast<long>(m_vStack.size()))
-        return kStackEmpty;
+        return kErrStackEmpty;
     const size_t nBase = m_vStack.size() - static_cast<size_t>(lCount);
     const SYXOperatorShape shape = ShapeOf(row, ulPrecedence, lCount);
     StartWork();

@@ -54,7 +54,7 @@ long CYXStack::InitStack(long lDepth)
 {
     CYXObject** ppItems = NewItemArray(lDepth);
     if (ppItems == nullptr)
-        return kStackAllocFailed;
+        return kErrStackCreate;
     if (m_bOwnsItems && m_ppStackItems != nullptr)
         DeleteItems();
     delete[] m_ppStackItems;
@@ -65,42 +65,42 @@ long CYXStack::InitStack(long lDepth)
     m_lReserved = 0;
     m_lStackDepth = lDepth;
     m_lInitialDepth = lDepth;
-    return kStackOK;
+    return kNoError;
 }
 
 // Ensures one free slot above the top, growing when allowed.
 long CYXStack::MakeRoomForOne()
 {
     if (m_lStackTop + 1 < m_lStackDepth)
-        return kStackOK;
+        return kNoError;
     if (!m_bAutoGrow)
-        return kStackFull;
+        return kErrStackFull;
     // By the larger of the chunk and the depth: pushing n items copies O(n)
     // slots in all, however deep the stack gets.
     const long lStep = m_lStackDepth > m_lGrowChunk ? m_lStackDepth : m_lGrowChunk;
     if (lStep > LONG_MAX - m_lStackDepth)
         return GrowDepth();
-    return SetStackDepth(m_lStackDepth + lStep) == kStackOK ? kStackOK : kStackGrowFailed;
+    return SetStackDepth(m_lStackDepth + lStep) == kNoError ? kNoError : kErrStackGrowDepth;
 }
 
 long CYXStack::Push(CYXObject* pItem)
 {
     if (pItem == nullptr)
-        return kStackNullItem;
+        return kErrStackNullItem;
     const long lError = MakeRoomForOne();
-    if (lError != kStackOK)
+    if (lError != kNoError)
         return lError;
     m_ppStackItems[++m_lStackTop] = pItem;
-    return kStackOK;
+    return kNoError;
 }
 
 long CYXStack::Pop(CYXObject** ppItem)
 {
     if (m_lStackTop < 0)
-        return kStackEmpty;
+        return kErrStackEmpty;
     *ppItem = m_ppStackItems[m_lStackTop];
     m_ppStackItems[m_lStackTop--] = nullptr;
-    return kStackOK;
+    return kNoError;
 }
 
 long CYXStack::Pop()
@@ -116,20 +116,20 @@ long CYXStack::GetStackItem(long lIndex, CYXObject** ppItem) const
     if (lIndex < 0 || lIndex > m_lStackTop)
     {
         *ppItem = nullptr;
-        return kStackNoItemAtIndex;
+        return kErrStackNoIndex;
     }
     *ppItem = m_ppStackItems[lIndex];
-    return kStackOK;
+    return kNoError;
 }
 
 long CYXStack::Thunk(long lIndex, CYXObject** ppItem)
 {
     const long lError = GetStackItem(lIndex, ppItem);
-    if (lError != kStackOK)
+    if (lError != kNoError)
         return lError;
     Contract(lIndex);
     --m_lStackTop;
-    return kStackOK;
+    return kNoError;
 }
 
 long CYXStack::Thunk(long lIndex)
@@ -143,70 +143,70 @@ long CYXStack::Thunk(long lIndex)
 long CYXStack::Contract(long lIndex)
 {
     if (lIndex < 0 || lIndex > m_lStackTop + 1)
-        return kStackNoItemAtIndex;
+        return kErrStackNoIndex;
     if (m_lStackTop < 0)
-        return kStackOK;
+        return kNoError;
     for (long l = lIndex; l < m_lStackTop; ++l)
         m_ppStackItems[l] = m_ppStackItems[l + 1];
     m_ppStackItems[m_lStackTop] = nullptr;
-    return kStackOK;
+    return kNoError;
 }
 
 long CYXStack::Slide(long lIndex, CYXObject* pItem)
 {
     if (pItem == nullptr)
-        return kStackNullItem;
+        return kErrStackNullItem;
     if (lIndex < 0 || lIndex > m_lStackTop + 1)
-        return kStackNoItemAtIndex;
+        return kErrStackNoIndex;
     if (lIndex == m_lStackTop + 1)
         return Push(pItem);
     const long lError = Expand(lIndex);
-    if (lError != kStackOK)
+    if (lError != kNoError)
         return lError;
     m_ppStackItems[lIndex] = pItem;
-    return kStackOK;
+    return kNoError;
 }
 
 long CYXStack::Expand(long lIndex)
 {
     if (lIndex < 0 || lIndex > m_lStackTop + 1)
-        return kStackNoItemAtIndex;
+        return kErrStackNoIndex;
     const long lError = MakeRoomForOne();
-    if (lError != kStackOK)
+    if (lError != kNoError)
         return lError;
     for (long l = m_lStackTop; l >= lIndex; --l)
         m_ppStackItems[l + 1] = m_ppStackItems[l];
     ++m_lStackTop;
     m_ppStackItems[lIndex] = nullptr;
-    return kStackOK;
+    return kNoError;
 }
 
 long CYXStack::SetStackDepth(long lDepth)
 {
     if (lDepth <= m_lStackDepth)
-        return kStackOK;
+        return kNoError;
     CYXObject** ppItems = NewItemArray(lDepth);
     if (ppItems == nullptr)
-        return kStackSetDepthFailed;
+        return kErrStackSetDepth;
     for (long l = 0; l < m_lStackDepth; ++l)
         ppItems[l] = m_ppStackItems[l];
     delete[] m_ppStackItems;
     m_ppStackItems = ppItems;
     m_lStackDepth = lDepth;
-    return kStackOK;
+    return kNoError;
 }
 
 // A depth past the range of long cannot be had either.
 long CYXStack::GrowDepth()
 {
     if (m_lGrowChunk > LONG_MAX - m_lStackDepth)
-        return kStackGrowFailed;
-    return SetStackDepth(m_lStackDepth + m_lGrowChunk) == kStackOK ? kStackOK : kStackGrowFailed;
+        return kErrStackGrowDepth;
+    return SetStackDepth(m_lStackDepth + m_lGrowChunk) == kNoError ? kNoError : kErrStackGrowDepth;
 }
 
 long CYXStack::ShrinkDepth()
 {
-    return SetStackDepth(m_lStackDepth - m_lGrowChunk) == kStackOK ? kStackOK : kStackShrinkFailed;
+    return SetStackDepth(m_lStackDepth - m_lGrowChunk) == kNoError ? kNoError : kErrStackShrinkDepth;
 }
 
 long CYXStack::Compress()
@@ -217,9 +217,9 @@ long CYXStack::Compress()
 long CYXStack::SetDepthAutoGrowChunk(long lChunk)
 {
     if (lChunk < 1)
-        return kStackBadGrowChunk;
+        return kErrStackGrowChunk;
     m_lGrowChunk = lChunk;
-    return kStackOK;
+    return kNoError;
 }
 
 long CYXStack::ClearStack()
@@ -227,12 +227,12 @@ long CYXStack::ClearStack()
     if (m_ppStackItems != nullptr)
         DeleteItems();
     m_lStackTop = -1;
-    return kStackOK;
+    return kNoError;
 }
 
 long CYXStack::ResetStack()
 {
     ClearStack();
     SetStackDepth(m_lInitialDepth);
-    return kStackOK;
+    return kNoError;
 }

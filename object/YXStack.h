@@ -1,23 +1,12 @@
 #ifndef YXSTACK_H
 #define YXSTACK_H
 
+#include "YXErrors.h"
 #include "YXLinkedObject.h"
 
-// Stack error ids.
-constexpr long kStackOK = 0;
-constexpr long kStackFull = 1020;
-constexpr long kStackEmpty = 1040;
-constexpr long kStackNoItemAtIndex = 1050;
-constexpr long kStackBadGrowChunk = 1110;
-constexpr long kStackAllocFailed = 1140;
-constexpr long kStackNullItem = 1180;
-constexpr long kStackSetDepthFailed = 1190;
-constexpr long kStackGrowFailed = 1200;
-constexpr long kStackShrinkFailed = 1210;
-
 // A growable array stack of object pointers, index 0 at the bottom. Every
-// operation returns a stack error id (0 for success) and leaves the stack as
-// it was when it fails. A full stack grows, when auto-grow is on, by the
+// operation returns an EYXError id (kNoError for success) and leaves the
+// stack as it was when it fails. A full stack grows, when auto-grow is on, by the
 // larger of the grow chunk and its depth (GrowDepth alone adds the chunk).
 // Items still on the stack are deleted with it while it owns them; Pop() and
 // Thunk(index) delete what they remove in any case.
@@ -36,10 +25,12 @@ public:
     long Thunk(long lIndex, CYXObject** ppItem);
     long Thunk(long lIndex);
     // Closes the gap at the index (items above move down, the top slot is
-    // cleared); the caller lowers the top. Index 0..top+1, else 1050.
+    // cleared); the caller lowers the top. Index 0..top+1, else
+    // kErrStackNoIndex.
     long Contract(long lIndex);
     long Slide(long lIndex, CYXObject* pItem);
-    // Opens a cleared slot at the index (0..top+1, else 1050), raising the top.
+    // Opens a cleared slot at the index (0..top+1, else kErrStackNoIndex),
+    // raising the top.
     long Expand(long lIndex);
     // Grows the item array to lDepth slots; never shrinks it.
     long SetStackDepth(long lDepth);

@@ -35,7 +35,7 @@ std::vector<CYXObject*> Items(const CYXStack& stack)
     for (long l = 0; l <= stack.GetStackTop(); ++l)
     {
         CYXObject* p = nullptr;
-        EXPECT_EQ(stack.GetStackItem(l, &p), kStackOK);
+        EXPECT_EQ(stack.GetStackItem(l, &p), kNoError);
         items.push_back(p);
     }
     return items;
@@ -48,12 +48,12 @@ protected:
     void SetUp() override
     {
         m_stack.SetOwnsItems(false);
-        ASSERT_EQ(m_stack.InitStack(4), kStackOK);
+        ASSERT_EQ(m_stack.InitStack(4), kNoError);
     }
     void PushUVW()
     {
         for (CItem* p : {&u, &v, &w})
-            ASSERT_EQ(m_stack.Push(p), kStackOK);
+            ASSERT_EQ(m_stack.Push(p), kNoError);
     }
 
     using List = std::vector<CYXObject*>;
@@ -68,11 +68,11 @@ TEST(StackGrowth, ConstructedStackIsUsableAndGrowsGeometrically)
     EXPECT_EQ(fresh.GetStackTop(), -1);
     EXPECT_EQ(fresh.GetGrowChunk(), 16);
     EXPECT_TRUE(fresh.GetAutoGrow());
-    EXPECT_EQ(fresh.Push(new CItem()), kStackOK);
+    EXPECT_EQ(fresh.Push(new CItem()), kNoError);
     EXPECT_EQ(fresh.GetStackDepth(), 16);
 
     CYXStack stack;
-    ASSERT_EQ(stack.InitStack(32), kStackOK);
+    ASSERT_EQ(stack.InitStack(32), kNoError);
     std::vector<CYXObject*> pushed;
     struct Step
     {
@@ -83,7 +83,7 @@ TEST(StackGrowth, ConstructedStackIsUsableAndGrowsGeometrically)
         while (static_cast<long>(pushed.size()) < s.lPushesUpTo)
         {
             pushed.push_back(new CItem());
-            ASSERT_EQ(stack.Push(pushed.back()), kStackOK);
+            ASSERT_EQ(stack.Push(pushed.back()), kNoError);
         }
         EXPECT_EQ(stack.GetStackDepth(), s.lDepth) << s.lPushesUpTo;
     }
@@ -93,12 +93,12 @@ TEST(StackGrowth, ConstructedStackIsUsableAndGrowsGeometrically)
 TEST_F(Stack, FullStackWithoutAutoGrowRefuses)
 {
     PushUVW();
-    ASSERT_EQ(m_stack.Push(&x), kStackOK);
+    ASSERT_EQ(m_stack.Push(&x), kNoError);
     m_stack.SetAutoGrow(false);
     CItem extra;
-    EXPECT_EQ(m_stack.Push(&extra), kStackFull);
-    EXPECT_EQ(m_stack.Slide(1, &extra), kStackFull);
-    EXPECT_EQ(m_stack.Expand(0), kStackFull);
+    EXPECT_EQ(m_stack.Push(&extra), kErrStackFull);
+    EXPECT_EQ(m_stack.Slide(1, &extra), kErrStackFull);
+    EXPECT_EQ(m_stack.Expand(0), kErrStackFull);
     EXPECT_EQ(Items(m_stack), (List{&u, &v, &w, &x}));
     EXPECT_EQ(m_stack.GetStackDepth(), 4);
 }
@@ -106,11 +106,11 @@ TEST_F(Stack, FullStackWithoutAutoGrowRefuses)
 TEST_F(Stack, EmptyAndBadIndexAnswers)
 {
     CYXObject* pOut = &x;
-    EXPECT_EQ(m_stack.Pop(&pOut), kStackEmpty);
+    EXPECT_EQ(m_stack.Pop(&pOut), kErrStackEmpty);
     EXPECT_EQ(pOut, &x);  // nothing handed out
-    EXPECT_EQ(m_stack.Pop(), kStackEmpty);
-    EXPECT_EQ(m_stack.Push(nullptr), kStackNullItem);
-    EXPECT_EQ(m_stack.Slide(0, nullptr), kStackNullItem);
+    EXPECT_EQ(m_stack.Pop(), kErrStackEmpty);
+    EXPECT_EQ(m_stack.Push(nullptr), kErrStackNullItem);
+    EXPECT_EQ(m_stack.Slide(0, nullptr), kErrStackNullItem);
     EXPECT_TRUE(m_stack.IsEmpty());
 
     PushUVW();
@@ -120,9 +120,9 @@ TEST_F(Stack, EmptyAndBadIndexAnswers)
         long lGet, lContract, lExpand, lThunk;
     };
     const Case cases[] = {
-        {-1, kStackNoItemAtIndex, kStackNoItemAtIndex, kStackNoItemAtIndex, kStackNoItemAtIndex},
-        {3, kStackNoItemAtIndex, kStackOK, kStackOK, kStackNoItemAtIndex},
-        {4, kStackNoItemAtIndex, kStackNoItemAtIndex, kStackNoItemAtIndex, kStackNoItemAtIndex},
+        {-1, kErrStackNoIndex, kErrStackNoIndex, kErrStackNoIndex, kErrStackNoIndex},
+        {3, kErrStackNoIndex, kNoError, kNoError, kErrStackNoIndex},
+        {4, kErrStackNoIndex, kErrStackNoIndex, kErrStackNoIndex, kErrStackNoIndex},
     };
     for (const Case& c : cases)
     {
@@ -137,17 +137,17 @@ TEST_F(Stack, EmptyAndBadIndexAnswers)
         EXPECT_EQ(probe.Contract(c.lIndex), c.lContract) << c.lIndex;
         EXPECT_EQ(probe.Expand(c.lIndex), c.lExpand) << c.lIndex;
     }
-    EXPECT_EQ(m_stack.Pop(&pOut), kStackOK);
+    EXPECT_EQ(m_stack.Pop(&pOut), kNoError);
     EXPECT_EQ(pOut, &w);
 }
 
 TEST_F(Stack, SlideAndThunkKeepOrder)
 {
     PushUVW();
-    EXPECT_EQ(m_stack.Slide(0, &x), kStackOK);
+    EXPECT_EQ(m_stack.Slide(0, &x), kNoError);
     EXPECT_EQ(Items(m_stack), (List{&x, &u, &v, &w}));
     CYXObject* pOut = nullptr;
-    EXPECT_EQ(m_stack.Thunk(1, &pOut), kStackOK);
+    EXPECT_EQ(m_stack.Thunk(1, &pOut), kNoError);
     EXPECT_EQ(pOut, &u);
     EXPECT_EQ(Items(m_stack), (List{&x, &v, &w}));
 
@@ -165,9 +165,9 @@ TEST_F(Stack, SlideAndThunkKeepOrder)
         s.SetOwnsItems(false);
         for (CYXObject* p : Items(m_stack))
             s.Push(p);
-        EXPECT_EQ(s.Slide(c.lIndex, &u), kStackOK);
+        EXPECT_EQ(s.Slide(c.lIndex, &u), kNoError);
         EXPECT_EQ(Items(s), c.expected) << c.lIndex;
-        EXPECT_EQ(s.Thunk(c.lIndex, &pOut), kStackOK);
+        EXPECT_EQ(s.Thunk(c.lIndex, &pOut), kNoError);
         EXPECT_EQ(pOut, &u);
         EXPECT_EQ(Items(s), (List{&x, &v, &w}));
     }
@@ -176,16 +176,16 @@ TEST_F(Stack, SlideAndThunkKeepOrder)
 TEST_F(Stack, ContractAndExpandAtTheTop)
 {
     PushUVW();
-    EXPECT_EQ(m_stack.Contract(2), kStackOK);  // clears the top slot only
+    EXPECT_EQ(m_stack.Contract(2), kNoError);  // clears the top slot only
     EXPECT_EQ(m_stack.GetStackTop(), 2);
     CYXObject* p = &x;
     m_stack.GetStackItem(2, &p);
     EXPECT_EQ(p, nullptr);
     EXPECT_EQ(Items(m_stack), (List{&u, &v, nullptr}));
 
-    EXPECT_EQ(m_stack.Expand(3), kStackOK);  // above the top: a cleared slot
+    EXPECT_EQ(m_stack.Expand(3), kNoError);  // above the top: a cleared slot
     EXPECT_EQ(Items(m_stack), (List{&u, &v, nullptr, nullptr}));
-    EXPECT_EQ(m_stack.Expand(0), kStackOK);  // full: grows
+    EXPECT_EQ(m_stack.Expand(0), kNoError);  // full: grows
     EXPECT_EQ(Items(m_stack), (List{nullptr, &u, &v, nullptr, nullptr}));
     EXPECT_EQ(m_stack.GetStackDepth(), 20);
 }
@@ -209,7 +209,7 @@ TEST_F(Stack, DepthNeverShrinks)
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(c.op(m_stack), kStackOK);
+        EXPECT_EQ(c.op(m_stack), kNoError);
         EXPECT_EQ(m_stack.GetStackDepth(), c.lDepthAfter);
     }
     EXPECT_TRUE(m_stack.IsEmpty());  // ResetStack cleared it
@@ -217,9 +217,9 @@ TEST_F(Stack, DepthNeverShrinks)
 
 TEST_F(Stack, GrowChunk)
 {
-    EXPECT_EQ(m_stack.SetDepthAutoGrowChunk(0), kStackBadGrowChunk);
+    EXPECT_EQ(m_stack.SetDepthAutoGrowChunk(0), kErrStackGrowChunk);
     EXPECT_EQ(m_stack.GetGrowChunk(), 16);
-    EXPECT_EQ(m_stack.SetDepthAutoGrowChunk(3), kStackOK);
+    EXPECT_EQ(m_stack.SetDepthAutoGrowChunk(3), kNoError);
     PushUVW();
     m_stack.Push(&x);
     m_stack.Push(&x);
@@ -234,11 +234,11 @@ TEST(StackOwnership, DeletingOperations)
         stack.InitStack(2);
         for (int i = 0; i < 6; ++i)
             stack.Push(new CItem(&nDestroyed));
-        EXPECT_EQ(stack.Pop(), kStackOK);
-        EXPECT_EQ(stack.Thunk(0), kStackOK);
+        EXPECT_EQ(stack.Pop(), kNoError);
+        EXPECT_EQ(stack.Thunk(0), kNoError);
         EXPECT_EQ(nDestroyed, 2);
         stack.Expand(1);  // a null slot is skipped when deleting
-        EXPECT_EQ(stack.ClearStack(), kStackOK);
+        EXPECT_EQ(stack.ClearStack(), kNoError);
         EXPECT_EQ(nDestroyed, 6);
         EXPECT_TRUE(stack.IsEmpty());
         stack.Push(new CItem(&nDestroyed));
@@ -271,16 +271,16 @@ TEST(StackFailures, FailedAllocationsLeaveTheStackAsItWas)
     CYXStack stack;
     stack.SetOwnsItems(false);
     CItem a;
-    ASSERT_EQ(stack.InitStack(1), kStackOK);
-    ASSERT_EQ(stack.Push(&a), kStackOK);
+    ASSERT_EQ(stack.InitStack(1), kNoError);
+    ASSERT_EQ(stack.Push(&a), kNoError);
 
     alloc_fault::FailNth(1);
-    EXPECT_EQ(stack.Push(&a), kStackGrowFailed);
+    EXPECT_EQ(stack.Push(&a), kErrStackGrowDepth);
     alloc_fault::FailNth(1);
-    EXPECT_EQ(stack.SetStackDepth(100), kStackSetDepthFailed);
+    EXPECT_EQ(stack.SetStackDepth(100), kErrStackSetDepth);
     alloc_fault::FailNth(1);
-    EXPECT_EQ(stack.InitStack(8), kStackAllocFailed);
-    EXPECT_EQ(stack.InitStack(-1), kStackAllocFailed);
+    EXPECT_EQ(stack.InitStack(8), kErrStackCreate);
+    EXPECT_EQ(stack.InitStack(-1), kErrStackCreate);
     EXPECT_EQ(stack.GetStackDepth(), 1);
     EXPECT_EQ(Items(stack), (std::vector<CYXObject*>{&a}));
 }
@@ -292,19 +292,19 @@ TEST(StackFailures, DepthsBeyondAnyMemoryAreRefused)
     CYXStack stack;
     stack.SetOwnsItems(false);
     CItem a;
-    ASSERT_EQ(stack.InitStack(2), kStackOK);
-    ASSERT_EQ(stack.Push(&a), kStackOK);
+    ASSERT_EQ(stack.InitStack(2), kNoError);
+    ASSERT_EQ(stack.Push(&a), kNoError);
     for (long lDepth : {LONG_MAX, LONG_MAX / 2, LONG_MAX / 4 + 1})
     {
-        EXPECT_EQ(stack.SetStackDepth(lDepth), kStackSetDepthFailed) << lDepth;
-        EXPECT_EQ(stack.InitStack(lDepth), kStackAllocFailed) << lDepth;
+        EXPECT_EQ(stack.SetStackDepth(lDepth), kErrStackSetDepth) << lDepth;
+        EXPECT_EQ(stack.InitStack(lDepth), kErrStackCreate) << lDepth;
     }
     EXPECT_EQ(stack.GetStackDepth(), 2);
 
-    ASSERT_EQ(stack.SetDepthAutoGrowChunk(LONG_MAX), kStackOK);
-    EXPECT_EQ(stack.GrowDepth(), kStackGrowFailed);  // 2 + LONG_MAX
-    EXPECT_EQ(stack.Push(&a), kStackOK);
-    EXPECT_EQ(stack.Push(&a), kStackGrowFailed);
+    ASSERT_EQ(stack.SetDepthAutoGrowChunk(LONG_MAX), kNoError);
+    EXPECT_EQ(stack.GrowDepth(), kErrStackGrowDepth);  // 2 + LONG_MAX
+    EXPECT_EQ(stack.Push(&a), kNoError);
+    EXPECT_EQ(stack.Push(&a), kErrStackGrowDepth);
     EXPECT_EQ(stack.GetStackDepth(), 2);
     EXPECT_EQ(Items(stack), (std::vector<CYXObject*>{&a, &a}));
 }
