@@ -328,11 +328,9 @@ void RevertLongSum(benchmark::State& state)
     if (!context.m_bReady || pPostFixer->ConvertExpression(text.c_str()) != 0)
         return state.SkipWithError("engine cannot convert the text");
     const std::string postfix = pPostFixer->GetPostfixText();
-    char* szOut = nullptr;
-    long lSize = 0;
+    CYXTextBuffer out;
     for (auto _ : state)
-        benchmark::DoNotOptimize(pPostFixer->RevertExpression(postfix.c_str(), szOut, lSize, 'D'));
-    std::free(szOut);
+        benchmark::DoNotOptimize(pPostFixer->RevertExpression(postfix.c_str(), -1, out, 'D'));
     state.counters["s_per_unit"] = PerUnit(kLongSumTerms);
 }
 

@@ -139,10 +139,8 @@ CYXExecutor::CYXExecutor()
     // A buffer that cannot be allocated stays null with size 0; Initialize
     // then refuses to make the executor usable.
     (void)m_szConverted.Reserve(kBufferSize);
-    m_szAnnotated = NewBuffer(kBufferSize);
-    m_lAnnotatedSize = m_szAnnotated ? kBufferSize : 0;
-    m_szReverted = NewBuffer(kBufferSize);
-    m_lRevertedSize = m_szReverted ? kBufferSize : 0;
+    (void)m_szAnnotated.Reserve(kBufferSize);
+    (void)m_szReverted.Reserve(kBufferSize);
     m_szLastStrResult = NewBuffer(kBufferSize);
     m_szWork = NewBuffer(kWorkBufferSize);
 
@@ -172,8 +170,8 @@ bool CYXExecutor::Initialize()
 {
     if (m_bInitialized)
         return true;
-    if (!m_szConverted.GetText() || !m_szAnnotated || !m_szReverted || !m_szLastStrResult || !m_szWork ||
-        !m_bSemaphoreReady)
+    if (!m_szConverted.GetText() || !m_szAnnotated.GetText() || !m_szReverted.GetText() || !m_szLastStrResult ||
+        !m_szWork || !m_bSemaphoreReady)
         return false;
     CYXSharedTablesLock lock;
     if (!BuildSharedTables() || !BuildOwnTables()) {
@@ -277,11 +275,8 @@ void CYXExecutor::CleanUp()
     m_pGlobalSymTab = nullptr;
     delete m_pGlobalErrTab;
     m_pGlobalErrTab = nullptr;
-    FreeBuffer(m_szAnnotated);
-    FreeBuffer(m_szReverted);
     FreeBuffer(m_szLastStrResult);
     FreeBuffer(m_szWork);
-    m_lAnnotatedSize = m_lRevertedSize = 0;
     DeleteOperatorList(m_pOperatorList);
 }
 
@@ -775,14 +770,13 @@ CYXResolver* CYXExecutor::GetResolver(EYXResolverClass eKind)
 
 // ---------------------------------------------------------------------------
 // Annotated listing and reverted text. The postfixer writes both views and
-// grows the buffer it is given (allocated with calloc here) to the text.
+// grows the buffer it is given to the text.
 
 char* CYXExecutor::AnnotateExpression(const char* szSource)
 {
-    if (m_szAnnotated != nullptr)
-        m_szAnnotated[0] = '\0';
+    m_szAnnotated.Clear();
     const char* szPostfix = ConvertExpression(szSource);
-    return m_lLastError == 0 ? WriteListing(szPostfix) : m_szAnnotated;
+    return m_lLastError == 0 ? WriteListing(szPostfix) : m_szAnnotated.GetText();
 }
 
 char* CYXExecutor::AnnotateExpression(CYXExpression* pExpression)
@@ -793,11 +787,9 @@ char* CYXExecutor::AnnotateExpression(CYXExpression* pExpression)
 char* CYXExecutor::RevertExpression(const char* szPostfix)
 {
     if (m_pPostFixer == nullptr)
-        return m_szReverted;
-    long lLength = 0;
-    SetLastError(m_pPostFixer->RevertExpression(szPostfix, -1, m_szReverted, m_lRevertedSize,
-                                                lLength, m_cNumberBase));
-    return m_szReverted;
+        return m_szReverted.GetText();
+    SetLastError(m_pPostFixer->RevertExpression(szPostfix, -1, m_szReverted, m_cNumberBase));
+    return m_szReverted.GetText();
 }
 
 char* CYXExecutor::RevertExpression(CYXExpression* pExpression)
@@ -808,11 +800,9 @@ char* CYXExecutor::RevertExpression(CYXExpression* pExpression)
 char* CYXExecutor::WriteListing(const char* szPostfix)
 {
     if (m_pPostFixer == nullptr)
-        return m_szAnnotated;
-    long lLength = 0;
-    SetLastError(m_pPostFixer->AnnotateExpression(szPostfix, -1, m_szAnnotated, m_lAnnotatedSize,
-                                                  lLength));
-    return m_szAnnotated;
+        return m_szAnnotated.GetText();
+    SetLastError(m_pPostFixer->AnnotateExpression(szPostfix, -1, m_szAnnotated));
+    return m_szAnnotated.GetText();
 }
 
 // ===========================================================================

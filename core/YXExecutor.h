@@ -414,10 +414,8 @@ public:
     long m_lLastError = 0;
     long m_lLastParseIndex = 0;
     CYXTextBuffer m_szConverted;
-    long m_lAnnotatedSize = 0;
-    char* m_szAnnotated = nullptr;
-    long m_lRevertedSize = 0;
-    char* m_szReverted = nullptr;
+    CYXTextBuffer m_szAnnotated;
+    CYXTextBuffer m_szReverted;
     double m_dLastRealResult = 0.0;
     double m_dLastImagResult = 0.0;
     char* m_szLastStrResult = nullptr;

@@ -386,33 +386,6 @@ long SkipStringElement(const char* szText, long lAt, long lLength)
     return lEnd;
 }
 
-bool GrowBuffer(char*& szBuffer, long& lSize, long lNeeded)
-{
-    if (lNeeded <= lSize && szBuffer != nullptr)
-        return true;
-    long lNewSize = lSize > 64 ? lSize : 64;
-    while (lNewSize < lNeeded)
-        lNewSize = lNewSize > LONG_MAX / 2 ? lNeeded : lNewSize * 2;
-    char* szNew = static_cast<char*>(std::realloc(szBuffer, static_cast<size_t>(lNewSize)));
-    if (szNew == nullptr)
-        return false;
-    szBuffer = szNew;
-    lSize = lNewSize;
-    return true;
-}
-
-bool AppendToBuffer(char*& szBuffer, long& lLength, long& lSize, const char* szText, long lCount)
-{
-    if (lCount <= 0)
-        return true;
-    if (!GrowBuffer(szBuffer, lSize, lLength + lCount + 1))
-        return false;
-    std::memcpy(szBuffer + lLength, szText, static_cast<size_t>(lCount));
-    lLength += lCount;
-    szBuffer[lLength] = '\0';
-    return true;
-}
-
 // Writes a non-negative number in decimal (no terminator); its length.
 long WriteDecimal(char* szOut, long lValue)
 {
@@ -539,12 +512,7 @@ CYXPostFixer::CYXPostFixer()
     SetClassTag(kTagCYXPostFixer);
 }
 
-CYXPostFixer::~CYXPostFixer()
-{
-    delete m_pScratch;
-    std::free(m_szOutput);
-    std::free(m_szPostfix);
-}
+CYXPostFixer::~CYXPostFixer() { delete m_pScratch; }
 
 void CYXPostFixer::SetOperatorLists(CYXTable* pShared, CYXTable* pOwn)
 {
@@ -623,9 +591,7 @@ long CYXPostFixer::ConvertExpression(const char* szSource)
 long CYXPostFixer::ConvertExpression(const char* szSource, long lLength)
 {
     m_lStopPosition = 0;
-    m_lPostfixLength = 0;
-    if (m_szPostfix != nullptr)
-        m_szPostfix[0] = '\0';
+    m_postfix.Clear();
     if (szSource == nullptr || lLength < 0)
         lLength = 0;
     lLength = static_cast<long>(strnlen(szSource != nullptr ? szSource : "", static_cast<size_t>(lLength)));
@@ -638,7 +604,6 @@ long CYXPostFixer::ConvertExpression(const char* szSource, long lLength)
         return kErrBadExpression;
     if (!ReserveBuffers(EstimateConvertedSize(lLength - lStart)))
         return kErrOutOfMemory;
-    m_szPostfix[0] = '\0';  // a fresh buffer holds no text yet
 
     CIndexPin pin(*this);
     long lPosition = 0;
@@ -657,8 +622,7 @@ long CYXPostFixer::ConvertExpression(const char* szSource, long lLength)
     m_vSaved.clear();
     if (lResult != 0)
     {
-        m_lPostfixLength = 0;
-        m_szPostfix[0] = '\0';
+        m_postfix.Clear();
     }
     m_lStopPosition = lPosition;
     return lResult;
@@ -676,7 +640,7 @@ long CYXPostFixer::FinishPostfixText()
         lResult = kErrOutOfMemory;
     if (lResult == 0)
         lResult = RewriteOperandCounts();
-    if (lResult == 0 && CheckOperandCounts(m_szPostfix) > 1)
+    if (lResult == 0 && CheckOperandCounts(m_postfix.GetText()) > 1)
         lResult = kErrTooManyOperands;
     return lResult;
 }
@@ -816,24 +780,20 @@ long CYXPostFixer::GetToken(const char* szSource, long lLength, long& lPosition,
 // ---------------------------------------------------------------------------
 // Output and levels
 
-bool CYXPostFixer::ReserveBuffers(long lSize)
-{
-    return GrowBuffer(m_szOutput, m_lOutputSize, lSize) && GrowBuffer(m_szPostfix, m_lPostfixSize, lSize);
-}
+bool CYXPostFixer::ReserveBuffers(long lSize) { return m_output.Reserve(lSize) && m_postfix.Reserve(lSize); }
 
 bool CYXPostFixer::AppendOutput(const char* szText, long lLength)
 {
     if (lLength > 0)
         m_bEndsWithStatement = false;
-    return AppendToBuffer(m_szOutput, m_lOutputLength, m_lOutputSize, szText, lLength);
+    return m_output.Append(szText, lLength);
 }
 
 // An empty output and one level (the text's own), whose last element type
 // is that of a start.
 long CYXPostFixer::StartLevels()
 {
-    m_lOutputLength = 0;
-    m_szOutput[0] = '\0';
+    m_output.Clear();
     m_bEndsWithStatement = false;
     m_vSaved.clear();
     m_vLevels.assign(1, SYXLevel{0, kLevelStartType, SYXPendingOperator()});
@@ -1067,11 +1027,11 @@ bool CYXPostFixer::TokenIsOperator(const char* szToken)
 // to the postfix buffer; a text of at most one element is taken as it is.
 long CYXPostFixer::RewriteOperandCounts()
 {
-    m_lPostfixLength = 0;
+    m_postfix.Clear();
     try
     {
         std::vector<SYXPostfixElement>& elements = Scratch().vElements;
-        ScanElements(m_szOutput, m_lOutputLength, elements);
+        ScanElements(m_output.GetText(), m_output.GetLength(), elements);
         long lValues = 0;
         for (const SYXPostfixElement& element : elements)
             lValues += element.cKind != '{' ? 1 : 0;
@@ -1114,7 +1074,7 @@ long CYXPostFixer::AssignOperandCounts(std::vector<SYXPostfixElement>& elements)
 // writing "." and the count after each operator's ID.
 long CYXPostFixer::WriteWithCounts(const std::vector<SYXPostfixElement>& elements)
 {
-    const char* szText = m_szOutput;
+    const char* szText = m_output.GetText();
     long lCopied = 0;
     bool bDone = true;
     for (const SYXPostfixElement& element : elements)
@@ -1123,19 +1083,17 @@ long CYXPostFixer::WriteWithCounts(const std::vector<SYXPostfixElement>& element
         if (!bDropMark && element.cKind != '!')
             continue;
         const long lUpTo = bDropMark ? element.lPos : element.lEnd;
-        bDone = bDone && AppendToBuffer(m_szPostfix, m_lPostfixLength, m_lPostfixSize,
-                                        szText + lCopied, lUpTo - lCopied);
+        bDone = bDone && m_postfix.Append(szText + lCopied, lUpTo - lCopied);
         lCopied = bDropMark ? element.lPos + 1 : element.lEnd;
         if (element.cKind == '!')
         {
             char szCount[kIDTextSize];
             szCount[0] = '.';
             const long iCount = 1 + WriteDecimal(szCount + 1, element.lCount);
-            bDone = bDone && AppendToBuffer(m_szPostfix, m_lPostfixLength, m_lPostfixSize, szCount, iCount);
+            bDone = bDone && m_postfix.Append(szCount, iCount);
         }
     }
-    bDone = bDone && AppendToBuffer(m_szPostfix, m_lPostfixLength, m_lPostfixSize,
-                                    szText + lCopied, m_lOutputLength - lCopied);
+    bDone = bDone && m_postfix.Append(szText + lCopied, m_output.GetLength() - lCopied);
     return bDone ? kNoError : kErrOutOfMemory;
 }
 
@@ -1251,16 +1209,6 @@ long ReadableLength(const char* szText, long lLength)
     return static_cast<long>(strnlen(szText, static_cast<size_t>(lLength)));
 }
 
-// The caller's buffer holding the empty text.
-bool EmptyBuffer(char*& szBuffer, long& lLength, long& lSize)
-{
-    lLength = 0;
-    if (!GrowBuffer(szBuffer, lSize, 1))
-        return false;
-    szBuffer[0] = '\0';
-    return true;
-}
-
 // How a text joins the work text before it: a blank goes between the last
 // character l and the first character c when they would otherwise run
 // together (or, for operator tokens, read as one token).
@@ -1340,7 +1288,7 @@ bool NeedsParentheses(const SYXOperatorShape& shape, const SYXFragment& operand,
 class CYXPostFixer::CInfixReverter
 {
 public:
-    CInfixReverter(CYXPostFixer& postFixer, char cNumberBase, char*& szOut, long& lOutLength, long& lOutSize);
+    CInfixReverter(CYXPostFixer& postFixer, char cNumberBase, CYXTextBuffer& out);
 
     long Revert(const char* szText, long lLength);
 
@@ -1371,16 +1319,13 @@ private:
     std::vector<SYXVisit>& m_vPath;
     SYXFragment m_work{};  // W
     long m_lCount = 0;     // N
-    char*& m_szOut;
-    long& m_lOutLength;
-    long& m_lOutSize;
+    CYXTextBuffer& m_out;
 };
 
-CYXPostFixer::CInfixReverter::CInfixReverter(CYXPostFixer& postFixer, char cNumberBase, char*& szOut, long& lOutLength,
-                                             long& lOutSize)
+CYXPostFixer::CInfixReverter::CInfixReverter(CYXPostFixer& postFixer, char cNumberBase, CYXTextBuffer& out)
     : m_postFixer(postFixer), m_cNumberBase(cNumberBase), m_vFragments(postFixer.Scratch().vFragments),
       m_vPieces(postFixer.Scratch().vPieces), m_vStack(postFixer.Scratch().vStack), m_vPath(postFixer.Scratch().vPath),
-      m_szOut(szOut), m_lOutLength(lOutLength), m_lOutSize(lOutSize)
+      m_out(out)
 {
     m_vFragments.clear();
     m_vPieces.clear();
@@ -1535,9 +1480,8 @@ long CYXPostFixer::CInfixReverter::EndStatement()
     // whole statements even when memory runs out.
     m_vPath.clear();
     m_vPath.reserve(m_vFragments.size());
-    const bool bDone = GrowBuffer(m_szOut, m_lOutSize, m_lOutLength + 2 + m_vFragments.back().lLength + 1) &&
-                       (m_lOutLength == 0 || AppendToBuffer(m_szOut, m_lOutLength, m_lOutSize, "; ", 2)) &&
-                       WriteOut(lStatement);
+    const bool bDone = m_out.Reserve(m_out.GetLength() + 2 + m_vFragments.back().lLength + 1) &&
+                       (m_out.GetLength() == 0 || m_out.Append("; ", 2)) && WriteOut(lStatement);
     m_vFragments.clear();
     m_vPieces.clear();
     return bDone ? kNoError : kErrOutOfMemory;
@@ -1547,7 +1491,7 @@ long CYXPostFixer::CInfixReverter::EndStatement()
 bool CYXPostFixer::CInfixReverter::WriteOut(long lFragment)
 {
     const SYXFragment& top = m_vFragments[static_cast<size_t>(lFragment)];
-    if (!GrowBuffer(m_szOut, m_lOutSize, m_lOutLength + top.lLength + 1))
+    if (!m_out.Reserve(m_out.GetLength() + top.lLength + 1))
         return false;
     m_vPath.push_back({top.nFirstPiece, top.nFirstPiece + top.nPieces});
     while (!m_vPath.empty()) {
@@ -1562,10 +1506,9 @@ bool CYXPostFixer::CInfixReverter::WriteOut(long lFragment)
             m_vPath.push_back({inner.nFirstPiece, inner.nFirstPiece + inner.nPieces});
             continue;
         }
-        std::memcpy(m_szOut + m_lOutLength, piece.szText, static_cast<size_t>(piece.lLength));
-        m_lOutLength += piece.lLength;
+        if (!m_out.Append(piece.szText, piece.lLength))  // never fails: the room was reserved
+            return false;
     }
-    m_szOut[m_lOutLength] = '\0';
     return true;
 }
 
@@ -1633,31 +1576,23 @@ void CYXPostFixer::CInfixReverter::JoinFragment(long lFragment, EYXJoinRule eRul
     AppendFragment(lFragment);
 }
 
-long CYXPostFixer::AnnotateExpression(const char* szPostfix, char*& szOut, long& lOutSize)
-{
-    long lOutLength = 0;
-    return AnnotateExpression(szPostfix, -1, szOut, lOutSize, lOutLength);
-}
-
 // A line feed, the characters before the first marker, then each element on
 // its own line. The second column of an element is written once the next
 // element is known to follow, at position 16 (one tab after 8 or more
 // characters, else two).
-long CYXPostFixer::AnnotateExpression(const char* szPostfix, long lLength, char*& szOut,
-                                      long& lOutSize, long& lOutLength)
+long CYXPostFixer::AnnotateExpression(const char* szPostfix, long lLength, CYXTextBuffer& out)
 {
-    if (!EmptyBuffer(szOut, lOutLength, lOutSize))
+    out.Clear();
+    if (!out.Reserve(1))
         return kErrOutOfMemory;
     lLength = ReadableLength(szPostfix, lLength);
     CIndexPin pin(*this);
     long lAt = FindElementMarker(szPostfix, 0, lLength);
-    bool bDone = AppendToBuffer(szOut, lOutLength, lOutSize, "\n", 1) &&
-        AppendToBuffer(szOut, lOutLength, lOutSize, szPostfix, lAt);
+    bool bDone = out.Append("\n", 1) && out.Append(szPostfix, lAt);
     while (bDone && lAt < lLength)
     {
         const SYXListElement element = ReadListElement(szPostfix, lAt, lLength);
-        bDone = AppendToBuffer(szOut, lOutLength, lOutSize, "\n", 1) &&
-            AppendToBuffer(szOut, lOutLength, lOutSize, szPostfix + lAt, element.lEnd - lAt);
+        bDone = out.Append("\n", 1) && out.Append(szPostfix + lAt, element.lEnd - lAt);
         lAt = FindElementMarker(szPostfix, element.lEnd, lLength);
         if (!bDone || lAt >= lLength)
             break;
@@ -1677,32 +1612,24 @@ long CYXPostFixer::AnnotateExpression(const char* szPostfix, long lLength, char*
             lColumnLength = static_cast<long>(std::strlen(szColumn));
         }
         const bool bLongLine = element.lEnd - element.lStart >= 8;
-        bDone = bDone && (lColumnLength == 0 ||
-            (AppendToBuffer(szOut, lOutLength, lOutSize, "\t\t", bLongLine ? 1 : 2) &&
-             AppendToBuffer(szOut, lOutLength, lOutSize, szColumn, lColumnLength)));
+        bDone = bDone &&
+                (lColumnLength == 0 || (out.Append("\t\t", bLongLine ? 1 : 2) && out.Append(szColumn, lColumnLength)));
     }
     if (bDone)
         return 0;
-    EmptyBuffer(szOut, lOutLength, lOutSize);
+    out.Clear();
     return kErrOutOfMemory;
 }
 
-long CYXPostFixer::RevertExpression(const char* szPostfix, char*& szOut, long& lOutSize,
-                                    char cNumberBase)
+long CYXPostFixer::RevertExpression(const char* szPostfix, long lLength, CYXTextBuffer& out, char cNumberBase)
 {
-    long lOutLength = 0;
-    return RevertExpression(szPostfix, -1, szOut, lOutSize, lOutLength, cNumberBase);
-}
-
-long CYXPostFixer::RevertExpression(const char* szPostfix, long lLength, char*& szOut,
-                                    long& lOutSize, long& lOutLength, char cNumberBase)
-{
-    if (!EmptyBuffer(szOut, lOutLength, lOutSize))
+    out.Clear();
+    if (!out.Reserve(1))
         return kErrOutOfMemory;
     try
     {
         CIndexPin pin(*this);
-        CInfixReverter reverter(*this, cNumberBase, szOut, lOutLength, lOutSize);
+        CInfixReverter reverter(*this, cNumberBase, out);
         return reverter.Revert(szPostfix, ReadableLength(szPostfix, lLength));
     }
     catch (const std::bad_alloc&)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "YXObject.h"
+#include "YXTextBuffer.h"
 
 class CYXOpInfo;
 class CYXOperatorIndex;
@@ -58,8 +59,8 @@ public:
     // The text of the last successful conversion (empty otherwise); it stays
     // valid until the next conversion. Callers copy it into storage of at least
     // GetPostfixLength() + 1 bytes: the text may exceed EstimateConvertedSize.
-    const char* GetPostfixText() const { return m_szPostfix != nullptr ? m_szPostfix : ""; }
-    long GetPostfixLength() const { return m_lPostfixLength; }
+    const char* GetPostfixText() const { return m_postfix.GetText() != nullptr ? m_postfix.GetText() : ""; }
+    long GetPostfixLength() const { return m_postfix.GetLength(); }
     long GetStopPosition() const { return m_lStopPosition; }
 
     // A starting size for postfix text: 3 x length + 64 (not a bound).
@@ -96,29 +97,23 @@ public:
     //
     // Both read lLength characters of the postfix text (a negative length, or
     // one beyond its terminator, means up to the terminator; null reads as
-    // empty) and write a NUL-terminated text into the caller's buffer szOut of
-    // lOutSize bytes. The buffer is null or comes from the malloc family; it is
-    // grown with realloc to whatever the text needs, and lOutSize follows. The
-    // text's length goes to lOutLength.
+    // empty) and replace the text of the caller's buffer, which grows to
+    // whatever the text needs.
 
     // One line per element, each opened by a line feed (the listing itself
     // starts with one): the element, then, when another element follows and
     // there is something to show, a column at position 16 with the operator's
-    // token or the operand's text. Returns 0, or 3230 when the buffer cannot
-    // grow.
-    long AnnotateExpression(const char* szPostfix, long lLength, char*& szOut, long& lOutSize,
-                            long& lOutLength);
-    long AnnotateExpression(const char* szPostfix, char*& szOut, long& lOutSize);
+    // token or the operand's text. Returns 0, or kErrOutOfMemory (the buffer
+    // then empty) when the buffer cannot grow.
+    long AnnotateExpression(const char* szPostfix, long lLength, CYXTextBuffer& out);
 
     // The statements as infix text joined with "; ", parenthesised where
     // precedence needs it, operands separated by m_cListSeparator and strings
     // quoted with m_cQuoteChar. Numbers in cNumberBase ('B', 'O', 'D', 'T' or
     // 'H', either case) are written without a prefix. Returns 0; a stack error
-    // (1040 when an operator finds fewer operands than its count) or 3230 ends
-    // the text after the statements completed so far.
-    long RevertExpression(const char* szPostfix, long lLength, char*& szOut, long& lOutSize,
-                          long& lOutLength, char cNumberBase);
-    long RevertExpression(const char* szPostfix, char*& szOut, long& lOutSize, char cNumberBase);
+    // (kErrStackEmpty when an operator finds fewer operands than its count) or
+    // kErrOutOfMemory ends the text after the statements completed so far.
+    long RevertExpression(const char* szPostfix, long lLength, CYXTextBuffer& out, char cNumberBase);
 
     // Settings, written by the owning context before its first conversion.
     bool m_bCaseSensitive;
@@ -214,14 +209,10 @@ private:
     CYXTable* m_pCosmicOperatorList = nullptr;
     const CYXOperatorIndex* m_pOwnIndex = nullptr;  // pinned while converting or reading back
     const CYXOperatorIndex* m_pSharedIndex = nullptr;
-    char* m_szOutput = nullptr;  // the text so far, operand counts not yet written
-    long m_lOutputLength = 0;
-    long m_lOutputSize = 0;
+    CYXTextBuffer m_output;  // the text so far, operand counts not yet written
     long m_lStopPosition = 0;
     bool m_bEndsWithStatement = false;  // the last element written was a statement end
-    char* m_szPostfix = nullptr;        // the finished text, operand counts included
-    long m_lPostfixLength = 0;
-    long m_lPostfixSize = 0;
+    CYXTextBuffer m_postfix;            // the finished text, operand counts included
     SYXScratch* m_pScratch = nullptr;  // work arrays reused from text to text
 };
 

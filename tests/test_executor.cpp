@@ -67,8 +67,8 @@ TEST(Executor, ConstructionGivesTheDefaults)
         long lSize;
     } kBuffers[] = {
         {"converted", executor.m_szConverted.GetText(), executor.m_szConverted.GetCapacity()},
-        {"annotated", executor.m_szAnnotated, executor.m_lAnnotatedSize},
-        {"reverted", executor.m_szReverted, executor.m_lRevertedSize},
+        {"annotated", executor.m_szAnnotated.GetText(), executor.m_szAnnotated.GetCapacity()},
+        {"reverted", executor.m_szReverted.GetText(), executor.m_szReverted.GetCapacity()},
         {"last result", executor.m_szLastStrResult, CYXExecutor::kBufferSize},
         {"work", executor.m_szWork, CYXExecutor::kWorkBufferSize},
     };

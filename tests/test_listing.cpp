@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,13 +24,12 @@
 
 namespace {
 
-// The dialect fixture with a heap buffer for listings and reverted texts that
-// starts at one byte, so every text below also exercises the buffer's growth.
+// The dialect fixture with a fresh buffer for each listing and reverted text,
+// so every longer text below also exercises the buffer's growth.
 class CDialect : public CDialectFixture
 {
 public:
     using CDialectFixture::CDialectFixture;
-    ~CDialect() { std::free(m_szOut); }
 
     std::string Convert(const std::string& sText)
     {
@@ -41,39 +41,31 @@ public:
     std::string Annotate(const char* szPostfix, long lLength = -1)
     {
         StartSmall();
-        m_lResult = m_postFixer.AnnotateExpression(szPostfix, lLength, m_szOut, m_lOutSize, m_lOutLength);
+        m_lResult = m_postFixer.AnnotateExpression(szPostfix, lLength, *m_pOut);
         return Text();
     }
     std::string Revert(const char* szPostfix, char cBase = 'D', long lLength = -1)
     {
         StartSmall();
-        m_lResult = m_postFixer.RevertExpression(szPostfix, lLength, m_szOut, m_lOutSize,
-                                                 m_lOutLength, cBase);
+        m_lResult = m_postFixer.RevertExpression(szPostfix, lLength, *m_pOut, cBase);
         return Text();
     }
 
-    char* m_szOut = nullptr;
-    long m_lOutSize = 0;
-    long m_lOutLength = 0;
+    std::unique_ptr<CYXTextBuffer> m_pOut;
     long m_lResult = -1;
 
 private:
-    void StartSmall()
-    {
-        std::free(m_szOut);
-        m_szOut = static_cast<char*>(std::calloc(1, 1));
-        m_lOutSize = 1;
-        m_lOutLength = -1;
-    }
+    void StartSmall() { m_pOut = std::make_unique<CYXTextBuffer>(); }
     // The text, checked against the reported length and the buffer's size.
     std::string Text()
     {
-        EXPECT_NE(m_szOut, nullptr);
-        if (m_szOut == nullptr)
+        const char* szOut = m_pOut->GetText();
+        EXPECT_NE(szOut, nullptr);
+        if (szOut == nullptr)
             return "<null>";
-        EXPECT_EQ(m_lOutLength, static_cast<long>(std::strlen(m_szOut)));
-        EXPECT_LT(m_lOutLength, m_lOutSize);
-        return m_szOut;
+        EXPECT_EQ(m_pOut->GetLength(), static_cast<long>(std::strlen(szOut)));
+        EXPECT_LT(m_pOut->GetLength(), m_pOut->GetCapacity());
+        return szOut;
     }
 };
 
@@ -376,16 +368,13 @@ TEST(Reverter, AllocationFailures)
     long lResult = -1;
     for (long lNth = 1; lNth < 500 && lResult != 0; ++lNth)
     {
-        char* szOut = nullptr;
-        long lSize = 0;
-        long lLength = 0;
+        CYXTextBuffer out;
         alloc_fault::FailNth(lNth);
-        lResult = dialect.m_postFixer.RevertExpression(sPostfix.c_str(), -1, szOut, lSize, lLength, 'D');
+        lResult = dialect.m_postFixer.RevertExpression(sPostfix.c_str(), -1, out, 'D');
         alloc_fault::Disarm();
-        ASSERT_NE(szOut, nullptr);
-        const std::string sText = szOut;
-        std::free(szOut);
-        EXPECT_EQ(lLength, static_cast<long>(sText.size()));
+        ASSERT_NE(out.GetText(), nullptr);
+        const std::string sText = out.GetText();
+        EXPECT_EQ(out.GetLength(), static_cast<long>(sText.size()));
         if (lResult == 0)
             EXPECT_EQ(sText, sExpected);
         else
@@ -449,12 +438,12 @@ TEST(ExecutorViews, ListingAndRevertedTextInTheContextsBuffers)
     }
     sPostfix += ";";
     EXPECT_EQ(std::string(executor.RevertExpression(sPostfix.c_str())), sReverted);
-    EXPECT_GT(executor.m_lRevertedSize, static_cast<long>(sReverted.size()));
+    EXPECT_GT(executor.m_szReverted.GetCapacity(), static_cast<long>(sReverted.size()));
     std::free(expression.m_szParsedExpression);
     expression.m_szParsedExpression = strdup(sPostfix.c_str());
     const std::string sListing = executor.AnnotateExpression(&expression);
     EXPECT_EQ(sListing, sExpectedListing + "\n;");
-    EXPECT_GT(executor.m_lAnnotatedSize, static_cast<long>(sListing.size()));
+    EXPECT_GT(executor.m_szAnnotated.GetCapacity(), static_cast<long>(sListing.size()));
 }
 
 // ---------------------------------------------------------------------------
