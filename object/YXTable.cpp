@@ -7,11 +7,14 @@
 #include <new>
 
 #include "YXConvert.h"
+#include "YXIntrusiveList.h"
 
 std::atomic<long> CYXTable::sm_lDumpID{0};
 
 namespace
 {
+using CYXColumnList = CYXLinkedList<CYXColumn, SYXObjectLinks<CYXColumn>>;
+
 long ReadLong(const CYXColumn* pColumn, long lItem)
 {
     const void* pAtom = pColumn != nullptr ? pColumn->GetColumnValueLocation(lItem) : nullptr;
@@ -146,13 +149,7 @@ long CYXTable::DefineRowMap()
 
 void CYXTable::LinkColumn(CYXColumn* pColumn)
 {
-    pColumn->SetPreviousObject(m_pLastColumn);
-    pColumn->SetNextObject(nullptr);
-    if (m_pLastColumn != nullptr)
-        m_pLastColumn->SetNextObject(pColumn);
-    else
-        m_pFirstColumn = pColumn;
-    m_pLastColumn = pColumn;
+    CYXColumnList::Append(m_pFirstColumn, m_pLastColumn, pColumn);
     m_lColumnCount++;
     m_lLastColumnIndex++;
 }
@@ -310,18 +307,7 @@ CYXColumn* CYXTable::ExtractColumn(long lColumn)
     CYXColumn* pColumn = GetColumn(lColumn);
     if (pColumn == nullptr || IsKeyColumn(pColumn))
         return nullptr;
-    CYXColumn* pPrevious = static_cast<CYXColumn*>(pColumn->GetPreviousObject());
-    CYXColumn* pNext = static_cast<CYXColumn*>(pColumn->GetNextObject());
-    if (pPrevious != nullptr)
-        pPrevious->SetNextObject(pNext);
-    else
-        m_pFirstColumn = pNext;
-    if (pNext != nullptr)
-        pNext->SetPreviousObject(pPrevious);
-    else
-        m_pLastColumn = pPrevious;
-    pColumn->SetPreviousObject(nullptr);
-    pColumn->SetNextObject(nullptr);
+    CYXColumnList::Unlink(m_pFirstColumn, m_pLastColumn, pColumn);
     m_lColumnCount--;
     m_lLastColumnIndex--;
     m_pCursorColumn = m_pFirstColumn;
