@@ -694,10 +694,7 @@ SYXOperatorFacts CYXOpInfo::GetBuiltInFacts(long lID)
 // ---------------------------------------------------------------------------
 // Descriptor
 
-CYXOpInfo::CYXOpInfo()
-{
-    InitFields();
-}
+CYXOpInfo::CYXOpInfo() { SetClassTag(kTagCYXOpInfo); }
 
 CYXOpInfo::CYXOpInfo(const char* szToken)
     : CYXOpInfo(szToken, szToken != nullptr ? static_cast<long>(std::strlen(szToken)) : 0)
@@ -706,7 +703,7 @@ CYXOpInfo::CYXOpInfo(const char* szToken)
 
 CYXOpInfo::CYXOpInfo(const char* szToken, long lLength)
 {
-    InitFields();
+    SetClassTag(kTagCYXOpInfo);
     if (szToken == nullptr || lLength < 0)
         return;
     m_szToken = static_cast<char*>(std::malloc(static_cast<size_t>(lLength) + 1));
@@ -720,32 +717,6 @@ CYXOpInfo::CYXOpInfo(const char* szToken, long lLength)
 CYXOpInfo::~CYXOpInfo()
 {
     FreeBlocks();
-}
-
-void CYXOpInfo::InitFields()
-{
-    SetClassTag(kTagCYXOpInfo);
-    m_szToken = nullptr;
-    m_lTokenLength = 0;
-    m_ulOperatorID = 0;
-    m_ulFixType = kFixNone;
-    m_lOperandsMinimum = 0;
-    m_lOperandsMaximum = 0;
-    m_ucLeftContext = 0;
-    m_ucRightContext = 0;
-    m_ulPrecedence = 0;
-    m_bRightAssociative = false;
-    m_bUserDefined = false;
-    m_bEnclose = false;
-    m_lParameterCount = 0;
-    m_lParameterNamesSize = 0;
-    m_plParameterNameOffsets = nullptr;
-    m_szParameterNames = nullptr;
-    m_peParameterTypes = nullptr;
-    m_bRecursive = false;
-    m_szPostfixBody = nullptr;
-    m_pCallback = nullptr;
-    m_eReturnType = YXDT_NONE;
 }
 
 void CYXOpInfo::FreeBlocks()

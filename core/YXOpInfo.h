@@ -148,28 +148,28 @@ public:
     // ID, handle or tree links); copying onto itself changes nothing.
     CYXOpInfo& operator=(const CYXOpInfo& source);
 
-    char* m_szToken;
-    long m_lTokenLength;
-    unsigned long m_ulOperatorID;
-    unsigned long m_ulFixType;
-    long m_lOperandsMinimum;
-    long m_lOperandsMaximum;
-    unsigned char m_ucLeftContext;
-    unsigned char m_ucRightContext;
-    unsigned long m_ulPrecedence;
-    bool m_bRightAssociative;
-    bool m_bUserDefined;
-    bool m_bEnclose;
+    char* m_szToken = nullptr;
+    long m_lTokenLength = 0;
+    unsigned long m_ulOperatorID = 0;
+    unsigned long m_ulFixType = kFixNone;
+    long m_lOperandsMinimum = 0;
+    long m_lOperandsMaximum = 0;
+    unsigned char m_ucLeftContext = 0;
+    unsigned char m_ucRightContext = 0;
+    unsigned long m_ulPrecedence = 0;
+    bool m_bRightAssociative = false;
+    bool m_bUserDefined = false;
+    bool m_bEnclose = false;
     // User-defined operators only (zero, null and 36 for built-in rows).
-    long m_lParameterCount;
-    long m_lParameterNamesSize;
-    long* m_plParameterNameOffsets;
-    char* m_szParameterNames;
-    EYXDataType* m_peParameterTypes;
-    bool m_bRecursive;
-    char* m_szPostfixBody;
-    long (*m_pCallback)(unsigned long long);
-    EYXDataType m_eReturnType;
+    long m_lParameterCount = 0;
+    long m_lParameterNamesSize = 0;
+    long* m_plParameterNameOffsets = nullptr;
+    char* m_szParameterNames = nullptr;
+    EYXDataType* m_peParameterTypes = nullptr;
+    bool m_bRecursive = false;
+    char* m_szPostfixBody = nullptr;
+    long (*m_pCallback)(unsigned long long) = nullptr;
+    EYXDataType m_eReturnType = YXDT_NONE;
 
     // ---------------------------------------------------------------------
     // Operator lists.
@@ -276,7 +276,6 @@ public:
     static constexpr long kIDColumnWidth = 16;
 
 private:
-    void InitFields();
     void FreeBlocks();
 };
 

@@ -74,10 +74,6 @@ bool ReadDouble(CYXDatum* pDatum, long lPart, double& dValue)
 // ---------------------------------------------------------------------------
 // Shared base
 
-CYXUserDefinedOperator::CYXUserDefinedOperator() : m_pOpInfo(nullptr), m_pBody(nullptr)
-{
-}
-
 CYXUserDefinedOperator::~CYXUserDefinedOperator()
 {
     DeleteBody(m_pBody);
@@ -229,10 +225,7 @@ long CYXUserDefinedOperator::CopyBodyResult(CYXDatum* pBodyResult)
 // ---------------------------------------------------------------------------
 // Callback operator
 
-CYXCallbackOperator::CYXCallbackOperator() : m_szParmSig(nullptr), m_lRunning(0)
-{
-    SetClassTag(kTagCYXCallbackOperator);
-}
+CYXCallbackOperator::CYXCallbackOperator() { SetClassTag(kTagCYXCallbackOperator); }
 
 CYXCallbackOperator::~CYXCallbackOperator()
 {

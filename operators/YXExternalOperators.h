@@ -30,7 +30,7 @@ public:
     EYXDataType GetReturnType() override;
 
 protected:
-    CYXUserDefinedOperator();
+    CYXUserDefinedOperator() = default;
 
     // Operand count against the definition: 0, 3190 or 3200.
     long CheckOperandCount();
@@ -52,8 +52,8 @@ protected:
     // A complex result in a real evaluation gives 200.
     long CopyBodyResult(CYXDatum* pBodyResult);
 
-    CYXOpInfo* m_pOpInfo;
-    CYXExpression* m_pBody;
+    CYXOpInfo* m_pOpInfo = nullptr;
+    CYXExpression* m_pBody = nullptr;
 
 private:
     CYXExecutor* RootExecutor();
@@ -80,8 +80,8 @@ public:
     bool IsRunning() const { return m_lRunning > 0; }
 
 private:
-    char* m_szParmSig;
-    long m_lRunning;
+    char* m_szParmSig = nullptr;
+    long m_lRunning = 0;
 };
 
 // A body compiled once per verification and resolved on every run; its local

@@ -102,10 +102,7 @@ long CYXBooleanOperator::VerifyOperands() { return YXDeclareOperand(*this, YXDT_
 
 // ---- Array index ---------------------------------------------------------------
 
-CYXArrayIndexOperator::CYXArrayIndexOperator() : m_lArrayBase(0)
-{
-    SetClassTag(kTagCYXArrayIndexOperator);
-}
+CYXArrayIndexOperator::CYXArrayIndexOperator() { SetClassTag(kTagCYXArrayIndexOperator); }
 
 CYXArrayIndexOperator::CYXArrayIndexOperator(long lArrayBase) : m_lArrayBase(lArrayBase)
 {

@@ -127,7 +127,7 @@ public:
 
     void SetArrayBase(long lArrayBase) { m_lArrayBase = lArrayBase; }
 
-    long m_lArrayBase;
+    long m_lArrayBase = 0;
 
 private:
     long Dimension(CYXDatum* pArray, long lCount, const double* pdIndices);
