@@ -836,7 +836,7 @@ CYXCall::CYXCall(EYXNeed eNeed, bool bReportFailure)
         uReportError(lError);
 }
 
-CYXCall::CYXCall(unsigned long long ullHandle, const char* szClassTag, CYXExecutor* (*pOwnerOf)(CYXLinkedObject*))
+CYXCall::CYXCall(unsigned long long ullHandle, const char (&szClassTag)[kYXClassTagSize], CYXExecutor* (*pOwnerOf)(CYXLinkedObject*))
 {
     if (!Enter())
         return;
@@ -875,7 +875,7 @@ long CYXCall::Hold(CYXExecutor* pExecutor)
 // The object and its context are found under the handle-use lock, so neither
 // is freed meanwhile; once the context is held, the handle is resolved again,
 // since another call in that context may have deleted the object in between.
-long CYXCall::HoldHandleObject(unsigned long long ullHandle, const char* szClassTag,
+long CYXCall::HoldHandleObject(unsigned long long ullHandle, const char (&szClassTag)[kYXClassTagSize],
                                CYXExecutor* (*pOwnerOf)(CYXLinkedObject*))
 {
     CYXLinkedObject* pObject = nullptr;

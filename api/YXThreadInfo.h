@@ -207,7 +207,7 @@ public:
     // context pOwnerOf finds for it, held. A handle that names no such object
     // (or one whose context is gone) writes kErrNotFound to the last error of
     // the caller's current context.
-    CYXCall(unsigned long long ullHandle, const char* szClassTag,
+    CYXCall(unsigned long long ullHandle, const char (&szClassTag)[kYXClassTagSize],
             CYXExecutor* (*pOwnerOf)(CYXLinkedObject*) = uParentContextOf);
     ~CYXCall();
     CYXCall(const CYXCall&) = delete;
@@ -225,7 +225,7 @@ public:
 private:
     bool Enter();
     long Hold(CYXExecutor* pExecutor);
-    long HoldHandleObject(unsigned long long ullHandle, const char* szClassTag,
+    long HoldHandleObject(unsigned long long ullHandle, const char (&szClassTag)[kYXClassTagSize],
                           CYXExecutor* (*pOwnerOf)(CYXLinkedObject*));
 
     bool m_bReady = false;

@@ -3,6 +3,8 @@
 
 #include "YXErrors.h"
 #include <atomic>
+#include <cstring>
+#include <type_traits>
 
 #include "YXClassTags.h"
 
@@ -14,7 +16,7 @@ class CYXObject
 {
 public:
     // Bytes of the class-tag field, terminator included.
-    static constexpr int kClassTagSize = 16;
+    static constexpr int kClassTagSize = kYXClassTagSize;
 
     CYXObject();
     virtual ~CYXObject();
@@ -41,8 +43,21 @@ public:
     char* SetObjectName(const char* szName);
 
     const char* GetClassTag() const { return m_szClassTag; }
-    // True when the object's tag is exactly the given tag.
-    bool HasClassTag(const char* szTag) const;
+    // True when the object's tag is exactly the given tag. A tag constant
+    // (a whole zero-padded field) compares as one fixed-size block; any other
+    // text compares as text.
+    bool HasClassTag(const char (&szTag)[kClassTagSize]) const
+    {
+        return std::memcmp(m_szClassTag, szTag, kClassTagSize) == 0;
+    }
+    template <typename T,
+              typename = std::enable_if_t<std::is_convertible<T, const char*>::value &&
+                                          !std::is_array<std::remove_reference_t<T>>::value>>
+    bool HasClassTag(T szTag) const
+    {
+        return HasClassTagText(szTag);
+    }
+    bool HasClassTagText(const char* szTag) const;
     long GetObjectID() const { return m_lObjectID; }
 
     // The ID the next constructed object receives, and the number of live

@@ -114,11 +114,18 @@ long CYXLastResultOperator::GetOperandsNeeded() { return 0; }
 long CYXLastResultOperator::GetOperandsMaximum() { return GetOperandsNeeded(); }
 long CYXLastResultOperator::VerifyOperands() { return 0; }
 
+CYXExecutor* CYXLastResultOperator::Executor()
+{
+    if (m_pExecutor == nullptr)
+        m_pExecutor = OwningExecutor(*this);
+    return m_pExecutor;
+}
+
 // The kind of the last result at the moment of asking; the result datum is
 // typed by it when the expression is built.
 EYXDataType CYXLastResultOperator::GetReturnType()
 {
-    CYXExecutor* pExecutor = OwningExecutor(*this);
+    CYXExecutor* pExecutor = Executor();
     return TypeOfLetter(pExecutor != nullptr ? pExecutor->m_cLastResultType : 'X');
 }
 
@@ -127,12 +134,17 @@ EYXDataType CYXLastResultOperator::GetReturnType()
 // then retyped, so a new kind is never written into storage sized for the old
 // one. When another operator of the expression takes the datum as operand,
 // that operator was verified for the old kind, and the value is refused
-// (kErrTypeMismatch) instead. Real and complex are one kind; the complex step promotes.
-long CYXLastResultOperator::PrepareResult(bool bComplexStep)
+// (kErrTypeMismatch) instead. Real and complex are one kind; the complex step
+// promotes. A run of the same kind as the last one finds the datum as it left it.
+long CYXLastResultOperator::PrepareResult(char cKind, bool bComplexStep)
 {
     if (m_pResult == nullptr)
         return kErrOutOfMemory;
-    const EYXDataType eType = GetReturnType();
+    if (cKind == m_cPreparedKind && bComplexStep == m_bPreparedComplex && m_pResult == m_pPreparedResult &&
+        m_pResult->GetDatumType() == m_ePreparedType && m_pResult->GetValue(0, false) != nullptr)
+        return kNoError;
+    m_pPreparedResult = nullptr;
+    const EYXDataType eType = TypeOfLetter(cKind);
     if (ClassOfType(eType) != m_pResult->GetDatumClass()) {
         if (IsOperandOfAnother(*this, m_pResult))
             return kErrTypeMismatch;
@@ -146,16 +158,22 @@ long CYXLastResultOperator::PrepareResult(bool bComplexStep)
     const bool bFits = ClassOfType(eType) == m_pResult->GetDatumClass() &&
                        (!bComplexStep || eType != YXDT_COMPLEX ||
                         m_pResult->GetDatumType() == YXDT_COMPLEX);
-    return bFits && m_pResult->GetValue(0, false) != nullptr ? kNoError : kErrOutOfMemory;
+    if (!bFits || m_pResult->GetValue(0, false) == nullptr)
+        return kErrOutOfMemory;
+    m_cPreparedKind = cKind;
+    m_bPreparedComplex = bComplexStep;
+    m_pPreparedResult = m_pResult;
+    m_ePreparedType = m_pResult->GetDatumType();
+    return kNoError;
 }
 
 long CYXLastResultOperator::DoOperation(long& pc)
 {
-    CYXExecutor* pExecutor = OwningExecutor(*this);
+    CYXExecutor* pExecutor = Executor();
     const char cKind = pExecutor != nullptr ? pExecutor->m_cLastResultType : 'X';
     if (cKind == 'C')
         return kNeedComplexMode;
-    const long lCode = PrepareResult(false);
+    const long lCode = PrepareResult(cKind, false);
     if (lCode != 0)
         return lCode;
     switch (cKind) {
@@ -172,10 +190,10 @@ long CYXLastResultOperator::DoOperation(long& pc)
 // A complex last result is written whole; every other kind as in the real step.
 long CYXLastResultOperator::DoComplexOperation(long& pc)
 {
-    CYXExecutor* pExecutor = OwningExecutor(*this);
+    CYXExecutor* pExecutor = Executor();
     if (pExecutor == nullptr || pExecutor->m_cLastResultType != 'C')
         return DoOperation(pc);
-    const long lCode = PrepareResult(true);
+    const long lCode = PrepareResult('C', true);
     if (lCode != 0)
         return lCode;
     YXRealPart(m_pResult) = pExecutor->m_dLastRealResult;

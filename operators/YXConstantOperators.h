@@ -5,6 +5,8 @@
 
 #include "YXOperator.h"
 
+class CYXExecutor;
+
 // Constant keywords: operators without operands that put a fixed value, or
 // the context's last result, into their result datum; and the numeric
 // constant that optimisation leaves in place of a folded operator. None of
@@ -99,7 +101,19 @@ public:
     EYXDataType GetReturnType() override;
 
 private:
-    long PrepareResult(bool bComplexStep);
+    // The context that runs the expression, found once (while the operator
+    // is not yet below a context, it is looked for again on each use).
+    CYXExecutor* Executor();
+    long PrepareResult(char cKind, bool bComplexStep);
+
+    CYXExecutor* m_pExecutor = nullptr;
+    // What the last successful PrepareResult made the result datum fit: the
+    // last-result kind, the step, the datum and the type it left. While all
+    // four still hold, the datum fits without being looked at again.
+    char m_cPreparedKind = '\0';
+    bool m_bPreparedComplex = false;
+    CYXDatum* m_pPreparedResult = nullptr;
+    EYXDataType m_ePreparedType = YXDT_VOID;
 };
 
 // 8030: a value computed at optimisation (a folded sum, or x^0). It keeps the

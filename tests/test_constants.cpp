@@ -207,6 +207,13 @@ TEST_F(Constants, KeptLastFollowsTheKindOfTheLastResult)
     ASSERT_EQ(pResult->GetDatumType(), YXDT_COMPLEX);
     EXPECT_EQ(Part(pResult, 0), 1.0);
     EXPECT_EQ(Part(pResult, 1), -1.0);
+
+    // Back to a number: the complex datum stays, its imaginary part cleared.
+    SetLast('N', 2.0);
+    pResult = Run(*pExpression);
+    ASSERT_NE(pResult, nullptr);
+    EXPECT_EQ(Part(pResult, 0), 2.0);
+    EXPECT_EQ(Part(pResult, 1), 0.0);
 }
 
 // An operator that takes the result of last was verified for its old kind:
