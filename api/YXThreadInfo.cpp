@@ -836,7 +836,8 @@ CYXCall::CYXCall(EYXNeed eNeed, bool bReportFailure)
         uReportError(lError);
 }
 
-CYXCall::CYXCall(unsigned long long ullHandle, const char (&szClassTag)[kYXClassTagSize], CYXExecutor* (*pOwnerOf)(CYXLinkedObject*))
+CYXCall::CYXCall(unsigned long long ullHandle, const char (&szClassTag)[kYXClassTagSize],
+                 CYXExecutor* (*pOwnerOf)(CYXLinkedObject*))
 {
     if (!Enter())
         return;

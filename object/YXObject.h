@@ -50,9 +50,8 @@ public:
     {
         return std::memcmp(m_szClassTag, szTag, kClassTagSize) == 0;
     }
-    template <typename T,
-              typename = std::enable_if_t<std::is_convertible<T, const char*>::value &&
-                                          !std::is_array<std::remove_reference_t<T>>::value>>
+    template <typename T, typename = std::enable_if_t<std::is_convertible<T, const char*>::value &&
+                                                      !std::is_array<std::remove_reference_t<T>>::value>>
     bool HasClassTag(T szTag) const
     {
         return HasClassTagText(szTag);
