@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <pthread.h>
+#include <sched.h>
 
 #include <atomic>
 #include <new>
@@ -505,13 +506,103 @@ namespace
 {
 constexpr char kPrimaryName[] = "Yaxen";
 
+// Holds one of the interface mutexes for a scope.
+class CYXMutexGuard
+{
+public:
+    explicit CYXMutexGuard(pthread_mutex_t& nMutex) : m_nMutex(nMutex) { pthread_mutex_lock(&m_nMutex); }
+    ~CYXMutexGuard() { pthread_mutex_unlock(&m_nMutex); }
+    CYXMutexGuard(const CYXMutexGuard&) = delete;
+    CYXMutexGuard& operator=(const CYXMutexGuard&) = delete;
+
+private:
+    pthread_mutex_t& m_nMutex;
+};
+
 // Guards the creation of the primary context and of the anchor object.
 pthread_mutex_t nThreadListMutex = PTHREAD_MUTEX_INITIALIZER;
 // Guards the public-context list and the choice of the default context.
 pthread_mutex_t nExecutorListMutex = PTHREAD_MUTEX_INITIALIZER;
-// Guards resolving a handle to an object and its context against the
-// deletion of kept expressions and the freeing of contexts.
+// Serialises the deletion of kept expressions and the freeing of contexts,
+// and guards a handle lookup that found a deletion in progress.
 pthread_mutex_t nHandleUseMutex = PTHREAD_MUTEX_INITIALIZER;
+
+// Handle lookups without a lock. A thread resolving a handle to an object and
+// its context marks itself as reading in its own mark; a thread about to
+// delete a kept expression or free a context (holding nHandleUseMutex)
+// announces it and waits until no mark is set. Both sides use sequentially
+// consistent operations, so either the reader sees the announcement (and
+// takes nHandleUseMutex instead) or the deleter sees the mark (and waits for
+// the reader to finish). Marks are made once per thread, kept in a list that
+// only grows, and reused when their thread has ended.
+struct SYXReaderMark
+{
+    alignas(64) std::atomic<bool> m_bReading{false};
+    std::atomic<bool> m_bOwned{true};
+    SYXReaderMark* m_pNext = nullptr;
+};
+std::atomic<SYXReaderMark*> pReaderMarks{nullptr};
+std::atomic<long> lDeletesAnnounced{0};
+
+SYXReaderMark* uClaimReaderMark()
+{
+    for (SYXReaderMark* p = pReaderMarks.load(std::memory_order_acquire); p != nullptr; p = p->m_pNext) {
+        bool bOwned = false;
+        if (!p->m_bOwned.load(std::memory_order_relaxed) &&
+            p->m_bOwned.compare_exchange_strong(bOwned, true, std::memory_order_acquire))
+            return p;
+    }
+    SYXReaderMark* pMark = new (std::nothrow) SYXReaderMark();
+    if (pMark == nullptr)
+        return nullptr;
+    pMark->m_pNext = pReaderMarks.load(std::memory_order_relaxed);
+    while (!pReaderMarks.compare_exchange_weak(pMark->m_pNext, pMark, std::memory_order_release,
+                                               std::memory_order_relaxed)) {
+    }
+    return pMark;
+}
+
+// This thread's mark, given back for reuse when the thread ends.
+struct SYXReaderSlot
+{
+    SYXReaderMark* m_pMark = nullptr;
+    bool m_bTried = false;
+    ~SYXReaderSlot()
+    {
+        if (m_pMark != nullptr)
+            m_pMark->m_bOwned.store(false, std::memory_order_release);
+    }
+};
+thread_local SYXReaderSlot tls_sReaderSlot;
+
+SYXReaderMark* uReaderMark()
+{
+    if (!tls_sReaderSlot.m_bTried) {
+        tls_sReaderSlot.m_bTried = true;
+        tls_sReaderSlot.m_pMark = uClaimReaderMark();
+    }
+    return tls_sReaderSlot.m_pMark;
+}
+
+// A deletion of a kept expression or a context, under nHandleUseMutex: it
+// begins only once no lock-free handle lookup is reading.
+class CYXHandleDeletion
+{
+public:
+    CYXHandleDeletion() : m_sGuard(nHandleUseMutex)
+    {
+        lDeletesAnnounced.fetch_add(1, std::memory_order_seq_cst);
+        for (SYXReaderMark* p = pReaderMarks.load(std::memory_order_acquire); p != nullptr; p = p->m_pNext)
+            while (p->m_bReading.load(std::memory_order_seq_cst))
+                sched_yield();
+    }
+    ~CYXHandleDeletion() { lDeletesAnnounced.fetch_sub(1, std::memory_order_release); }
+    CYXHandleDeletion(const CYXHandleDeletion&) = delete;
+    CYXHandleDeletion& operator=(const CYXHandleDeletion&) = delete;
+
+private:
+    CYXMutexGuard m_sGuard;
+};
 
 // Public contexts, chained by their sibling links; the list keeps one use of each.
 CYXExecutor* pExecutorListHead = nullptr;
@@ -526,19 +617,6 @@ CYXLinkedObject* pYaxenPrimaryObject = nullptr;
 std::atomic<bool> bInitialized{false};
 std::atomic<bool> bUnloaded{false};
 std::atomic<long> lResetGeneration{0};
-
-// Holds one of the interface mutexes for a scope.
-class CYXMutexGuard
-{
-public:
-    explicit CYXMutexGuard(pthread_mutex_t& nMutex) : m_nMutex(nMutex) { pthread_mutex_lock(&m_nMutex); }
-    ~CYXMutexGuard() { pthread_mutex_unlock(&m_nMutex); }
-    CYXMutexGuard(const CYXMutexGuard&) = delete;
-    CYXMutexGuard& operator=(const CYXMutexGuard&) = delete;
-
-private:
-    pthread_mutex_t& m_nMutex;
-};
 
 // The calling thread's record; freed with the thread.
 struct SYXThreadSlot
@@ -718,13 +796,13 @@ void uReleaseExecutor(CYXExecutor* pExecutor)
 {
     if (!pExecutor->m_sHold.DropUse())
         return;
-    CYXMutexGuard sGuard(nHandleUseMutex);
+    CYXHandleDeletion sDeletion;
     delete pExecutor;
 }
 
 void uDeleteKeptExpression(CYXExecutor* pExecutor, CYXExpression* pExpression)
 {
-    CYXMutexGuard sGuard(nHandleUseMutex);
+    CYXHandleDeletion sDeletion;
     pExecutor->DeleteExpression(pExpression);
 }
 
@@ -873,23 +951,45 @@ long CYXCall::Hold(CYXExecutor* pExecutor)
     return kNoError;
 }
 
-// The object and its context are found under the handle-use lock, so neither
-// is freed meanwhile; once the context is held, the handle is resolved again,
-// since another call in that context may have deleted the object in between.
+// The object and its context, with a use of the context, or null. The
+// caller reads without deletions (see SYXReaderMark) or holds nHandleUseMutex.
+static CYXExecutor* uFindHandleContext(unsigned long long ullHandle, const char (&szClassTag)[kYXClassTagSize],
+                                       CYXExecutor* (*pOwnerOf)(CYXLinkedObject*), CYXLinkedObject*& pObject)
+{
+    pObject = CYXLinkedObject::GetObject(ullHandle);
+    CYXExecutor* pExecutor = nullptr;
+    if (pObject != nullptr && pObject->HasClassTag(szClassTag))
+        pExecutor = pOwnerOf(pObject);
+    if (pExecutor == nullptr || uIsGone(pExecutor) || !pExecutor->m_sHold.TryAddUse())
+        return nullptr;
+    return pExecutor;
+}
+
+// The object and its context are found without a lock while no deletion is
+// under way (under the handle-use lock otherwise), so neither is freed
+// meanwhile; once the context is held, the handle is resolved again, since
+// another call in that context may have deleted the object in between.
 long CYXCall::HoldHandleObject(unsigned long long ullHandle, const char (&szClassTag)[kYXClassTagSize],
                                CYXExecutor* (*pOwnerOf)(CYXLinkedObject*))
 {
     CYXLinkedObject* pObject = nullptr;
     CYXExecutor* pExecutor = nullptr;
-    {
-        CYXMutexGuard sGuard(nHandleUseMutex);
-        pObject = CYXLinkedObject::GetObject(ullHandle);
-        if (pObject != nullptr && pObject->HasClassTag(szClassTag))
-            pExecutor = pOwnerOf(pObject);
-        if (pExecutor == nullptr || uIsGone(pExecutor))
-            return kErrNotFound;
-        pExecutor->m_sHold.AddUse();
+    SYXReaderMark* pMark = uReaderMark();
+    bool bFound = false;
+    if (pMark != nullptr) {
+        pMark->m_bReading.store(true, std::memory_order_seq_cst);
+        if (lDeletesAnnounced.load(std::memory_order_seq_cst) == 0) {
+            pExecutor = uFindHandleContext(ullHandle, szClassTag, pOwnerOf, pObject);
+            bFound = true;
+        }
+        pMark->m_bReading.store(false, std::memory_order_release);
     }
+    if (!bFound) {
+        CYXMutexGuard sGuard(nHandleUseMutex);
+        pExecutor = uFindHandleContext(ullHandle, szClassTag, pOwnerOf, pObject);
+    }
+    if (pExecutor == nullptr)
+        return kErrNotFound;
     const long lError = uEnterHold(pExecutor, m_lPreviousRank);
     if (lError != kNoError)
     {

@@ -22,6 +22,16 @@ public:
     CYXContextHold& operator=(const CYXContextHold&) = delete;
 
     void AddUse() { m_lUses.fetch_add(1, std::memory_order_relaxed); }
+    // Adds a use only while the context still has one: a context whose last
+    // use is gone is being freed and is never taken up again.
+    bool TryAddUse()
+    {
+        long lUses = m_lUses.load(std::memory_order_relaxed);
+        while (lUses > 0)
+            if (m_lUses.compare_exchange_weak(lUses, lUses + 1, std::memory_order_acquire, std::memory_order_relaxed))
+                return true;
+        return false;
+    }
     // True for the caller that dropped the last use: it frees the context.
     bool DropUse() { return m_lUses.fetch_sub(1, std::memory_order_acq_rel) == 1; }
     long GetUses() const { return m_lUses.load(std::memory_order_acquire); }

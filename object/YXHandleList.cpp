@@ -5,47 +5,68 @@
 
 namespace
 {
-void** NewPage()
+std::atomic<void*>* NewPage()
 {
-    return new (std::nothrow) void*[CYXHandleList::kSlotsPerPage]();
+    // Value-initialised: every slot starts null.
+    return new (std::nothrow) std::atomic<void*>[CYXHandleList::kSlotsPerPage]();
 }
+}  // namespace
+
+CYXHandleList::SYXPageTable* CYXHandleList::NewPageTable(long lSize)
+{
+    SYXPageTable* pTable = new (std::nothrow) SYXPageTable{lSize, nullptr, nullptr};
+    if (pTable == nullptr)
+        return nullptr;
+    pTable->m_ppPages = new (std::nothrow) std::atomic<Slot*>[static_cast<size_t>(lSize)]();
+    if (pTable->m_ppPages == nullptr) {
+        delete pTable;
+        return nullptr;
+    }
+    return pTable;
+}
+
+// Frees a table and the tables it replaced (not the pages).
+void CYXHandleList::DeletePageTable(SYXPageTable* pTable)
+{
+    while (pTable != nullptr) {
+        SYXPageTable* pRetired = pTable->m_pRetired;
+        delete[] pTable->m_ppPages;
+        delete pTable;
+        pTable = pRetired;
+    }
 }
 
 CYXHandleList::CYXHandleList()
-    : m_ppHandlePages(nullptr),
-      m_lPageTableSize(kPageTableStep),
-      m_lLastPageIndex(kPageTableStep - 1),
-      m_lCurrentPage(1),
-      m_lNextSlot(0),
-      m_lPageTableExtensions(0)
+    : m_pPageTable(nullptr), m_lPageTableSize(kPageTableStep), m_lLastPageIndex(kPageTableStep - 1), m_lCurrentPage(1),
+      m_lNextSlot(0), m_lPageTableExtensions(0)
 {
     SetClassTag(kTagCYXHandleList);
-    m_ppHandlePages = new (std::nothrow) void**[kPageTableStep]();
-    if (m_ppHandlePages != nullptr)
-    {
-        m_ppHandlePages[0] = NewPage();
-        m_ppHandlePages[1] = NewPage();
-    }
-    if (m_ppHandlePages == nullptr || m_ppHandlePages[0] == nullptr || m_ppHandlePages[1] == nullptr)
-    {
-        if (m_ppHandlePages != nullptr)
-        {
-            delete[] m_ppHandlePages[0];
-            delete[] m_ppHandlePages[1];
-        }
-        delete[] m_ppHandlePages;
+    SYXPageTable* pTable = NewPageTable(kPageTableStep);
+    Slot* pPage0 = pTable != nullptr ? NewPage() : nullptr;
+    Slot* pPage1 = pPage0 != nullptr ? NewPage() : nullptr;
+    if (pPage1 == nullptr) {
+        delete[] pPage0;
+        DeletePageTable(pTable);
         throw std::bad_alloc();
     }
-    ClearCacheHeld();
+    pTable->m_ppPages[0].store(pPage0, std::memory_order_relaxed);
+    pTable->m_ppPages[1].store(pPage1, std::memory_order_relaxed);
+    m_pPageTable.store(pTable, std::memory_order_release);
     pthread_mutex_init(&m_mtxHandleList, nullptr);
 }
 
 CYXHandleList::~CYXHandleList()
 {
-    for (long l = 0; l < m_lPageTableSize; ++l)
-        delete[] m_ppHandlePages[l];
-    delete[] m_ppHandlePages;
+    SYXPageTable* pTable = m_pPageTable.load(std::memory_order_acquire);
+    for (long l = 0; l < pTable->m_lSize; ++l)
+        delete[] pTable->m_ppPages[l].load(std::memory_order_relaxed);
+    DeletePageTable(pTable);
     pthread_mutex_destroy(&m_mtxHandleList);
+}
+
+CYXHandleList::Slot* CYXHandleList::PageHeld(unsigned int uPage) const
+{
+    return m_pPageTable.load(std::memory_order_relaxed)->m_ppPages[uPage].load(std::memory_order_relaxed);
 }
 
 void CYXHandleList::AcquireHandleList()
@@ -114,15 +135,19 @@ bool CYXHandleList::ValidateHandle(unsigned int uPage, unsigned int uSlot)
     return ValidateHandle(EncodeHandle(&uPage, &uSlot));
 }
 
+// The larger table replaces the old one for new lookups; lookups already
+// reading the old one still find the same pages there.
 bool CYXHandleList::ExtendHandleListList()
 {
     const long lNewSize = m_lPageTableSize + kPageTableStep;
-    void*** ppNew = new (std::nothrow) void**[lNewSize]();
-    if (ppNew == nullptr)
+    SYXPageTable* pOld = m_pPageTable.load(std::memory_order_relaxed);
+    SYXPageTable* pNew = NewPageTable(lNewSize);
+    if (pNew == nullptr)
         return false;
-    std::memcpy(ppNew, m_ppHandlePages, m_lPageTableSize * sizeof(void**));
-    delete[] m_ppHandlePages;
-    m_ppHandlePages = ppNew;
+    for (long l = 0; l < pOld->m_lSize; ++l)
+        pNew->m_ppPages[l].store(pOld->m_ppPages[l].load(std::memory_order_relaxed), std::memory_order_relaxed);
+    pNew->m_pRetired = pOld;
+    m_pPageTable.store(pNew, std::memory_order_release);
     m_lPageTableSize = lNewSize;
     m_lLastPageIndex = lNewSize - 1;
     ++m_lPageTableExtensions;
@@ -135,11 +160,11 @@ bool CYXHandleList::AddPageHeld()
 {
     if (m_lCurrentPage >= m_lLastPageIndex && !ExtendHandleListList())
         return false;
-    void** ppPage = NewPage();
-    if (ppPage == nullptr)
+    Slot* pPage = NewPage();
+    if (pPage == nullptr)
         return false;
     ++m_lCurrentPage;
-    m_ppHandlePages[m_lCurrentPage] = ppPage;
+    m_pPageTable.load(std::memory_order_relaxed)->m_ppPages[m_lCurrentPage].store(pPage, std::memory_order_release);
     m_lNextSlot = 0;
     return true;
 }
@@ -158,7 +183,7 @@ unsigned long long CYXHandleList::AssignHandleHeld(void* pObject)
         return 0;
     unsigned int uPage = static_cast<unsigned int>(m_lCurrentPage);
     unsigned int uSlot = static_cast<unsigned int>(m_lNextSlot);
-    m_ppHandlePages[m_lCurrentPage][m_lNextSlot] = pObject;
+    PageHeld(uPage)[uSlot].store(pObject, std::memory_order_release);
     ++m_lNextSlot;
     return EncodeHandle(&uPage, &uSlot);
 }
@@ -171,45 +196,20 @@ unsigned long long CYXHandleList::AssignHandle(void* pObject)
     return ullHandle;
 }
 
-// Looks in the cache first (a cached null counts as a miss), then in the
-// table; a valid handle's answer, null included, becomes the newest entry.
+// Without the lock: a slot part above 1023, a page the table does not hold
+// or has not received yet, and a slot not yet filled all read as null, as do
+// the slots of destroyed objects.
 void* CYXHandleList::GetObjectFromHandle(unsigned long long ullHandle)
 {
-    AcquireHandleList();
-    for (int i = 0; i < kCacheSize; ++i)
-    {
-        if (m_ullCachedHandles[i] == ullHandle && m_pCachedObjects[i] != nullptr)
-        {
-            void* pObject = m_pCachedObjects[i];
-            ReleaseHandleList();
-            return pObject;
-        }
-    }
-    unsigned int uPage = 0;
-    unsigned int uSlot = 0;
-    void* pObject = nullptr;
-    if (DecodeHeld(ullHandle, &uPage, &uSlot))
-    {
-        pObject = m_ppHandlePages[uPage][uSlot];
-        for (int i = kCacheSize - 1; i > 0; --i)
-        {
-            m_ullCachedHandles[i] = m_ullCachedHandles[i - 1];
-            m_pCachedObjects[i] = m_pCachedObjects[i - 1];
-        }
-        m_ullCachedHandles[0] = ullHandle;
-        m_pCachedObjects[0] = pObject;
-    }
-    ReleaseHandleList();
-    return pObject;
-}
-
-void CYXHandleList::ClearCacheHeld()
-{
-    for (int i = 0; i < kCacheSize; ++i)
-    {
-        m_ullCachedHandles[i] = 0;
-        m_pCachedObjects[i] = nullptr;
-    }
+    const unsigned int uPage = DecodeLeft(ullHandle);
+    const unsigned int uSlot = DecodeRight(ullHandle);
+    if (uSlot >= static_cast<unsigned int>(kSlotsPerPage))
+        return nullptr;
+    const SYXPageTable* pTable = m_pPageTable.load(std::memory_order_acquire);
+    if (uPage >= static_cast<unsigned long>(pTable->m_lSize))
+        return nullptr;
+    const Slot* pPage = pTable->m_ppPages[uPage].load(std::memory_order_acquire);
+    return pPage != nullptr ? pPage[uSlot].load(std::memory_order_acquire) : nullptr;
 }
 
 bool CYXHandleList::MarkHandleDeleted(unsigned long long ullHandle)
@@ -219,8 +219,7 @@ bool CYXHandleList::MarkHandleDeleted(unsigned long long ullHandle)
     AcquireHandleList();
     const bool bValid = DecodeHeld(ullHandle, &uPage, &uSlot);
     if (bValid)
-        m_ppHandlePages[uPage][uSlot] = nullptr;
-    ClearCacheHeld();
+        PageHeld(uPage)[uSlot].store(nullptr, std::memory_order_release);
     ReleaseHandleList();
     return bValid;
 }

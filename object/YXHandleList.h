@@ -3,6 +3,8 @@
 
 #include <pthread.h>
 
+#include <atomic>
+
 #include "YXObject.h"
 
 // The process-wide registry that maps 64-bit object handles to objects.
@@ -10,14 +12,16 @@
 // slot in the page (0..1023) in its high 32 bits; 0 names no object. Slots
 // are filled strictly in order and never reused, so a handle resolves to its
 // object or, once the object is gone, to null, never to another object.
-// Every operation holds the registry lock; lookups go through a three-entry
-// most-recently-used cache in front of the two-level table.
+// Every operation that changes the registry holds the registry lock. Lookups
+// take no lock: the page table, its pages and their slots are published
+// atomically, a page table replaced by a larger one stays allocated until the
+// registry ends, and a slot is written once with its object and once with
+// null, so a lookup reads the object or null, never anything else.
 class CYXHandleList : public CYXObject
 {
 public:
     static constexpr long kSlotsPerPage = 1024;
     static constexpr long kPageTableStep = 128;
-    static constexpr int kCacheSize = 3;
 
     // Throws std::bad_alloc when the first pages cannot be allocated.
     CYXHandleList();
@@ -44,8 +48,9 @@ public:
     void AppendHandleList();
     bool ExtendHandleListList();
 
+    // Lock-free; null for a handle that names no live object.
     void* GetObjectFromHandle(unsigned long long ullHandle);
-    // Empties the handle's slot for good and clears the lookup cache; false
+    // Empties the handle's slot for good; false
     // for a handle that names no slot.
     bool MarkHandleDeleted(unsigned long long ullHandle);
 
@@ -56,19 +61,30 @@ public:
     long GetPageTableExtensions();
 
 private:
+    using Slot = std::atomic<void*>;
+    // The page table: its size and its page pointers. A replaced table is
+    // kept (chained through m_pRetired) until the registry is destroyed, so a
+    // lookup that still reads it reads valid memory.
+    struct SYXPageTable
+    {
+        long m_lSize;
+        std::atomic<Slot*>* m_ppPages;
+        SYXPageTable* m_pRetired;
+    };
+
+    static SYXPageTable* NewPageTable(long lSize);
+    static void DeletePageTable(SYXPageTable* pTable);
     bool AddPageHeld();
     bool DecodeHeld(unsigned long long ullHandle, unsigned int* puPage, unsigned int* puSlot) const;
-    void ClearCacheHeld();
+    Slot* PageHeld(unsigned int uPage) const;
     long ReadLocked(const long& lField);
 
-    void*** m_ppHandlePages;
+    std::atomic<SYXPageTable*> m_pPageTable;
     long m_lPageTableSize;
     long m_lLastPageIndex;
     long m_lCurrentPage;
     long m_lNextSlot;
     long m_lPageTableExtensions;
-    unsigned long long m_ullCachedHandles[kCacheSize];
-    void* m_pCachedObjects[kCacheSize];
     pthread_mutex_t m_mtxHandleList;
 };
 
