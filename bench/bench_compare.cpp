@@ -10,12 +10,15 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <utility>
@@ -400,6 +403,99 @@ std::vector<std::pair<std::string, double>> MeasureMemoryPerTerm()
 }
 
 // ---------------------------------------------------------------------------
+// A by-text call while other threads hold thread records: n - 1 threads each
+// make one call (which gives them a record) and wait, alive, until the runs
+// of this row are over.
+class CIdleRecordThreads
+{
+public:
+    explicit CIdleRecordThreads(long lCount)
+    {
+        pthread_attr_t sAttr;
+        pthread_attr_init(&sAttr);
+        pthread_attr_setstacksize(&sAttr, 256 * 1024);
+        for (long i = 0; i < lCount; ++i) {
+            pthread_t nThread;
+            if (pthread_create(&nThread, &sAttr, &CIdleRecordThreads::Run, this) != 0)
+                break;
+            m_vThreads.push_back(nThread);
+        }
+        pthread_attr_destroy(&sAttr);
+        std::unique_lock<std::mutex> lock(m_mtx);
+        m_cv.wait(lock, [this] { return m_lReady == static_cast<long>(m_vThreads.size()); });
+    }
+    ~CIdleRecordThreads()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mtx);
+            m_bDone = true;
+        }
+        m_cv.notify_all();
+        for (pthread_t nThread : m_vThreads)
+            pthread_join(nThread, nullptr);
+    }
+    long Count() const { return static_cast<long>(m_vThreads.size()); }
+
+private:
+    static void* Run(void* pArg)
+    {
+        CIdleRecordThreads* pSelf = static_cast<CIdleRecordThreads*>(pArg);
+        yxEvalExpStrToNum("1");
+        std::unique_lock<std::mutex> lock(pSelf->m_mtx);
+        ++pSelf->m_lReady;
+        pSelf->m_cv.notify_all();
+        pSelf->m_cv.wait(lock, [pSelf] { return pSelf->m_bDone; });
+        return nullptr;
+    }
+
+    std::vector<pthread_t> m_vThreads;
+    std::mutex m_mtx;
+    std::condition_variable m_cv;
+    long m_lReady = 0;
+    bool m_bDone = false;
+};
+
+void ByTextWithRecords(benchmark::State& state)
+{
+    const long lRecords = static_cast<long>(state.range(0));
+    CIdleRecordThreads threads(lRecords - 1);
+    if (threads.Count() != lRecords - 1)
+        return state.SkipWithError("cannot start the threads");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(yxEvalExpStrToNum("1+2*3"));
+}
+
+// Heap bytes in use (small blocks and mapped ones).
+long HeapInUse()
+{
+    const struct mallinfo2 sInfo = mallinfo2();
+    return static_cast<long>(sInfo.uordblks + sInfo.hblkhd);
+}
+
+// Heap bytes one private context costs: the mean over a batch made at once.
+long MemoryPerContext()
+{
+    constexpr int kContexts = 20;
+    char szName[32];
+    const long lBefore = HeapInUse();
+    for (int i = 0; i < kContexts; ++i) {
+        std::snprintf(szName, sizeof(szName), "memory%d", i);
+        yxCreatePrivateContext(szName);
+    }
+    const long lAfter = HeapInUse();
+    for (int i = 0; i < kContexts; ++i) {
+        std::snprintf(szName, sizeof(szName), "memory%d", i);
+        yxDestroyPrivateContext(szName);
+    }
+    return (lAfter - lBefore) / kContexts;
+}
+
+void RegisterRecordRows()
+{
+    benchmark::RegisterBenchmark("bytext/records", ByTextWithRecords)->Arg(1)->Arg(100)->Arg(1000);
+}
+
+// ---------------------------------------------------------------------------
 // Registration, and the ratio table printed after the runs.
 struct SRatio
 {
@@ -469,6 +565,9 @@ void RegisterAll()
                              base + "1000"});
     }
     RegisterLongSumRows();
+    RegisterRecordRows();
+    g_vRatios.push_back({"by-text call, 100 thread records vs 1", "bytext/records/100", "bytext/records/1"});
+    g_vRatios.push_back({"by-text call, 1,000 thread records vs 1", "bytext/records/1000", "bytext/records/1"});
 }
 
 // Keeps each run's time per iteration (and the per-unit counter) by name.
@@ -513,6 +612,7 @@ int main(int argc, char** argv)
     std::printf("\n%-70s %12s\n", "memory, sum of 100,000 terms", "peak B/term");
     for (const auto& row : vMemory)
         std::printf("%-70s %12.1f\n", row.first.c_str(), row.second);
+    std::printf("\nheap bytes per private context: %ld\n", MemoryPerContext());
     benchmark::Shutdown();
     yxRelease();
     return 0;

@@ -11,6 +11,7 @@
 #include "YXOpInfo.h"
 #include "YXOperator.h"
 #include "YXOperatorFactory.h"
+#include "YXRealOptimizedResolver.h"
 #include "YXResolver.h"
 #include "YXSymbolTable.h"
 #include "YXYaxenAPI.h"
@@ -451,6 +452,24 @@ void CYXExpression::ChooseResolver()
     m_pResolver = nullptr;
     if (pExecutor != nullptr)
         m_pResolver = pExecutor->GetResolver(m_bComplex ? YXRC_COMPLEX_BASELINE : YXRC_REAL_OPTIMIZED);
+    PrepareRunSteps();
+}
+
+// A built real expression run by the optimised resolver gets its steps.
+void CYXExpression::PrepareRunSteps()
+{
+    free(m_pRunSteps);
+    m_pRunSteps = nullptr;
+    m_pStepResolver = nullptr;
+    if (!m_bBuilt || m_bComplex || m_pResolver == nullptr || m_lOperatorCount <= 0 ||
+        !m_pResolver->HasClassTag(kTagCYXRealOptimizedResolver))
+        return;
+    m_pRunSteps = static_cast<SYXRunStep*>(calloc(static_cast<size_t>(m_lOperatorCount), sizeof(SYXRunStep)));
+    if (m_pRunSteps == nullptr)
+        return;
+    CYXRealOptimizedResolver::PrepareSteps(m_ppOperators, m_pppOperandLists, m_ppResults, m_lOperatorCount,
+                                           m_pRunSteps);
+    m_pStepResolver = m_pResolver;
 }
 
 CYXExecutor* CYXExpression::GetRootExecutor()
@@ -521,6 +540,9 @@ void CYXExpression::DestroyTokenLists()
     free(m_pbReserved);
     free(m_pppOperandLists);
     free(m_ppResults);
+    free(m_pRunSteps);
+    m_pRunSteps = nullptr;
+    m_pStepResolver = nullptr;
     m_ppOperators = nullptr;
     m_ppOperands = nullptr;
     m_pbReserved = nullptr;
@@ -1138,8 +1160,12 @@ long CYXExpression::Resolve()
     long lCode = 0;
     if (!m_bComplex)
     {
-        lCode = m_pResolver->Resolve(m_ppOperators, m_pppOperandLists, m_ppResults, m_lOperatorCount,
-                                     m_lProgramCounter);
+        if (m_pRunSteps != nullptr && m_pResolver == m_pStepResolver)
+            lCode = static_cast<CYXRealOptimizedResolver*>(m_pResolver)
+                        ->RunSteps(m_pRunSteps, m_ppOperators, m_lOperatorCount, m_lProgramCounter);
+        else
+            lCode = m_pResolver->Resolve(m_ppOperators, m_pppOperandLists, m_ppResults, m_lOperatorCount,
+                                         m_lProgramCounter);
         if (lCode != kNeedComplexMode)
             return FinishRun(lCode);
         if (!ComplexPermitted())

@@ -10,6 +10,7 @@ class CYXOperator;
 class CYXOperatorFactory;
 class CYXResolver;
 class CYXSymbolTable;
+struct SYXRunStep;
 
 // A compiled operator program: postfix text turned into an array of operators
 // (in postfix order) and an array of operand datums (literals, variables,
@@ -138,6 +139,11 @@ private:
     long m_lResultOperand;
     // The last SetParsedExpression completed every build step.
     bool m_bBuilt;
+    // The program as steps for the real optimised resolver (null when the
+    // expression runs otherwise), and that resolver.
+    SYXRunStep* m_pRunSteps = nullptr;
+    CYXResolver* m_pStepResolver = nullptr;
+    void PrepareRunSteps();
 };
 
 #endif

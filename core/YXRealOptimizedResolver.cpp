@@ -1,5 +1,6 @@
 #include "YXRealOptimizedResolver.h"
 
+#include <cfloat>
 #include <cmath>
 
 #include "YXArithmeticOperators.h"
@@ -30,27 +31,29 @@ inline double* RealCell(CYXDatum* pDatum)
     return static_cast<double*>(pDatum->GetValue(0, false));
 }
 
-inline bool LoadUnary(long lAssigned, CYXDatum** ppArgs, CYXDatum* pResult, double& a, double*& r)
+// Operands an inline id takes: 2 binary, 1 unary, 0 for an id the resolver
+// leaves to its operator (the implied multiplication among them).
+inline long InlineArity(long lOperatorID)
 {
-    if (lAssigned < 1)
-        return false;
-    const double* pA = RealCell(ppArgs[0]);
-    r = RealCell(pResult);
-    if (pA == nullptr || r == nullptr)
-        return false;
-    a = *pA;
-    return true;
-}
-
-inline bool LoadBinary(long lAssigned, CYXDatum** ppArgs, CYXDatum* pResult, double& a, double& b, double*& r)
-{
-    if (lAssigned < 2)
-        return false;
-    const double* pB = RealCell(ppArgs[1]);
-    if (pB == nullptr || !LoadUnary(lAssigned, ppArgs, pResult, a, r))
-        return false;
-    b = *pB;
-    return true;
+    switch (lOperatorID) {
+    case kOpAdd:
+    case kOpSubtract:
+    case kOpMultiply:
+    case kOpDivide:
+    case kOpModulo:
+    case kOpPower:
+    case kOpPowerAlt: return 2;
+    case kOpNegate:
+    case kOpNegateTight:
+    case kOpSin:
+    case kOpCos:
+    case kOpTan:
+    case kOpSqrt:
+    case kOpAbs:
+    case kOpSquare:  // operand 1, the folded exponent, is not read
+        return 1;
+    default: return 0;
+    }
 }
 
 // The outcome of an arithmetic helper shared with the operators' own steps.
@@ -62,69 +65,29 @@ inline EInlineStep Outcome(long lResult, long& lCode)
     return kStepStop;
 }
 
-// One step of an inline operator id; any id not listed, and any operand that
-// is not a plain numeric cell, is left to the operator.
-inline EInlineStep RunInline(const CYXOperator* pOp, CYXDatum** ppArgs, CYXDatum* pResult, double dToRadians,
-                             long& lCode)
+// One inline step on operands already read (b unused by unary ids), written
+// into *r; any id without an inline step is left to the operator.
+inline EInlineStep ComputeInline(long lOperatorID, double a, double b, double* r, double dToRadians, long& lCode)
 {
-    const long lAssigned = pOp->m_lOperandsAssigned;
-    double a = 0.0;
-    double b = 0.0;
-    double* r = nullptr;
-    switch (pOp->m_lOperatorID)
-    {
-    case kOpAdd:  // r = a + b
-        if (!LoadBinary(lAssigned, ppArgs, pResult, a, b, r))
-            break;
-        *r = a + b;
-        return kStepDone;
-    case kOpSubtract:  // r = a - b
-        if (!LoadBinary(lAssigned, ppArgs, pResult, a, b, r))
-            break;
-        *r = a - b;
-        return kStepDone;
-    case kOpMultiply:  // r = a * b (the implied multiplication is not inlined)
-        if (!LoadBinary(lAssigned, ppArgs, pResult, a, b, r))
-            break;
-        *r = a * b;
-        return kStepDone;
-    case kOpDivide:  // r = a / b; b == 0: r = 0, kErrDivisionByZero
-        if (!LoadBinary(lAssigned, ppArgs, pResult, a, b, r))
-            break;
+    switch (lOperatorID) {
+    case kOpAdd: *r = a + b; return kStepDone;
+    case kOpSubtract: *r = a - b; return kStepDone;
+    case kOpMultiply: *r = a * b; return kStepDone;
+    case kOpDivide:  // b == 0: r = 0, kErrDivisionByZero
         return Outcome(YXArithDivide(a, b, *r), lCode);
     case kOpModulo:  // r = trunc(a) % trunc(b)
-        if (!LoadBinary(lAssigned, ppArgs, pResult, a, b, r))
-            break;
         return Outcome(YXArithRemainder(a, b, *r), lCode);
     case kOpPower:
-    case kOpPowerAlt:  // r = a ^ b; a negative base with a fractional exponent asks for complex
-        if (!LoadBinary(lAssigned, ppArgs, pResult, a, b, r))
-            break;
+    case kOpPowerAlt:  // a negative base with a fractional exponent asks for complex
         return Outcome(YXArithPower(a, b, *r), lCode);
     case kOpNegate:
     case kOpNegateTight:  // r = -a, never -0
-        if (!LoadUnary(lAssigned, ppArgs, pResult, a, r))
-            break;
         *r = YXArithNegate(a);
         return kStepDone;
-    case kOpSin:  // r = sin(k * a), k the angle factor
-        if (!LoadUnary(lAssigned, ppArgs, pResult, a, r))
-            break;
-        *r = std::sin(a * dToRadians);
-        return kStepDone;
-    case kOpCos:  // r = cos(k * a)
-        if (!LoadUnary(lAssigned, ppArgs, pResult, a, r))
-            break;
-        *r = std::cos(a * dToRadians);
-        return kStepDone;
-    case kOpTan:  // r = tan(k * a)
-        if (!LoadUnary(lAssigned, ppArgs, pResult, a, r))
-            break;
-        *r = std::tan(a * dToRadians);
-        return kStepDone;
-    case kOpSqrt:  // r = sqrt(a); a negative operand: r = 0, asks for complex
-        if (!LoadUnary(lAssigned, ppArgs, pResult, a, r))
-            break;
+    case kOpSin: *r = std::sin(a * dToRadians); return kStepDone;  // k * a, k the angle factor
+    case kOpCos: *r = std::cos(a * dToRadians); return kStepDone;
+    case kOpTan: *r = std::tan(a * dToRadians); return kStepDone;
+    case kOpSqrt:  // a negative operand: r = 0, asks for complex
         if (a < 0.0)
         {
             *r = 0.0;
@@ -133,20 +96,44 @@ inline EInlineStep RunInline(const CYXOperator* pOp, CYXDatum** ppArgs, CYXDatum
         }
         *r = std::sqrt(a);
         return kStepDone;
-    case kOpAbs:  // r = |a|
-        if (!LoadUnary(lAssigned, ppArgs, pResult, a, r))
-            break;
-        *r = std::fabs(a);
-        return kStepDone;
-    case kOpSquare:  // r = a * a (operand 1, the folded exponent, is not read)
-        if (!LoadUnary(lAssigned, ppArgs, pResult, a, r))
-            break;
-        *r = YXArithSquare(a);
-        return kStepDone;
-    default:
-        break;
+    case kOpAbs: *r = std::fabs(a); return kStepDone;
+    case kOpSquare: *r = YXArithSquare(a); return kStepDone;
+    default: return kStepDelegate;
     }
-    return kStepDelegate;
+}
+
+// One step of an inline operator id; any id not listed, and any operand that
+// is not a plain numeric cell, is left to the operator.
+inline EInlineStep RunInline(const CYXOperator* pOp, CYXDatum** ppArgs, CYXDatum* pResult, double dToRadians,
+                             long& lCode)
+{
+    const long lArity = InlineArity(pOp->m_lOperatorID);
+    if (lArity == 0 || pOp->m_lOperandsAssigned < lArity)
+        return kStepDelegate;
+    const double* pB = lArity == 2 ? RealCell(ppArgs[1]) : nullptr;
+    const double* pA = RealCell(ppArgs[0]);
+    double* r = RealCell(pResult);
+    if (pA == nullptr || r == nullptr || (lArity == 2 && pB == nullptr))
+        return kStepDelegate;
+    return ComputeInline(pOp->m_lOperatorID, *pA, pB != nullptr ? *pB : 0.0, r, dToRadians, lCode);
+}
+
+// Where a double is computed and rounded the same in a register as in memory,
+// a step reads the result the step before it wrote from the register: the
+// same value, without waiting for the store.
+constexpr bool kForwardResults = FLT_EVAL_METHOD == 0;
+
+inline bool ReadOperand(const CYXDatum* pDatum, const CYXDatum* pForward, double dForward, double& dValue)
+{
+    if (kForwardResults && pDatum == pForward) {
+        dValue = dForward;
+        return true;
+    }
+    const double* pCell = RealCell(const_cast<CYXDatum*>(pDatum));
+    if (pCell == nullptr)
+        return false;
+    dValue = *pCell;
+    return true;
 }
 } // namespace
 
@@ -190,6 +177,64 @@ long CYXRealOptimizedResolver::Resolve(CYXOperator** ppOperators, CYXDatum*** pp
         if (lCode != 0)
             return lCode;
         dToRadians = GetAngleFactor();
+    }
+    return 0;
+}
+
+void CYXRealOptimizedResolver::PrepareSteps(CYXOperator** ppOperators, CYXDatum*** pppOperandLists,
+                                            CYXDatum** ppResults, long lCount, SYXRunStep* pSteps)
+{
+    for (long i = 0; i < lCount; ++i) {
+        const CYXOperator* pOp = ppOperators[i];
+        CYXDatum** ppArgs = pppOperandLists[i];
+        SYXRunStep& sStep = pSteps[i];
+        sStep = SYXRunStep{0, 0, nullptr, nullptr, nullptr};
+        if (pOp == nullptr)
+            continue;
+        sStep.m_lOperatorID = pOp->m_lOperatorID;
+        const long lArity = InlineArity(pOp->m_lOperatorID);
+        if (lArity == 0 || pOp->m_lOperandsAssigned < lArity || ppArgs == nullptr || ppResults[i] == nullptr)
+            continue;
+        sStep.m_pA = ppArgs[0];
+        sStep.m_pB = lArity == 2 ? ppArgs[1] : nullptr;
+        sStep.m_pR = ppResults[i];
+        if (sStep.m_pA != nullptr && (lArity == 1 || sStep.m_pB != nullptr))
+            sStep.m_lArity = lArity;
+    }
+}
+
+long CYXRealOptimizedResolver::RunSteps(const SYXRunStep* pSteps, CYXOperator** ppOperators, long lCount,
+                                        long& lProgramCounter)
+{
+    double dToRadians = GetAngleFactor();
+    // The result datum the last inline step wrote, and its value.
+    const CYXDatum* pForward = nullptr;
+    double dForward = 0.0;
+    while (IsRunning(lProgramCounter, lCount)) {
+        const SYXRunStep& sStep = pSteps[lProgramCounter];
+        if (sStep.m_lArity != 0) {
+            double a = 0.0;
+            double b = 0.0;
+            double* r = RealCell(sStep.m_pR);
+            if (r != nullptr && (sStep.m_lArity == 1 || ReadOperand(sStep.m_pB, pForward, dForward, b)) &&
+                ReadOperand(sStep.m_pA, pForward, dForward, a)) {
+                long lCode = 0;
+                switch (ComputeInline(sStep.m_lOperatorID, a, b, r, dToRadians, lCode)) {
+                case kStepDone:
+                    pForward = sStep.m_pR;
+                    dForward = *r;
+                    ++lProgramCounter;
+                    continue;
+                case kStepStop: return lCode;
+                case kStepDelegate: break;
+                }
+            }
+        }
+        const long lCode = ppOperators[lProgramCounter]->DoOperation(lProgramCounter);
+        if (lCode != 0)
+            return lCode;
+        dToRadians = GetAngleFactor();
+        pForward = nullptr;
     }
     return 0;
 }

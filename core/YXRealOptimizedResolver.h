@@ -3,6 +3,20 @@
 
 #include "YXResolver.h"
 
+// One step of an operator program as the optimised resolver runs it, prepared
+// once when the program is built: the arity of the step the resolver computes
+// itself (0: the operator's own step runs), the operator id, the operand
+// datums and the result datum. The datums' cells are read on every run, so a
+// datum whose storage moved (retyped, relinked) is still read where it is.
+struct SYXRunStep
+{
+    long m_lArity;
+    long m_lOperatorID;
+    CYXDatum* m_pA;
+    CYXDatum* m_pB;
+    CYXDatum* m_pR;
+};
+
 // The real resolver for speed: the commonest arithmetic and trigonometric
 // operators are computed here on doubles read and written in place, without a
 // virtual call; every other step goes through DoOperation. The values are
@@ -15,6 +29,13 @@ public:
 
     long Resolve(CYXOperator** ppOperators, CYXDatum*** pppOperandLists, CYXDatum** ppResults, long lCount,
                  long& lProgramCounter) override;
+
+    // Prepares the steps of a program (one per operator, same order).
+    static void PrepareSteps(CYXOperator** ppOperators, CYXDatum*** pppOperandLists, CYXDatum** ppResults, long lCount,
+                             SYXRunStep* pSteps);
+    // Runs a program from its prepared steps; the same outcome, values and
+    // program counter as Resolve on the arrays the steps were prepared from.
+    long RunSteps(const SYXRunStep* pSteps, CYXOperator** ppOperators, long lCount, long& lProgramCounter);
 
 private:
     // The to-radians factor of the executor this resolver belongs to (its

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -206,7 +207,7 @@ public:
         return pOp;
     }
 
-    long Run(CYXResolver* pResolver, long& pc)
+    void FillLists()
     {
         m_vLists.clear();
         m_vResults.clear();
@@ -215,10 +216,28 @@ public:
             m_vLists.push_back(pOp->m_ppOperands);
             m_vResults.push_back(pOp->m_pResult);
         }
+    }
+
+    long Run(CYXResolver* pResolver, long& pc)
+    {
+        FillLists();
         return pResolver->Resolve(m_vOps.data(), m_vLists.data(), m_vResults.data(), static_cast<long>(m_vOps.size()),
                                   pc);
     }
 
+    // The same run from steps prepared once, as a built expression runs.
+    long RunSteps(CYXResolver* pResolver, long& pc)
+    {
+        FillLists();
+        m_vSteps.resize(m_vOps.size());
+        const long lCount = static_cast<long>(m_vOps.size());
+        CYXRealOptimizedResolver::PrepareSteps(m_vOps.data(), m_vLists.data(), m_vResults.data(), lCount,
+                                               m_vSteps.data());
+        pc = 0;
+        return static_cast<CYXRealOptimizedResolver*>(pResolver)->RunSteps(m_vSteps.data(), m_vOps.data(), lCount, pc);
+    }
+
+    std::vector<SYXRunStep> m_vSteps;
     std::vector<CYXOperator*> m_vOps;
     std::vector<CYXDatum*> m_vLiterals;
     std::vector<CYXDatum**> m_vLists;
@@ -367,6 +386,82 @@ TEST_F(ResolverTest, InlineStepsComputeInPlaceWithoutTheOperator)
             EXPECT_EQ(std::signbit(RealOf(pOp->m_pResult)), std::signbit(c.dValue));
         }
     }
+}
+
+// Steps prepared once run every inline case, and chains whose steps read
+// the result of the step before, with the resolver's outcome bit for bit.
+TEST_F(ResolverTest, PreparedStepsRunAsTheResolverDoes)
+{
+    auto bits = [](CYXDatum* pDatum) {
+        const double d = RealOf(pDatum);
+        uint64_t u;
+        std::memcpy(&u, &d, sizeof u);
+        return u;
+    };
+    auto compare = [&](const std::function<void(CProgram&)>& build) {
+        CProgram direct;
+        CProgram stepped;
+        build(direct);
+        build(stepped);
+        long pcDirect = 0;
+        long pcStepped = 0;
+        EXPECT_EQ(stepped.RunSteps(Optimized(), pcStepped), direct.Run(Optimized(), pcDirect));
+        EXPECT_EQ(pcStepped, pcDirect);
+        for (size_t i = 0; i < direct.m_vOps.size(); ++i)
+            EXPECT_EQ(bits(stepped.m_vOps[i]->m_pResult), bits(direct.m_vOps[i]->m_pResult)) << "operator " << i;
+    };
+    for (const SInlineCase& c : kInlineCases) {
+        SCOPED_TRACE(testing::Message() << "id " << c.lID << " operand " << c.vOperands[0]);
+        compare([&](CProgram& p) { p.Add(new CStepOp(c.lID, static_cast<long>(c.vOperands.size())), c.vOperands); });
+    }
+    compare([](CProgram& p) {  // ((1 + 2) * 3 - 0.1) / 7, then its negation squared
+        p.Add(new CStepOp(1101, 2), {1, 2});
+        p.Add(new CStepOp(1301, 2), {3}, {-1});
+        p.Add(new CStepOp(1102, 2), {0.1}, {-2});
+        p.Add(new CStepOp(1303, 2), {7}, {-3});
+        p.Add(new CStepOp(1501, 1), {}, {-4});
+        p.Add(new CStepOp(8010, 2), {2}, {-5});
+    });
+    compare([](CProgram& p) {  // a division by the result before it, which is 0
+        p.Add(new CStepOp(1102, 2), {2, 2});
+        p.Add(new CStepOp(1303, 2), {5}, {-1});
+        p.Add(new CStepOp(1101, 2), {1}, {-2});
+    });
+    compare([](CProgram& p) {  // a delegated step between inline ones
+        p.Add(new CStepOp(1101, 2), {1, 2});
+        p.Add(new CStepOp(kAdd, 2), {4}, {-1});
+        p.Add(new CStepOp(1301, 2), {2}, {-2});
+    });
+}
+
+// Steps hold datums, not cells: a datum whose storage moved after the steps
+// were prepared is read where it now is, and one that is no longer numeric
+// goes to the operator.
+TEST_F(ResolverTest, PreparedStepsFollowADatumWhoseStorageMoved)
+{
+    CProgram program;
+    CStepOp* pOp = program.Add(new CStepOp(1101, 2), {1, 2});
+    long pc = 0;
+    ASSERT_EQ(program.RunSteps(Optimized(), pc), 0);
+    EXPECT_EQ(RealOf(pOp->m_pResult), 3.0);
+    CYXDatum* pA = program.m_vLiterals[0];
+    const long lRealSteps = pOp->m_iRealSteps;
+
+    pA->SetDatumType(YXDT_STRING);
+    pc = 0;
+    auto& steps = program.m_vSteps;
+    EXPECT_EQ(static_cast<CYXRealOptimizedResolver*>(Optimized())->RunSteps(steps.data(), program.m_vOps.data(), 1, pc),
+              0);
+    EXPECT_EQ(pOp->m_iRealSteps, lRealSteps + 1);
+
+    pA->SetDatumType(YXDT_REAL);
+    const double dTen = 10.0;
+    pA->SetValue(0, &dTen);
+    pc = 0;
+    EXPECT_EQ(static_cast<CYXRealOptimizedResolver*>(Optimized())->RunSteps(steps.data(), program.m_vOps.data(), 1, pc),
+              0);
+    EXPECT_EQ(pOp->m_iRealSteps, lRealSteps + 1);
+    EXPECT_EQ(RealOf(pOp->m_pResult), 12.0);
 }
 
 // Operands that are not plain numeric cells (here a label, whose storage is a
