@@ -6,6 +6,12 @@
 #include <ctime>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#if __has_include(<linux/membarrier.h>)
+#include <linux/membarrier.h>
+#define YX_HAVE_MEMBARRIER 1
+#endif
 
 #include <atomic>
 #include <new>
@@ -535,6 +541,11 @@ pthread_mutex_t nHandleUseMutex = PTHREAD_MUTEX_INITIALIZER;
 // takes nHandleUseMutex instead) or the deleter sees the mark (and waits for
 // the reader to finish). Marks are made once per thread, kept in a list that
 // only grows, and reused when their thread has ended.
+//
+// Where the system can make every running thread of the process pass a full
+// barrier (membarrier), the deleter does that after its announcement, and a
+// reader's mark and check need no barrier of their own: the frequent side
+// costs two plain memory accesses, the rare side a system call.
 struct SYXReaderMark
 {
     alignas(64) std::atomic<bool> m_bReading{false};
@@ -543,6 +554,39 @@ struct SYXReaderMark
 };
 std::atomic<SYXReaderMark*> pReaderMarks{nullptr};
 std::atomic<long> lDeletesAnnounced{0};
+
+// Registered once when the library loads, before any thread calls in, so
+// readers and deleters agree on the mode for the life of the process.
+bool uRegisterProcessBarrier()
+{
+#if defined(__NR_membarrier) && defined(YX_HAVE_MEMBARRIER)
+    return syscall(__NR_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+#else
+    return false;
+#endif
+}
+const bool bProcessBarrier = uRegisterProcessBarrier();
+
+void uProcessBarrier()
+{
+#if defined(__NR_membarrier) && defined(YX_HAVE_MEMBARRIER)
+    if (bProcessBarrier)
+        syscall(__NR_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
+#endif
+}
+
+// Marks the caller as reading; true when no deletion is announced, so it may
+// read. The caller clears the mark in either case.
+bool uBeginReading(SYXReaderMark* pMark)
+{
+    if (bProcessBarrier) {
+        pMark->m_bReading.store(true, std::memory_order_relaxed);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        return lDeletesAnnounced.load(std::memory_order_relaxed) == 0;
+    }
+    pMark->m_bReading.store(true, std::memory_order_seq_cst);
+    return lDeletesAnnounced.load(std::memory_order_seq_cst) == 0;
+}
 
 SYXReaderMark* uClaimReaderMark()
 {
@@ -592,6 +636,7 @@ public:
     CYXHandleDeletion() : m_sGuard(nHandleUseMutex)
     {
         lDeletesAnnounced.fetch_add(1, std::memory_order_seq_cst);
+        uProcessBarrier();
         for (SYXReaderMark* p = pReaderMarks.load(std::memory_order_acquire); p != nullptr; p = p->m_pNext)
             while (p->m_bReading.load(std::memory_order_seq_cst))
                 sched_yield();
@@ -977,8 +1022,7 @@ long CYXCall::HoldHandleObject(unsigned long long ullHandle, const char (&szClas
     SYXReaderMark* pMark = uReaderMark();
     bool bFound = false;
     if (pMark != nullptr) {
-        pMark->m_bReading.store(true, std::memory_order_seq_cst);
-        if (lDeletesAnnounced.load(std::memory_order_seq_cst) == 0) {
+        if (uBeginReading(pMark)) {
             pExecutor = uFindHandleContext(ullHandle, szClassTag, pOwnerOf, pObject);
             bFound = true;
         }
