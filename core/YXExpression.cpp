@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "YXExecutor.h"
+#include "YXIntrusiveList.h"
 #include "YXOpInfo.h"
 #include "YXOperator.h"
 #include "YXOperatorFactory.h"
@@ -772,15 +773,8 @@ CYXDatum* CYXExpression::GetSymbol(const char* szName)
 
 void CYXExpression::AddSymbol(CYXDatum* pDatum)
 {
-    if (pDatum == nullptr)
-        return;
-    pDatum->SetPreviousObject(m_pLastLocal);
-    pDatum->SetNextObject(nullptr);
-    if (m_pLastLocal != nullptr)
-        m_pLastLocal->SetNextObject(pDatum);
-    else
-        m_pFirstLocal = pDatum;
-    m_pLastLocal = pDatum;
+    if (pDatum != nullptr)
+        CYXLinkedList<CYXDatum, SYXObjectLinks<CYXDatum>>::Append(m_pFirstLocal, m_pLastLocal, pDatum);
 }
 
 void CYXExpression::DeleteLocals()
@@ -891,7 +885,8 @@ EYXFlowRole FlowRole(const CYXOperator* pOp)
     return pOp != nullptr ? CYXOpInfo::GetBuiltInFacts(pOp->m_lOperatorID).eFlowRole : kRoleNone;
 }
 
-// Stands for "the final SkipLink of my opener" until the settling pass.
+// A break's SkipLink until the settling pass: "the final SkipLink of my
+// opener", which is not known until the opener's block closes.
 constexpr long kPendingBreak = -666;
 
 // One Link call: a pass that opens and closes blocks on a block stack (with a
@@ -970,7 +965,32 @@ private:
         CloseBlock();
     }
 
+public:
+    // The first-pass handler of one flow role.
+    struct SRoleRow
+    {
+        EYXFlowRole eRole;
+        bool (CLinker::*pHandler)(long);
+    };
+    static const SRoleRow sm_aRoles[];
+
+private:
     bool LinkOne(long i);
+    bool LinkNothing(long i);
+    bool LinkOpener(long i);
+    bool LinkThen(long i);
+    bool LinkElse(long i);
+    bool LinkLoop(long i);
+    bool LinkDo(long i);
+    bool LinkEnd(long i);
+    bool LinkNext(long i);
+    bool LinkGoto(long i);
+    bool LinkLabel(long i);
+    bool LinkSelect(long i);
+    bool LinkCase(long i);
+    bool LinkDefault(long i);
+    bool LinkBreak(long i);
+    bool LinkContinue(long i);
     long ValueStart(long i) const;
     void Settle();
     bool MatchGotos();
@@ -986,92 +1006,144 @@ private:
     std::vector<long> m_vLabels;
 };
 
-// One operator of the first pass; false for a malformed structure.
+// The first pass, one small handler per flow role; each returns false for a
+// malformed structure. Operators without a role only take the final default.
+bool CLinker::LinkNothing(long) { return true; }
+
+bool CLinker::LinkOpener(long i)
+{
+    OpenBlock(i);
+    return true;
+}
+
+bool CLinker::LinkThen(long i)
+{
+    if (BlockRole() != kRoleIf || Pending() != -1)
+        return false;
+    Op(Block())->SetTrueLink(i + 1);
+    NextClause(i, false);
+    return true;
+}
+
+bool CLinker::LinkElse(long i)
+{
+    if (BlockRole() != kRoleIf || Pending() == -1)
+        return false;
+    Op(Block())->SetFalseLink(i + 1);
+    NextClause(i, true);
+    return true;
+}
+
+bool CLinker::LinkLoop(long i)
+{
+    OpenBlock(i);
+    m_vBreaks.push_back(i);
+    m_vContinues.push_back(i);
+    return true;
+}
+
+// One do per loop: a second one would leave the first without a target.
+bool CLinker::LinkDo(long i)
+{
+    if (BlockRole() != kRoleLoop || Pending() != -1)
+        return false;
+    NextClause(i, false);
+    if (Op(Block())->m_lOperatorID == kKwUntil)
+        Op(i)->m_bExpectedCondition = false;
+    return true;
+}
+
+bool CLinker::LinkEnd(long i)
+{
+    if (BlockRole() != kRoleIf && BlockRole() != kRoleSelect)
+        return false;
+    if (BlockRole() == kRoleSelect)
+        m_vBreaks.pop_back();
+    Close(i, i);
+    return true;
+}
+
+bool CLinker::LinkNext(long i)
+{
+    if (BlockRole() != kRoleLoop)
+        return false;
+    Op(i)->SetSkipLink(Block() + 1);
+    m_vBreaks.pop_back();
+    m_vContinues.pop_back();
+    Close(i, i + 1);
+    return true;
+}
+
+bool CLinker::LinkGoto(long i)
+{
+    m_vGotos.push_back(i);
+    return true;
+}
+
+bool CLinker::LinkLabel(long i)
+{
+    m_vLabels.push_back(i);
+    return true;
+}
+
+bool CLinker::LinkSelect(long i)
+{
+    OpenBlock(i);
+    m_vBreaks.push_back(i);
+    return true;
+}
+
+bool CLinker::LinkCase(long i)
+{
+    if (BlockRole() != kRoleSelect)
+        return false;
+    Op(Block())->m_lClauseCount++;
+    NextClause(i, true, ValueStart(i));
+    return true;
+}
+
+bool CLinker::LinkDefault(long i)
+{
+    if (BlockRole() != kRoleSelect || Op(Block())->m_lFalseLink != -1)
+        return false;
+    Op(Block())->SetFalseLink(i);
+    NextClause(i, true);
+    return true;
+}
+
+bool CLinker::LinkBreak(long i)
+{
+    if (m_vBreaks.empty())
+        return false;
+    Join(i, m_vBreaks.back());
+    Op(i)->SetSkipLink(kPendingBreak);
+    return true;
+}
+
+bool CLinker::LinkContinue(long i)
+{
+    if (m_vContinues.empty())
+        return false;
+    Join(i, m_vContinues.back());
+    Op(i)->SetSkipLink(m_vContinues.back() + 1);
+    return true;
+}
+
+// One row per flow role, in the order of EYXFlowRole.
+const CLinker::SRoleRow CLinker::sm_aRoles[] = {
+    {kRoleNone, &CLinker::LinkNothing},    {kRoleIf, &CLinker::LinkOpener},     {kRoleThen, &CLinker::LinkThen},
+    {kRoleElse, &CLinker::LinkElse},       {kRoleLoop, &CLinker::LinkLoop},     {kRoleDo, &CLinker::LinkDo},
+    {kRoleEnd, &CLinker::LinkEnd},         {kRoleNext, &CLinker::LinkNext},     {kRoleGoto, &CLinker::LinkGoto},
+    {kRoleLabel, &CLinker::LinkLabel},     {kRoleSelect, &CLinker::LinkSelect}, {kRoleCase, &CLinker::LinkCase},
+    {kRoleDefault, &CLinker::LinkDefault}, {kRoleBreak, &CLinker::LinkBreak},   {kRoleContinue, &CLinker::LinkContinue},
+};
+static_assert(sizeof(CLinker::sm_aRoles) / sizeof(CLinker::sm_aRoles[0]) == kRoleContinue + 1,
+              "one linker row per flow role");
+
 bool CLinker::LinkOne(long i)
 {
-    switch (Role(i))
-    {
-    case kRoleIf:
-        OpenBlock(i);
-        return true;
-    case kRoleThen:
-        if (BlockRole() != kRoleIf || Pending() != -1)
-            return false;
-        Op(Block())->SetTrueLink(i + 1);
-        NextClause(i, false);
-        return true;
-    case kRoleElse:
-        if (BlockRole() != kRoleIf || Pending() == -1)
-            return false;
-        Op(Block())->SetFalseLink(i + 1);
-        NextClause(i, true);
-        return true;
-    case kRoleLoop:
-        OpenBlock(i);
-        m_vBreaks.push_back(i);
-        m_vContinues.push_back(i);
-        return true;
-    case kRoleDo:
-        // One do per loop: a second one would leave the first without a target.
-        if (BlockRole() != kRoleLoop || Pending() != -1)
-            return false;
-        NextClause(i, false);
-        if (Op(Block())->m_lOperatorID == kKwUntil)
-            Op(i)->m_bExpectedCondition = false;
-        return true;
-    case kRoleEnd:
-        if (BlockRole() != kRoleIf && BlockRole() != kRoleSelect)
-            return false;
-        if (BlockRole() == kRoleSelect)
-            m_vBreaks.pop_back();
-        Close(i, i);
-        return true;
-    case kRoleNext:
-        if (BlockRole() != kRoleLoop)
-            return false;
-        Op(i)->SetSkipLink(Block() + 1);
-        m_vBreaks.pop_back();
-        m_vContinues.pop_back();
-        Close(i, i + 1);
-        return true;
-    case kRoleGoto:
-        m_vGotos.push_back(i);
-        return true;
-    case kRoleLabel:
-        m_vLabels.push_back(i);
-        return true;
-    case kRoleSelect:
-        OpenBlock(i);
-        m_vBreaks.push_back(i);
-        return true;
-    case kRoleCase:
-        if (BlockRole() != kRoleSelect)
-            return false;
-        Op(Block())->m_lClauseCount++;
-        NextClause(i, true, ValueStart(i));
-        return true;
-    case kRoleDefault:
-        if (BlockRole() != kRoleSelect || Op(Block())->m_lFalseLink != -1)
-            return false;
-        Op(Block())->SetFalseLink(i);
-        NextClause(i, true);
-        return true;
-    case kRoleBreak:
-        if (m_vBreaks.empty())
-            return false;
-        Join(i, m_vBreaks.back());
-        Op(i)->SetSkipLink(kPendingBreak);
-        return true;
-    case kRoleContinue:
-        if (m_vContinues.empty())
-            return false;
-        Join(i, m_vContinues.back());
-        Op(i)->SetSkipLink(m_vContinues.back() + 1);
-        return true;
-    case kRoleNone:
-        return true;
-    }
-    return true;
+    const SRoleRow& rRow = sm_aRoles[Role(i)];
+    return rRow.eRole == Role(i) && (this->*rRow.pHandler)(i);
 }
 
 // The first operator that computes operand 0 of operator i, i itself when
