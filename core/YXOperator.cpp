@@ -57,7 +57,7 @@ long CYXOperator::CreateOperandList(long lCount)
         return 0;
     m_ppOperandSlots = static_cast<CYXDatum**>(calloc(static_cast<size_t>(lCount), sizeof(CYXDatum*)));
     if (m_ppOperandSlots == nullptr)
-        return 3230;
+        return kErrOutOfMemory;
     m_lOperandCount = lCount;
     m_lNextFreeSlot = lCount - 1;
     // One past the last slot: no operand yet.
@@ -68,7 +68,7 @@ long CYXOperator::CreateOperandList(long lCount)
 long CYXOperator::AssignOperand(CYXDatum* pDatum)
 {
     if (m_lNextFreeSlot < 0)
-        return 3200;
+        return kErrTooManyOperands;
     m_ppOperandSlots[m_lNextFreeSlot] = pDatum;
     m_ppOperands = m_ppOperandSlots + m_lNextFreeSlot;
     m_lOperandsAssigned++;
@@ -128,11 +128,11 @@ static bool FitsClass(const CYXDatum* pOperand, EYXDataType eClass)
 long CYXOperator::VerifyOperands()
 {
     if (m_lOperandCount < GetOperandsNeeded())
-        return 3190;
+        return kErrTooFewOperands;
     if (m_lOperandCount > GetOperandsMaximum())
-        return 3200;
+        return kErrTooManyOperands;
     if (m_lOperandsAssigned < m_lOperandCount)
-        return 3190;
+        return kErrTooFewOperands;
     if (m_lOperandCount == 0)
         return 0;
     const EYXDataType eClass = GetReturnClass();
@@ -140,11 +140,11 @@ long CYXOperator::VerifyOperands()
     for (long i = 0; i < m_lOperandsAssigned; i++) {
         const CYXDatum* pOperand = m_ppOperands[i];
         if (pOperand == nullptr)
-            return 3190;
+            return kErrTooFewOperands;
         if (pOperand->IsUndeclared())
-            return 3060;
+            return kErrUndefinedVariable;
         if (!FitsClass(pOperand, eClass))
-            return pOperand->GetDatumType() == YXDT_VOID ? 3060 : 3090;
+            return pOperand->GetDatumType() == YXDT_VOID ? kErrUndefinedVariable : kErrTypeMismatch;
         if (pOperand->GetDatumType() == YXDT_COMPLEX)
             bComplex = true;
     }
