@@ -12,24 +12,16 @@
 #include "YXOpInfo.h"
 #include "YXOperator.h"
 #include "YXOperatorFactory.h"
+#include "YXPostFixer.h"
 #include "YXRealOptimizedResolver.h"
 #include "YXResolver.h"
 #include "YXSymbolTable.h"
 #include "YXYaxenAPI.h"
 
-namespace
-{
-// Error ids the build and the run report.
-
+namespace {
 // Largest operator id the reader takes (it fits a 32-bit long); a larger one
 // names no operator.
 constexpr long kMaxOperatorID = 999999999L;
-
-// Markers that open an element of postfix text.
-inline bool IsMarker(char c)
-{
-    return c == '!' || c == '#' || c == '$' || c == '&' || c == ';' || c == '@';
-}
 
 CYXDatum* ResultOf(const CYXOperator* pOp)
 {
@@ -42,6 +34,7 @@ CYXDatum* AsDatum(CYXObject* pObject)
         return nullptr;
     return static_cast<CYXDatum*>(pObject);
 }
+
 // One element of postfix text: its marker and its text (for a string, the
 // content bytes), which is not terminated in place.
 struct SElement
@@ -51,35 +44,18 @@ struct SElement
     long lLength;
 };
 
-// Reads the element at lPos and moves lPos past it. A string element is its
-// declared number of bytes after "$n:"; every other element runs to the next
-// marker. Characters that open no element come back as one-character skips.
-// 3030 for a string whose length is missing or runs past the text.
+// Reads the element at lPos strictly and moves lPos past it; 3030 for a
+// string whose length is missing or runs past the text.
 long ReadElement(const char* szText, long lEnd, long& lPos, SElement& element)
 {
-    element.cMarker = szText[lPos++];
-    element.pText = szText + lPos;
-    element.lLength = 0;
-    if (element.cMarker == '$')
-    {
-        long lDigits = 0;
-        const long lContent = YXReadDecimal(szText + lPos, lEnd - lPos, lEnd, lDigits);
-        lPos += lDigits;
-        if (lPos >= lEnd || szText[lPos] != ':' || lContent > lEnd - lPos - 1)
-            return kErrBadExpression;
-        element.pText = szText + ++lPos;
-        element.lLength = lContent;
-        lPos += lContent;
-        return 0;
-    }
-    if (!IsMarker(element.cMarker) || element.cMarker == ';')
-        return 0;
-    while (lPos < lEnd && !IsMarker(szText[lPos]))
-        lPos++;
-    element.lLength = static_cast<long>(szText + lPos - element.pText);
+    SYXElementView view;
+    if (!YXReadPostfixElement(szText, lPos, lEnd, true, view))
+        return kErrBadExpression;
+    element = {view.cMarker, szText + view.lText, view.lTextLength};
+    lPos = view.lEnd;
     return 0;
 }
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Reading postfix text into operators and operands (the building pass).

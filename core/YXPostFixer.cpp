@@ -386,6 +386,33 @@ long SkipStringElement(const char* szText, long lAt, long lLength)
     return lEnd;
 }
 
+}  // namespace
+
+bool YXIsElementMarker(char c) { return c != '\0' && std::strchr("!#$&;@", c) != nullptr; }
+
+bool YXReadPostfixElement(const char* szText, long lAt, long lLength, bool bStrict, SYXElementView& rElement)
+{
+    rElement = {szText[lAt], lAt, lAt + 1, 0, 0};
+    if (rElement.cMarker == '$') {
+        long lColon = 0;
+        const long lCount = ReadDecimal(szText, lAt + 1, lLength, &lColon);
+        const bool bColon = lColon < lLength && szText[lColon] == ':';
+        if (bStrict && (!bColon || lCount > lLength - lColon - 1))
+            return false;
+        if (bColon) {
+            ReadStringElement(szText, lAt, lLength, rElement.lText, rElement.lTextLength, rElement.lEnd);
+            return true;
+        }
+    }
+    rElement.lEnd = lAt + 1;
+    while (rElement.lEnd < lLength && !YXIsElementMarker(szText[rElement.lEnd]))
+        ++rElement.lEnd;
+    rElement.lTextLength = rElement.lEnd - rElement.lText;
+    return true;
+}
+
+namespace {
+
 // Writes a non-negative number in decimal (no terminator); its length.
 long WriteDecimal(char* szOut, long lValue)
 {
@@ -481,7 +508,7 @@ void ConsumeOperands(std::vector<SYXPostfixElement>& elements, long lIndex, long
     }
 }
 
-} // namespace
+}  // namespace
 
 // Work arrays of the operand-count rewrite and the reverter, kept from text
 // to text at their largest size like the output buffers.
@@ -1159,43 +1186,11 @@ namespace {
 
 constexpr long kPlainPrecedence = CYXOperand::kPlainPrecedence;
 
-// One element of postfix text: its marker at lStart, its text (without the
-// marker) at lText for lTextLength characters, and the index after it. A
-// string's text is its content; a string element without its ":" reads like
-// any other element, up to the next marker.
-struct SYXListElement
-{
-    char cMarker;
-    long lStart;
-    long lText;
-    long lTextLength;
-    long lEnd;
-};
-
-bool IsElementMarker(char c)
-{
-    return c != '\0' && std::strchr("!#$&;@", c) != nullptr;
-}
-
 long FindElementMarker(const char* szText, long lAt, long lLength)
 {
-    while (lAt < lLength && !IsElementMarker(szText[lAt]))
+    while (lAt < lLength && !YXIsElementMarker(szText[lAt]))
         ++lAt;
     return lAt;
-}
-
-// The element whose marker is at lAt. A string's content length is trusted
-// only as far as the text reaches.
-SYXListElement ReadListElement(const char* szText, long lAt, long lLength)
-{
-    SYXListElement element{szText[lAt], lAt, lAt + 1, 0, 0};
-    // Leniently: a string element without its ":" reads like any other.
-    if (element.cMarker == '$' &&
-        ReadStringElement(szText, lAt, lLength, element.lText, element.lTextLength, element.lEnd))
-        return element;
-    element.lEnd = FindElementMarker(szText, lAt + 1, lLength);
-    element.lTextLength = element.lEnd - element.lText;
-    return element;
 }
 
 // The characters to read: up to the terminator, and no more than lLength
@@ -1293,7 +1288,7 @@ public:
     long Revert(const char* szText, long lLength);
 
 private:
-    long AddElement(const char* szText, const SYXListElement& element);
+    long AddElement(const char* szText, const SYXElementView& element);
     long AddNumber(const char* szDigits, long lLength);
     long AddString(const char* szContent, long lLength);
     long AddOperator(const char* szText, long lLength);
@@ -1342,20 +1337,21 @@ long CYXPostFixer::CInfixReverter::Revert(const char* szText, long lLength)
     // so long texts do not pay for repeated growth and its slack.
     size_t nElements = 1;
     for (long lAt = 0; lAt < lLength; ++lAt)
-        nElements += IsElementMarker(szText[lAt]) ? 1 : 0;
+        nElements += YXIsElementMarker(szText[lAt]) ? 1 : 0;
     m_vFragments.reserve(nElements);
     m_vPieces.reserve(3 * nElements);
     long lResult = 0;
     for (long lAt = FindElementMarker(szText, 0, lLength); lResult == 0 && lAt < lLength;)
     {
-        const SYXListElement element = ReadListElement(szText, lAt, lLength);
+        SYXElementView element;
+        YXReadPostfixElement(szText, lAt, lLength, false, element);
         lResult = AddElement(szText, element);
         lAt = FindElementMarker(szText, element.lEnd, lLength);
     }
     return lResult;
 }
 
-long CYXPostFixer::CInfixReverter::AddElement(const char* szText, const SYXListElement& element)
+long CYXPostFixer::CInfixReverter::AddElement(const char* szText, const SYXElementView& element)
 {
     const char* szElement = szText + element.lText;
     switch (element.cMarker)
@@ -1591,7 +1587,8 @@ long CYXPostFixer::AnnotateExpression(const char* szPostfix, long lLength, CYXTe
     bool bDone = out.Append("\n", 1) && out.Append(szPostfix, lAt);
     while (bDone && lAt < lLength)
     {
-        const SYXListElement element = ReadListElement(szPostfix, lAt, lLength);
+        SYXElementView element;
+        YXReadPostfixElement(szPostfix, lAt, lLength, false, element);
         bDone = out.Append("\n", 1) && out.Append(szPostfix + lAt, element.lEnd - lAt);
         lAt = FindElementMarker(szPostfix, element.lEnd, lLength);
         if (!bDone || lAt >= lLength)

@@ -27,6 +27,29 @@ struct SYXPostfixElement;
 // one token can have several rows; precedence and associativity order them
 // with one pair of stacks per bracket level. One postfixer belongs to one
 // context and converts one text at a time.
+// One element of postfix text: its marker at lStart, its text (without the
+// marker; a string's content) at lText for lTextLength characters, and the
+// index after it.
+struct SYXElementView
+{
+    char cMarker;
+    long lStart;
+    long lText;
+    long lTextLength;
+    long lEnd;
+};
+
+// True for the characters that open an element ("!#$&;@").
+bool YXIsElementMarker(char c);
+
+// Reads the element whose first character is at lAt (below lLength); any
+// element but a string runs to the next marker. A string "$n:" takes its n
+// content bytes: strictly, one without its ":" or whose content runs past the
+// text is refused (false); leniently, its length is trusted only as far as
+// the text reaches and one without ":" reads like any other element. Every
+// reader of postfix text goes through here.
+bool YXReadPostfixElement(const char* szText, long lAt, long lLength, bool bStrict, SYXElementView& rElement);
+
 class CYXPostFixer : public CYXObject
 {
 public:
