@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench_context.h"
 #include "YXDatum.h"
 #include "YXExecutor.h"
 #include "YXExpression.h"
@@ -62,44 +63,10 @@ inline double NextA(double a) { return a < 1000.0 ? a + 0.25 : 0.5; }
 
 // ---------------------------------------------------------------------------
 // Engine in process: an initialised context with global variables a to e.
-class CEngineContext
+class CEngineContext : public CBenchContext
 {
 public:
-    CEngineContext()
-    {
-        m_bReady = m_executor.Initialize();
-        const double kValues[] = {0.5, kB, kC, kD, kE};
-        const char* const kNames[] = {"a", "b", "c", "d", "e"};
-        for (int i = 0; i < 5 && m_bReady; ++i)
-        {
-            CYXDatum* pDatum = new CYXDatum();
-            pDatum->SetDatumName(kNames[i]);
-            pDatum->SetDatumType(YXDT_REAL);
-            pDatum->SetValue(0, &kValues[i]);
-            pDatum->SetScope('G');
-            m_executor.m_pGlobalSymTab->AddSymbol(pDatum);
-            m_vVariables.push_back(pDatum);
-        }
-    }
-
-    std::unique_ptr<CYXExpression> Compile(const char* szText, bool bOptimize)
-    {
-        if (!m_bReady || m_executor.m_pPostFixer->ConvertExpression(szText) != 0)
-            return nullptr;
-        std::unique_ptr<CYXExpression> pExpression(new CYXExpression());
-        pExpression->SetCosmicSymbolTable(CYXExecutor::sm_pCosmicSymTab);
-        pExpression->SetGlobalSymbolTable(m_executor.m_pGlobalSymTab);
-        pExpression->SetOperatorFactory(m_executor.m_pOperatorFactory);
-        pExpression->SetParentObject(&m_executor);
-        pExpression->SetParsedExpression(m_executor.m_pPostFixer->GetPostfixText(), bOptimize);
-        if (pExpression->m_lErrorState != 0)
-            return nullptr;
-        return pExpression;
-    }
-
-    CYXExecutor m_executor;
-    std::vector<CYXDatum*> m_vVariables;
-    bool m_bReady = false;
+    CEngineContext() : CBenchContext({0.5, kB, kC, kD, kE}) {}
 };
 
 bool Close(double dValue, double dExpected) { return std::fabs(dValue - dExpected) <= 1e-9 * (1.0 + std::fabs(dExpected)); }

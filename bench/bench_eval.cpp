@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_context.h"
 #include "YXArithmeticOperators.h"
 #include "YXDatum.h"
 #include "YXExecutor.h"
@@ -32,48 +33,10 @@ const char kLoop[] = "i = 0; s = 0; while (i < 1000000) do s = s + i; i = i + 1;
 const double kLoopValue = 499999500000.0;
 
 // An initialised context holding the global variables a to e.
-class CBenchContext
+class CEvalContext : public CBenchContext
 {
 public:
-    CBenchContext()
-    {
-        m_bReady = m_executor.Initialize();
-        const struct
-        {
-            const char* szName;
-            double dValue;
-        } kVariables[] = {{"a", 1.5}, {"b", 2.5}, {"c", 7.0}, {"d", 3.0}, {"e", 2.0}};
-        for (const auto& v : kVariables)
-        {
-            if (!m_bReady)
-                break;
-            CYXDatum* pDatum = new CYXDatum();
-            pDatum->SetDatumName(v.szName);
-            pDatum->SetDatumType(YXDT_REAL);
-            pDatum->SetValue(0, &v.dValue);
-            pDatum->SetScope('G');
-            m_executor.m_pGlobalSymTab->AddSymbol(pDatum);
-        }
-    }
-
-    // Text to postfix text to a built expression, as the front door does;
-    // null (with the error id) when any step fails.
-    std::unique_ptr<CYXExpression> Compile(const char* szText, bool bOptimize, long& lError)
-    {
-        lError = m_bReady ? m_executor.m_pPostFixer->ConvertExpression(szText) : 3010;
-        if (lError != 0)
-            return nullptr;
-        std::unique_ptr<CYXExpression> pExpression(new CYXExpression());
-        pExpression->SetCosmicSymbolTable(CYXExecutor::sm_pCosmicSymTab);
-        pExpression->SetGlobalSymbolTable(m_executor.m_pGlobalSymTab);
-        pExpression->SetOperatorFactory(m_executor.m_pOperatorFactory);
-        pExpression->SetParentObject(&m_executor);
-        pExpression->SetParsedExpression(m_executor.m_pPostFixer->GetPostfixText(), bOptimize);
-        lError = pExpression->m_lErrorState;
-        if (lError != 0)
-            return nullptr;
-        return pExpression;
-    }
+    CEvalContext() : CBenchContext({1.5, 2.5, 7.0, 3.0, 2.0}) {}
 
     // A kept expression that evaluates to the expected value, or a skip.
     std::unique_ptr<CYXExpression> Prepare(benchmark::State& state, const char* szText, double dExpected)
@@ -93,9 +56,6 @@ public:
         }
         return pExpression;
     }
-
-    CYXExecutor m_executor;
-    bool m_bReady = false;
 };
 
 // Runs the kept expression with the resolver of the benchmark's argument
@@ -107,7 +67,7 @@ void UseResolver(CBenchContext& context, CYXExpression& expression, int iKind)
 
 void BM_KeptExpression(benchmark::State& state)
 {
-    CBenchContext context;
+    CEvalContext context;
     std::unique_ptr<CYXExpression> pExpression = context.Prepare(state, kArithmetic, kArithmeticValue);
     if (pExpression == nullptr)
         return;
@@ -119,7 +79,7 @@ BENCHMARK(BM_KeptExpression)->ArgName("resolver")->Arg(1)->Arg(2)->Arg(4);
 
 void BM_LoopProgram(benchmark::State& state)
 {
-    CBenchContext context;
+    CEvalContext context;
     std::unique_ptr<CYXExpression> pExpression = context.Prepare(state, kLoop, kLoopValue);
     if (pExpression == nullptr)
         return;
@@ -133,7 +93,7 @@ BENCHMARK(BM_LoopProgram)->ArgName("resolver")->Arg(1)->Arg(2)->Unit(benchmark::
 // Text in, result out: conversion, build without optimisation, one run.
 void BM_OneShot(benchmark::State& state)
 {
-    CBenchContext context;
+    CEvalContext context;
     if (context.Prepare(state, kArithmetic, kArithmeticValue) == nullptr)
         return;
     for (auto _ : state)
@@ -149,7 +109,7 @@ BENCHMARK(BM_OneShot);
 // the build and run of an expression from that text.
 void BM_ConvertOnly(benchmark::State& state)
 {
-    CBenchContext context;
+    CEvalContext context;
     if (context.Prepare(state, kArithmetic, kArithmeticValue) == nullptr)
         return;
     for (auto _ : state)
@@ -159,7 +119,7 @@ BENCHMARK(BM_ConvertOnly);
 
 void BM_BuildAndRun(benchmark::State& state)
 {
-    CBenchContext context;
+    CEvalContext context;
     if (context.Prepare(state, kArithmetic, kArithmeticValue) == nullptr)
         return;
     const std::string postfix = context.m_executor.m_pPostFixer->GetPostfixText();

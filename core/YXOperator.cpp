@@ -127,12 +127,8 @@ static bool FitsClass(const CYXDatum* pOperand, EYXDataType eClass)
 // operand is no error but makes the whole expression complex.
 long CYXOperator::VerifyOperands()
 {
-    if (m_lOperandCount < GetOperandsNeeded())
-        return kErrTooFewOperands;
-    if (m_lOperandCount > GetOperandsMaximum())
-        return kErrTooManyOperands;
-    if (m_lOperandsAssigned < m_lOperandCount)
-        return kErrTooFewOperands;
+    if (const long lCode = YXOperandCountLimits(*this))
+        return lCode;
     if (m_lOperandCount == 0)
         return 0;
     const EYXDataType eClass = GetReturnClass();

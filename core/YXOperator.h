@@ -125,9 +125,10 @@ inline long YXStepFinish(long lCode, long& pc) { return lCode == kNoError ? YXSt
 // complex one), read and written in place.
 inline double& YXRealPart(CYXDatum* pDatum) { return *static_cast<double*>(pDatum->GetValue(0, false)); }
 
-// The operand count rule: fewer operands than needed, or a slot left
-// unfilled or empty, is 3190; more than the maximum is 3200.
-inline long YXOperandCountRule(CYXOperator& op)
+// The operand count limits: fewer operands than needed, or a slot left
+// unfilled, is 3190; more than the maximum is 3200. Verifiers that walk the
+// operands themselves check each for an empty slot in their own walk.
+inline long YXOperandCountLimits(CYXOperator& op)
 {
     if (op.m_lOperandCount < op.GetOperandsNeeded())
         return kErrTooFewOperands;
@@ -135,6 +136,14 @@ inline long YXOperandCountRule(CYXOperator& op)
         return kErrTooManyOperands;
     if (op.m_lOperandsAssigned < op.m_lOperandCount)
         return kErrTooFewOperands;
+    return kNoError;
+}
+
+// The operand count rule: the limits above, and no slot left empty (3190).
+inline long YXOperandCountRule(CYXOperator& op)
+{
+    if (const long lCode = YXOperandCountLimits(op))
+        return lCode;
     for (long i = 0; i < op.m_lOperandsAssigned; i++)
         if (op.m_ppOperands[i] == nullptr)
             return kErrTooFewOperands;

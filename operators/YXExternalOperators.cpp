@@ -94,17 +94,6 @@ EYXDataType CYXUserDefinedOperator::GetReturnType()
     return m_pOpInfo != nullptr ? m_pOpInfo->m_eReturnType : YXDT_REAL;
 }
 
-long CYXUserDefinedOperator::CheckOperandCount()
-{
-    if (m_lOperandCount < GetOperandsNeeded())
-        return kErrTooFewOperands;
-    if (m_lOperandCount > GetOperandsMaximum())
-        return kErrTooManyOperands;
-    if (m_lOperandsAssigned < m_lOperandCount)
-        return kErrTooFewOperands;
-    return 0;
-}
-
 long CYXUserDefinedOperator::CheckOperandTypes(bool bAcceptAny, char* szSignature)
 {
     const long lDeclared = m_pOpInfo != nullptr && m_pOpInfo->m_peParameterTypes != nullptr
@@ -234,7 +223,7 @@ CYXCallbackOperator::~CYXCallbackOperator()
 
 long CYXCallbackOperator::VerifyOperands()
 {
-    if (const long lError = CheckOperandCount())
+    if (const long lError = YXOperandCountLimits(*this))
         return lError;
     char* szSignature = static_cast<char*>(std::calloc(static_cast<size_t>(m_lOperandsAssigned) + 1, 1));
     if (szSignature == nullptr)
@@ -273,7 +262,7 @@ CYXExpressionOperator::CYXExpressionOperator()
 // A complex operand is no concern here: the body verifies its own operands.
 long CYXExpressionOperator::VerifyOperands()
 {
-    if (const long lError = CheckOperandCount())
+    if (const long lError = YXOperandCountLimits(*this))
         return lError;
     const long lTypes = CheckOperandTypes(false, nullptr);
     if (lTypes != 0 && lTypes != kComplexOperandFound)
@@ -304,7 +293,7 @@ CYXRecursiveOperator::CYXRecursiveOperator()
 
 long CYXRecursiveOperator::VerifyOperands()
 {
-    if (const long lError = CheckOperandCount())
+    if (const long lError = YXOperandCountLimits(*this))
         return lError;
     return CheckOperandTypes(false, nullptr);
 }

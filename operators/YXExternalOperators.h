@@ -32,8 +32,6 @@ public:
 protected:
     CYXUserDefinedOperator() = default;
 
-    // Operand count against the definition: 0, 3190 or 3200.
-    long CheckOperandCount();
     // Each operand against its declared parameter type: 0, 3190 (an empty
     // slot), 3060 (an undeclared name), 3090 (a type that does not fit) or
     // 3480 (a complex operand). bAcceptAny lets a parameter of any type take
