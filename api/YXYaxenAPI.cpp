@@ -783,7 +783,7 @@ bool yxLinkBoolVar(char cScope, const char* szName, bool* pbValue)
     return uWithContext(false, [=](CYXExecutor* p) { return p->LinkBooleanVariable(cScope, szName, pbValue); });
 }
 
-bool yxLinkStrVar(char cScope, char* szName, char* szBuffer, long lLength)
+bool yxLinkStrVar(char cScope, const char* szName, char* szBuffer, long lLength)
 {
     return uWithContext(false,
                         [=](CYXExecutor* p) { return p->LinkStringVariable(cScope, szName, szBuffer, lLength); });
@@ -840,7 +840,7 @@ bool yxSetImagVar(char cScope, const char* szName, double dValue)
     return uWithContext(false, [=](CYXExecutor* p) { return p->SetImagVariable(cScope, szName, dValue); });
 }
 
-bool yxSetComplexVar(char cScope, char* szName, double dReal, double dImag)
+bool yxSetComplexVar(char cScope, const char* szName, double dReal, double dImag)
 {
     return uWithContext(false,
                         [=](CYXExecutor* p) { return p->SetComplexVariable(cScope, szName, dReal, dImag); });
@@ -873,7 +873,7 @@ bool yxGetBoolVarValue(char cScope, const char* szName)
     return uWithContext(false, [=](CYXExecutor* p) { return p->GetBooleanVariableValue(cScope, szName); });
 }
 
-char* yxGetStrVarValue(char cScope, char* szName)
+char* yxGetStrVarValue(char cScope, const char* szName)
 {
     return uWithContext<char*>(nullptr, [=](CYXExecutor* p) { return p->GetStringVariableValue(cScope, szName); });
 }
@@ -998,7 +998,7 @@ bool yxIsVar(char cScope, const char* szName)
     return uWithContext(false, [=](CYXExecutor* p) { return p->IsVariable(cScope, szName); });
 }
 
-bool yxIsArray(char cScope, char* szName)
+bool yxIsArray(char cScope, const char* szName)
 {
     return uWithContext(false, [=](CYXExecutor* p) { return p->IsArray(cScope, szName); });
 }

@@ -297,7 +297,7 @@ YX_EXPORT unsigned long long yxCreateStrArray(char cScope, const char* szName, l
 YX_EXPORT bool yxLinkNumVar(char cScope, const char* szName, double* pdValue);
 YX_EXPORT bool yxLinkComplexVar(char cScope, const char* szName, double* pdPair);
 YX_EXPORT bool yxLinkBoolVar(char cScope, const char* szName, bool* pbValue);
-YX_EXPORT bool yxLinkStrVar(char cScope, char* szName, char* szBuffer, long lLength);
+YX_EXPORT bool yxLinkStrVar(char cScope, const char* szName, char* szBuffer, long lLength);
 YX_EXPORT bool yxLinkNumArray(char cScope, const char* szName, double* pdBuffer, long lDims, long lDim1,
                               long lDim2, long lDim3, long lDim4, long lDim5, long lDim6);
 YX_EXPORT bool yxLinkComplexArray(char cScope, const char* szName, double* pdPairs, long lDims, long lDim1,
@@ -309,13 +309,13 @@ YX_EXPORT bool yxLinkStrArray(char cScope, const char* szName, char* szBuffer, l
 YX_EXPORT bool yxSetNumVar(char cScope, const char* szName, double dValue);
 YX_EXPORT bool yxSetRealVar(char cScope, const char* szName, double dValue);
 YX_EXPORT bool yxSetImagVar(char cScope, const char* szName, double dValue);
-YX_EXPORT bool yxSetComplexVar(char cScope, char* szName, double dReal, double dImag);
+YX_EXPORT bool yxSetComplexVar(char cScope, const char* szName, double dReal, double dImag);
 YX_EXPORT bool yxSetBoolVar(char cScope, const char* szName, bool bValue);
 YX_EXPORT bool yxSetStrVar(char cScope, const char* szName, const char* szText);
 YX_EXPORT double yxGetNumVarValue(char cScope, const char* szName);
 YX_EXPORT bool yxGetComplexVarValue(char cScope, const char* szName, double* pdReal, double* pdImag);
 YX_EXPORT bool yxGetBoolVarValue(char cScope, const char* szName);
-YX_EXPORT char* yxGetStrVarValue(char cScope, char* szName);
+YX_EXPORT char* yxGetStrVarValue(char cScope, const char* szName);
 YX_EXPORT double yxGetNumArrayElement(char cScope, const char* szName, long lIndexes, long lIndex1, long lIndex2,
                                       long lIndex3, long lIndex4, long lIndex5, long lIndex6);
 YX_EXPORT bool yxGetComplexArrayElement(char cScope, const char* szName, double* pdReal, double* pdImag,
@@ -346,7 +346,7 @@ YX_EXPORT unsigned long long yxGetVarHandle(char cScope, const char* szName);
 YX_EXPORT bool yxIsSymbol(char cScope, const char* szName);
 YX_EXPORT bool yxIsOp(char cScope, const char* szName);
 YX_EXPORT bool yxIsVar(char cScope, const char* szName);
-YX_EXPORT bool yxIsArray(char cScope, char* szName);
+YX_EXPORT bool yxIsArray(char cScope, const char* szName);
 
 // Variables by handle, from any thread ---------------------------------------------
 // These run in the primary context (made on first use), whose last error

@@ -343,7 +343,7 @@ char* YXU_ConvertFractionFromBaseTen(double dFraction, long lRadix, const char* 
         dFraction = std::modf(dFraction, &dWhole);
     }
     const unsigned long long ullMaxDigits = static_cast<unsigned long long>(iPrecision) + 1;
-    long double ldRest = dFraction;
+    long double ldRest = static_cast<long double>(dFraction);
     size_t uCount = 0;
     while (uCount + 1 < uCapacity && uCount < ullMaxDigits) {
         ldRest *= lRadix;

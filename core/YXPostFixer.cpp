@@ -75,8 +75,6 @@ struct SYXVisit
 // Error ids of the conversion.
 constexpr long kNoSuchRow = -3;
 
-constexpr long kLevelStackSlots = 32;
-
 // Last element types beyond the token types: an operator of fix type f leaves
 // f + 12 (13 prefix ... 21 postfix marker).
 constexpr long kAfterOperatorBase = 12;

@@ -175,7 +175,7 @@ double ReadReal(const void* pAtom, long lSize)
     {
         float f;
         std::memcpy(&f, pAtom, sizeof f);
-        return f;
+        return static_cast<double>(f);
     }
     double d;
     std::memcpy(&d, pAtom, sizeof d);

@@ -37,8 +37,6 @@ class CYXDataSpace : public CYXObject
 public:
     static constexpr long kMasterListStep = 128;
     static constexpr int kDirectorySize = 255;
-    static constexpr int kFileNameSize = 33;
-    static constexpr long kMemoryListLimit = 128;
 
     CYXDataSpace();
     // Keeps the directory (cut to 254 characters) for a backing-file mode
@@ -85,21 +83,14 @@ private:
     SYXDataSpaceChunk* FindFitHeld(long lBytes, bool* pbExact) const;
     long ReadLocked(const long& lField);
 
-    bool m_bUseFile = false;
-    FILE* m_pFile = nullptr;
     char m_szDirectory[kDirectorySize] = {};
-    char m_szFileName[kFileNameSize] = {};
     long m_lFileSize = 0;
     SYXDataSpaceChunk** m_ppMasterList = nullptr;
     SYXDataSpaceChunk* m_pFreeHead = nullptr;
     SYXDataSpaceChunk* m_pFreeTail = nullptr;
-    SYXDataSpaceChunk* m_pMemoryHead = nullptr;
-    SYXDataSpaceChunk* m_pMemoryTail = nullptr;
     long m_lCapacity = 0;
     long m_lChunkCount = 0;
     long m_lFreeCount = 0;
-    long m_lMemoryListCount = 0;
-    long m_lMemoryListLimit = kMemoryListLimit;
     long m_lGrowthCount = 0;
     std::mutex m_mtxDataSpace;
 };

@@ -360,7 +360,8 @@ TEST(StackString, Assignment)
     s = s.m_szText + 6;  // from inside its own text
     EXPECT_STREQ(s.m_szText, "world");
     EXPECT_EQ(s.m_lLength, 5);
-    s = s;
+    const CYXStackString& self = s;
+    s = self;  // assignment to itself
     EXPECT_STREQ(s.m_szText, "world");
 
     CYXStackString other("other");

@@ -98,7 +98,7 @@ TEST_F(Strings, InsertAndReplaceOnVariables)
     for (const auto& step : kSteps) {
         yxEvalExpStr(step.szText);
         EXPECT_EQ(yxGetLastErrorID(), step.lError) << step.szText;
-        EXPECT_STREQ(yxGetStrVarValue('G', const_cast<char*>("s8")), step.szAfter) << step.szText;
+        EXPECT_STREQ(yxGetStrVarValue('G', "s8"), step.szAfter) << step.szText;
     }
 }
 

@@ -84,11 +84,11 @@ TEST_F(Variables, EveryTypeCreatedWithItsValue)
     EXPECT_EQ(dImag, -2.0);
     EXPECT_TRUE(yxGetComplexVarValue('L', "z", nullptr, nullptr));
     EXPECT_TRUE(yxGetBoolVarValue('L', "b"));
-    EXPECT_STREQ(yxGetStrVarValue('L', const_cast<char*>("s")), "abcdefg");  // cut to capacity - 1
-    EXPECT_STREQ(yxGetStrVarValue('L', const_cast<char*>("empty")), "");
+    EXPECT_STREQ(yxGetStrVarValue('L', "s"), "abcdefg");  // cut to capacity - 1
+    EXPECT_STREQ(yxGetStrVarValue('L', "empty"), "");
     const std::string sLong(300, 'w');
     EXPECT_TRUE(yxSetStrVar('L', "wide", sLong.c_str()));
-    EXPECT_EQ(std::strlen(yxGetStrVarValue('L', const_cast<char*>("wide"))), 255u);
+    EXPECT_EQ(std::strlen(yxGetStrVarValue('L', "wide")), 255u);
 
     const struct
     {
@@ -122,7 +122,7 @@ TEST_F(Variables, SettersCheckTypeAndShapeAndChangeNothingOnFailure)
         {"number on boolean", [] { return yxSetNumVar('L', "b", 5.0); }, kErrTypeMismatch},
         {"imaginary part of a number", [] { return yxSetImagVar('L', "n", 5.0); }, kErrTypeMismatch},
         {"real part of a number", [] { return yxSetRealVar('L', "n", 5.0); }, kErrTypeMismatch},
-        {"complex on a string", [] { return yxSetComplexVar('L', const_cast<char*>("s"), 1, 1); }, kErrTypeMismatch},
+        {"complex on a string", [] { return yxSetComplexVar('L', "s", 1, 1); }, kErrTypeMismatch},
         {"boolean on a number", [] { return yxSetBoolVar('L', "n", false); }, kErrTypeMismatch},
         {"text on a number", [] { return yxSetStrVar('L', "n", "x"); }, kErrTypeMismatch},
         {"scalar set on an array", [] { return yxSetNumVar('L', "a", 5.0); }, kErrIndexOutOfBounds},
@@ -140,7 +140,7 @@ TEST_F(Variables, SettersCheckTypeAndShapeAndChangeNothingOnFailure)
     }
     EXPECT_EQ(yxGetVarType('L', "n"), 'N');
     EXPECT_TRUE(yxGetBoolVarValue('L', "b"));
-    EXPECT_STREQ(yxGetStrVarValue('L', const_cast<char*>("s")), "keep");
+    EXPECT_STREQ(yxGetStrVarValue('L', "s"), "keep");
 
     // Value getters write the error only on failure.
     EXPECT_EQ(yxGetNumVarValue('L', "b"), 0.0);
@@ -158,17 +158,17 @@ TEST_F(Variables, SettersCheckTypeAndShapeAndChangeNothingOnFailure)
     EXPECT_TRUE(yxGetComplexVarValue('L', "z", &dReal, &dImag));
     EXPECT_EQ(dReal, 3.0);
     EXPECT_EQ(dImag, 4.0);
-    EXPECT_TRUE(yxSetComplexVar('L', const_cast<char*>("z"), -1.0, -2.0));
+    EXPECT_TRUE(yxSetComplexVar('L', "z", -1.0, -2.0));
     EXPECT_TRUE(yxGetComplexVarValue('L', "z", &dReal, &dImag));
     EXPECT_EQ(dReal, -1.0);
     EXPECT_EQ(dImag, -2.0);
 
     // A text taken from the variable itself survives being stored again.
-    char* szOwn = yxGetStrVarValue('L', const_cast<char*>("s"));
+    char* szOwn = yxGetStrVarValue('L', "s");
     EXPECT_TRUE(yxSetStrVar('L', "s", szOwn));
-    EXPECT_STREQ(yxGetStrVarValue('L', const_cast<char*>("s")), "keep");
+    EXPECT_STREQ(yxGetStrVarValue('L', "s"), "keep");
     EXPECT_TRUE(yxSetStrVar('L', "s", nullptr));
-    EXPECT_STREQ(yxGetStrVarValue('L', const_cast<char*>("s")), "");
+    EXPECT_STREQ(yxGetStrVarValue('L', "s"), "");
 }
 
 TEST_F(Variables, NamesAreCheckedAtCreation)
@@ -210,7 +210,7 @@ TEST_F(Variables, LinkedScalarsLiveInHostMemory)
     ASSERT_TRUE(yxLinkNumVar('L', "hn", &dNumber));
     ASSERT_TRUE(yxLinkComplexVar('L', "hz", adPair));
     ASSERT_TRUE(yxLinkBoolVar('L', "hb", &bFlag));
-    ASSERT_TRUE(yxLinkStrVar('L', const_cast<char*>("hs"), szText, sizeof(szText)));
+    ASSERT_TRUE(yxLinkStrVar('L', "hs", szText, sizeof(szText)));
     EXPECT_EQ(yxGetLastErrorID(), 0);
 
     // The host's values are the variables' values.
@@ -223,27 +223,27 @@ TEST_F(Variables, LinkedScalarsLiveInHostMemory)
     // Writes by the engine land in the host's memory: by the setters...
     EXPECT_TRUE(yxSetNumVar('L', "hn", 3.0));
     EXPECT_EQ(dNumber, 3.0);
-    EXPECT_TRUE(yxSetComplexVar('L', const_cast<char*>("hz"), 5.0, 6.0));
+    EXPECT_TRUE(yxSetComplexVar('L', "hz", 5.0, 6.0));
     EXPECT_EQ(adPair[0], 5.0);
     EXPECT_EQ(adPair[1], 6.0);
     EXPECT_TRUE(yxSetBoolVar('L', "hb", false));
     EXPECT_FALSE(bFlag);
     EXPECT_TRUE(yxSetStrVar('L', "hs", "a longer text"));
     EXPECT_STREQ(szText, "a longe");
-    EXPECT_EQ(yxGetStrVarValue('L', const_cast<char*>("hs")), szText);
+    EXPECT_EQ(yxGetStrVarValue('L', "hs"), szText);
     // ...and by expressions.
     EXPECT_EQ(yxEvalExpStrToNum("++hn"), 4.0);
     EXPECT_EQ(dNumber, 4.0);
 
     // A host text without a terminator within its capacity is not handed out.
     std::memset(szText, 'x', sizeof(szText));
-    EXPECT_EQ(yxGetStrVarValue('L', const_cast<char*>("hs")), nullptr);
+    EXPECT_EQ(yxGetStrVarValue('L', "hs"), nullptr);
     EXPECT_EQ(yxGetLastErrorID(), kErrOverflow);
 
     // Null memory and a string capacity below 1 are refused.
     EXPECT_FALSE(yxLinkNumVar('L', "nullHost", nullptr));
     EXPECT_EQ(yxGetLastErrorID(), kErrIndexOutOfBounds);
-    EXPECT_FALSE(yxLinkStrVar('L', const_cast<char*>("noRoom"), szText, 0));
+    EXPECT_FALSE(yxLinkStrVar('L', "noRoom", szText, 0));
     EXPECT_EQ(yxGetLastErrorID(), kErrIndexOutOfBounds);
     EXPECT_FALSE(yxIsVar('L', "nullHost"));
     EXPECT_FALSE(yxIsVar('L', "noRoom"));
@@ -329,7 +329,7 @@ TEST_F(Variables, ArraysOfOneToSixDimensions)
     {
         const std::string sName = "dims" + std::to_string(shape.l[0]);
         ASSERT_NE(CreateNumArray(sName.c_str(), shape), 0ULL) << sName;
-        EXPECT_TRUE(yxIsArray('L', const_cast<char*>(sName.c_str())));
+        EXPECT_TRUE(yxIsArray('L', sName.c_str()));
         // The last element, one past it in the last dimension, and each
         // first-count mismatch.
         SList last = shape;
