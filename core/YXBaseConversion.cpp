@@ -1,7 +1,11 @@
 #include "YXBaseConversion.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -172,6 +176,91 @@ void ShiftLeft(const SYXMantissa& m, unsigned long long ullSteps, SYXDigitText& 
     fracPart = {m.m_pInt + uKept, uMoved, m.m_pFrac, m.m_uFracLen, ullSteps - uMoved};
 }
 
+// Significant digits a decimal reading keeps. A point halfway between two doubles has
+// at most 767 significant decimal digits, so digits beyond these only tell whether
+// something nonzero follows, which one appended "1" carries into the rounding.
+constexpr size_t kKeptDecimalDigits = 780;
+
+bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A decimal number element the nearest-double reading can take: a mantissa of digits
+// with at most one point and an exponent of an optional sign and digits. Anything else
+// ('.' twice, say) has no decimal value and is read digit by digit like other radices.
+bool IsPlainDecimal(const SYXMantissa& m, const char* pszExponent)
+{
+    for (size_t i = 0; i < m.m_uIntLen; ++i)
+        if (!IsDecimalDigit(m.m_pInt[i]))
+            return false;
+    for (size_t i = 0; i < m.m_uFracLen; ++i)
+        if (!IsDecimalDigit(m.m_pFrac[i]))
+            return false;
+    if (pszExponent == nullptr)
+        return true;
+    if (*pszExponent == '+' || *pszExponent == '-')
+        ++pszExponent;
+    for (; *pszExponent; ++pszExponent)
+        if (!IsDecimalDigit(*pszExponent))
+            return false;
+    return true;
+}
+
+// The significant digits of a decimal mantissa (no leading zeros, at most
+// kKeptDecimalDigits plus one sticky digit) and the power of ten they are scaled by.
+struct SYXDecimalDigits
+{
+    char m_szDigits[kKeptDecimalDigits + 2];
+    size_t m_uCount = 0;
+    long long m_llScale = 0;
+    bool m_bSticky = false;
+
+    void Take(char c, bool bFraction)
+    {
+        if (m_uCount == 0 && c == '0') {
+            m_llScale -= bFraction ? 1 : 0;
+        } else if (m_uCount < kKeptDecimalDigits) {
+            m_szDigits[m_uCount++] = c;
+            m_llScale -= bFraction ? 1 : 0;
+        } else {
+            m_llScale += bFraction ? 0 : 1;
+            m_bSticky = m_bSticky || c != '0';
+        }
+    }
+};
+
+// The nearest double to mantissa x 10^exponent, rounded once. The text handed to
+// strtod is digits, "e" and a signed exponent with no radix character, so the host's
+// locale cannot change how it reads. (std::from_chars is not used: the i386 library
+// rounds twice on the x87 stack for some inputs.) Out of a double's range the value
+// is infinity or 0.
+double ReadDecimal(const SYXMantissa& m, bool bNegative, unsigned long long ullSteps)
+{
+    SYXDecimalDigits d;
+    for (size_t i = 0; i < m.m_uIntLen; ++i)
+        d.Take(m.m_pInt[i], false);
+    for (size_t i = 0; i < m.m_uFracLen; ++i)
+        d.Take(m.m_pFrac[i], true);
+    if (d.m_uCount == 0)
+        return 0.0;
+    if (d.m_bSticky) {
+        d.m_szDigits[d.m_uCount++] = '1';
+        --d.m_llScale;
+    }
+    const long long llSteps = static_cast<long long>(ullSteps);
+    const long long llScale = d.m_llScale + (bNegative ? -llSteps : llSteps);
+    // The value lies in [10^(count - 1 + scale), 10^(count + scale)).
+    const long long llMagnitude = static_cast<long long>(d.m_uCount) + llScale;
+    if (llMagnitude - 1 > std::numeric_limits<double>::max_exponent10)
+        return std::numeric_limits<double>::infinity();
+    if (llMagnitude < -330)
+        return 0.0;
+    char szText[sizeof d.m_szDigits + 32];
+    std::snprintf(szText, sizeof szText, "%.*se%lld", static_cast<int>(d.m_uCount), d.m_szDigits, llScale);
+    const int iSavedErrno = errno;
+    const double dValue = std::strtod(szText, nullptr);
+    errno = iSavedErrno;
+    return dValue;
+}
+
 // Appends text to a bounded buffer, leaving room for the terminator.
 void AppendBounded(char* pszOut, size_t uCapacity, size_t& uUsed, const char* pszText)
 {
@@ -211,9 +300,11 @@ bool YXU_GetBaseConversionConstants(char cLetter, long& lRadix, const char*& psz
 }
 
 // Reads a number element: radix letter, digit text, optional exponent ('X', or 'E'
-// outside radices 12 and 16) that moves the radix point. The value is exact for
-// every exponent: beyond what a double holds it is 0 or infinity. A letter that
-// names no radix reads as 0. The last flag is not written.
+// outside radices 12 and 16) that moves the radix point; the integer flag says
+// whether a point remains after the move. A decimal element reads as the nearest
+// double to its value; other radices add the integer digits to the fraction read
+// from its last digit. Beyond what a double holds the value is 0 or infinity. A
+// letter that names no radix reads as 0. The last flag is not written.
 double YXU_ConvertNumberToBaseTen(const char* pszText, bool& bInteger, bool& /*bReserved*/)
 {
     long lRadix = 0;
@@ -240,6 +331,8 @@ double YXU_ConvertNumberToBaseTen(const char* pszText, bool& bInteger, bool& /*b
     }
 
     bInteger = !bPoint;
+    if (lRadix == 10 && IsPlainDecimal(mantissa, uMark < uLen ? pBody + uMark + 1 : nullptr))
+        return ReadDecimal(mantissa, bNegative, ullSteps);
     const double dInteger = ReadInteger(intPart, lRadix, pszDigits);
     return bPoint ? dInteger + ReadFraction(fracPart, lRadix, pszDigits) : dInteger;
 }

@@ -3,14 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace {
 
 const double kInf = std::numeric_limits<double>::infinity();
+
+uint64_t EvalBitsOf(double dValue)
+{
+    uint64_t ulBits = 0;
+    std::memcpy(&ulBits, &dValue, sizeof ulBits);
+    return ulBits;
+}
 
 double Read(const std::string& text, bool& bInteger)
 {
@@ -73,12 +83,28 @@ const SReadCase kReadCases[] = {
     {"b.1", 0.5, false},
     {"t.6", 0.5, false},
     {"b1X-1", 0.5, false},
-    // Fraction digits accumulate from the last: (3 + 3/10) / 10 lies one ulp below 0.33.
-    {"d.33", (3 + 3 / 10.0) / 10, false},
-    // More than 14 integer characters are read in extended precision, not 64-bit integers.
+    // A decimal element reads as the nearest double to its value, exponent included.
+    {"d.33", 0.33, false},
+    {"d.007", 0.007, false},
+    {"d.011", 0.011, false},
+    {"d.000001", 0.000001, false},
+    {"d2.2250738585072014E-308", 2.2250738585072014E-308, false},
+    {"d9007199254740993", 9007199254740992.0, true},
+    {"d9007199254740995", 9007199254740996.0, true},
+    {"d1E23", 1e23, true},
+    {"d8.589973E9", 8.589973e9, true},
+    {"d4.9406564584124654E-324", 0x1p-1074, false},
+    {"d2.4703282292062328E-324", 0x1p-1074, false},
+    {"d1.7976931348623158E308", 1.7976931348623157e308, true},
+    {"d1.7976931348623159E308", kInf, true},
     {"d12345678901234567890", 12345678901234567890.0, true},
-    {"hFFFFFFFFFFFFFFFFFFFF", 0x1p80, true},
     {"d100000000000000000000000000000", 1e29, true},
+    {"d1X23", 1e23, true},
+    // Other radices: more than 14 integer characters are read in extended precision.
+    {"hFFFFFFFFFFFFFFFFFFFF", 0x1p80, true},
+    // A decimal text with two points has no decimal value: it is read digit by digit,
+    // the second point counting as the digit table's length.
+    {"d.5.5", (5 + (16 + 5 / 10.0) / 10) / 10, false},
     // Exponents far beyond a double's range: 0 or infinity, never a text of that length.
     {"d1E309", kInf, true},
     {"d1E400", kInf, true},
@@ -117,9 +143,39 @@ TEST(BaseConversion, ReadsLongAndLargeLiteralsClosely)
     EXPECT_FALSE(bInteger);
     EXPECT_DOUBLE_EQ(Read("d1E308", bInteger), 1e308);
     EXPECT_DOUBLE_EQ(Read("d1.7976931348623157E308", bInteger), 1.7976931348623157e308);
-    // Each leading zero of a fraction is one more rounded division: close, not exact.
-    EXPECT_NEAR(Read("d2.5E-300", bInteger) / 2.5e-300, 1.0, 1e-13);
+    EXPECT_EQ(Read("d2.5E-300", bInteger), 2.5e-300);
     EXPECT_FALSE(bInteger);
+    // Digits far beyond a double's precision still decide the rounding: the halfway
+    // point between 1 and its successor, and anything above it however far down.
+    const std::string half = "1.00000000000000011102230246251565404236316680908203125";
+    EXPECT_EQ(Read("d" + half, bInteger), 1.0);
+    EXPECT_EQ(Read("d" + half + std::string(2000, '0') + "1", bInteger), 1.0 + 0x1p-52);
+}
+
+// Generated decimal texts of every shape the tokenizer writes (digits, a point, an
+// exponent with or without a sign) read exactly as strtod reads them in the "C" locale.
+TEST(BaseConversion, DecimalLiteralsMatchStrtod)
+{
+    std::mt19937_64 random(20261215);
+    auto digits = [&](size_t uMax) {
+        std::string text(std::uniform_int_distribution<size_t>(0, uMax)(random), '0');
+        for (char& c : text)
+            c = static_cast<char>('0' + random() % 10);
+        return text;
+    };
+    for (int i = 0; i < 4000; ++i) {
+        std::string text = digits(i % 4 == 0 ? 40 : 17);
+        if (random() % 3 != 0)
+            text += "." + digits(i % 5 == 0 ? 30 : 8);
+        if (text.empty() || text == ".")
+            text = "7";
+        if (random() % 2 == 0) {
+            const char* const kSigns[] = {"", "+", "-"};
+            text += "E" + std::string(kSigns[random() % 3]) + std::to_string(random() % 340);
+        }
+        bool bInteger = false;
+        EXPECT_EQ(EvalBitsOf(Read("d" + text, bInteger)), EvalBitsOf(std::strtod(text.c_str(), nullptr))) << text;
+    }
 }
 
 TEST(BaseConversion, ReaderLeavesThirdFlagAndNullText)
