@@ -12,6 +12,10 @@ inline bool IsNumber(EYXDataType eType)
     return eType == YXDT_REAL || eType == YXDT_NUMBER || eType == YXDT_COMPLEX;
 }
 
+// Only a variable has elements to index: a named datum that is not a view made
+// by another "[". Literals, constants and other operators' results are unnamed.
+bool IsVariable(CYXDatum& datum) { return !datum.IsProxy() && datum.GetDatumName()[0] != '\0'; }
+
 } // namespace
 
 // An undeclared name takes the type and is entered in the pending scope. An
@@ -119,8 +123,10 @@ CYXDatum* CYXArrayIndexOperator::SetResultOperand(CYXDatum*)
     return pCopy != nullptr ? AdoptResult(pCopy) : nullptr;
 }
 
-// Indices must be numbers held as doubles; an array met for the first time
-// stays undeclared until a type keyword (through the result) declares it.
+// Indices must be numbers held as doubles and the array operand a variable (a
+// literal or a computed value is 3210 here, before anything runs); an array met
+// for the first time stays undeclared until a type keyword (through the result)
+// declares it.
 long CYXArrayIndexOperator::VerifyOperands()
 {
     const long lCode = YXOperandCountRule(*this);
@@ -138,6 +144,8 @@ long CYXArrayIndexOperator::VerifyOperands()
     CYXDatum* pArray = m_ppOperands[0];
     if (pArray == nullptr)
         return kErrTooFewOperands;
+    if (!IsVariable(*pArray))
+        return kErrIndexOutOfBounds;
     if (m_pResult == nullptr)
         return kErrOutOfMemory;
     if (!pArray->IsUndeclared())

@@ -140,6 +140,30 @@ TEST_F(Storage, IndexAndDeclarationErrors)
     yxDeleteExp(ullHandle);
 }
 
+// Only a variable can be indexed: a literal, a constant or an operator's result
+// in front of "[" fails the build with 3210 on every path and leaves no value,
+// whatever the index. A declared scalar variable is still dimensioned by it.
+TEST_F(Storage, IndexOnlyVariables)
+{
+    CheckRows({
+        {"5+2[1]", kErrIndexOutOfBounds},
+        {"0x1F+1[1]", kErrIndexOutOfBounds},
+        {"5+(3)[1]", kErrIndexOutOfBounds},
+        {"1[1]", kErrIndexOutOfBounds},
+        {"5+2[7]", kErrIndexOutOfBounds},
+        {"2[0]", kErrIndexOutOfBounds},
+        {"\"ab\"[1]", kErrIndexOutOfBounds},
+        {"(pi)[1]", kErrIndexOutOfBounds},
+        {"(x+1)[1]", kErrIndexOutOfBounds},
+        {"number s; s[3]; s[1] = 4; s[1] + s[2]", 4.0},
+    });
+    EXPECT_EQ(yxEvalExpStrToNum("0.5"), 0.5);
+    EXPECT_EQ(yxEvalExpStrToNum("5+2[1]"), 0.5);
+    EXPECT_EQ(yxGetLastErrorID(), kErrIndexOutOfBounds);
+    EXPECT_EQ(yxParseExp("5+2[1]"), 0ULL);
+    EXPECT_EQ(yxGetLastErrorID(), kErrIndexOutOfBounds);
+}
+
 // Shapes the datum refuses (an extent below 1, a size past the storage cap,
 // an extent beyond long on i386) fail without touching storage, and leave the
 // variable declared and usable.
