@@ -24,7 +24,7 @@ double dTParserInnerMIPS = 0.0;
 double dTParserOuterMIPS = 0.0;
 long lTTestRuns = 0;
 
-// Set when standard input has ended: every input loop then stops.
+// Set when standard input has ended: every later read gives an empty line.
 bool bInputEnded = false;
 
 // A text the engine returns as null prints as nothing.
@@ -74,8 +74,9 @@ bool IsEndOfLoop(const char* szLine)
     return szLine[0] == '\0' || std::strcmp(szLine, "\r") == 0 || szLine[0] == '\\';
 }
 
-// Reads lines and evaluates each until an empty line, a lone CR, a backslash
-// or the end of input; beforeEach runs before every line is read.
+// Reads lines and evaluates each until an empty line, a lone CR or a backslash;
+// the end of input reads as an empty line (a last line without its line feed is
+// still evaluated first). beforeEach runs before every line is read.
 template <class TBefore>
 void LineLoop(TBefore beforeEach)
 {
@@ -93,8 +94,6 @@ void LineLoop(TBefore beforeEach)
             std::fputs("\n", stdout);
         }
         std::fflush(stdout);
-        if (bInputEnded)
-            break;
     }
 }
 
@@ -160,8 +159,6 @@ void CommandLine()
         }
         std::fflush(stdout);
         yxClearErrorCallback();
-        if (bInputEnded)
-            break;
     }
     yxClearErrorCallback();
     yxClearContext();
@@ -499,6 +496,9 @@ int main()
                    stdout);
         char szLine[kLineSize];
         GetInputString(szLine, kLineSize);
+        // The end of input reads as an empty selection and ends the menu as 99 does.
+        if (szLine[0] == '\0' && bInputEnded)
+            break;
         const long lSelection = std::atol(szLine);
         switch (lSelection) {
         case 10: CommandLine(); break;
@@ -512,7 +512,7 @@ int main()
         case 90: LifeDemo(); break;
         default: break;
         }
-        bQuit = lSelection == 99 || bInputEnded;
+        bQuit = lSelection == 99;
     }
     yxUnloadYaxen();
     return 0;

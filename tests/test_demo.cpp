@@ -176,10 +176,30 @@ TEST(Demo, MissingDataFilesGiveFailureNotes)
     EXPECT_EQ(out.find("Generation"), std::string::npos) << out;
 }
 
-TEST(Demo, EndOfInputEndsEveryPrompt)
+// At the end of input a last line without its line feed is still evaluated; the
+// next read gives an empty line, which ends the demonstration; the menu is shown
+// once more and its read ends the program as 99 does.
+TEST(Demo, EndOfInputEndsTheDemonstrationThenTheMenu)
 {
-    for (const char* szInput : {"10\n", "20\n", "30\n", "50\n", "60\n", "90\n", "10\n1+1"})
-        EXPECT_EQ(Count(RunDemo(szInput), "Selection > "), 1u) << szInput;  // ends, no endless menu
+    const SDemoRow kRows[] = {
+        {"20\nyfunc(6,3)", ">   2.000000000000\n> "},
+        {"10\n1+1", "  2.0000000\n  1+1\n> "},
+        {"50\n255", ">   255.000000000000\n> "},
+        {"60\nstepfunc(7)", ">   -1.000000000000\n> "},
+        {"10\n", "Selection > > "},
+        {"20\n", "Selection > > "},
+        {"30\n", "Selection > > "},
+        {"50\n", "Selection > > "},
+        {"60\n", "Selection > > "},
+        {"90\n", "+----------------+\n"},
+    };
+    for (const SDemoRow& row : kRows) {
+        const std::string out = RunDemo(row.szInput);
+        const std::string tail = row.szExpected + std::string(kMenu);
+        ASSERT_GE(out.size(), tail.size()) << out;
+        EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << row.szInput;
+        EXPECT_EQ(Count(out, "Selection > "), 2u) << row.szInput;
+    }
 }
 
 TEST(Demo, TimingTablePrintsFiniteFigures)
