@@ -8,12 +8,15 @@
 #include <ctime>
 #include <initializer_list>
 
+#include <unistd.h>
+
 #include "YXYaxenAPI.h"
 
 namespace {
 
 constexpr long kLineSize = 128;
 constexpr long kCommandLineSize = 1024;
+constexpr size_t kPathSize = 4096;
 constexpr double kClockRate = 1000000.0;  // the rate the figures are computed with
 constexpr int kTimingSide = 2000;         // x and y each run from 2000 down to 1
 
@@ -40,6 +43,34 @@ void PrintFailureNote(const char* szNote)
     PrintText(yxGetLastErrorText());
     std::fputs("\r\n\n", stdout);
 }
+
+// A data file's path: "./" and its name when the working directory holds it,
+// else the file of that name beside the program itself (the build copies the
+// data files there), else "./" and the name, so a failure names the usual place.
+struct SDataFile
+{
+    char szPath[kPathSize];
+
+    explicit SDataFile(const char* szName)
+    {
+        std::snprintf(szPath, sizeof szPath, "./%s", szName);
+        if (access(szPath, R_OK) == 0)
+            return;
+        char szProgram[kPathSize];
+        const ssize_t nLength = readlink("/proc/self/exe", szProgram, sizeof szProgram);
+        if (nLength <= 0 || static_cast<size_t>(nLength) >= sizeof szProgram)
+            return;  // unknown, or cut short
+        szProgram[nLength] = '\0';
+        char* pszSlash = std::strrchr(szProgram, '/');
+        if (pszSlash == nullptr)
+            return;
+        pszSlash[1] = '\0';
+        char szBeside[kPathSize];
+        const int iLength = std::snprintf(szBeside, sizeof szBeside, "%s%s", szProgram, szName);
+        if (iLength > 0 && static_cast<size_t>(iLength) < sizeof szBeside && access(szBeside, R_OK) == 0)
+            std::memcpy(szPath, szBeside, static_cast<size_t>(iLength) + 1);
+    }
+};
 
 }  // namespace
 
@@ -291,7 +322,8 @@ void SelectDemo()
 {
     yxCreatePublicContext("SelectContext");
     yxSetContext("SelectContext", false);
-    if (yxReadExpOp('G', "stepfunc", "prefix", "number", "number x", "sin", "./select.yxo") != 0)
+    const SDataFile select("select.yxo");
+    if (yxReadExpOp('G', "stepfunc", "prefix", "number", "number x", "sin", select.szPath) != 0)
         PrintFailureNote("Failed to load STEPFUNC operator.\r\n");
     LineLoop();
     yxDestroyPublicContext("SelectContext");
@@ -439,8 +471,9 @@ void LifeDemo()
     yxCreatePublicContext("LifeContext");
     yxSetContext("LifeContext", false);
     for (;;) {  // one pass; a failure leaves it early
-        std::fputs("Opening ./initlife.yxo\r\n", stdout);
-        if (yxReadExpOp('G', "initlife", "nofix", "void", nullptr, "sin", "./initlife.yxo") != 0) {
+        const SDataFile initLife("initlife.yxo");
+        std::printf("Opening %s\r\n", initLife.szPath);
+        if (yxReadExpOp('G', "initlife", "nofix", "void", nullptr, "sin", initLife.szPath) != 0) {
             PrintFailureNote("Failed to load INITLIFE operator.\r\n");
             break;
         }
@@ -448,8 +481,9 @@ void LifeDemo()
             PrintFailureNote("Failed to define LIFE operator.\r\n");
             break;
         }
-        std::fputs("Opening ./life.yxo\r\n", stdout);
-        if (yxReadExpOpStr('G', "life", "./life.yxo") != 0) {
+        const SDataFile life("life.yxo");
+        std::printf("Opening %s\r\n", life.szPath);
+        if (yxReadExpOpStr('G', "life", life.szPath) != 0) {
             PrintFailureNote("Failed to read LIFE operator.\r\n");
             break;
         }

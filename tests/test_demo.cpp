@@ -5,23 +5,29 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include <unistd.h>
 
 namespace {
 
-// Runs the program with the given input and returns everything it printed.
-// It runs in its build directory, where its data files are, unless another
-// directory is given. The input file has a name of its own, so runs of
-// several builds at once never share it.
-std::string RunDemo(const std::string& input, std::string dir = "")
+// The demonstration program the build made.
+std::string BuiltDemo()
 {
     const char* szProgram = std::getenv("YAXEN_DEMO");
+    return szProgram == nullptr ? "" : szProgram;
+}
+
+// Runs the program (the built one unless another is given) with the given
+// input and returns everything it printed. It runs in its own directory,
+// where its data files are, unless another directory is given. The input
+// file has a name of its own, so runs of several builds at once never share it.
+std::string RunDemo(const std::string& input, std::string dir = "", std::string program = BuiltDemo())
+{
     const char* szEmulator = std::getenv("YAXEN_EMULATOR");
-    if (szProgram == nullptr)
+    if (program.empty())
         return "YAXEN_DEMO not set";
-    const std::string program(szProgram);
     if (dir.empty())
         dir = program.substr(0, program.rfind('/'));
     std::string in = testing::TempDir() + "yaxen_demo_in_XXXXXX";
@@ -160,12 +166,36 @@ TEST(Demo, LifeRunsFiftyGenerationsAndEndsWithInput)
     EXPECT_TRUE(HasBoardRow(out));
 }
 
-TEST(Demo, MissingDataFilesGiveFailureNotes)
+// A fresh directory of its own under the test's temporary directory.
+std::string MakeTempDir()
 {
     std::string dir = testing::TempDir() + "yaxen_demo_XXXXXX";
-    ASSERT_NE(mkdtemp(&dir[0]), nullptr);
-    const std::string out = RunDemo("60\n\n90\n99\n", dir);
+    return mkdtemp(&dir[0]) == nullptr ? "" : dir;
+}
+
+TEST(Demo, FindsItsDataFilesBesideItselfFromAnotherDirectory)
+{
+    const std::string dir = MakeTempDir();
+    ASSERT_FALSE(dir.empty());
+    const std::string out = RunDemo("60\nstepfunc(7)\n\n90\n\\\n99\n", dir);
     rmdir(dir.c_str());
+    const std::string besideDemo = BuiltDemo().substr(0, BuiltDemo().rfind('/') + 1);
+    EXPECT_NE(out.find(">   -1.000000000000\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Opening " + besideDemo + "initlife.yxo\r\nOpening " + besideDemo + "life.yxo\r\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find(" Generation 1\n"), std::string::npos) << out;
+}
+
+TEST(Demo, MissingDataFilesGiveFailureNotes)
+{
+    // A copy of the program in a directory without data files, run there.
+    const std::string dir = MakeTempDir();
+    ASSERT_FALSE(dir.empty());
+    const std::string copy = dir + "/yaxensample";
+    std::filesystem::copy_file(BuiltDemo(), copy);
+    const std::string out = RunDemo("60\n\n90\n99\n", dir, copy);
+    std::filesystem::remove_all(dir);
     EXPECT_NE(out.find("Selection > Failed to load STEPFUNC operator.\r\n"), std::string::npos) << out;
     EXPECT_NE(out.find("Selection > Opening ./initlife.yxo\r\nFailed to load INITLIFE operator.\r\n"),
               std::string::npos)
