@@ -87,8 +87,8 @@ std::string RunProgram(const std::string& program, const std::string& input)
     close(fd);
     EXPECT_TRUE(bWritten);
     const char* szEmulator = std::getenv("YAXEN_EMULATOR");
-    const std::string command =
-        (szEmulator != nullptr && *szEmulator ? std::string(szEmulator) + " " : "") + "'" + program + "' < '" + in + "'";
+    const std::string command = (szEmulator != nullptr && *szEmulator ? std::string(szEmulator) + " " : "") + "'" +
+                                program + "' < '" + in + "'";
     std::string text;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[4096];
@@ -120,7 +120,12 @@ size_t FindResultLine(const std::string& out, const std::string& text, size_t fr
 struct SExample
 {
     std::string text;
-    enum EKind { kResultText, kNoResult, kFails } eKind = kResultText;
+    enum EKind
+    {
+        kResultText,
+        kNoResult,
+        kFails
+    } eKind = kResultText;
     std::string result;  // the result text
     long lError = 0;     // the error id it fails with
 };
