@@ -291,26 +291,38 @@ CYXRecursiveOperator::CYXRecursiveOperator()
     SetClassTag(kTagCYXRecursiveOperator);
 }
 
+CYXRecursiveOperator::~CYXRecursiveOperator()
+{
+    DropKeptBody();
+    std::free(m_pBoundOperands);
+}
+
 long CYXRecursiveOperator::VerifyOperands()
 {
+    DropKeptBody();
     if (const long lError = YXOperandCountLimits(*this))
         return lError;
     return CheckOperandTypes(false, nullptr);
 }
 
-// The sub-expression lives for this run only. A run that cannot start (no
-// memory, or the nesting limit reached) fails without advancing pc.
+// A run that cannot start (no memory, or the nesting limit reached) fails
+// without advancing pc.
 long CYXRecursiveOperator::DoOperation(long& pc)
 {
     if (tl_lRecursionDepth >= kMaxRecursionDepth)
         return kErrOutOfMemory;
-    ++tl_lRecursionDepth;
-    CYXExpression* pBody = BuildBody();
+    if (m_pKeptBody != nullptr && !KeptBodyFits())
+        DropKeptBody();
+    CYXExpression* pBody = m_pKeptBody;
+    if (pBody != nullptr) {
+        m_pKeptBody = nullptr;
+        --*m_plTreeKeptBodies;
+    } else
+        pBody = BuildBody();
     if (pBody == nullptr)
-    {
-        --tl_lRecursionDepth;
         return kErrOutOfMemory;
-    }
+    ++tl_lRecursionDepth;
+    const bool bComplexAtBuild = pBody->m_bComplex;
     CYXExpression* pOuterRun = m_pBody;
     m_pBody = pBody;
     long lCode = pBody->m_lErrorState;
@@ -319,9 +331,91 @@ long CYXRecursiveOperator::DoOperation(long& pc)
         lCode = pBody->Resolve(&pBodyResult);
     if (lCode == 0)
         lCode = CopyBodyResult(pBodyResult);
-    DeleteBody(pBody);
     m_pBody = pOuterRun;
     --tl_lRecursionDepth;
+    if (lCode != 0 || !KeepBody(pBody, bComplexAtBuild))
+        DeleteBody(pBody);
     ++pc;
     return lCode;
+}
+
+bool CYXRecursiveOperator::KeptBodyFits() const
+{
+    if (m_lBoundCount != m_lOperandsAssigned)
+        return false;
+    for (long i = 0; i < m_lOperandsAssigned; ++i) {
+        const CYXDatum* pOperand = m_ppOperands[i];
+        if (pOperand != m_pBoundOperands[i].pDatum ||
+            (pOperand != nullptr && pOperand->GetDatumType() != m_pBoundOperands[i].eType))
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+// A body whose run changed nothing that a fresh build would set up again: no
+// local variables in it, nor in the bodies of the expression operators it
+// calls (theirs persist between runs).
+bool HoldsNoState(const CYXExpression* pBody)
+{
+    if (pBody == nullptr)
+        return true;
+    if (pBody->m_pFirstLocal != nullptr)
+        return false;
+    for (long i = 0; i < pBody->m_lOperatorCount; ++i) {
+        CYXOperator* pOperator = pBody->m_ppOperators[i];
+        if (pOperator != nullptr && pOperator->HasClassTag(kTagCYXExpressionOperator) &&
+            !HoldsNoState(static_cast<CYXExpressionOperator*>(pOperator)->GetBody()))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CYXRecursiveOperator::KeepBody(CYXExpression* pBody, bool bComplexAtBuild)
+{
+    // A nested run of this same operator (a host callback running the
+    // expression again) may have kept one meanwhile.
+    if (m_pKeptBody != nullptr || pBody->m_bComplex != bComplexAtBuild || !HoldsNoState(pBody))
+        return false;
+    if (m_plTreeKeptBodies == nullptr)
+        m_plTreeKeptBodies = &Outermost()->m_lKeptBodies;
+    if (*m_plTreeKeptBodies >= kMaxKeptBodies)
+        return false;
+    if (m_lBoundCount != m_lOperandsAssigned) {
+        std::free(m_pBoundOperands);
+        m_lBoundCount = 0;
+        m_pBoundOperands = static_cast<SBoundOperand*>(
+            std::malloc(sizeof(SBoundOperand) * static_cast<size_t>(m_lOperandsAssigned + 1)));
+        if (m_pBoundOperands == nullptr)
+            return false;
+        m_lBoundCount = m_lOperandsAssigned;
+    }
+    for (long i = 0; i < m_lOperandsAssigned; ++i) {
+        CYXDatum* pOperand = m_ppOperands[i];
+        m_pBoundOperands[i] = {pOperand, pOperand != nullptr ? pOperand->GetDatumType() : YXDT_ANY};
+    }
+    ++*m_plTreeKeptBodies;
+    m_pKeptBody = pBody;
+    return true;
+}
+
+// The operators inside the body give back their own kept bodies as they go.
+void CYXRecursiveOperator::DropKeptBody()
+{
+    if (m_pKeptBody == nullptr)
+        return;
+    DeleteBody(m_pKeptBody);
+    --*m_plTreeKeptBodies;
+}
+
+CYXRecursiveOperator* CYXRecursiveOperator::Outermost()
+{
+    CYXRecursiveOperator* pOutermost = this;
+    for (CYXLinkedObject* pObject = GetParentObject(); pObject != nullptr; pObject = pObject->GetParentObject())
+        if (pObject->HasClassTag(kTagCYXRecursiveOperator))
+            pOutermost = static_cast<CYXRecursiveOperator*>(pObject);
+    return pOutermost;
 }

@@ -91,21 +91,56 @@ public:
 
     long DoOperation(long& pc) override;
     long VerifyOperands() override;
+
+    // The body built by the last verification (null before any).
+    const CYXExpression* GetBody() const { return m_pBody; }
 };
 
-// A body that may call its own operator: compiled afresh on every run, so each
-// nested call has its own sub-expression. Nesting deeper than
-// kMaxRecursionDepth runs on one thread fails with 3230 instead of exhausting
-// the machine stack.
+// A body that may call its own operator: each nested call runs its own
+// sub-expression. A run behaves as if the body were compiled afresh: a body
+// that a run leaves exactly as built (no local variables, still real, same
+// operands) is kept and run again; any other is deleted after its run. Each
+// nested call is an operator of its own inside its caller's body, so a kept
+// chain holds one body per nesting level; an outermost operator keeps at most
+// kMaxKeptBodies bodies in its whole tree (a branching recursion would
+// otherwise keep one per call). Nesting deeper than kMaxRecursionDepth runs on
+// one thread fails with 3230 instead of exhausting the machine stack.
 class CYXRecursiveOperator : public CYXUserDefinedOperator
 {
 public:
     static constexpr long kMaxRecursionDepth = 256;
+    static constexpr long kMaxKeptBodies = 64;
 
     CYXRecursiveOperator();
+    ~CYXRecursiveOperator() override;
 
     long DoOperation(long& pc) override;
     long VerifyOperands() override;
+
+private:
+    // An operand as it was when the kept body was built.
+    struct SBoundOperand
+    {
+        CYXDatum* pDatum;
+        EYXDataType eType;
+    };
+
+    // The kept body still fits the operands (same datums, same types).
+    bool KeptBodyFits() const;
+    // Keeps pBody after a successful run when it holds no state and the
+    // outermost operator's budget allows; false when the caller deletes it.
+    bool KeepBody(CYXExpression* pBody, bool bComplexAtBuild);
+    void DropKeptBody();
+    // The outermost recursive operator around this one (this one at the top).
+    CYXRecursiveOperator* Outermost();
+
+    CYXExpression* m_pKeptBody = nullptr;
+    SBoundOperand* m_pBoundOperands = nullptr;
+    long m_lBoundCount = 0;
+    // Bodies kept in the tree of an outermost operator (counted there), and
+    // where this operator counts its own: set when it first keeps a body.
+    long m_lKeptBodies = 0;
+    long* m_plTreeKeptBodies = nullptr;
 };
 
 #endif

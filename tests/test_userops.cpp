@@ -743,6 +743,48 @@ TEST_F(UserOps, RecursiveOperators)
     EXPECT_EQ(yxDeleteOp('C', "cfact"), kNoError);
 }
 
+// Every run of a recursive operator starts from its body as built: local
+// variables of the body, and those of an expression operator it calls, start
+// afresh each run, however often a kept expression runs. A host variable
+// given as the operand is read anew each run, also in the nested calls.
+TEST_F(UserOps, RecursiveRunsStartFresh)
+{
+    ASSERT_EQ(yxDefineExpOp('G', "tally", "prefix", "number", "number x", nullptr, "local number n; n = n + x; n"),
+              kNoError);
+    const struct
+    {
+        const char* szName;
+        const char* szBody;
+    } kDefinitions[] = {
+        {"acc", "local number t; t = t + x; if (x > 0) then return (t + acc(x - 1)); end; return t"},
+        {"viaexp", "if (x > 0) then return (tally(x) + viaexp(x - 1)); end; return 0"},
+        {"sumto", "if (x > 0) then return (x + sumto(x - 1)); end; return 0"},
+    };
+    for (const auto& d : kDefinitions) {
+        ASSERT_EQ(yxDefineExpOp('G', d.szName, "prefix", "number", "number x", nullptr, nullptr), kNoError);
+        ASSERT_EQ(yxDefineExpOpStr('G', d.szName, d.szBody), kNoError) << d.szName;
+    }
+    ASSERT_EQ(yxEvalExpStr("global number v"), 'N');
+    EXPECT_EQ(Eval("v = 4"), 4.0);
+    const struct
+    {
+        const char* szText;
+        double dExpected;
+    } kUses[] = {{"acc(4)", 10.0}, {"viaexp(4)", 10.0}, {"sumto(v)", 10.0}};
+    for (const auto& u : kUses) {
+        const unsigned long long ullKept = yxParseExp(u.szText);
+        ASSERT_NE(ullKept, 0ULL) << u.szText;
+        for (int iRun = 0; iRun < 3; ++iRun) {
+            EXPECT_DOUBLE_EQ(yxEvalExpHndlToNum(ullKept), u.dExpected) << u.szText << " run " << iRun;
+            EXPECT_EQ(yxGetLastErrorID(), kNoError) << u.szText;
+        }
+        EXPECT_EQ(Eval("v = 6"), 6.0);
+        EXPECT_DOUBLE_EQ(yxEvalExpHndlToNum(ullKept), u.szText[0] == 's' ? 21.0 : u.dExpected) << u.szText;
+        EXPECT_EQ(Eval("v = 4"), 4.0);
+        yxDeleteExp(ullKept);
+    }
+}
+
 // A kept expression that calls a recursive operator still runs after the
 // operator is deleted, its nested calls included; a new text does not parse.
 TEST_F(UserOps, DeletedRecursiveOperatorKeepsKeptExpressions)
