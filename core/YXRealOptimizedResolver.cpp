@@ -6,6 +6,8 @@
 #include "YXArithmeticOperators.h"
 #include "YXDatum.h"
 #include "YXExecutor.h"
+#include "YXFlowControlOperators.h"
+#include "YXLogicalOperators.h"
 #include "YXOperator.h"
 
 namespace
@@ -135,6 +137,122 @@ inline bool ReadOperand(const CYXDatum* pDatum, const CYXDatum* pForward, double
     dValue = *pCell;
     return true;
 }
+// The comparison outcomes that make a comparison id true (bit c + 1 for the
+// three-way outcome c, as the comparison operators read it); 0 for any other id.
+inline unsigned ComparisonMask(long lOperatorID)
+{
+    switch (lOperatorID) {
+    case kOpEqual: return kCmpEqual;
+    case kOpNotEqual:
+    case kOpNotEqualAlt: return kCmpLess | kCmpGreater;
+    case kOpLess: return kCmpLess;
+    case kOpGreater: return kCmpGreater;
+    case kOpLessEqual: return kCmpLess | kCmpEqual;
+    case kOpGreaterEqual: return kCmpGreater | kCmpEqual;
+    default: return 0;
+    }
+}
+
+// The step kind an operator takes, from its id and operand count; the loop
+// keywords by their class, whose step the resolver calls directly.
+inline long StepKind(const CYXOperator* pOp)
+{
+    const long lID = pOp->m_lOperatorID;
+    const long lArity = InlineArity(lID);
+    if (lArity != 0) {
+        if (pOp->m_lOperandsAssigned < lArity)
+            return kRunDelegate;
+        switch (lID) {
+        case kOpAdd: return kRunAdd;
+        case kOpSubtract: return kRunSubtract;
+        case kOpMultiply: return kRunMultiply;
+        default: return lArity;
+        }
+    }
+    if (lID == kKwDo && pOp->HasClassTag(kTagCYXDoOperator))
+        return kRunDo;
+    if (lID == kKwNext && pOp->HasClassTag(kTagCYXNextOperator))
+        return kRunNext;
+    if (pOp->m_lOperandsAssigned != 2)
+        return kRunDelegate;
+    if (lID == kOpAssign)
+        return kRunAssign;
+    return ComparisonMask(lID) != 0 ? kRunCompare : kRunDelegate;
+}
+
+// The three commonest ids, with the values of the operators' own real steps:
+// r = a + b, a - b or a * b. False, with nothing written, when an operand or
+// the result is not a plain numeric cell.
+template <long kKind>
+inline bool RunArithmetic(const SYXRunStep& sStep, const CYXDatum*& pForward, double& dForward)
+{
+    static_assert(kKind == kRunAdd || kKind == kRunSubtract || kKind == kRunMultiply, "an arithmetic kind");
+    double* r = RealCell(sStep.m_pR);
+    double a = 0.0;
+    double b = 0.0;
+    if (r == nullptr || !ReadOperand(sStep.m_pB, pForward, dForward, b) ||
+        !ReadOperand(sStep.m_pA, pForward, dForward, a))
+        return false;
+    dForward = kKind == kRunAdd ? a + b : (kKind == kRunSubtract ? a - b : a * b);
+    *r = dForward;
+    pForward = sStep.m_pR;
+    return true;
+}
+
+// A real or number datum's cell: the assignment's plain copy (a complex datum
+// takes the operator's way, which keeps both parts right).
+inline double* PlainRealCell(CYXDatum* pDatum)
+{
+    const EYXDataType eType = pDatum->GetDatumType();
+    return eType == YXDT_REAL || eType == YXDT_NUMBER ? static_cast<double*>(pDatum->GetValue(0, false)) : nullptr;
+}
+
+// The start of a real datum's value, where a comparison reads it; null for
+// any other datum.
+inline const double* ComparedReal(const CYXDatum* pDatum)
+{
+    return pDatum->GetDatumType() == YXDT_REAL ? static_cast<const double*>(pDatum->GetValue()) : nullptr;
+}
+
+// "=" of a real or number source into a real or number target with a result
+// of such a type: the value the operator's step copies. False, with nothing
+// written, for any other operands.
+inline bool RunAssign(const SYXRunStep& sStep, const CYXDatum* pForward, double dForward, double& dValue)
+{
+    double* pTarget = PlainRealCell(sStep.m_pA);
+    double* pResult = PlainRealCell(sStep.m_pR);
+    if (pTarget == nullptr || pResult == nullptr)
+        return false;
+    if (kForwardResults && sStep.m_pB == pForward)
+        dValue = dForward;
+    else {
+        const double* pSource = PlainRealCell(sStep.m_pB);
+        if (pSource == nullptr)
+            return false;
+        dValue = *pSource;
+    }
+    *pResult = dValue;
+    *pTarget = dValue;
+    return true;
+}
+
+// A comparison of two real datums into a boolean result, read and written as
+// the comparison operators do; false, with nothing written, for other datums.
+inline bool RunCompare(const SYXRunStep& sStep)
+{
+    const double* pA = ComparedReal(sStep.m_pA);
+    const double* pB = ComparedReal(sStep.m_pB);
+    if (pA == nullptr || pB == nullptr || sStep.m_pR->GetDatumType() != YXDT_BOOLEAN)
+        return false;
+    unsigned char* pResult = static_cast<unsigned char*>(sStep.m_pR->GetValue(0, false));
+    if (pResult == nullptr)
+        return false;
+    const double a = *pA;
+    const double b = *pB;
+    const long c = a > b ? 1 : (b > a ? -1 : 0);
+    *pResult = ((ComparisonMask(sStep.m_lOperatorID) >> (c + 1)) & 1u) != 0 ? 1 : 0;
+    return true;
+}
 } // namespace
 
 CYXRealOptimizedResolver::CYXRealOptimizedResolver()
@@ -188,18 +306,22 @@ void CYXRealOptimizedResolver::PrepareSteps(CYXOperator** ppOperators, CYXDatum*
         const CYXOperator* pOp = ppOperators[i];
         CYXDatum** ppArgs = pppOperandLists[i];
         SYXRunStep& sStep = pSteps[i];
-        sStep = SYXRunStep{0, 0, nullptr, nullptr, nullptr};
+        sStep = SYXRunStep{kRunDelegate, 0, nullptr, nullptr, nullptr};
         if (pOp == nullptr)
             continue;
         sStep.m_lOperatorID = pOp->m_lOperatorID;
-        const long lArity = InlineArity(pOp->m_lOperatorID);
-        if (lArity == 0 || pOp->m_lOperandsAssigned < lArity || ppArgs == nullptr || ppResults[i] == nullptr)
+        const long lKind = StepKind(pOp);
+        if (lKind == kRunDo || lKind == kRunNext) {
+            sStep.m_lKind = lKind;
+            continue;
+        }
+        if (lKind == kRunDelegate || ppArgs == nullptr || ppResults[i] == nullptr)
             continue;
         sStep.m_pA = ppArgs[0];
-        sStep.m_pB = lArity == 2 ? ppArgs[1] : nullptr;
+        sStep.m_pB = lKind != kRunUnary ? ppArgs[1] : nullptr;
         sStep.m_pR = ppResults[i];
-        if (sStep.m_pA != nullptr && (lArity == 1 || sStep.m_pB != nullptr))
-            sStep.m_lArity = lArity;
+        if (sStep.m_pA != nullptr && (lKind == kRunUnary || sStep.m_pB != nullptr))
+            sStep.m_lKind = lKind;
     }
 }
 
@@ -212,11 +334,13 @@ long CYXRealOptimizedResolver::RunSteps(const SYXRunStep* pSteps, CYXOperator** 
     double dForward = 0.0;
     while (IsRunning(lProgramCounter, lCount)) {
         const SYXRunStep& sStep = pSteps[lProgramCounter];
-        if (sStep.m_lArity != 0) {
+        switch (sStep.m_lKind) {
+        case kRunUnary:
+        case kRunBinary: {
             double a = 0.0;
             double b = 0.0;
             double* r = RealCell(sStep.m_pR);
-            if (r != nullptr && (sStep.m_lArity == 1 || ReadOperand(sStep.m_pB, pForward, dForward, b)) &&
+            if (r != nullptr && (sStep.m_lKind == kRunUnary || ReadOperand(sStep.m_pB, pForward, dForward, b)) &&
                 ReadOperand(sStep.m_pA, pForward, dForward, a)) {
                 long lCode = 0;
                 switch (ComputeInline(sStep.m_lOperatorID, a, b, r, dToRadians, lCode)) {
@@ -229,6 +353,47 @@ long CYXRealOptimizedResolver::RunSteps(const SYXRunStep* pSteps, CYXOperator** 
                 case kStepDelegate: break;
                 }
             }
+            break;
+        }
+        case kRunAdd:
+            if (RunArithmetic<kRunAdd>(sStep, pForward, dForward)) {
+                ++lProgramCounter;
+                continue;
+            }
+            break;
+        case kRunSubtract:
+            if (RunArithmetic<kRunSubtract>(sStep, pForward, dForward)) {
+                ++lProgramCounter;
+                continue;
+            }
+            break;
+        case kRunMultiply:
+            if (RunArithmetic<kRunMultiply>(sStep, pForward, dForward)) {
+                ++lProgramCounter;
+                continue;
+            }
+            break;
+        case kRunDo: static_cast<CYXDoOperator*>(ppOperators[lProgramCounter])->Step(lProgramCounter); continue;
+        case kRunNext:
+            static_cast<CYXNextOperator*>(ppOperators[lProgramCounter])->CYXNextOperator::DoOperation(lProgramCounter);
+            continue;
+        case kRunAssign: {
+            double dValue = 0.0;
+            if (RunAssign(sStep, pForward, dForward, dValue)) {
+                pForward = sStep.m_pR;
+                dForward = dValue;
+                ++lProgramCounter;
+                continue;
+            }
+            break;
+        }
+        case kRunCompare:
+            if (RunCompare(sStep)) {
+                ++lProgramCounter;
+                continue;
+            }
+            break;
+        default: break;
         }
         const long lCode = ppOperators[lProgramCounter]->DoOperation(lProgramCounter);
         if (lCode != 0)

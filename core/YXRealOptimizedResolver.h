@@ -4,13 +4,28 @@
 #include "YXResolver.h"
 
 // One step of an operator program as the optimised resolver runs it, prepared
-// once when the program is built: the arity of the step the resolver computes
-// itself (0: the operator's own step runs), the operator id, the operand
-// datums and the result datum. The datums' cells are read on every run, so a
-// datum whose storage moved (retyped, relinked) is still read where it is.
+// once when the program is built: the kind of step the resolver computes
+// itself, the operator id, the operand datums and the result datum. The
+// datums' cells are read on every run, so a datum whose storage moved
+// (retyped, relinked) is still read where it is, and a step whose datums are
+// no longer of the types it computes goes to the operator.
+enum EYXRunStepKind : long
+{
+    kRunDelegate = 0,  // the operator's own step runs
+    kRunUnary = 1,     // r = f(a)
+    kRunBinary = 2,    // r = f(a, b)
+    kRunAssign = 3,    // "=" of real datums: r = b, then a = r
+    kRunCompare = 4,   // a comparison of two real datums into the boolean r
+    kRunAdd = 5,       // r = a + b
+    kRunSubtract = 6,  // r = a - b
+    kRunMultiply = 7,  // r = a * b
+    kRunDo = 8,        // a loop's do, without the virtual call
+    kRunNext = 9       // a loop's next, without the virtual call
+};
+
 struct SYXRunStep
 {
-    long m_lArity;
+    long m_lKind;  // an EYXRunStepKind
     long m_lOperatorID;
     CYXDatum* m_pA;
     CYXDatum* m_pB;

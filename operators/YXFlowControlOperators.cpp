@@ -102,19 +102,6 @@ CYXAlwaysOperator::CYXAlwaysOperator() { SetClassTag(kTagCYXAlwaysOperator); }
 
 CYXDoOperator::CYXDoOperator() { SetClassTag(kTagCYXDoOperator); }
 
-long CYXDoOperator::DoOperation(long& pc)
-{
-    CYXOperator* pOpener = m_pTopLinkOperator;
-    if (pOpener != nullptr && !pOpener->m_bBlockState) {
-        pOpener->m_bBlockState = true;
-        return YXStepDone(pc);
-    }
-    if ((ConditionByte(*this) == 1) == m_bExpectedCondition)
-        return YXStepDone(pc);
-    pc = m_lSkipLink;
-    return 0;
-}
-
 CYXNextOperator::CYXNextOperator() { SetClassTag(kTagCYXNextOperator); }
 CYXBreakOperator::CYXBreakOperator() { SetClassTag(kTagCYXBreakOperator); }
 CYXContinueOperator::CYXContinueOperator() { SetClassTag(kTagCYXContinueOperator); }

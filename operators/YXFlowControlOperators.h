@@ -129,8 +129,22 @@ class CYXDoOperator : public CYXSilentFlowOperator<1>
 {
 public:
     CYXDoOperator();
-    long DoOperation(long& pc) override;
+    long DoOperation(long& pc) override { return Step(pc); }
     long VerifyOperands() override { return YXFlowConditionRule(*this); }
+
+    // The step itself, for a resolver that calls it without the virtual call.
+    long Step(long& pc)
+    {
+        CYXOperator* pOpener = m_pTopLinkOperator;
+        if (pOpener != nullptr && !pOpener->m_bBlockState) {
+            pOpener->m_bBlockState = true;
+            return YXStepDone(pc);
+        }
+        if ((*static_cast<unsigned char*>(m_ppOperands[0]->GetValue(0, false)) == 1) == m_bExpectedCondition)
+            return YXStepDone(pc);
+        pc = m_lSkipLink;
+        return 0;
+    }
 };
 
 // 5021 "end": closes an if or a select; a select that took no clause and
