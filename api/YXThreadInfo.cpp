@@ -17,6 +17,7 @@
 #include <new>
 
 #include "YXClassTags.h"
+#include "YXDatum.h"
 #include "YXErrors.h"
 #include "YXExpression.h"
 
@@ -767,23 +768,10 @@ CYXExecutor* uAcquireDefaultExecutor(const CYXThreadInfo* pInfo)
     return uWithUse(pDefaultExecutor.load());
 }
 
-// The primary context with one use for the caller, made when absent with the
-// settings of a new record.
-CYXExecutor* uAcquirePrimaryExecutor()
+// The primary context with one use for the caller; null while it does not
+// exist (it is never made here).
+CYXExecutor* uUsePrimaryExecutor()
 {
-    if (pPrimaryExecutor.load() == nullptr)
-    {
-        {
-            CYXMutexGuard sGuard(nThreadListMutex);
-            if (pYaxenPrimaryObject == nullptr && !bUnloaded.load())
-                pYaxenPrimaryObject = uNew<CYXLinkedObject>();
-        }
-        const CYXThreadInfo* pNewRecord = uNew<CYXThreadInfo>(0UL);
-        if (pNewRecord == nullptr)
-            return nullptr;
-        uCreatePrimaryExecutor(pNewRecord);
-        delete pNewRecord;
-    }
     CYXMutexGuard sGuard(nExecutorListMutex);
     return uWithUse(pPrimaryExecutor.load());
 }
@@ -872,11 +860,6 @@ CYXThreadInfo* uGetThreadInfo()
     }
     if (pInfo != nullptr)
         return pInfo;
-    {
-        CYXMutexGuard sGuard(nThreadListMutex);
-        if (pYaxenPrimaryObject == nullptr && !uIsUnloaded())
-            pYaxenPrimaryObject = uNew<CYXLinkedObject>();
-    }
     static_assert(sizeof(pthread_t) <= sizeof(unsigned long), "thread ids fit an unsigned long");
     pInfo = uNew<CYXThreadInfo>(static_cast<unsigned long>(pthread_self()));
     return pInfo;
@@ -921,15 +904,6 @@ CYXCall::CYXCall(EYXNeed eNeed, bool bReportFailure)
         m_bReady = true;
         return;
     }
-    if (eNeed == kNeedPrimary)
-    {
-        CYXExecutor* pPrimary = uAcquirePrimaryExecutor();
-        const long lError = pPrimary != nullptr ? Hold(pPrimary) : kErrNotInitialized;
-        if (pPrimary != nullptr)
-            uReleaseExecutor(pPrimary);
-        m_bReady = lError == kNoError;
-        return;
-    }
     m_pInfo = uGetThreadInfo();
     if (m_pInfo == nullptr)
         return;
@@ -946,6 +920,8 @@ CYXCall::CYXCall(EYXNeed eNeed, bool bReportFailure)
         return;
     }
     long lError = Hold(pExecutor);
+    if (lError == kNoError)
+        m_pExecutor = pExecutor;
     // The current context was destroyed while this call waited for it: the
     // call goes to the default context, as the next call would.
     if (lError == kErrContextGone && eNeed == kNeedContext)
@@ -953,6 +929,8 @@ CYXCall::CYXCall(EYXNeed eNeed, bool bReportFailure)
         uDropGoneExecutor(m_pInfo);
         pExecutor = uCurrentExecutor(m_pInfo);
         lError = pExecutor != nullptr ? Hold(pExecutor) : kErrContextGone;
+        if (lError == kNoError)
+            m_pExecutor = pExecutor;
     }
     m_bReady = lError == kNoError;
     if (!m_bReady && bReportFailure)
@@ -967,15 +945,26 @@ CYXCall::CYXCall(unsigned long long ullHandle, const char (&szClassTag)[kYXClass
     const long lError = HoldHandleObject(ullHandle, szClassTag, pOwnerOf);
     m_bReady = lError == kNoError;
     if (!m_bReady)
-        uReportError(lError);
+        uReportErrorToCurrent(lError);
+}
+
+CYXCall::CYXCall(SYXVariableHandle sVariable)
+{
+    if (!Enter())
+        return;
+    const long lError = HoldVariable(sVariable.ullHandle);
+    m_bReady = lError == kNoError;
+    if (!m_bReady && m_pExecutor != nullptr)
+        m_pExecutor->SetLastError(lError);
 }
 
 CYXCall::~CYXCall()
 {
-    if (m_pExecutor != nullptr)
+    while (m_iHeld > 0)
     {
-        uLeaveHold(m_pExecutor, m_lPreviousRank);
-        uReleaseExecutor(m_pExecutor);
+        --m_iHeld;
+        uLeaveHold(m_apHeld[m_iHeld], m_alPreviousRank[m_iHeld]);
+        uReleaseExecutor(m_apHeld[m_iHeld]);
     }
     if (m_bEntered)
         --tls_iCallDepth;
@@ -986,13 +975,20 @@ CYXCall::~CYXCall()
 long CYXCall::Hold(CYXExecutor* pExecutor)
 {
     pExecutor->m_sHold.AddUse();
-    const long lError = uEnterHold(pExecutor, m_lPreviousRank);
+    return HoldWithUse(pExecutor);
+}
+
+// Holds a context the caller already took a use of for this call; on failure
+// the use is given back.
+long CYXCall::HoldWithUse(CYXExecutor* pExecutor)
+{
+    const long lError = m_iHeld < kMaxHeld ? uEnterHold(pExecutor, m_alPreviousRank[m_iHeld]) : kErrContextBusy;
     if (lError != kNoError)
     {
         uReleaseExecutor(pExecutor);
         return lError;
     }
-    m_pExecutor = pExecutor;
+    m_apHeld[m_iHeld++] = pExecutor;
     return kNoError;
 }
 
@@ -1010,40 +1006,115 @@ static CYXExecutor* uFindHandleContext(unsigned long long ullHandle, const char 
     return pExecutor;
 }
 
-// The object and its context are found without a lock while no deletion is
-// under way (under the handle-use lock otherwise), so neither is freed
-// meanwhile; once the context is held, the handle is resolved again, since
-// another call in that context may have deleted the object in between.
+// Runs fRead, a lookup of handles and of the objects and contexts they name,
+// while no kept expression or context can be freed: without a lock while no
+// deletion is under way, under the handle-use lock otherwise.
+template <typename F>
+static void uReadHandles(F fRead)
+{
+    if (SYXReaderMark* pMark = uReaderMark())
+    {
+        const bool bClear = uBeginReading(pMark);
+        if (bClear)
+            fRead();
+        pMark->m_bReading.store(false, std::memory_order_release);
+        if (bClear)
+            return;
+    }
+    CYXMutexGuard sGuard(nHandleUseMutex);
+    fRead();
+}
+
+// Once the context is held, the handle is resolved again, since another call
+// in that context may have deleted the object in between.
 long CYXCall::HoldHandleObject(unsigned long long ullHandle, const char (&szClassTag)[kYXClassTagSize],
                                CYXExecutor* (*pOwnerOf)(CYXLinkedObject*))
 {
     CYXLinkedObject* pObject = nullptr;
     CYXExecutor* pExecutor = nullptr;
-    SYXReaderMark* pMark = uReaderMark();
-    bool bFound = false;
-    if (pMark != nullptr) {
-        if (uBeginReading(pMark)) {
-            pExecutor = uFindHandleContext(ullHandle, szClassTag, pOwnerOf, pObject);
-            bFound = true;
-        }
-        pMark->m_bReading.store(false, std::memory_order_release);
-    }
-    if (!bFound) {
-        CYXMutexGuard sGuard(nHandleUseMutex);
-        pExecutor = uFindHandleContext(ullHandle, szClassTag, pOwnerOf, pObject);
-    }
+    uReadHandles([&] { pExecutor = uFindHandleContext(ullHandle, szClassTag, pOwnerOf, pObject); });
     if (pExecutor == nullptr)
         return kErrNotFound;
-    const long lError = uEnterHold(pExecutor, m_lPreviousRank);
+    const long lError = HoldWithUse(pExecutor);
     if (lError != kNoError)
-    {
-        uReleaseExecutor(pExecutor);
         return lError == kErrContextGone ? kErrNotFound : lError;
-    }
     m_pExecutor = pExecutor;
     if (CYXLinkedObject::GetObject(ullHandle) != pObject || pOwnerOf(pObject) != pExecutor)
         return kErrNotFound;
     m_pObject = pObject;
+    return kNoError;
+}
+
+namespace
+{
+// Where the variable a handle names lives: the context whose table holds it
+// (with a use for the caller), or the cosmic table. Neither for a handle that
+// names no variable, or a variable whose context is gone.
+struct SYXVariableHome
+{
+    CYXExecutor* pContext = nullptr;
+    bool bCosmic = false;
+};
+
+// The caller holds a use of the primary context, so the cosmic table (freed
+// with the last context) outlives the lookup; a context's variables are freed
+// only with the context, which uReadHandles keeps from happening meanwhile.
+SYXVariableHome uFindVariableHome(unsigned long long ullHandle)
+{
+    SYXVariableHome sHome;
+    uReadHandles([&] {
+        sHome = SYXVariableHome();
+        CYXLinkedObject* pObject = CYXLinkedObject::GetObject(ullHandle);
+        if (pObject == nullptr || !pObject->HasClassTag(kTagCYXDatum))
+            return;
+        if (static_cast<const CYXDatum*>(pObject)->GetScope() == 'C')
+        {
+            sHome.bCosmic = true;
+            return;
+        }
+        CYXExecutor* pContext = uParentContextOf(pObject);
+        if (pContext != nullptr && !uIsGone(pContext) && pContext->m_sHold.TryAddUse())
+            sHome.pContext = pContext;
+    });
+    return sHome;
+}
+} // namespace
+
+// The primary context and the variable's own context are held in the lock
+// order (the one made earlier first), so this call never waits out of order
+// itself. A variable's context that is gone by the time it is held is left
+// unheld: the operation, which reaches a variable only while its context is
+// held by the calling thread, then finds nothing.
+long CYXCall::HoldVariable(unsigned long long ullHandle)
+{
+    CYXExecutor* pPrimary = uUsePrimaryExecutor();
+    if (pPrimary == nullptr)
+        return kErrNotInitialized;
+    const SYXVariableHome sHome = uFindVariableHome(ullHandle);
+    CYXExecutor* pHome = sHome.pContext;
+    if (pHome == pPrimary)
+    {
+        uReleaseExecutor(pHome);
+        pHome = nullptr;
+    }
+    const bool bHomeFirst = pHome != nullptr && RankOf(pHome) < RankOf(pPrimary);
+    if (bHomeFirst && HoldWithUse(pHome) == kErrContextBusy)
+    {
+        uReleaseExecutor(pPrimary);
+        return kErrContextBusy;
+    }
+    if (const long lError = HoldWithUse(pPrimary))
+    {
+        if (pHome != nullptr && !bHomeFirst)
+            uReleaseExecutor(pHome);
+        return lError;
+    }
+    m_pExecutor = pPrimary;
+    if (!bHomeFirst && pHome != nullptr && HoldWithUse(pHome) == kErrContextBusy)
+        return kErrContextBusy;
+    // A cosmic variable is shared by every context: the process-wide hold of
+    // the cosmic variables belongs here, after the context holds.
+    (void)sHome.bCosmic;
     return kNoError;
 }
 
@@ -1052,6 +1123,18 @@ void uReportError(long lError)
     CYXCall sCall(CYXCall::kNeedContext, false);
     if (sCall)
         sCall.Executor()->SetLastError(lError);
+}
+
+void uReportErrorToCurrent(long lError)
+{
+    if (uIsUnloaded())
+        return;
+    CYXThreadInfo* pInfo = tls_sThreadSlot.m_pInfo;
+    if (pInfo == nullptr || pInfo->m_lGeneration != uCurrentGeneration() || pInfo->m_pExecutor == nullptr)
+        return;
+    CYXHoldScope sHold;
+    if (sHold.Enter(pInfo->m_pExecutor) == kNoError)
+        pInfo->m_pExecutor->SetLastError(lError);
 }
 
 // Contexts by name ------------------------------------------------------------------
@@ -1171,10 +1254,16 @@ void uResetDefaultExecutor()
 
 // Start-up and shut-down ---------------------------------------------------------------
 
+// The anchor object is made here only: a host that skips this call has none.
 bool uInitializeInterface()
 {
     if (uIsUnloaded() || bInitialized.exchange(true))
         return false;
+    {
+        CYXMutexGuard sGuard(nThreadListMutex);
+        if (pYaxenPrimaryObject == nullptr && !uIsUnloaded())
+            pYaxenPrimaryObject = uNew<CYXLinkedObject>();
+    }
     CYXCall sCall(CYXCall::kNeedContext);
     return true;
 }

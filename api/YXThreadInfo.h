@@ -197,7 +197,11 @@ public:
         kNeedRecordOnly,  // the caller's record; nothing is held (calls that may wait)
         kNeedRecord,      // the caller's record; its current context, when it has one, is held
         kNeedContext,     // the caller's record and current context (the default one when it has none)
-        kNeedPrimary,     // the primary context (made when absent), without a record
+    };
+    // A variable named by its handle (see the constructor below).
+    struct SYXVariableHandle
+    {
+        unsigned long long ullHandle;
     };
 
     // A record's current context that was destroyed meanwhile is dropped
@@ -206,9 +210,18 @@ public:
     // The object a handle names, when its class tag is szClassTag, and the
     // context pOwnerOf finds for it, held. A handle that names no such object
     // (or one whose context is gone) writes kErrNotFound to the last error of
-    // the caller's current context.
+    // the caller's current context when the caller has one; nothing else.
+    // No record or context is made or selected for the caller.
     CYXCall(unsigned long long ullHandle, const char (&szClassTag)[kYXClassTagSize],
             CYXExecutor* (*pOwnerOf)(CYXLinkedObject*) = uParentContextOf);
+    // A call by variable handle: the primary context, which runs the
+    // operation and receives its errors, and the context whose table holds
+    // the variable, both held in the lock order. Not ready (nothing recorded)
+    // while the primary context does not exist; no record or context is made
+    // or selected for the caller. A variable whose context is gone is left
+    // unheld, so the operation cannot reach it and fails with
+    // kErrUndefinedVariable in the primary context.
+    explicit CYXCall(SYXVariableHandle sVariable);
     ~CYXCall();
     CYXCall(const CYXCall&) = delete;
     CYXCall& operator=(const CYXCall&) = delete;
@@ -225,20 +238,31 @@ public:
 private:
     bool Enter();
     long Hold(CYXExecutor* pExecutor);
+    long HoldWithUse(CYXExecutor* pExecutor);
     long HoldHandleObject(unsigned long long ullHandle, const char (&szClassTag)[kYXClassTagSize],
                           CYXExecutor* (*pOwnerOf)(CYXLinkedObject*));
+    long HoldVariable(unsigned long long ullHandle);
 
     bool m_bReady = false;
     bool m_bEntered = false;
-    long m_lPreviousRank = 0;
     CYXThreadInfo* m_pInfo = nullptr;
+    // The context the call's operation runs in (held).
     CYXExecutor* m_pExecutor = nullptr;
     CYXLinkedObject* m_pObject = nullptr;
+    // The contexts held, in the order taken (each with a use); given back in
+    // the reverse order.
+    static constexpr int kMaxHeld = 2;
+    CYXExecutor* m_apHeld[kMaxHeld] = {};
+    long m_alPreviousRank[kMaxHeld] = {};
+    int m_iHeld = 0;
 };
 
 // Writes an error id to the last error of the caller's current context (the
 // default context when it has none), when that context can be held.
 void uReportError(long lError);
+// Writes an error id to the last error of the caller's current context only
+// when the caller already has one; makes no record and selects no context.
+void uReportErrorToCurrent(long lError);
 
 // The caller's record, made when absent; null after yxUnloadYaxen or without
 // memory. A record left over from before a reset is replaced first, unless

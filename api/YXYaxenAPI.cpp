@@ -207,10 +207,7 @@ unsigned long long yxCreatePrivateContext(const char* szName)
     CYXCall sCall(CYXCall::kNeedRecordOnly);
     if (!sCall || uIsPrimaryName(szName))
         return 0;
-    CYXExecutor* pExecutor = sCall.Record()->AddExecutor(szName);
-    if (pExecutor != nullptr)
-        pExecutor->SetPrivateOwner(sCall.Record()->m_lThreadID);
-    return uHandleOf(pExecutor);
+    return uHandleOf(sCall.Record()->AddExecutor(szName));
 }
 
 bool yxDestroyPrivateContext(const char* szName)
@@ -696,22 +693,26 @@ R uWithList(R failure, const long (&alArguments)[7], F fOperation)
     });
 }
 
-// Runs a by-handle operation on the primary context, made on first use
-// without giving the caller a record, and held for the call.
+// The one path of every call by variable handle: the operation runs on the
+// primary context (which receives its errors) while the context holding the
+// variable is held too, from any thread. The failure value, with nothing
+// recorded, while the primary context does not exist; no context is made or
+// selected for the caller.
 template <typename R, typename F>
-R uWithPrimary(R failure, F fOperation)
+R uWithVariable(unsigned long long ullHandle, R failure, F fOperation)
 {
-    CYXCall sCall(CYXCall::kNeedPrimary);
+    CYXCall sCall(CYXCall::SYXVariableHandle{ullHandle});
     return sCall ? fOperation(sCall.Executor()) : failure;
 }
 
+// An array member; a bad count gives the failure value before anything else.
 template <typename R, typename F>
-R uWithPrimaryList(R failure, const long (&alArguments)[7], F fOperation)
+R uWithVariableList(unsigned long long ullHandle, R failure, const long (&alArguments)[7], F fOperation)
 {
     SYXIndexList sList;
     if (!uIndexList(alArguments, sList))
         return failure;
-    return uWithPrimary(failure, [&](CYXExecutor* pExecutor) { return fOperation(pExecutor, sList); });
+    return uWithVariable(ullHandle, failure, [&](CYXExecutor* pExecutor) { return fOperation(pExecutor, sList); });
 }
 } // namespace
 
@@ -1007,62 +1008,62 @@ bool yxIsArray(char cScope, const char* szName)
 
 double yxGetNumVarValueByHandle(unsigned long long ullHandle)
 {
-    return uWithPrimary(0.0, [=](CYXExecutor* p) { return p->GetNumericVariableValueByHandle(ullHandle); });
+    return uWithVariable(ullHandle, 0.0, [=](CYXExecutor* p) { return p->GetNumericVariableValueByHandle(ullHandle); });
 }
 
 bool yxSetNumVarByHandle(unsigned long long ullHandle, double dValue)
 {
-    return uWithPrimary(false, [=](CYXExecutor* p) { return p->SetNumericVariableByHandle(ullHandle, dValue); });
+    return uWithVariable(ullHandle, false, [=](CYXExecutor* p) { return p->SetNumericVariableByHandle(ullHandle, dValue); });
 }
 
 bool yxSetRealVarByHandle(unsigned long long ullHandle, double dValue)
 {
-    return uWithPrimary(false, [=](CYXExecutor* p) { return p->SetRealVariableByHandle(ullHandle, dValue); });
+    return uWithVariable(ullHandle, false, [=](CYXExecutor* p) { return p->SetRealVariableByHandle(ullHandle, dValue); });
 }
 
 bool yxSetImagVarByHandle(unsigned long long ullHandle, double dValue)
 {
-    return uWithPrimary(false, [=](CYXExecutor* p) { return p->SetImagVariableByHandle(ullHandle, dValue); });
+    return uWithVariable(ullHandle, false, [=](CYXExecutor* p) { return p->SetImagVariableByHandle(ullHandle, dValue); });
 }
 
 bool yxSetComplexVarByHandle(unsigned long long ullHandle, double dReal, double dImag)
 {
-    return uWithPrimary(false,
+    return uWithVariable(ullHandle, false,
                         [=](CYXExecutor* p) { return p->SetComplexVariableByHandle(ullHandle, dReal, dImag); });
 }
 
 bool yxGetComplexVarValueByHandle(unsigned long long ullHandle, double* pdReal, double* pdImag)
 {
-    return uWithPrimary(false, [=](CYXExecutor* p) {
+    return uWithVariable(ullHandle, false, [=](CYXExecutor* p) {
         return p->GetComplexVariableValueByHandle(ullHandle, pdReal, pdImag);
     });
 }
 
 bool yxGetBoolVarValueByHandle(unsigned long long ullHandle)
 {
-    return uWithPrimary(false, [=](CYXExecutor* p) { return p->GetBooleanVariableValueByHandle(ullHandle); });
+    return uWithVariable(ullHandle, false, [=](CYXExecutor* p) { return p->GetBooleanVariableValueByHandle(ullHandle); });
 }
 
 bool yxSetBoolVarByHandle(unsigned long long ullHandle, bool bValue)
 {
-    return uWithPrimary(false, [=](CYXExecutor* p) { return p->SetBooleanVariableByHandle(ullHandle, bValue); });
+    return uWithVariable(ullHandle, false, [=](CYXExecutor* p) { return p->SetBooleanVariableByHandle(ullHandle, bValue); });
 }
 
 char* yxGetStrVarValueByHandle(unsigned long long ullHandle)
 {
-    return uWithPrimary<char*>(nullptr,
+    return uWithVariable<char*>(ullHandle, nullptr,
                                [=](CYXExecutor* p) { return p->GetStringVariableValueByHandle(ullHandle); });
 }
 
 bool yxSetStrVarByHandle(unsigned long long ullHandle, const char* szText)
 {
-    return uWithPrimary(false, [=](CYXExecutor* p) { return p->SetStringVariableByHandle(ullHandle, szText); });
+    return uWithVariable(ullHandle, false, [=](CYXExecutor* p) { return p->SetStringVariableByHandle(ullHandle, szText); });
 }
 
 double yxGetNumArrayElementByHandle(unsigned long long ullHandle, long lIndexes, long lIndex1, long lIndex2,
                                     long lIndex3, long lIndex4, long lIndex5, long lIndex6)
 {
-    return uWithPrimaryList(0.0, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+    return uWithVariableList(ullHandle, 0.0, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
                             [=](CYXExecutor* p, const SYXIndexList& s) {
                                 return p->GetNumericArrayElementByHandle(ullHandle, s);
                             });
@@ -1071,7 +1072,7 @@ double yxGetNumArrayElementByHandle(unsigned long long ullHandle, long lIndexes,
 bool yxSetNumArrayElementByHandle(unsigned long long ullHandle, double dValue, long lIndexes, long lIndex1,
                                   long lIndex2, long lIndex3, long lIndex4, long lIndex5, long lIndex6)
 {
-    return uWithPrimaryList(false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+    return uWithVariableList(ullHandle, false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
                             [=](CYXExecutor* p, const SYXIndexList& s) {
                                 return p->SetNumericArrayElementByHandle(ullHandle, dValue, s);
                             });
@@ -1080,7 +1081,7 @@ bool yxSetNumArrayElementByHandle(unsigned long long ullHandle, double dValue, l
 bool yxSetRealArrayElementByHandle(unsigned long long ullHandle, double dValue, long lIndexes, long lIndex1,
                                    long lIndex2, long lIndex3, long lIndex4, long lIndex5, long lIndex6)
 {
-    return uWithPrimaryList(false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+    return uWithVariableList(ullHandle, false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
                             [=](CYXExecutor* p, const SYXIndexList& s) {
                                 return p->SetRealArrayElementByHandle(ullHandle, dValue, s);
                             });
@@ -1089,7 +1090,7 @@ bool yxSetRealArrayElementByHandle(unsigned long long ullHandle, double dValue, 
 bool yxSetImagArrayElementByHandle(unsigned long long ullHandle, double dValue, long lIndexes, long lIndex1,
                                    long lIndex2, long lIndex3, long lIndex4, long lIndex5, long lIndex6)
 {
-    return uWithPrimaryList(false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+    return uWithVariableList(ullHandle, false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
                             [=](CYXExecutor* p, const SYXIndexList& s) {
                                 return p->SetImagArrayElementByHandle(ullHandle, dValue, s);
                             });
@@ -1099,7 +1100,7 @@ bool yxSetComplexArrayElementByHandle(unsigned long long ullHandle, double dReal
                                       long lIndex1, long lIndex2, long lIndex3, long lIndex4, long lIndex5,
                                       long lIndex6)
 {
-    return uWithPrimaryList(false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+    return uWithVariableList(ullHandle, false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
                             [=](CYXExecutor* p, const SYXIndexList& s) {
                                 return p->SetComplexArrayElementByHandle(ullHandle, dReal, dImag, s);
                             });
@@ -1109,7 +1110,7 @@ bool yxGetComplexArrayElementByHandle(unsigned long long ullHandle, double* pdRe
                                       long lIndex1, long lIndex2, long lIndex3, long lIndex4, long lIndex5,
                                       long lIndex6)
 {
-    return uWithPrimaryList(false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+    return uWithVariableList(ullHandle, false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
                             [=](CYXExecutor* p, const SYXIndexList& s) {
                                 return p->GetComplexArrayElementByHandle(ullHandle, pdReal, pdImag, s);
                             });
@@ -1118,7 +1119,7 @@ bool yxGetComplexArrayElementByHandle(unsigned long long ullHandle, double* pdRe
 bool yxGetBoolArrayElementByHandle(unsigned long long ullHandle, long lIndexes, long lIndex1, long lIndex2,
                                    long lIndex3, long lIndex4, long lIndex5, long lIndex6)
 {
-    return uWithPrimaryList(false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+    return uWithVariableList(ullHandle, false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
                             [=](CYXExecutor* p, const SYXIndexList& s) {
                                 return p->GetBooleanArrayElementByHandle(ullHandle, s);
                             });
@@ -1127,7 +1128,7 @@ bool yxGetBoolArrayElementByHandle(unsigned long long ullHandle, long lIndexes, 
 bool yxSetBoolArrayElementByHandle(unsigned long long ullHandle, bool bValue, long lIndexes, long lIndex1,
                                    long lIndex2, long lIndex3, long lIndex4, long lIndex5, long lIndex6)
 {
-    return uWithPrimaryList(false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+    return uWithVariableList(ullHandle, false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
                             [=](CYXExecutor* p, const SYXIndexList& s) {
                                 return p->SetBooleanArrayElementByHandle(ullHandle, bValue, s);
                             });
@@ -1136,7 +1137,7 @@ bool yxSetBoolArrayElementByHandle(unsigned long long ullHandle, bool bValue, lo
 char* yxGetStrArrayElementByHandle(unsigned long long ullHandle, long lIndexes, long lIndex1, long lIndex2,
                                    long lIndex3, long lIndex4, long lIndex5, long lIndex6)
 {
-    return uWithPrimaryList<char*>(nullptr, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+    return uWithVariableList<char*>(ullHandle, nullptr, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
                                    [=](CYXExecutor* p, const SYXIndexList& s) {
                                        return p->GetStringArrayElementByHandle(ullHandle, s);
                                    });
@@ -1145,7 +1146,7 @@ char* yxGetStrArrayElementByHandle(unsigned long long ullHandle, long lIndexes, 
 bool yxSetStrArrayElementByHandle(unsigned long long ullHandle, const char* szText, long lIndexes, long lIndex1,
                                   long lIndex2, long lIndex3, long lIndex4, long lIndex5, long lIndex6)
 {
-    return uWithPrimaryList(false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+    return uWithVariableList(ullHandle, false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
                             [=](CYXExecutor* p, const SYXIndexList& s) {
                                 return p->SetStringArrayElementByHandle(ullHandle, szText, s);
                             });
@@ -1153,17 +1154,17 @@ bool yxSetStrArrayElementByHandle(unsigned long long ullHandle, const char* szTe
 
 char yxGetVarTypeByHandle(unsigned long long ullHandle)
 {
-    return uWithPrimary('X', [=](CYXExecutor* p) { return p->GetVariableTypeByHandle(ullHandle); });
+    return uWithVariable(ullHandle, 'X', [=](CYXExecutor* p) { return p->GetVariableTypeByHandle(ullHandle); });
 }
 
 bool yxIsVarHandle(unsigned long long ullHandle)
 {
-    return uWithPrimary(false, [=](CYXExecutor* p) { return p->IsVariableHandle(ullHandle); });
+    return uWithVariable(ullHandle, false, [=](CYXExecutor* p) { return p->IsVariableHandle(ullHandle); });
 }
 
 bool yxIsArrayHandle(unsigned long long ullHandle)
 {
-    return uWithPrimary(false, [=](CYXExecutor* p) { return p->IsArrayHandle(ullHandle); });
+    return uWithVariable(ullHandle, false, [=](CYXExecutor* p) { return p->IsArrayHandle(ullHandle); });
 }
 
 // User-defined operators ------------------------------------------------------------------

@@ -120,7 +120,7 @@ YX_EXPORT long YXU_SetStringResult(CYXCallbackOperator* pOperator, const char* s
 //   for its lock fails (kErrContextGone, 3610); a thread that had it as
 //   current context continues in the default context. Expression handles of
 //   a freed context fail with kErrNotFound (3220) in the caller's current
-//   context.
+//   context, when it has one.
 // - Callbacks (error callbacks, callback operators) run inside the call that
 //   evaluates; they may call back into any context. Inside a callback
 //   yxReset, yxUnloadYaxen and destroying a context the thread is running in
@@ -142,9 +142,10 @@ extern "C" {
 #endif
 
 // Start-up, shut-down, version and object counts ------------------------------
-// The first call that needs a context creates the primary context;
-// yxInitialize does so at a time of the host's choosing (false when already
-// done). yxReset (and yxRelease) destroys every public and private context
+// The first call that needs a context creates the primary context (calls by
+// handle never do); yxInitialize does so at a time of the host's choosing
+// and also makes the anchor object, which keeps the handle registry alive
+// (false when already done). yxReset (and yxRelease) destroys every public and private context
 // and makes the primary context the default again; yxUnloadYaxen is the last
 // call a host makes. yxVersion gives the version as a number.
 YX_EXPORT bool yxLoadYaxen(void);
@@ -230,7 +231,8 @@ YX_EXPORT char* yxCheckExp(const char* szText);
 
 // Parsed expressions by handle, in the context that parsed them ----------------------
 // The result, last result and last error are those of the expression's own
-// context, not the caller's. A handle stays valid until yxDeleteExp, the
+// context, not the caller's; no context is made, selected or made current
+// for the caller. A handle stays valid until yxDeleteExp, the
 // destruction of its context, yxReset or yxUnloadYaxen; afterwards every
 // call with it returns its failure value and yxDeleteExp does nothing.
 YX_EXPORT char yxEvalExpHndl(unsigned long long ullHandle);
@@ -349,8 +351,13 @@ YX_EXPORT bool yxIsVar(char cScope, const char* szName);
 YX_EXPORT bool yxIsArray(char cScope, const char* szName);
 
 // Variables by handle, from any thread ---------------------------------------------
-// These run in the primary context (made on first use), whose last error
-// receives their errors. A handle of a deleted variable names nothing.
+// These run in the primary context, whose last error receives their errors;
+// before any call has made the primary context they return their failure
+// value and record nothing. A variable of any context (primary, public,
+// another thread's private one) or a cosmic one may be used: the call holds
+// the variable's context too, so it runs between that context's evaluations.
+// A variable of a destroyed context (or a deleted variable) names nothing
+// (kErrUndefinedVariable, 3060).
 YX_EXPORT double yxGetNumVarValueByHandle(unsigned long long ullHandle);
 YX_EXPORT bool yxSetNumVarByHandle(unsigned long long ullHandle, double dValue);
 YX_EXPORT bool yxSetRealVarByHandle(unsigned long long ullHandle, double dValue);

@@ -323,10 +323,6 @@ public:
     bool SetStringArrayElementByHandle(unsigned long long ullHandle, const char* szText,
                                        const SYXIndexList& sIndex);
 
-    // Marks this executor as the private context of one thread: handles of
-    // its variables then work only on that thread.
-    void SetPrivateOwner(unsigned long ulThreadID);
-
     // Tests, queries and deletion; the tests and queries record no error.
     bool IsVariable(char cScope, const char* szName);
     bool IsArray(char cScope, const char* szName);
@@ -449,9 +445,6 @@ private:
     long ConvertOperatorBody(const char* szBody, char** pszPostfix);
 
     bool m_bSemaphoreReady = false;
-    // Set for a private context: the thread whose record owns it.
-    bool m_bPrivateContext = false;
-    unsigned long m_ulOwnerThreadID = 0;
 };
 
 #endif

@@ -5,7 +5,6 @@
 
 #include <cstring>
 #include <new>
-#include <pthread.h>
 
 #include "YXClassTags.h"
 #include "YXDatum.h"
@@ -105,24 +104,19 @@ CYXSymbolTable* CYXExecutor::CreationTable(char cScope) const
     return cScope == 'C' ? sm_pCosmicSymTab : m_pGlobalSymTab;
 }
 
-void CYXExecutor::SetPrivateOwner(unsigned long ulThreadID)
-{
-    m_bPrivateContext = true;
-    m_ulOwnerThreadID = ulThreadID;
-}
-
-// A variable handed out by handle knows the context whose table holds it (its
-// parent link; none for a cosmic one). A private context's variables are
-// reached by handle only from the thread that owns the context, which alone
-// evaluates in it and may destroy it.
+// A cosmic variable is shared by every context. Any other variable lives in
+// the table of its context (its parent link) and is reached by handle only
+// through that context, or while the calling thread holds it: the hold keeps
+// the context's evaluations off the variable and the context itself alive.
 bool CYXExecutor::IsReachableByHandle(const CYXDatum* pDatum) const
 {
-    const CYXLinkedObject* pHome = pDatum->GetParentObject();
-    if (pHome == nullptr || !pHome->HasClassTag(kTagCYXExecutor))
+    if (pDatum->GetScope() == 'C')
         return true;
-    const CYXExecutor* pContext = static_cast<const CYXExecutor*>(pHome);
-    return !pContext->m_bPrivateContext ||
-           pContext->m_ulOwnerThreadID == static_cast<unsigned long>(pthread_self());
+    const CYXLinkedObject* pHome = pDatum->GetParentObject();
+    if (pHome == this)
+        return true;
+    return pHome != nullptr && pHome->HasClassTag(kTagCYXExecutor) &&
+           static_cast<const CYXExecutor*>(pHome)->m_sHold.IsHeldByCaller();
 }
 
 // 'C' the cosmic table, 'G' this executor's only, any other letter this

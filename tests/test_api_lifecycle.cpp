@@ -78,11 +78,14 @@ TEST(ApiLifecycle, InitializeOnceAndHandleNumbering)
 }
 
 // A host that skips yxInitialize gets its primary context from the first call
-// that needs one; the anchor object still keeps handles from being reused
-// after every other object is gone.
+// that needs one, and no anchor object: yxInitialize adds exactly that object
+// later. Once the primary context exists, handles are not reused after a reset.
 TEST(ApiLifecycle, FirstUseWithoutInitialize)
 {
     ExpectInFreshProcess([](CYXFindings& f) {
+        FRESH_EXPECT(f, yxEvalExpStr("1+2") == 'N');
+        FRESH_EXPECT(f, NameIs(yxGetCurrentContextName(), "Yaxen"));
+        const long lObjects = yxGetYaxenObjectCount();
         const unsigned long long ullFirst = yxCreatePrivateContext("A");
         FRESH_EXPECT(f, ullFirst != 0);
         yxReset();
@@ -91,7 +94,31 @@ TEST(ApiLifecycle, FirstUseWithoutInitialize)
         FRESH_EXPECT(f, NameIs(yxGetContextName(ullFirst), ""));
         FRESH_EXPECT(f, yxGetLastErrorID() == 0);
         FRESH_EXPECT(f, NameIs(yxGetCurrentContextName(), "Yaxen"));
+        FRESH_EXPECT(f, yxDestroyPrivateContext("B"));
+        FRESH_EXPECT(f, yxGetYaxenObjectCount() == lObjects);
         FRESH_EXPECT(f, yxInitialize());
+        FRESH_EXPECT(f, yxGetYaxenObjectCount() == lObjects + 1);
+    });
+}
+
+// Calls by handle before any context exists fail with their failure values
+// and make nothing: no primary context, no record, no anchor object.
+TEST(ApiLifecycle, ByHandleCallsMakeNoContext)
+{
+    ExpectInFreshProcess([](CYXFindings& f) {
+        const long lNextSerial = yxGetNextYaxenObjectSerialNumber();
+        double dReal = 5.0;
+        double dImag = 5.0;
+        FRESH_EXPECT(f, yxEvalExpHndl(1) == 'X');
+        yxDeleteExp(1);
+        FRESH_EXPECT(f, !yxSetNumVarByHandle(1, 2.0));
+        FRESH_EXPECT(f, yxGetNumArrayElementByHandle(1, 1, 0, -1, -1, -1, -1, -1) == 0.0);
+        FRESH_EXPECT(f, !yxGetComplexVarValueByHandle(1, &dReal, &dImag) && dReal == 5.0 && dImag == 5.0);
+        FRESH_EXPECT(f, yxGetVarTypeByHandle(1) == 'X');
+        FRESH_EXPECT(f, yxGetYaxenObjectCount() == 0);
+        FRESH_EXPECT(f, yxGetNextYaxenObjectSerialNumber() == lNextSerial);
+        FRESH_EXPECT(f, yxInitialize());
+        FRESH_EXPECT(f, yxGetLastErrorID() == 0);
     });
 }
 

@@ -529,8 +529,8 @@ TEST_F(Variables, HandlesNameTheVariableFromAnyThread)
     ASSERT_NE(ullPrivate, 0ULL);
 
     // The by-handle functions, from a thread that never used the interface,
-    // reach the variables of a shared context; those of another thread's
-    // private context are out of its reach.
+    // reach the variables of a shared context and of another thread's
+    // private context.
     std::thread([&] {
         EXPECT_TRUE(yxSetNumVarByHandle(ullNumber, 41.0));
         EXPECT_EQ(yxGetNumVarValueByHandle(ullNumber), 41.0);
@@ -541,12 +541,11 @@ TEST_F(Variables, HandlesNameTheVariableFromAnyThread)
         EXPECT_TRUE(yxIsArrayHandle(ullArray));
         EXPECT_FALSE(yxIsArrayHandle(ullNumber));
         EXPECT_TRUE(yxIsVarHandle(ullNumber));
-        EXPECT_FALSE(yxIsVarHandle(ullPrivate));
-        EXPECT_FALSE(yxSetNumVarByHandle(ullPrivate, 9.0));
+        EXPECT_TRUE(yxIsVarHandle(ullPrivate));
+        EXPECT_TRUE(yxSetNumVarByHandle(ullPrivate, 9.0));
     }).join();
-    EXPECT_EQ(dPrivate, 3.0);
+    EXPECT_EQ(dPrivate, 9.0);
     EXPECT_EQ(yxEvalExpHndlToNum(ullExpression), 42.0);
-    EXPECT_TRUE(yxSetNumVarByHandle(ullPrivate, 9.0));  // the owning thread may
     EXPECT_EQ(yxEvalExpStrToNum("mine"), 9.0);
 
     // Errors go to the primary context, not the caller's.

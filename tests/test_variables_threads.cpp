@@ -16,13 +16,14 @@ namespace
 {
 constexpr int kRounds = 200;
 
-// The first call of the process is a by-handle one: it makes the primary
-// context on the spot, which then holds the error it recorded.
-TEST(VariableThreads, ByHandleWorksBeforeAnyOtherCall)
+// The first call of the process is a by-handle one: with no primary context
+// yet it fails, records nothing and makes nothing; the primary context comes
+// with the first call that needs a context.
+TEST(VariableThreads, ByHandleBeforeAnyOtherCallMakesNothing)
 {
     std::thread([] { EXPECT_EQ(yxGetNumVarValueByHandle(12345), 0.0); }).join();
-    EXPECT_EQ(yxGetCurrentContextHandle(), 0ULL);
-    EXPECT_EQ(yxGetLastErrorID(), kErrUndefinedVariable);
+    EXPECT_EQ(yxGetYaxenObjectCount(), 0);
+    EXPECT_EQ(yxGetLastErrorID(), 0);
     EXPECT_STREQ(yxGetCurrentContextName(), "Yaxen");
 }
 
