@@ -960,8 +960,7 @@ CYXCall::CYXCall(SYXVariableHandle sVariable)
 
 CYXCall::~CYXCall()
 {
-    while (m_iHeld > 0)
-    {
+    while (m_iHeld > 0) {
         --m_iHeld;
         uLeaveHold(m_apHeld[m_iHeld], m_alPreviousRank[m_iHeld]);
         uReleaseExecutor(m_apHeld[m_iHeld]);
@@ -1012,8 +1011,7 @@ static CYXExecutor* uFindHandleContext(unsigned long long ullHandle, const char 
 template <typename F>
 static void uReadHandles(F fRead)
 {
-    if (SYXReaderMark* pMark = uReaderMark())
-    {
+    if (SYXReaderMark* pMark = uReaderMark()) {
         const bool bClear = uBeginReading(pMark);
         if (bClear)
             fRead();
@@ -1045,8 +1043,7 @@ long CYXCall::HoldHandleObject(unsigned long long ullHandle, const char (&szClas
     return kNoError;
 }
 
-namespace
-{
+namespace {
 // Where the variable a handle names lives: the context whose table holds it
 // (with a use for the caller), or the cosmic table. Neither for a handle that
 // names no variable, or a variable whose context is gone.
@@ -1067,8 +1064,7 @@ SYXVariableHome uFindVariableHome(unsigned long long ullHandle)
         CYXLinkedObject* pObject = CYXLinkedObject::GetObject(ullHandle);
         if (pObject == nullptr || !pObject->HasClassTag(kTagCYXDatum))
             return;
-        if (static_cast<const CYXDatum*>(pObject)->GetScope() == 'C')
-        {
+        if (static_cast<const CYXDatum*>(pObject)->GetScope() == 'C') {
             sHome.bCosmic = true;
             return;
         }
@@ -1078,7 +1074,7 @@ SYXVariableHome uFindVariableHome(unsigned long long ullHandle)
     });
     return sHome;
 }
-} // namespace
+}  // namespace
 
 // The primary context and the variable's own context are held in the lock
 // order (the one made earlier first), so this call never waits out of order
@@ -1092,19 +1088,16 @@ long CYXCall::HoldVariable(unsigned long long ullHandle)
         return kErrNotInitialized;
     const SYXVariableHome sHome = uFindVariableHome(ullHandle);
     CYXExecutor* pHome = sHome.pContext;
-    if (pHome == pPrimary)
-    {
+    if (pHome == pPrimary) {
         uReleaseExecutor(pHome);
         pHome = nullptr;
     }
     const bool bHomeFirst = pHome != nullptr && RankOf(pHome) < RankOf(pPrimary);
-    if (bHomeFirst && HoldWithUse(pHome) == kErrContextBusy)
-    {
+    if (bHomeFirst && HoldWithUse(pHome) == kErrContextBusy) {
         uReleaseExecutor(pPrimary);
         return kErrContextBusy;
     }
-    if (const long lError = HoldWithUse(pPrimary))
-    {
+    if (const long lError = HoldWithUse(pPrimary)) {
         if (pHome != nullptr && !bHomeFirst)
             uReleaseExecutor(pHome);
         return lError;

@@ -1013,87 +1013,88 @@ double yxGetNumVarValueByHandle(unsigned long long ullHandle)
 
 bool yxSetNumVarByHandle(unsigned long long ullHandle, double dValue)
 {
-    return uWithVariable(ullHandle, false, [=](CYXExecutor* p) { return p->SetNumericVariableByHandle(ullHandle, dValue); });
+    return uWithVariable(ullHandle, false,
+                         [=](CYXExecutor* p) { return p->SetNumericVariableByHandle(ullHandle, dValue); });
 }
 
 bool yxSetRealVarByHandle(unsigned long long ullHandle, double dValue)
 {
-    return uWithVariable(ullHandle, false, [=](CYXExecutor* p) { return p->SetRealVariableByHandle(ullHandle, dValue); });
+    return uWithVariable(ullHandle, false,
+                         [=](CYXExecutor* p) { return p->SetRealVariableByHandle(ullHandle, dValue); });
 }
 
 bool yxSetImagVarByHandle(unsigned long long ullHandle, double dValue)
 {
-    return uWithVariable(ullHandle, false, [=](CYXExecutor* p) { return p->SetImagVariableByHandle(ullHandle, dValue); });
+    return uWithVariable(ullHandle, false,
+                         [=](CYXExecutor* p) { return p->SetImagVariableByHandle(ullHandle, dValue); });
 }
 
 bool yxSetComplexVarByHandle(unsigned long long ullHandle, double dReal, double dImag)
 {
     return uWithVariable(ullHandle, false,
-                        [=](CYXExecutor* p) { return p->SetComplexVariableByHandle(ullHandle, dReal, dImag); });
+                         [=](CYXExecutor* p) { return p->SetComplexVariableByHandle(ullHandle, dReal, dImag); });
 }
 
 bool yxGetComplexVarValueByHandle(unsigned long long ullHandle, double* pdReal, double* pdImag)
 {
-    return uWithVariable(ullHandle, false, [=](CYXExecutor* p) {
-        return p->GetComplexVariableValueByHandle(ullHandle, pdReal, pdImag);
-    });
+    return uWithVariable(ullHandle, false,
+                         [=](CYXExecutor* p) { return p->GetComplexVariableValueByHandle(ullHandle, pdReal, pdImag); });
 }
 
 bool yxGetBoolVarValueByHandle(unsigned long long ullHandle)
 {
-    return uWithVariable(ullHandle, false, [=](CYXExecutor* p) { return p->GetBooleanVariableValueByHandle(ullHandle); });
+    return uWithVariable(ullHandle, false,
+                         [=](CYXExecutor* p) { return p->GetBooleanVariableValueByHandle(ullHandle); });
 }
 
 bool yxSetBoolVarByHandle(unsigned long long ullHandle, bool bValue)
 {
-    return uWithVariable(ullHandle, false, [=](CYXExecutor* p) { return p->SetBooleanVariableByHandle(ullHandle, bValue); });
+    return uWithVariable(ullHandle, false,
+                         [=](CYXExecutor* p) { return p->SetBooleanVariableByHandle(ullHandle, bValue); });
 }
 
 char* yxGetStrVarValueByHandle(unsigned long long ullHandle)
 {
     return uWithVariable<char*>(ullHandle, nullptr,
-                               [=](CYXExecutor* p) { return p->GetStringVariableValueByHandle(ullHandle); });
+                                [=](CYXExecutor* p) { return p->GetStringVariableValueByHandle(ullHandle); });
 }
 
 bool yxSetStrVarByHandle(unsigned long long ullHandle, const char* szText)
 {
-    return uWithVariable(ullHandle, false, [=](CYXExecutor* p) { return p->SetStringVariableByHandle(ullHandle, szText); });
+    return uWithVariable(ullHandle, false,
+                         [=](CYXExecutor* p) { return p->SetStringVariableByHandle(ullHandle, szText); });
 }
 
 double yxGetNumArrayElementByHandle(unsigned long long ullHandle, long lIndexes, long lIndex1, long lIndex2,
                                     long lIndex3, long lIndex4, long lIndex5, long lIndex6)
 {
-    return uWithVariableList(ullHandle, 0.0, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
-                            [=](CYXExecutor* p, const SYXIndexList& s) {
-                                return p->GetNumericArrayElementByHandle(ullHandle, s);
-                            });
+    return uWithVariableList(
+        ullHandle, 0.0, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+        [=](CYXExecutor* p, const SYXIndexList& s) { return p->GetNumericArrayElementByHandle(ullHandle, s); });
 }
 
 bool yxSetNumArrayElementByHandle(unsigned long long ullHandle, double dValue, long lIndexes, long lIndex1,
                                   long lIndex2, long lIndex3, long lIndex4, long lIndex5, long lIndex6)
 {
-    return uWithVariableList(ullHandle, false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
-                            [=](CYXExecutor* p, const SYXIndexList& s) {
-                                return p->SetNumericArrayElementByHandle(ullHandle, dValue, s);
-                            });
+    return uWithVariableList(
+        ullHandle, false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+        [=](CYXExecutor* p, const SYXIndexList& s) { return p->SetNumericArrayElementByHandle(ullHandle, dValue, s); });
 }
 
 bool yxSetRealArrayElementByHandle(unsigned long long ullHandle, double dValue, long lIndexes, long lIndex1,
                                    long lIndex2, long lIndex3, long lIndex4, long lIndex5, long lIndex6)
 {
-    return uWithVariableList(ullHandle, false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
-                            [=](CYXExecutor* p, const SYXIndexList& s) {
-                                return p->SetRealArrayElementByHandle(ullHandle, dValue, s);
-                            });
+    return uWithVariableList(
+        ullHandle, false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+        [=](CYXExecutor* p, const SYXIndexList& s) { return p->SetRealArrayElementByHandle(ullHandle, dValue, s); });
 }
 
 bool yxSetImagArrayElementByHandle(unsigned long long ullHandle, double dValue, long lIndexes, long lIndex1,
                                    long lIndex2, long lIndex3, long lIndex4, long lIndex5, long lIndex6)
 {
-    return uWithVariableList(ullHandle, false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
-                            [=](CYXExecutor* p, const SYXIndexList& s) {
-                                return p->SetImagArrayElementByHandle(ullHandle, dValue, s);
-                            });
+    return uWithVariableList(
+        ullHandle, false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+        [=](CYXExecutor* p, const SYXIndexList& s) { return p->SetImagArrayElementByHandle(ullHandle, dValue, s); });
 }
 
 bool yxSetComplexArrayElementByHandle(unsigned long long ullHandle, double dReal, double dImag, long lIndexes,
@@ -1101,9 +1102,9 @@ bool yxSetComplexArrayElementByHandle(unsigned long long ullHandle, double dReal
                                       long lIndex6)
 {
     return uWithVariableList(ullHandle, false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
-                            [=](CYXExecutor* p, const SYXIndexList& s) {
-                                return p->SetComplexArrayElementByHandle(ullHandle, dReal, dImag, s);
-                            });
+                             [=](CYXExecutor* p, const SYXIndexList& s) {
+                                 return p->SetComplexArrayElementByHandle(ullHandle, dReal, dImag, s);
+                             });
 }
 
 bool yxGetComplexArrayElementByHandle(unsigned long long ullHandle, double* pdReal, double* pdImag, long lIndexes,
@@ -1111,45 +1112,41 @@ bool yxGetComplexArrayElementByHandle(unsigned long long ullHandle, double* pdRe
                                       long lIndex6)
 {
     return uWithVariableList(ullHandle, false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
-                            [=](CYXExecutor* p, const SYXIndexList& s) {
-                                return p->GetComplexArrayElementByHandle(ullHandle, pdReal, pdImag, s);
-                            });
+                             [=](CYXExecutor* p, const SYXIndexList& s) {
+                                 return p->GetComplexArrayElementByHandle(ullHandle, pdReal, pdImag, s);
+                             });
 }
 
 bool yxGetBoolArrayElementByHandle(unsigned long long ullHandle, long lIndexes, long lIndex1, long lIndex2,
                                    long lIndex3, long lIndex4, long lIndex5, long lIndex6)
 {
-    return uWithVariableList(ullHandle, false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
-                            [=](CYXExecutor* p, const SYXIndexList& s) {
-                                return p->GetBooleanArrayElementByHandle(ullHandle, s);
-                            });
+    return uWithVariableList(
+        ullHandle, false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+        [=](CYXExecutor* p, const SYXIndexList& s) { return p->GetBooleanArrayElementByHandle(ullHandle, s); });
 }
 
 bool yxSetBoolArrayElementByHandle(unsigned long long ullHandle, bool bValue, long lIndexes, long lIndex1,
                                    long lIndex2, long lIndex3, long lIndex4, long lIndex5, long lIndex6)
 {
-    return uWithVariableList(ullHandle, false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
-                            [=](CYXExecutor* p, const SYXIndexList& s) {
-                                return p->SetBooleanArrayElementByHandle(ullHandle, bValue, s);
-                            });
+    return uWithVariableList(
+        ullHandle, false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+        [=](CYXExecutor* p, const SYXIndexList& s) { return p->SetBooleanArrayElementByHandle(ullHandle, bValue, s); });
 }
 
 char* yxGetStrArrayElementByHandle(unsigned long long ullHandle, long lIndexes, long lIndex1, long lIndex2,
                                    long lIndex3, long lIndex4, long lIndex5, long lIndex6)
 {
-    return uWithVariableList<char*>(ullHandle, nullptr, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
-                                   [=](CYXExecutor* p, const SYXIndexList& s) {
-                                       return p->GetStringArrayElementByHandle(ullHandle, s);
-                                   });
+    return uWithVariableList<char*>(
+        ullHandle, nullptr, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+        [=](CYXExecutor* p, const SYXIndexList& s) { return p->GetStringArrayElementByHandle(ullHandle, s); });
 }
 
 bool yxSetStrArrayElementByHandle(unsigned long long ullHandle, const char* szText, long lIndexes, long lIndex1,
                                   long lIndex2, long lIndex3, long lIndex4, long lIndex5, long lIndex6)
 {
-    return uWithVariableList(ullHandle, false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
-                            [=](CYXExecutor* p, const SYXIndexList& s) {
-                                return p->SetStringArrayElementByHandle(ullHandle, szText, s);
-                            });
+    return uWithVariableList(
+        ullHandle, false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+        [=](CYXExecutor* p, const SYXIndexList& s) { return p->SetStringArrayElementByHandle(ullHandle, szText, s); });
 }
 
 char yxGetVarTypeByHandle(unsigned long long ullHandle)

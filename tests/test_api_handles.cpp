@@ -16,8 +16,7 @@
 #include "YXErrors.h"
 #include "YXYaxenAPI.h"
 
-namespace
-{
+namespace {
 constexpr auto kPatience = std::chrono::seconds(120);
 constexpr int kValues = 300;
 
@@ -35,8 +34,7 @@ protected:
 bool WaitFor(const std::function<bool()>& fCondition)
 {
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (!fCondition())
-    {
+    while (!fCondition()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
         std::this_thread::yield();
@@ -63,8 +61,7 @@ TEST_F(ApiHandles, VariableOfAnyContextSetFromAnotherThread)
         {"public", "Shared", "v", false, true},
         {"primary", "Yaxen", "vPrimary", false, true},
     };
-    for (const auto& c : kContexts)
-    {
+    for (const auto& c : kContexts) {
         std::atomic<unsigned long long> ullHandle{0};
         std::atomic<bool> bSetterDone{false};
         std::atomic<int> nWrong{0};
@@ -91,8 +88,7 @@ TEST_F(ApiHandles, VariableOfAnyContextSetFromAnotherThread)
                 ++nWrong;
         });
         std::thread setter([&] {
-            if (!WaitFor([&] { return ullHandle.load() != 0; }))
-            {
+            if (!WaitFor([&] { return ullHandle.load() != 0; })) {
                 ++nWrong;
                 return;
             }
@@ -116,8 +112,7 @@ TEST_F(ApiHandles, VariableOfAnyContextSetFromAnotherThread)
 // failed every later call fails the same way.
 TEST_F(ApiHandles, VariableOfDestroyedContext)
 {
-    for (int iRound = 0; iRound < 20; ++iRound)
-    {
+    for (int iRound = 0; iRound < 20; ++iRound) {
         ASSERT_NE(yxCreatePublicContext("Doomed"), 0u);
         ASSERT_NE(yxSetContext("Doomed", false), 0u);
         const unsigned long long ullScalar = yxCreateNumVar('G', "x", 1.0);
@@ -129,8 +124,7 @@ TEST_F(ApiHandles, VariableOfDestroyedContext)
         std::atomic<int> nCalls{0};
         std::thread user([&] {
             bool bGone = false;
-            for (int i = 0; i < 2000; ++i)
-            {
+            for (int i = 0; i < 2000; ++i) {
                 const bool bDone = i % 2 == 0 ? yxSetNumVarByHandle(ullScalar, i)
                                               : yxSetNumArrayElementByHandle(ullArray, i, 1, i % 4, -1, -1, -1, -1, -1);
                 ++nCalls;
@@ -175,8 +169,7 @@ TEST_F(ApiHandles, BadHandleSelectsNoContext)
     for (const bool bCleared : {false, true})
         for (const auto& c : kCalls)
             std::thread([&] {
-                if (bCleared)
-                {
+                if (bCleared) {
                     yxEvalExpStr("1");
                     yxClearContext();
                 }
@@ -186,4 +179,4 @@ TEST_F(ApiHandles, BadHandleSelectsNoContext)
                 EXPECT_EQ(yxGetRadixMark(), 'C') << c.szWhat;
             }).join();
 }
-} // namespace
+}  // namespace
