@@ -658,7 +658,8 @@ std::atomic<CYXExecutor*> pPrimaryExecutor{nullptr};
 // The primary context or a public one; changed under the context-list lock.
 std::atomic<CYXExecutor*> pDefaultExecutor{nullptr};
 // Keeps the live linked-object count above 0, so the handle registry and the
-// data space live (and handles are never reused) until the interface unloads.
+// data space live (so a handle never comes to name another object) until the
+// interface unloads.
 CYXLinkedObject* pYaxenPrimaryObject = nullptr;
 std::atomic<bool> bInitialized{false};
 std::atomic<bool> bUnloaded{false};

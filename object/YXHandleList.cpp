@@ -5,12 +5,11 @@
 
 namespace
 {
-std::atomic<void*>* NewPage()
-{
-    // Value-initialised: every slot starts null.
-    return new (std::nothrow) std::atomic<void*>[CYXHandleList::kSlotsPerPage]();
-}
+constexpr unsigned int kSlotMask = static_cast<unsigned int>(CYXHandleList::kSlotsPerPage) - 1;
 }  // namespace
+
+// Value-initialised: every slot starts null in generation 0.
+CYXHandleList::Slot* CYXHandleList::NewPage() { return new (std::nothrow) Slot[kSlotsPerPage](); }
 
 CYXHandleList::SYXPageTable* CYXHandleList::NewPageTable(long lSize)
 {
@@ -38,7 +37,7 @@ void CYXHandleList::DeletePageTable(SYXPageTable* pTable)
 
 CYXHandleList::CYXHandleList()
     : m_pPageTable(nullptr), m_lPageTableSize(kPageTableStep), m_lLastPageIndex(kPageTableStep - 1), m_lCurrentPage(1),
-      m_lNextSlot(0), m_lPageTableExtensions(0)
+      m_lNextSlot(0), m_lPageTableExtensions(0), m_ulFreeHead(0), m_lFreeSlots(0)
 {
     SetClassTag(kTagCYXHandleList);
     SYXPageTable* pTable = NewPageTable(kPageTableStep);
@@ -94,21 +93,30 @@ unsigned int CYXHandleList::DecodeRight(unsigned long long ullHandle)
     return static_cast<unsigned int>(ullHandle >> 32);
 }
 
-// A handle names a slot when its slot part is at most 1023 and its page lies
-// below the current page, or is the current page with the slot at most the
-// next free slot (which holds null). Pages above the current one were never
+unsigned int CYXHandleList::DecodeSlot(unsigned long long ullHandle) { return DecodeRight(ullHandle) & kSlotMask; }
+
+unsigned int CYXHandleList::DecodeGeneration(unsigned long long ullHandle)
+{
+    return static_cast<unsigned int>(ullHandle >> kGenerationShift);
+}
+
+// A handle names a slot when its page lies below the current page, or is the
+// current page with the slot at most the next new slot (which holds null),
+// and its generation is the slot's. Pages above the current one were never
 // issued.
 bool CYXHandleList::DecodeHeld(unsigned long long ullHandle, unsigned int* puPage,
                                unsigned int* puSlot) const
 {
     const unsigned long ulPage = DecodeLeft(ullHandle);
-    const unsigned long ulSlot = DecodeRight(ullHandle);
+    const unsigned long ulSlot = DecodeSlot(ullHandle);
     const unsigned long ulCurrent = static_cast<unsigned long>(m_lCurrentPage);
-    bool bValid = ulSlot < static_cast<unsigned long>(kSlotsPerPage);
-    if (bValid && ulPage == ulCurrent)
-        bValid = ulSlot <= static_cast<unsigned long>(m_lNextSlot);
-    else if (bValid)
-        bValid = ulPage < ulCurrent;
+    bool bValid = ulPage < ulCurrent;
+    if (ulPage == ulCurrent)
+        bValid =
+            ulSlot < static_cast<unsigned long>(kSlotsPerPage) && ulSlot <= static_cast<unsigned long>(m_lNextSlot);
+    if (bValid)
+        bValid = PageHeld(static_cast<unsigned int>(ulPage))[ulSlot].m_uGeneration.load(std::memory_order_relaxed) ==
+                 DecodeGeneration(ullHandle);
     *puPage = bValid ? static_cast<unsigned int>(ulPage) : 0;
     *puSlot = bValid ? static_cast<unsigned int>(ulSlot) : 0;
     return bValid;
@@ -177,13 +185,32 @@ void CYXHandleList::AppendHandleList()
     ReleaseHandleList();
 }
 
+// Pops the most recently emptied slot and stores the object there; 0 when no
+// slot waits for reuse.
+unsigned long long CYXHandleList::TakeFreeSlotHeld(void* pObject)
+{
+    if (m_ulFreeHead == 0)
+        return 0;
+    unsigned int uPage = static_cast<unsigned int>(m_ulFreeHead / kSlotsPerPage);
+    unsigned int uSlot = static_cast<unsigned int>(m_ulFreeHead % kSlotsPerPage);
+    Slot& sSlot = PageHeld(uPage)[uSlot];
+    m_ulFreeHead = sSlot.m_ulNextFree;
+    --m_lFreeSlots;
+    sSlot.m_pObject.store(pObject, std::memory_order_release);
+    const unsigned long long ullGeneration = sSlot.m_uGeneration.load(std::memory_order_relaxed);
+    return (ullGeneration << kGenerationShift) | EncodeHandle(&uPage, &uSlot);
+}
+
 unsigned long long CYXHandleList::AssignHandleHeld(void* pObject)
 {
+    const unsigned long long ullReused = TakeFreeSlotHeld(pObject);
+    if (ullReused != 0)
+        return ullReused;
     if (m_lNextSlot >= kSlotsPerPage && !AddPageHeld())
         return 0;
     unsigned int uPage = static_cast<unsigned int>(m_lCurrentPage);
     unsigned int uSlot = static_cast<unsigned int>(m_lNextSlot);
-    PageHeld(uPage)[uSlot].store(pObject, std::memory_order_release);
+    PageHeld(uPage)[uSlot].m_pObject.store(pObject, std::memory_order_release);
     ++m_lNextSlot;
     return EncodeHandle(&uPage, &uSlot);
 }
@@ -196,20 +223,27 @@ unsigned long long CYXHandleList::AssignHandle(void* pObject)
     return ullHandle;
 }
 
-// Without the lock: a slot part above 1023, a page the table does not hold
-// or has not received yet, and a slot not yet filled all read as null, as do
-// the slots of destroyed objects.
+// Without the lock: a page the table does not hold or has not received yet,
+// a slot not yet filled and a generation other than the slot's all read as
+// null, as do the slots of destroyed objects. The generation is read before
+// and after the object: an object read between two equal generations
+// belongs to that generation (or is null), because a writer empties the slot
+// before it advances the generation and stores the next object only after.
 void* CYXHandleList::GetObjectFromHandle(unsigned long long ullHandle)
 {
     const unsigned int uPage = DecodeLeft(ullHandle);
-    const unsigned int uSlot = DecodeRight(ullHandle);
-    if (uSlot >= static_cast<unsigned int>(kSlotsPerPage))
-        return nullptr;
     const SYXPageTable* pTable = m_pPageTable.load(std::memory_order_acquire);
     if (uPage >= static_cast<unsigned long>(pTable->m_lSize))
         return nullptr;
     const Slot* pPage = pTable->m_ppPages[uPage].load(std::memory_order_acquire);
-    return pPage != nullptr ? pPage[uSlot].load(std::memory_order_acquire) : nullptr;
+    if (pPage == nullptr)
+        return nullptr;
+    const Slot& sSlot = pPage[DecodeSlot(ullHandle)];
+    const unsigned int uGeneration = DecodeGeneration(ullHandle);
+    if (sSlot.m_uGeneration.load(std::memory_order_acquire) != uGeneration)
+        return nullptr;
+    void* pObject = sSlot.m_pObject.load(std::memory_order_acquire);
+    return sSlot.m_uGeneration.load(std::memory_order_relaxed) == uGeneration ? pObject : nullptr;
 }
 
 bool CYXHandleList::MarkHandleDeleted(unsigned long long ullHandle)
@@ -218,8 +252,17 @@ bool CYXHandleList::MarkHandleDeleted(unsigned long long ullHandle)
     unsigned int uSlot = 0;
     AcquireHandleList();
     const bool bValid = DecodeHeld(ullHandle, &uPage, &uSlot);
-    if (bValid)
-        PageHeld(uPage)[uSlot].store(nullptr, std::memory_order_release);
+    Slot& sSlot = PageHeld(uPage)[uSlot];
+    if (bValid && sSlot.m_pObject.load(std::memory_order_relaxed) != nullptr) {
+        sSlot.m_pObject.store(nullptr, std::memory_order_release);
+        const unsigned int uNext = DecodeGeneration(ullHandle) + 1;
+        sSlot.m_uGeneration.store(uNext, std::memory_order_release);
+        if (uNext < kGenerationLimit) {
+            sSlot.m_ulNextFree = m_ulFreeHead;
+            m_ulFreeHead = static_cast<unsigned long>(uPage) * kSlotsPerPage + uSlot;
+            ++m_lFreeSlots;
+        }
+    }
     ReleaseHandleList();
     return bValid;
 }
@@ -236,3 +279,4 @@ long CYXHandleList::GetPageTableSize() { return ReadLocked(m_lPageTableSize); }
 long CYXHandleList::GetCurrentPage() { return ReadLocked(m_lCurrentPage); }
 long CYXHandleList::GetNextSlot() { return ReadLocked(m_lNextSlot); }
 long CYXHandleList::GetPageTableExtensions() { return ReadLocked(m_lPageTableExtensions); }
+long CYXHandleList::GetFreeSlotCount() { return ReadLocked(m_lFreeSlots); }

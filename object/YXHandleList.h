@@ -8,20 +8,28 @@
 #include "YXObject.h"
 
 // The process-wide registry that maps 64-bit object handles to objects.
-// A handle holds the page index in its low 32 bits (first page 1) and the
-// slot in the page (0..1023) in its high 32 bits; 0 names no object. Slots
-// are filled strictly in order and never reused, so a handle resolves to its
-// object or, once the object is gone, to null, never to another object.
+// A handle holds the page index in its low 32 bits (first page 1), the slot
+// in the page (0..1023) in bits 32-41 and the slot's generation in bits
+// 42-63; 0 names no object. New slots are filled in order; a slot emptied by
+// MarkHandleDeleted moves to the next generation and is reused before a new
+// slot is taken, so memory stays bounded while objects come and go. A handle
+// resolves to its object or, once the object is gone, to null, never to the
+// later occupant of its slot: the generations differ. A slot whose generation
+// is exhausted is never reused.
 // Every operation that changes the registry holds the registry lock. Lookups
 // take no lock: the page table, its pages and their slots are published
 // atomically, a page table replaced by a larger one stays allocated until the
-// registry ends, and a slot is written once with its object and once with
-// null, so a lookup reads the object or null, never anything else.
+// registry ends, and a lookup reads the slot's generation, its object and the
+// generation again; writers store null before they change the generation and
+// the generation before a new object, so a lookup that finds its generation
+// on both sides read the object of that generation or null.
 class CYXHandleList : public CYXObject
 {
 public:
     static constexpr long kSlotsPerPage = 1024;
     static constexpr long kPageTableStep = 128;
+    static constexpr int kGenerationShift = 42;
+    static constexpr unsigned int kGenerationLimit = 1u << (64 - kGenerationShift);
 
     // Throws std::bad_alloc when the first pages cannot be allocated.
     CYXHandleList();
@@ -33,14 +41,19 @@ public:
     static unsigned long long EncodeHandle(unsigned int* puPage, unsigned int* puSlot);
     static unsigned int DecodeLeft(unsigned long long ullHandle);
     static unsigned int DecodeRight(unsigned long long ullHandle);
-    // Splits the handle and tells whether it names an existing slot; both
-    // outputs are 0 when it does not. The caller holds the lock.
+    // The slot (0..1023) and the generation parts of a handle.
+    static unsigned int DecodeSlot(unsigned long long ullHandle);
+    static unsigned int DecodeGeneration(unsigned long long ullHandle);
+    // Splits the handle into page and slot and tells whether it names an
+    // existing slot in its current generation; both outputs are 0 when it
+    // does not. The caller holds the lock.
     bool DecodeHandle(unsigned long long ullHandle, unsigned int* puPage, unsigned int* puSlot);
     bool ValidateHandle(unsigned long long ullHandle);
     bool ValidateHandle(unsigned int uPage, unsigned int uSlot);
 
-    // Stores the object in the next slot; returns its handle, 0 when no page
-    // could be added (nothing is stored then).
+    // Stores the object in the most recently emptied slot, or else in the
+    // next new slot; returns its handle, 0 when no page could be added
+    // (nothing is stored then).
     unsigned long long AssignHandle(void* pObject);
     // The same for a caller that already holds the lock.
     unsigned long long AssignHandleHeld(void* pObject);
@@ -50,8 +63,9 @@ public:
 
     // Lock-free; null for a handle that names no live object.
     void* GetObjectFromHandle(unsigned long long ullHandle);
-    // Empties the handle's slot for good; false
-    // for a handle that names no slot.
+    // Empties the handle's slot and moves it to its next generation for reuse;
+    // false for a handle that names no slot. A handle naming an empty slot
+    // changes nothing.
     bool MarkHandleDeleted(unsigned long long ullHandle);
 
     // Read-only views for diagnostics and tests (taken under the lock).
@@ -59,9 +73,18 @@ public:
     long GetCurrentPage();
     long GetNextSlot();
     long GetPageTableExtensions();
+    long GetFreeSlotCount();
 
 private:
-    using Slot = std::atomic<void*>;
+    // A slot: the generation of its current (or next) occupant, the object or
+    // null, and the next emptied slot while it waits for reuse (registry
+    // index page * 1024 + slot, 0 for none; only under the lock).
+    struct Slot
+    {
+        std::atomic<unsigned int> m_uGeneration;
+        std::atomic<void*> m_pObject;
+        unsigned long m_ulNextFree;
+    };
     // The page table: its size and its page pointers. A replaced table is
     // kept (chained through m_pRetired) until the registry is destroyed, so a
     // lookup that still reads it reads valid memory.
@@ -72,12 +95,14 @@ private:
         SYXPageTable* m_pRetired;
     };
 
+    static Slot* NewPage();
     static SYXPageTable* NewPageTable(long lSize);
     static void DeletePageTable(SYXPageTable* pTable);
     bool AddPageHeld();
     bool DecodeHeld(unsigned long long ullHandle, unsigned int* puPage, unsigned int* puSlot) const;
     Slot* PageHeld(unsigned int uPage) const;
     long ReadLocked(const long& lField);
+    unsigned long long TakeFreeSlotHeld(void* pObject);
 
     std::atomic<SYXPageTable*> m_pPageTable;
     long m_lPageTableSize;
@@ -85,6 +110,10 @@ private:
     long m_lCurrentPage;
     long m_lNextSlot;
     long m_lPageTableExtensions;
+    // The most recently emptied slot (registry index, 0 for none) and the
+    // number of emptied slots waiting for reuse.
+    unsigned long m_ulFreeHead;
+    long m_lFreeSlots;
     pthread_mutex_t m_mtxHandleList;
 };
 

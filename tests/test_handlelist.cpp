@@ -1,11 +1,15 @@
 // Handle registry: handle layout, issue order, page roll-over, validity,
-// retired handles and allocation failures.
+// reuse of emptied slots and allocation failures.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
+#include "YXErrors.h"
 #include "YXHandleList.h"
+#include "YXYaxenAPI.h"
 #include "alloc_fault.h"
 
 namespace
@@ -137,20 +141,87 @@ TEST_F(Registry, SlotBeyondAFullCurrentPageIsInvalid)
     EXPECT_FALSE(m_list.MarkHandleDeleted(Handle(1, 1024)));
 }
 
-TEST_F(Registry, DeletedHandleResolvesToNullForGood)
+// An emptied slot is taken again by the next object, under a handle of the
+// next generation; the old handle names nothing from then on, also for
+// MarkHandleDeleted, which must not empty the new occupant's slot.
+TEST_F(Registry, EmptiedSlotIsReusedUnderANewGeneration)
 {
     const std::vector<unsigned long long> handles = Fill(0, 4);
-    for (unsigned long long h : handles)
-        m_list.GetObjectFromHandle(h);  // cycle the lookup cache
-    EXPECT_EQ(m_list.GetObjectFromHandle(handles[3]), Object(3));
-    EXPECT_TRUE(m_list.MarkHandleDeleted(handles[3]));
-    EXPECT_EQ(m_list.GetObjectFromHandle(handles[3]), nullptr);
+    EXPECT_TRUE(m_list.MarkHandleDeleted(handles[1]));
+    EXPECT_EQ(m_list.GetObjectFromHandle(handles[1]), nullptr);
     EXPECT_FALSE(m_list.MarkHandleDeleted(Handle(5, 0)));
-    // Later objects never reuse the slot.
+    EXPECT_EQ(m_list.GetFreeSlotCount(), 1);
+
     const unsigned long long ullNew = m_list.AssignHandle(Object(4));
-    EXPECT_NE(ullNew, handles[3]);
-    EXPECT_EQ(m_list.GetObjectFromHandle(handles[3]), nullptr);
+    EXPECT_EQ(ullNew, handles[1] | 1ull << CYXHandleList::kGenerationShift);
+    EXPECT_EQ(m_list.GetFreeSlotCount(), 0);
+    EXPECT_EQ(m_list.GetNextSlot(), 4);  // no new slot taken
+    EXPECT_EQ(m_list.GetObjectFromHandle(ullNew), Object(4));
+    EXPECT_EQ(m_list.GetObjectFromHandle(handles[1]), nullptr);
+    EXPECT_FALSE(m_list.ValidateHandle(handles[1]));
+    EXPECT_FALSE(m_list.MarkHandleDeleted(handles[1]));
+    EXPECT_EQ(m_list.GetObjectFromHandle(ullNew), Object(4));
     EXPECT_EQ(m_list.GetObjectFromHandle(handles[2]), Object(2));
+
+    // Deleting twice frees the slot once: two new objects get two slots.
+    EXPECT_TRUE(m_list.MarkHandleDeleted(handles[3]));
+    EXPECT_FALSE(m_list.MarkHandleDeleted(handles[3]));
+    EXPECT_EQ(m_list.GetFreeSlotCount(), 1);
+    const unsigned long long ullA = m_list.AssignHandle(Object(5));
+    const unsigned long long ullB = m_list.AssignHandle(Object(6));
+    EXPECT_EQ(CYXHandleList::DecodeSlot(ullA), 3u);
+    EXPECT_EQ(ullB, Handle(1, 4));
+    EXPECT_EQ(m_list.GetObjectFromHandle(ullA), Object(5));
+}
+
+// A slot whose generations are used up is never taken again, so no handle of
+// it can come to name a later object.
+TEST_F(Registry, SlotWithExhaustedGenerationsIsRetired)
+{
+    unsigned long long ullHandle = m_list.AssignHandle(Object(0));
+    for (unsigned int u = 1; u < CYXHandleList::kGenerationLimit; ++u) {
+        ASSERT_TRUE(m_list.MarkHandleDeleted(ullHandle));
+        ullHandle = m_list.AssignHandle(Object(0));
+        ASSERT_EQ(CYXHandleList::DecodeGeneration(ullHandle), u);
+    }
+    EXPECT_EQ(ullHandle, Handle(1, 0) | static_cast<unsigned long long>(CYXHandleList::kGenerationLimit - 1)
+                                            << CYXHandleList::kGenerationShift);
+    EXPECT_TRUE(m_list.MarkHandleDeleted(ullHandle));
+    EXPECT_EQ(m_list.GetFreeSlotCount(), 0);
+    EXPECT_EQ(m_list.AssignHandle(Object(1)), Handle(1, 1));
+    for (unsigned long long ullStale : {Handle(1, 0), ullHandle})
+        EXPECT_EQ(m_list.GetObjectFromHandle(ullStale), nullptr);
+}
+
+// Lookups without the lock while one thread keeps emptying and refilling the
+// same slot: a handle yields its own object or null, never another
+// generation's object.
+TEST_F(Registry, LookupsNeverSeeAnotherGenerationsObject)
+{
+    constexpr int kCycles = 20000;
+    std::atomic<unsigned long long> ullCurrent{m_list.AssignHandle(Object(0))};
+    std::atomic<bool> bDone{false};
+    std::atomic<long> lWrong{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 3; ++t)
+        readers.emplace_back([&] {
+            while (!bDone.load(std::memory_order_acquire)) {
+                const unsigned long long ullHandle = ullCurrent.load(std::memory_order_acquire);
+                void* pFound = m_list.GetObjectFromHandle(ullHandle);
+                // Object(g) belongs to generation g.
+                if (pFound != nullptr && pFound != Object(CYXHandleList::DecodeGeneration(ullHandle)))
+                    lWrong.fetch_add(1);
+            }
+        });
+    for (int i = 1; i <= kCycles; ++i) {
+        m_list.MarkHandleDeleted(ullCurrent.load());
+        ullCurrent.store(m_list.AssignHandle(Object(i)), std::memory_order_release);
+    }
+    bDone.store(true, std::memory_order_release);
+    for (std::thread& t : readers)
+        t.join();
+    EXPECT_EQ(lWrong.load(), 0);
+    EXPECT_EQ(CYXHandleList::DecodeGeneration(ullCurrent.load()), static_cast<unsigned int>(kCycles));
 }
 
 TEST_F(Registry, AppendAddsAPageOnlyWhenFull)
@@ -182,5 +253,30 @@ TEST_F(Registry, FailedPageStoresNothingAndALaterRequestSucceeds)
     EXPECT_EQ(m_list.GetCurrentPage(), 127);
     EXPECT_EQ(m_list.AssignHandle(Object(127 * 1024)), Handle(128, 0));
     EXPECT_EQ(m_list.GetObjectFromHandle(Handle(128, 0)), Object(127 * 1024));
+}
+}  // namespace
+
+namespace {
+// Through the exported functions: a deleted expression's slot goes to the
+// next parsed expression, and the deleted handle still names nothing.
+TEST(HandleReuse, DeletedExpressionHandleStaysDeadAfterItsSlotIsReused)
+{
+    const unsigned long long ullOld = yxParseExp("2+3");
+    ASSERT_NE(ullOld, 0u);
+    yxDeleteExp(ullOld);
+    const unsigned long long ullNew = yxParseExp("4*5");
+    ASSERT_NE(ullNew, 0u);
+    EXPECT_NE(ullNew, ullOld);
+    EXPECT_EQ(CYXHandleList::DecodeLeft(ullNew), CYXHandleList::DecodeLeft(ullOld));
+    EXPECT_EQ(CYXHandleList::DecodeSlot(ullNew), CYXHandleList::DecodeSlot(ullOld));
+
+    EXPECT_EQ(yxEvalExpHndlToNum(ullOld), 0.0);
+    EXPECT_EQ(yxGetLastErrorID(), kErrNotFound);
+    EXPECT_EQ(yxRevertParsedExp(ullOld), nullptr);
+    EXPECT_EQ(yxGetLastErrorID(), kErrNotFound);
+    yxDeleteExp(ullOld);  // does nothing to the new expression
+    EXPECT_EQ(yxEvalExpHndlToNum(ullNew), 20.0);
+    EXPECT_EQ(yxGetLastErrorID(), 0);
+    yxDeleteExp(ullNew);
 }
 }  // namespace
