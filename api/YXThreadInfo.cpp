@@ -777,6 +777,10 @@ CYXExecutor* uUsePrimaryExecutor()
     return uWithUse(pPrimaryExecutor.load());
 }
 
+// How often a call takes up a context again when the one it found was
+// destroyed before it could hold it.
+constexpr int kTakeUpTries = 4;
+
 // Drops the record's current context when it is gone.
 void uDropGoneExecutor(CYXThreadInfo* pInfo)
 {
@@ -866,16 +870,19 @@ CYXThreadInfo* uGetThreadInfo()
     return pInfo;
 }
 
+// The default context can be destroyed between being found and being taken
+// up; by then it is no longer the default, so the next try finds the one that
+// replaced it. The last try takes the primary context, which only unloading
+// destroys.
 CYXExecutor* uCurrentExecutor(CYXThreadInfo* pInfo)
 {
     uDropGoneExecutor(pInfo);
-    if (pInfo->m_pExecutor == nullptr)
-    {
-        CYXExecutor* pDefault = uAcquireDefaultExecutor(pInfo);
-        if (pDefault == nullptr)
+    for (int iTry = 1; pInfo->m_pExecutor == nullptr && iTry <= kTakeUpTries; ++iTry) {
+        CYXExecutor* pContext = iTry < kTakeUpTries ? uAcquireDefaultExecutor(pInfo) : uUsePrimaryExecutor();
+        if (pContext == nullptr)
             return nullptr;
-        pInfo->SetExecutor(pDefault, false);
-        uReleaseExecutor(pDefault);
+        pInfo->SetExecutor(pContext, false);
+        uReleaseExecutor(pContext);
     }
     return pInfo->m_pExecutor;
 }
@@ -921,18 +928,20 @@ CYXCall::CYXCall(EYXNeed eNeed, bool bReportFailure)
         return;
     }
     long lError = Hold(pExecutor);
-    if (lError == kNoError)
-        m_pExecutor = pExecutor;
-    // The current context was destroyed while this call waited for it: the
-    // call goes to the default context, as the next call would.
-    if (lError == kErrContextGone && eNeed == kNeedContext)
-    {
+    // The current context was destroyed before this call could hold it: the
+    // call goes on without it (kNeedRecord) or in the default context, as
+    // the next call would.
+    for (int iTry = 1; lError == kErrContextGone && iTry <= kTakeUpTries; ++iTry) {
         uDropGoneExecutor(m_pInfo);
+        if (eNeed == kNeedRecord) {
+            m_bReady = true;
+            return;
+        }
         pExecutor = uCurrentExecutor(m_pInfo);
         lError = pExecutor != nullptr ? Hold(pExecutor) : kErrContextGone;
-        if (lError == kNoError)
-            m_pExecutor = pExecutor;
     }
+    if (lError == kNoError)
+        m_pExecutor = pExecutor;
     m_bReady = lError == kNoError;
     if (!m_bReady && bReportFailure)
         uReportError(lError);

@@ -601,4 +601,48 @@ TEST_F(ApiThreads, PrivateContextsEvaluateTogether)
     EXPECT_EQ(nWrong.load(), 0);
     yxReset();
 }
+// One thread keeps making a public context, making it the default and
+// destroying it, while others select it, take its handle or make it the
+// default, and then evaluate and read a setting. Each such call works, in
+// that context or, once it is gone, in the one it falls back to: never a
+// failure value.
+TEST_F(ApiThreads, ContextDestroyedWhilePickedUp)
+{
+    std::atomic<bool> bStop{false};
+    std::atomic<int> nFailed{0};
+    std::atomic<int> nRounds{0};
+    const std::function<void()> kPickUps[] = {
+        [] { yxSetContext("Churn", false); },
+        [] { yxGetContextHandle("Churn"); },
+        [] { yxSetDefaultContext("Churn"); },
+        [] { yxClearContext(); },
+    };
+    FinishesInTime(
+        [&] {
+            std::vector<std::thread> users;
+            for (const auto& fPickUp : kPickUps)
+                users.emplace_back([&] {
+                    while (!bStop.load())
+                    {
+                        fPickUp();
+                        if (yxEvalExpStrToNum("2+3") != 5.0 || yxGetAngleUnit() == ' ')
+                            ++nFailed;
+                        ++nRounds;
+                    }
+                });
+            for (int r = 0; r < 400 || nRounds.load() < 400; ++r)
+            {
+                yxCreatePublicContext("Churn");
+                yxSetDefaultContext("Churn");
+                std::this_thread::yield();
+                yxDestroyPublicContext("Churn");
+            }
+            bStop = true;
+            for (std::thread& user : users)
+                user.join();
+        },
+        "contexts destroyed while picked up");
+    EXPECT_EQ(nFailed.load(), 0);
+}
+
 } // namespace
