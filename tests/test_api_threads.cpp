@@ -622,16 +622,14 @@ TEST_F(ApiThreads, ContextDestroyedWhilePickedUp)
             std::vector<std::thread> users;
             for (const auto& fPickUp : kPickUps)
                 users.emplace_back([&] {
-                    while (!bStop.load())
-                    {
+                    while (!bStop.load()) {
                         fPickUp();
                         if (yxEvalExpStrToNum("2+3") != 5.0 || yxGetAngleUnit() == ' ')
                             ++nFailed;
                         ++nRounds;
                     }
                 });
-            for (int r = 0; r < 400 || nRounds.load() < 400; ++r)
-            {
+            for (int r = 0; r < 400 || nRounds.load() < 400; ++r) {
                 yxCreatePublicContext("Churn");
                 yxSetDefaultContext("Churn");
                 std::this_thread::yield();
