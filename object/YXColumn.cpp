@@ -681,8 +681,8 @@ long CYXColumn::AppendValue()
     return AppendDefault();
 }
 
-// Gives every atom back (freeing the texts of a string-pointer column) and
-// starts again with one empty chunk.
+// Gives every atom back (freeing the texts of a string-pointer column); the
+// next append takes a fresh chunk.
 void CYXColumn::Empty()
 {
     if (m_pRegion == nullptr)
@@ -693,7 +693,6 @@ void CYXColumn::Empty()
             std::free(ReadTextPointer(m_pRegion->GetAtomPtr(l)));
     }
     m_pRegion->ReleaseRegion();
-    m_pRegion->ExtendRegion(0);
 }
 
 long CYXColumn::InflateIndex(long lCount, bool bDescending)

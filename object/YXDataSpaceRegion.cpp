@@ -25,7 +25,6 @@ CYXDataSpaceRegion::CYXDataSpaceRegion() { SetClassTag(kTagCYXDataSpaceRegion); 
 CYXDataSpaceRegion::CYXDataSpaceRegion(long lAtomSize, CYXDataSpace* pSpace) : CYXDataSpaceRegion()
 {
     SetRegionAttributes(lAtomSize, pSpace);
-    ExtendRegion(0);
 }
 
 CYXDataSpaceRegion::~CYXDataSpaceRegion()
@@ -33,8 +32,10 @@ CYXDataSpaceRegion::~CYXDataSpaceRegion()
     ReleaseRegion();
 }
 
-// Atoms per chunk: as many as fit in 64 KiB, at most 1024; with the 32767-byte
-// upper bound on the atom size that is always at least 2.
+// Atoms per full chunk: as many as fit in 64 KiB, at most 1024; with the
+// 32767-byte upper bound on the atom size that is always at least 2. The
+// first chunk holds as many atoms as fit in kFirstChunkAtomBytes (at least
+// one); the chunks before the first full one double that.
 void CYXDataSpaceRegion::SetRegionAttributes(long lAtomSize, CYXDataSpace* pSpace)
 {
     if (m_lAtomSize > 0 || lAtomSize < 1 || lAtomSize > kMaxAtomSize)
@@ -46,6 +47,13 @@ void CYXDataSpaceRegion::SetRegionAttributes(long lAtomSize, CYXDataSpace* pSpac
         m_lAtomsPerChunk = kMaxAtomsPerChunk;
     m_lFlagOffset = m_lAtomSize * m_lAtomsPerChunk;
     m_lChunkBytes = (m_lAtomSize + m_lFlagBytes) * m_lAtomsPerChunk;
+    m_lFirstAtoms = kFirstChunkAtomBytes / lAtomSize;
+    if (m_lFirstAtoms < 1)
+        m_lFirstAtoms = 1;
+    m_lSmallChunks = 0;
+    while ((m_lFirstAtoms << m_lSmallChunks) < m_lAtomsPerChunk)
+        ++m_lSmallChunks;
+    m_lSmallAtoms = m_lFirstAtoms * ((1L << m_lSmallChunks) - 1);
 }
 
 long CYXDataSpaceRegion::AppendAtom()
@@ -58,11 +66,14 @@ long CYXDataSpaceRegion::AppendAtom()
     return m_lAtomCount;
 }
 
-// Grows the three slot tables by one block of 128 slots; on failure none
-// changes.
+// Grows the three slot tables: the first holds kFirstSlots slots, and each
+// growth doubles them up to a block of 128, then adds a block; on failure
+// none changes.
 bool CYXDataSpaceRegion::GrowSlotTable()
 {
-    const long lNewCapacity = (m_lSlotBlocks + 1) * kSlotBlock;
+    const long lNewCapacity = m_lSlotCapacity == 0           ? kFirstSlots
+                              : m_lSlotCapacity < kSlotBlock ? 2 * m_lSlotCapacity
+                                                             : m_lSlotCapacity + kSlotBlock;
     long* plTable = GrowTable<long>(m_plSlotTable, m_lSlotCapacity, lNewCapacity, -1);
     unsigned char** ppData =
         GrowTable<unsigned char*>(m_ppSlotData, m_lSlotCapacity, lNewCapacity, nullptr);
@@ -79,7 +90,6 @@ bool CYXDataSpaceRegion::GrowSlotTable()
     m_plSlotTable = plTable;
     m_ppSlotData = ppData;
     m_ppSlotRecords = ppRecords;
-    ++m_lSlotBlocks;
     m_lSlotCapacity = lNewCapacity;
     return true;
 }
@@ -94,21 +104,21 @@ void CYXDataSpaceRegion::FreeSlotTables()
     m_ppSlotRecords = nullptr;
 }
 
-// The current chunk takes lCount more atoms when the last atom and the
-// last-to-be lie in the same chunk; otherwise (always for 0, and whenever the
+// The current chunk takes lCount more atoms when the last-to-be lies in a
+// slot that already holds a chunk; otherwise (always for 0, and whenever the
 // region holds no chunk) the next slot receives a new chunk. A region without
 // attributes cannot grow. On failure the region is unchanged.
 long CYXDataSpaceRegion::ExtendRegion(long lCount)
 {
     if (m_lAtomSize < 1 || m_pDataSpace == nullptr || lCount < 0)
         return -1;
-    if (lCount != 0 && m_lCurrentSlot >= 0 &&
-        (m_lAtomCount - 1) / m_lAtomsPerChunk == (m_lAtomCount - 1 + lCount) / m_lAtomsPerChunk)
+    long lOffset = 0;
+    if (lCount != 0 && m_lCurrentSlot >= 0 && Locate(m_lAtomCount - 1 + lCount, &lOffset) <= m_lCurrentSlot)
         return 0;
     const long lSlot = m_lCurrentSlot + 1;
     if (lSlot >= m_lSlotCapacity && !GrowSlotTable())
         return -1;
-    const long lChunk = m_pDataSpace->AssignChunk(m_lChunkBytes);
+    const long lChunk = m_pDataSpace->AssignChunk((m_lAtomSize + m_lFlagBytes) * GetSlotAtoms(lSlot));
     if (lChunk < 0)
         return -1;
     SYXDataSpaceChunk* pRecord = m_pDataSpace->FindChunkRecord(lChunk);
@@ -123,8 +133,10 @@ long CYXDataSpaceRegion::ExtendRegion(long lCount)
 // The chunk is this region's own, so its record is marked without the lock.
 void CYXDataSpaceRegion::MarkChunkChanged(long lItem)
 {
-    if (ValidateItemNumber(lItem))
-        m_ppSlotRecords[(lItem - 1) / m_lAtomsPerChunk]->bChanged = true;
+    if (ValidateItemNumber(lItem)) {
+        long lOffset = 0;
+        m_ppSlotRecords[Locate(lItem - 1, &lOffset)]->bChanged = true;
+    }
 }
 
 void CYXDataSpaceRegion::SetAtomFlags(long lItem, unsigned char ucBits)
@@ -161,7 +173,6 @@ long CYXDataSpaceRegion::ReleaseRegion()
     m_lAtomCount = 0;
     m_lTotalBytes = 0;
     m_lSlotCapacity = 0;
-    m_lSlotBlocks = 0;
     m_lCurrentSlot = -1;
     return 0;
 }

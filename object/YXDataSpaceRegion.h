@@ -9,10 +9,15 @@ struct SYXDataSpaceChunk;
 // A growable array of fixed-size atoms built from chunks of the data space.
 // Atoms are addressed by 1-based item numbers; each atom has one flag byte.
 // A chunk holds its atoms packed, then their flag bytes. Atoms never move once
-// placed. The region remembers the address of each of its chunks, so reaching
-// an atom costs one division and two indexings and touches no shared state;
-// only growing and releasing the region go to the (locked) data space.
-// A region belongs to one column and is used by one thread at a time.
+// placed. A region takes no chunk until its first atom, and small regions stay
+// small: the first chunk holds about kFirstChunkAtomBytes of atoms, each next
+// one twice as many, until a chunk would hold a full chunk's atoms (at most
+// 64 KiB, at most 1024 atoms); every later chunk is full. The region
+// remembers the address of each of its chunks, so reaching an atom costs a
+// division (and a bit scan in the first chunks) and two indexings and
+// touches no shared state; only growing and releasing the region go to the
+// (locked) data space. A region belongs to one column and is used by one
+// thread at a time.
 class CYXDataSpaceRegion : public CYXObject
 {
 public:
@@ -20,14 +25,16 @@ public:
     static constexpr long kMaxChunkAtomBytes = 65536;
     static constexpr long kMaxAtomsPerChunk = 1024;
     static constexpr long kSlotBlock = 128;
+    static constexpr long kFirstSlots = 8;
+    static constexpr long kFirstChunkAtomBytes = 512;
 
     // Flag bits of an atom.
     static constexpr unsigned char kAtomAbsent = 1;
     static constexpr unsigned char kAtomDeleted = 2;
 
-    // Sets the attributes and assigns the first (empty) chunk. A null space
-    // means the shared data space; an atom size outside 1..32767 leaves the
-    // region without attributes and without chunks.
+    // Sets the attributes; the first chunk comes with the first atom. A null
+    // space means the shared data space; an atom size outside 1..32767 leaves
+    // the region without attributes (it can never grow).
     CYXDataSpaceRegion(long lAtomSize, CYXDataSpace* pSpace);
     CYXDataSpaceRegion();
     ~CYXDataSpaceRegion() override;
@@ -46,8 +53,9 @@ public:
     {
         if (!ValidateItemNumber(lItem))
             return nullptr;
-        const long lIndex = lItem - 1;
-        return m_ppSlotData[lIndex / m_lAtomsPerChunk] + (lIndex % m_lAtomsPerChunk) * m_lAtomSize;
+        long lOffset = 0;
+        const long lSlot = Locate(lItem - 1, &lOffset);
+        return m_ppSlotData[lSlot] + lOffset * m_lAtomSize;
     }
     // Flag operations ignore an invalid item number (the test answers false).
     void SetAtomFlags(long lItem, unsigned char ucBits);
@@ -66,6 +74,7 @@ public:
     long GetAtomSize() const { return m_lAtomSize; }
     long GetAtomCount() const { return m_lAtomCount; }
     long GetTotalBytes() const { return m_lTotalBytes; }
+    // Atoms, bytes and flag offset of a full chunk.
     long GetAtomsPerChunk() const { return m_lAtomsPerChunk; }
     long GetChunkBytes() const { return m_lChunkBytes; }
     long GetFlagOffset() const { return m_lFlagOffset; }
@@ -74,14 +83,32 @@ public:
     long GetChunksAssigned() const { return m_lChunksAssigned; }
     // Chunk number held in a slot; -1 for an empty or unknown slot.
     long GetSlotChunk(long lSlot) const;
+    // Atoms the chunk of a slot holds (the first slots hold fewer).
+    long GetSlotAtoms(long lSlot) const { return lSlot < m_lSmallChunks ? m_lFirstAtoms << lSlot : m_lAtomsPerChunk; }
 
 private:
+    // The slot holding the 0-based atom index, and the atom's place in it.
+    // Slot k below m_lSmallChunks holds m_lFirstAtoms << k atoms and starts
+    // at index m_lFirstAtoms * (2^k - 1).
+    long Locate(long lIndex, long* plOffset) const
+    {
+        if (lIndex >= m_lSmallAtoms) {
+            const long lRest = lIndex - m_lSmallAtoms;
+            *plOffset = lRest % m_lAtomsPerChunk;
+            return m_lSmallChunks + lRest / m_lAtomsPerChunk;
+        }
+        const unsigned long ulRank = static_cast<unsigned long>(lIndex / m_lFirstAtoms) + 1;
+        const long lSlot = static_cast<long>(sizeof(unsigned long) * 8 - 1) - __builtin_clzl(ulRank);
+        *plOffset = lIndex - m_lFirstAtoms * ((1L << lSlot) - 1);
+        return lSlot;
+    }
     unsigned char* FlagPtr(long lItem) const
     {
         if (!ValidateItemNumber(lItem))
             return nullptr;
-        const long lIndex = lItem - 1;
-        return m_ppSlotData[lIndex / m_lAtomsPerChunk] + m_lFlagOffset + lIndex % m_lAtomsPerChunk;
+        long lOffset = 0;
+        const long lSlot = Locate(lItem - 1, &lOffset);
+        return m_ppSlotData[lSlot] + GetSlotAtoms(lSlot) * m_lAtomSize + lOffset;
     }
     void MarkChunkChanged(long lItem);
     bool GrowSlotTable();
@@ -94,10 +121,14 @@ private:
     long m_lTotalBytes = 0;
     long m_lCurrentSlot = -1;
     long m_lSlotCapacity = 0;
-    long m_lSlotBlocks = 0;
     long m_lChunkBytes = 0;
     long m_lAtomsPerChunk = 0;
     long m_lFlagOffset = 0;
+    // The chunks smaller than a full one: atoms in the first, how many there
+    // are, and the atoms they hold together.
+    long m_lFirstAtoms = 1;
+    long m_lSmallChunks = 0;
+    long m_lSmallAtoms = 0;
     long* m_plSlotTable = nullptr;
     long m_lChunksAssigned = 0;
     // Beside the chunk numbers: each slot's block address and record, so atom

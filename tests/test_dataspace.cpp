@@ -167,14 +167,17 @@ TEST(DataSpace, FailedAssignmentChangesNothing)
 
 // ---- regions -------------------------------------------------------------------
 
+// Full chunks hold as many atoms as fit in 64 KiB (at most 1024); the chunks
+// before the first full one start at about 512 bytes of atoms and double.
 TEST(Region, ChunkArithmetic)
 {
     struct Case
     {
-        long lAtomSize, lAtomsPerChunk;
+        long lAtomSize, lAtomsPerChunk, lFirstAtoms, lSmallChunks;
     };
     const Case cases[] = {
-        {1, 1024}, {4, 1024}, {8, 1024}, {64, 1024}, {65, 1008}, {129, 508}, {16384, 4}, {32767, 2},
+        {1, 1024, 512, 1}, {4, 1024, 128, 3}, {8, 1024, 64, 4}, {64, 1024, 8, 7},
+        {65, 1008, 7, 8},  {129, 508, 3, 8},  {16384, 4, 1, 2}, {32767, 2, 1, 1},
     };
     CYXDataSpace space;
     for (const Case& c : cases)
@@ -183,7 +186,16 @@ TEST(Region, ChunkArithmetic)
         EXPECT_EQ(region.GetAtomsPerChunk(), c.lAtomsPerChunk) << c.lAtomSize;
         EXPECT_EQ(region.GetFlagOffset(), c.lAtomSize * c.lAtomsPerChunk);
         EXPECT_EQ(region.GetChunkBytes(), (c.lAtomSize + 1) * c.lAtomsPerChunk);
-        EXPECT_EQ(space.GetChunkLength(region.GetSlotChunk(0)), region.GetChunkBytes());
+        for (long l = 0; l < c.lSmallChunks; ++l)
+            EXPECT_EQ(region.GetSlotAtoms(l), c.lFirstAtoms << l) << c.lAtomSize << " slot " << l;
+        EXPECT_EQ(region.GetSlotAtoms(c.lSmallChunks), c.lAtomsPerChunk) << c.lAtomSize;
+        EXPECT_EQ(region.GetSlotAtoms(c.lSmallChunks + 5), c.lAtomsPerChunk) << c.lAtomSize;
+
+        // No chunk until the first atom, which takes the small first chunk.
+        EXPECT_EQ(region.GetChunksAssigned(), 0);
+        EXPECT_EQ(region.GetSlotChunk(0), -1);
+        ASSERT_EQ(region.AppendAtom(), 1);
+        EXPECT_EQ(space.GetChunkLength(region.GetSlotChunk(0)), (c.lAtomSize + 1) * c.lFirstAtoms);
     }
 }
 
@@ -206,36 +218,50 @@ TEST(Region, AtomSizeOutsideTheRangeIsRefused)
     EXPECT_EQ(region.GetAtomSize(), 8);
 }
 
-TEST(Region, EightByteAtomsFillTheFirstChunkThenTakeASecond)
+// 8-byte atoms: chunks of 64, 128, 256 and 512 atoms, then of 1024.
+TEST(Region, EightByteAtomsFillGrowingChunksThenFullOnes)
 {
     CYXDataSpace space;
     CYXDataSpaceRegion region(8, &space);
-    EXPECT_EQ(region.GetChunksAssigned(), 1);  // a new region already holds one chunk
-    EXPECT_EQ(region.GetSlotChunk(0), 0);
-    for (long l = 1; l <= 1024; ++l)
-        ASSERT_EQ(region.AppendAtom(), l);
-    EXPECT_EQ(region.GetChunksAssigned(), 1);
-    EXPECT_EQ(region.AppendAtom(), 1025);
-    EXPECT_EQ(region.GetChunksAssigned(), 2);
-    EXPECT_EQ(region.GetCurrentSlot(), 1);
-    EXPECT_EQ(region.GetTotalBytes(), 1025 * 8);
+    EXPECT_EQ(region.GetChunksAssigned(), 0);
+    struct Boundary
+    {
+        long lItem, lChunks;
+    };
+    const Boundary boundaries[] = {{1, 1},   {64, 1},  {65, 2},  {192, 2},  {193, 3}, {448, 3},
+                                   {449, 4}, {960, 4}, {961, 5}, {1984, 5}, {1985, 6}};
+    long lItem = 0;
+    for (const Boundary& b : boundaries) {
+        while (lItem < b.lItem)
+            ASSERT_EQ(region.AppendAtom(), ++lItem);
+        EXPECT_EQ(region.GetChunksAssigned(), b.lChunks) << b.lItem;
+        EXPECT_EQ(region.GetCurrentSlot(), b.lChunks - 1) << b.lItem;
+    }
+    EXPECT_EQ(region.GetTotalBytes(), 1985 * 8);
 
     struct Case
     {
         long lItem;
         bool bValid;
     };
-    const Case cases[] = {{0, false}, {1, true}, {1024, true}, {1025, true}, {1026, false}};
+    const Case cases[] = {{0, false}, {1, true}, {1024, true}, {1985, true}, {1986, false}};
     for (const Case& c : cases)
     {
         EXPECT_EQ(region.ValidateItemNumber(c.lItem), c.bValid) << c.lItem;
         EXPECT_EQ(region.GetAtomPtr(c.lItem) != nullptr, c.bValid) << c.lItem;
     }
-    // Atoms lie packed in their chunk; the next chunk is another block.
-    const char* p1 = static_cast<const char*>(region.GetAtomPtr(1));
-    EXPECT_EQ(static_cast<const char*>(region.GetAtomPtr(2)), p1 + 8);
-    EXPECT_EQ(static_cast<const char*>(region.GetAtomPtr(1024)), p1 + 1023 * 8);
-    EXPECT_EQ(region.GetAtomPtr(1025), space.FindChunk(region.GetSlotChunk(1)));
+    // Each chunk's first atom starts its block, and its atoms lie packed.
+    const long firstItems[] = {1, 65, 193, 449, 961, 1985};
+    for (long lSlot = 0; lSlot < 6; ++lSlot) {
+        const char* pFirst = static_cast<const char*>(region.GetAtomPtr(firstItems[lSlot]));
+        EXPECT_EQ(pFirst, space.FindChunk(region.GetSlotChunk(lSlot))) << lSlot;
+        EXPECT_EQ(space.GetChunkLength(region.GetSlotChunk(lSlot)), 9 * region.GetSlotAtoms(lSlot)) << lSlot;
+        if (lSlot < 5) {
+            EXPECT_EQ(static_cast<const char*>(region.GetAtomPtr(firstItems[lSlot + 1] - 1)),
+                      pFirst + (region.GetSlotAtoms(lSlot) - 1) * 8)
+                << lSlot;
+        }
+    }
 }
 
 // Every atom and flag byte is its own: writing all atoms leaves the flags
@@ -313,16 +339,16 @@ TEST(Region, ReleaseAndExtendStartsAgainWithZeroedAtoms)
     EXPECT_EQ(region.GetTotalBytes(), 0);
     EXPECT_EQ(region.GetCurrentSlot(), -1);
     EXPECT_EQ(region.GetAtomSize(), 8);
-    EXPECT_EQ(region.GetChunksAssigned(), 2);
-    EXPECT_EQ(space.GetFreeCount(), 2);
+    EXPECT_EQ(region.GetChunksAssigned(), 5);  // 64 + 128 + 256 + 512 + 1024 atoms
+    EXPECT_EQ(space.GetFreeCount(), 5);
     EXPECT_FALSE(region.ValidateItemNumber(1));
 
     EXPECT_EQ(region.ExtendRegion(0), 0);
     EXPECT_EQ(region.AppendAtom(), 1);
     EXPECT_TRUE(AllZero(region.GetAtomPtr(1), 8));
     EXPECT_FALSE(region.TestAtomFlags(1, 0xFF));
-    EXPECT_EQ(region.GetChunksAssigned(), 3);
-    EXPECT_EQ(space.GetFreeCount(), 1);  // a freed chunk of the same size was reused
+    EXPECT_EQ(region.GetChunksAssigned(), 6);
+    EXPECT_EQ(space.GetFreeCount(), 4);  // the freed first chunk was reused
 
     // Appending to a released region that was not extended takes a chunk too.
     region.ReleaseRegion();
@@ -337,8 +363,8 @@ TEST(Region, FailedGrowthLeavesTheRegionAsItWas)
 {
     CYXDataSpace space;
     CYXDataSpaceRegion region(32767, &space);
-    for (long l = 1; l <= 256; ++l)
-        region.AppendAtom();  // 128 chunks: the slot table is full
+    for (long l = 1; l <= 255; ++l)
+        region.AppendAtom();  // 1 + 127 x 2 atoms in 128 chunks: the slot table is full
     int nFailures = 0;
     for (long lNth = 1;; ++lNth)
     {
@@ -347,19 +373,19 @@ TEST(Region, FailedGrowthLeavesTheRegionAsItWas)
         alloc_fault::Disarm();
         if (lItem != 0)
         {
-            EXPECT_EQ(lItem, 257);
+            EXPECT_EQ(lItem, 256);
             break;
         }
         ++nFailures;
-        EXPECT_EQ(region.GetAtomCount(), 256);
+        EXPECT_EQ(region.GetAtomCount(), 255);
         EXPECT_EQ(region.GetCurrentSlot(), 127);
         EXPECT_EQ(region.GetChunksAssigned(), 128);
         EXPECT_EQ(space.GetChunkCount(), 128);
     }
     EXPECT_EQ(nFailures, 4);
     EXPECT_EQ(region.GetChunksAssigned(), 129);
-    EXPECT_EQ(static_cast<const char*>(region.GetAtomPtr(257))[0], 0);
     EXPECT_EQ(static_cast<const char*>(region.GetAtomPtr(256))[0], 0);
+    EXPECT_EQ(static_cast<const char*>(region.GetAtomPtr(255))[0], 0);
 }
 
 TEST(Region, DestructorReturnsItsChunks)

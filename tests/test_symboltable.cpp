@@ -5,6 +5,7 @@
 #include <string>
 
 #include "YXStackString.h"
+#include "YXDataSpaceRegion.h"
 #include "YXSymbolTable.h"
 #include "alloc_fault.h"
 
@@ -176,15 +177,19 @@ TEST(SymbolTable, DuplicateNamesFindTheFirstAdded)
 TEST(SymbolTable, AddSymbolReportsAFailedRow)
 {
     CYXSymbolTable table;
-    const long lPerChunk = 65536 / (kSymbolNameWidth + 1); // name atoms in one chunk
-    for (long l = 1; l <= lPerChunk; ++l)
+    // Name atoms in the name column's chunks before its first full one.
+    const CYXDataSpaceRegion names(kSymbolNameWidth + 1, nullptr);
+    long lFilled = 0;
+    for (long l = 0; names.GetSlotAtoms(l) < names.GetAtomsPerChunk(); ++l)
+        lFilled += names.GetSlotAtoms(l);
+    for (long l = 1; l <= lFilled; ++l)
         ASSERT_EQ(table.AddSymbol(new CYXStackString(("t" + std::to_string(l)).c_str())), 0) << l;
     CYXStackString refused("refused");
     refused.SetObjectName("refused");
     alloc_fault::FailNth(1); // the next name atom needs a new chunk
     EXPECT_EQ(table.AddSymbol(&refused), kErrOutOfMemory);
     alloc_fault::Disarm();
-    EXPECT_EQ(table.GetSymbolCount(), lPerChunk);
+    EXPECT_EQ(table.GetSymbolCount(), lFilled);
     EXPECT_FALSE(table.IsSymbol("refused", true));
 
     CYXStackString* pAccepted = new CYXStackString("accepted");

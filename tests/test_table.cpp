@@ -135,25 +135,27 @@ TEST(Table, FailedAppendKeepsColumnsInStep)
 {
     CYXTable table;
     ASSERT_EQ(table.AppendColumn("key", YXDT_LONG, 0), 1);
-    ASSERT_EQ(table.AppendColumn("big", YXDT_STRING, 32766), 2); // two atoms per chunk
-    ASSERT_EQ(table.AppendRow(), 1);
-    ASSERT_EQ(table.AppendRow(), 2);
-    alloc_fault::FailNth(1); // the third "big" atom needs a new chunk
-    EXPECT_EQ(table.AppendRow(), kTableNoMemory);
+    // "big" chunks hold one atom, then two each.
+    ASSERT_EQ(table.AppendColumn("big", YXDT_STRING, 32766), 2);
+    for (long l = 1; l <= 3; ++l)
+        ASSERT_EQ(table.AppendRow(), l);
+    alloc_fault::FailNth(1);  // the fourth "big" atom needs a new chunk
+    const long lFailed = table.AppendRow();
     alloc_fault::Disarm();
-    EXPECT_EQ(table.GetRowCount(), 2);
-    EXPECT_EQ(table.GetNextSerial(), 3);
-    EXPECT_EQ(table.GetColumn(2L)->GetAtomsInColumn(), 2);
-
-    ASSERT_EQ(table.AppendRow(), 3);
-    EXPECT_EQ(table.GetColumn(1L)->GetAtomsInColumn(), 3);
+    EXPECT_EQ(lFailed, kTableNoMemory);
+    EXPECT_EQ(table.GetRowCount(), 3);
+    EXPECT_EQ(table.GetNextSerial(), 4);
     EXPECT_EQ(table.GetColumn(2L)->GetAtomsInColumn(), 3);
+
+    ASSERT_EQ(table.AppendRow(), 4);
+    EXPECT_EQ(table.GetColumn(1L)->GetAtomsInColumn(), 4);
+    EXPECT_EQ(table.GetColumn(2L)->GetAtomsInColumn(), 4);
     const long lKey = 7;
     ASSERT_EQ(table.SetValue("key", static_cast<const void*>(&lKey)), kTableSuccess);
-    ASSERT_EQ(table.SetValue("big", "third"), kTableSuccess);
-    EXPECT_EQ(*static_cast<long*>(table.GetValueByRowNumber("key", 3)), 7);
-    EXPECT_STREQ(static_cast<char*>(table.GetValueByRowNumber("big", 3)), "third");
-    EXPECT_EQ(table.GetColumnRowNumber(3), 3);
+    ASSERT_EQ(table.SetValue("big", "fourth"), kTableSuccess);
+    EXPECT_EQ(*static_cast<long*>(table.GetValueByRowNumber("key", 4)), 7);
+    EXPECT_STREQ(static_cast<char*>(table.GetValueByRowNumber("big", 4)), "fourth");
+    EXPECT_EQ(table.GetColumnRowNumber(4), 4);
 }
 
 // Allocation failures while defining the row map or a column report "no
