@@ -558,10 +558,16 @@ char* yxRevertParsedExp(unsigned long long ullHandle)
                                   [](CYXExecutor* p, CYXExpression* e) { return p->RevertExpression(e); });
 }
 
+// A running expression is refused: its run (inside which a host callback
+// makes this call) still uses it. Another thread's call cannot meet it
+// running, since it waits for the context until the run has ended.
 void yxDeleteExp(unsigned long long ullHandle)
 {
     uWithExpression(ullHandle, 0, [](CYXExecutor* p, CYXExpression* e) {
-        uDeleteKeptExpression(p, e);
+        if (e->m_bRunning)
+            uReportError(kErrRefusedInCallback);
+        else
+            uDeleteKeptExpression(p, e);
         return 0;
     });
 }

@@ -123,8 +123,16 @@ YX_EXPORT long YXU_SetStringResult(CYXCallbackOperator* pOperator, const char* s
 //   context, when it has one.
 // - Callbacks (error callbacks, callback operators) run inside the call that
 //   evaluates; they may call back into any context. Inside a callback
-//   yxReset, yxUnloadYaxen and destroying a context the thread is running in
-//   are refused (kErrRefusedInCallback, 3630), and a cooperative lock is only
+//   yxReset, yxUnloadYaxen, destroying a context the thread is running in,
+//   yxDeleteExp of an expression the thread is running, running such an
+//   expression again (yxEvalExpHndl...) and yxDeleteOp of a user operator
+//   whose code the thread is running (the callback's own operator, or an
+//   expression operator around it) are refused (kErrRefusedInCallback,
+//   3630, in the caller's current context; the run goes on undisturbed).
+//   Another thread's yxDeleteExp of a running expression waits for the
+//   context, so it takes effect once the run has ended; another thread's
+//   yxDeleteOp of a shared ('C') operator removes it for later texts while
+//   runs that use it finish with it. A cooperative lock is only
 //   tried, never waited for (kErrContextBusy, 3620, when taken). Contexts
 //   are ordered by creation: a callback that calls into a context made
 //   earlier than one its thread is running in waits at most 50 ms for it and
@@ -235,6 +243,8 @@ YX_EXPORT char* yxCheckExp(const char* szText);
 // for the caller. A handle stays valid until yxDeleteExp, the
 // destruction of its context, yxReset or yxUnloadYaxen; afterwards every
 // call with it returns its failure value and yxDeleteExp does nothing.
+// Inside a callback, the expressions the thread is running cannot be run
+// again or deleted (kErrRefusedInCallback, see Threads above).
 YX_EXPORT char yxEvalExpHndl(unsigned long long ullHandle);
 YX_EXPORT double yxEvalExpHndlToNum(unsigned long long ullHandle);
 YX_EXPORT double yxEvalExpHndlToComp(unsigned long long ullHandle, double* pdImag);
@@ -424,7 +434,8 @@ YX_EXPORT long yxLinkCallbackOp(char cScope, const char* szName, const char* szF
                                 const char* szParameters, const char* szPrecedenceToken,
                                 long (*pCallback)(unsigned long long));
 // Texts converted later no longer know the operator; kept expressions that
-// use it still run.
+// use it still run. Refused (kErrRefusedInCallback) from a callback inside
+// the operator's own code.
 YX_EXPORT long yxDeleteOp(char cScope, const char* szName);
 
 // Parameters and result of a running callback, by the handle it received ----------

@@ -1063,6 +1063,9 @@ EYXResultKind CYXExecutor::RunText(const char* szExpression, EYXResultForm eForm
     return eKind;
 }
 
+// A kept expression already running on this thread (a host callback inside
+// its run asks for it again) is refused: a second run would overwrite the
+// intermediate results the first one still needs.
 EYXResultKind CYXExecutor::RunKept(CYXExpression* pExpression, EYXResultForm eForm)
 {
     EYXResultKind eKind = YXRK_FAILED;
@@ -1070,24 +1073,31 @@ EYXResultKind CYXExecutor::RunKept(CYXExpression* pExpression, EYXResultForm eFo
         m_lLastError = kErrNotInitialized;
     else if (pExpression == nullptr)
         m_lLastError = kErrNotFound;
+    else if (pExpression->m_bRunning)
+        m_lLastError = kErrRefusedInCallback;
     else
         eKind = RunExpression(pExpression, eForm);
     ReportError();
     return eKind;
 }
 
+// The expression is marked running until its result is recorded.
 EYXResultKind CYXExecutor::RunExpression(CYXExpression* pExpression, EYXResultForm eForm)
 {
+    pExpression->m_bRunning = true;
     try {
         m_lLastError = pExpression->Resolve();
     } catch (const std::bad_alloc&) {
         m_lLastError = kErrOutOfMemory;
     }
-    if (m_lLastError != 0)
-        return YXRK_FAILED;
-    CYXDatum* pResult = nullptr;
-    pExpression->GetResult(&pResult);
-    return RecordResult(pResult, eForm);
+    EYXResultKind eKind = YXRK_FAILED;
+    if (m_lLastError == 0) {
+        CYXDatum* pResult = nullptr;
+        pExpression->GetResult(&pResult);
+        eKind = RecordResult(pResult, eForm);
+    }
+    pExpression->m_bRunning = false;
+    return eKind;
 }
 
 // The result mapping: the form's fields are reset, then filled by the kind of

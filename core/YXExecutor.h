@@ -182,7 +182,8 @@ public:
                       const char* szPrecedenceToken, const char* szPath);
     long ReadOperator(char cScope, const char* szName, const char* szPath);
     // Removes a user-defined operator from new conversions; operators already
-    // built from it keep working.
+    // built from it keep working. Refused (3630) while its code runs on the
+    // calling thread (a host callback inside it asks).
     long DeleteOperator(char cScope, const char* szToken);
 
     static constexpr long kMaxOperatorFileSize = 1048576;

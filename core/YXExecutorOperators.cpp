@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "YXExternalOperators.h"
 #include "YXOpInfo.h"
 #include "YXPostFixer.h"
 
@@ -525,5 +526,5 @@ long CYXExecutor::DeleteOperator(char cScope, const char* szToken)
     if (!m_bInitialized)
         return m_lLastError = kErrNotInitialized;
     CYXSharedTablesLock lock;
-    return m_lLastError = CYXOpInfo::RetireRow(GetOperatorList(cScope), szToken);
+    return m_lLastError = CYXOpInfo::RetireRow(GetOperatorList(cScope), szToken, YXIsOperatorRunning);
 }

@@ -112,6 +112,9 @@ public:
     CYXOperator** m_ppOperators;
     long m_lExitIndex;
     CYXResolver* m_pResolver;
+    // Set by the executor while a run of this expression is in progress, so
+    // a host callback inside the run can neither run it again nor delete it.
+    bool m_bRunning = false;
 
 private:
     // Reads postfix text into the operator and operand arrays.

@@ -964,7 +964,7 @@ bool CYXOpInfo::RowExists(CYXTable* pList, const char* szToken)
     return FindRow(pList, szToken, nullptr) == 0;
 }
 
-long CYXOpInfo::RetireRow(CYXTable* pList, const char* szToken)
+long CYXOpInfo::RetireRow(CYXTable* pList, const char* szToken, bool (*pIsRunning)(const CYXOpInfo*))
 {
     if (pList == nullptr || szToken == nullptr)
         return kErrNotFound;
@@ -977,6 +977,8 @@ long CYXOpInfo::RetireRow(CYXTable* pList, const char* szToken)
         return kErrNotFound;
     if (!pInfo->m_bUserDefined)
         return kErrDefDeleteRefused;
+    if (pIsRunning != nullptr && pIsRunning(pInfo))
+        return kErrRefusedInCallback;
     SYXRetiredRow* pRetired = new (std::nothrow) SYXRetiredRow{pList, pInfo, pRetiredRows};
     if (pRetired == nullptr)
         return kErrOutOfMemory;

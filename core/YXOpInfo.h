@@ -266,8 +266,9 @@ public:
     // descriptor is kept, on the list's own chain of removed rows, until the
     // list is deleted, so operators already built from it keep working while
     // new lookups no longer find the token. 0; 3220 when the list has no row
-    // of the token, 3420 when that row is built in, 3230 when memory runs out.
-    static long RetireRow(CYXTable* pList, const char* szToken);
+    // of the token, 3420 when that row is built in, 3630 when pIsRunning says
+    // its code is running, 3230 when memory runs out.
+    static long RetireRow(CYXTable* pList, const char* szToken, bool (*pIsRunning)(const CYXOpInfo*) = nullptr);
     // A descriptor removed from the list by RetireRow, by its ID; 0 or 3220.
     static long FindRetiredRow(CYXTable* pList, long lID, CYXOpInfo** ppRow);
 

@@ -14,6 +14,31 @@ namespace {
 // Recursive-operator runs in progress on this thread.
 thread_local long tl_lRecursionDepth = 0;
 
+// The user-defined operators whose code runs on this thread, innermost first,
+// one frame on the machine stack per run.
+struct SYXRunningOperator
+{
+    const CYXOpInfo* pOpInfo;
+    const SYXRunningOperator* pOuter;
+};
+thread_local const SYXRunningOperator* tl_pRunningOperators = nullptr;
+
+// Marks an operator's code as running on this thread for a scope.
+class CYXRunningScope
+{
+public:
+    explicit CYXRunningScope(const CYXOpInfo* pOpInfo) : m_sFrame{pOpInfo, tl_pRunningOperators}
+    {
+        tl_pRunningOperators = &m_sFrame;
+    }
+    ~CYXRunningScope() { tl_pRunningOperators = m_sFrame.pOuter; }
+    CYXRunningScope(const CYXRunningScope&) = delete;
+    CYXRunningScope& operator=(const CYXRunningScope&) = delete;
+
+private:
+    SYXRunningOperator m_sFrame;
+};
+
 // Signature letter of an operand by its type, then by its type class.
 struct SYXSignatureLetter
 {
@@ -70,6 +95,14 @@ bool ReadDouble(CYXDatum* pDatum, long lPart, double& dValue)
 }
 
 } // namespace
+
+bool YXIsOperatorRunning(const CYXOpInfo* pOpInfo)
+{
+    for (const SYXRunningOperator* p = tl_pRunningOperators; p != nullptr; p = p->pOuter)
+        if (p->pOpInfo == pOpInfo)
+            return true;
+    return false;
+}
 
 // ---------------------------------------------------------------------------
 // Shared base
@@ -245,6 +278,7 @@ long CYXCallbackOperator::DoOperation(long& pc)
         ullHandle = GetObjectHandle();
     if (ullHandle == 0)
         return kErrOutOfMemory;
+    CYXRunningScope sRunning(m_pOpInfo);
     ++m_lRunning;
     const long lCode = pfnCallback(ullHandle);
     --m_lRunning;
@@ -278,6 +312,7 @@ long CYXExpressionOperator::VerifyOperands()
 long CYXExpressionOperator::DoOperation(long& pc)
 {
     ++pc;
+    CYXRunningScope sRunning(m_pOpInfo);
     CYXDatum* pBodyResult = nullptr;
     const long lCode = m_pBody != nullptr ? m_pBody->Resolve(&pBodyResult) : kErrBadExpression;
     return lCode != 0 ? lCode : CopyBodyResult(pBodyResult);
@@ -327,8 +362,10 @@ long CYXRecursiveOperator::DoOperation(long& pc)
     m_pBody = pBody;
     long lCode = pBody->m_lErrorState;
     CYXDatum* pBodyResult = nullptr;
-    if (lCode == 0)
+    if (lCode == 0) {
+        CYXRunningScope sRunning(m_pOpInfo);
         lCode = pBody->Resolve(&pBodyResult);
+    }
     if (lCode == 0)
         lCode = CopyBodyResult(pBodyResult);
     m_pBody = pOuterRun;

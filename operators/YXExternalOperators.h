@@ -12,6 +12,11 @@ class CYXOpInfo;
 // SetOpInfo; the list owns the descriptor, which outlives the operator even
 // when the definition is deleted meanwhile.
 
+// True while code of an operator made from this descriptor runs on the
+// calling thread: the host function of a callback operator, or the body of
+// an expression or recursive operator. The definition is not deleted then.
+bool YXIsOperatorRunning(const CYXOpInfo* pOpInfo);
+
 // Base of the three: operand counts and return type from the descriptor, the
 // shared operand check, and the body's sub-expression for the two kinds that
 // have a body.

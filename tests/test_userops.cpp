@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -152,6 +153,17 @@ long Deepest(unsigned long long h)
     if (dValue > dDeepest)
         dDeepest = dValue;
     return yxSetNumResult(h, dValue);
+}
+
+// Called with the operand on every run of "meddle" before it sets its result
+// (the operand plus one); stands for a host that calls back into the engine.
+std::function<void(double)> fMeddle;
+long Meddle(unsigned long long h)
+{
+    const double dValue = yxGetNumParm(h, 0);
+    if (fMeddle)
+        fMeddle(dValue);
+    return yxSetNumResult(h, dValue + 1.0);
 }
 
 // Each test runs in a private context of its own.
@@ -807,4 +819,78 @@ TEST_F(UserOps, DeletedRecursiveOperatorKeepsKeptExpressions)
     EXPECT_DOUBLE_EQ(yxEvalExpHndlToNum(ullKept), 720.0);
     EXPECT_EQ(yxGetLastErrorID(), kNoError);
     yxDeleteExp(ullKept);
+}
+
+// A host function cannot delete, or run again, what the running evaluation
+// uses: the kept expression being run (also from a nested run of another
+// one), or a user operator whose code is running (the callback's own, an
+// expression operator or a recursive operator around it). Each is refused
+// with kErrRefusedInCallback and the run ends with its normal result; what
+// is not running can be deleted from inside a callback.
+TEST_F(UserOps, CallbacksCannotDeleteWhatRuns)
+{
+    ASSERT_EQ(yxLinkCallbackOp('G', "meddle", "prefix", "number", "number x", nullptr, Meddle), kNoError);
+    ASSERT_EQ(yxDefineExpOp('G', "twice", "prefix", "number", "number x", nullptr, "meddle(x) * 2"), kNoError);
+    ASSERT_EQ(yxDefineExpOp('G', "down", "prefix", "number", "number x", nullptr, nullptr), kNoError);
+    ASSERT_EQ(yxDefineExpOpStr('G', "down", "if (x > 0) then return (meddle(x * 10) + down(x - 1)); end; return 0"),
+              kNoError);
+    ASSERT_EQ(yxDefineExpOp('G', "spare", "prefix", "number", "number x", nullptr, "x"), kNoError);
+    // meddle sees 1 at the top, 2 inside twice and 10 inside down: 2 + 6 + 11.
+    const unsigned long long ullRun = yxParseExp("meddle(1) + twice(2) + down(1)");
+    const unsigned long long ullNested = yxParseExp("meddle(7)");
+    const unsigned long long ullIdle = yxParseExp("spare(3)");
+    ASSERT_NE(ullRun, 0ULL);
+    ASSERT_NE(ullNested, 0ULL);
+    ASSERT_NE(ullIdle, 0ULL);
+
+    const auto deleteExp = [](unsigned long long ullHandle) {
+        yxClearLastError();
+        yxDeleteExp(ullHandle);
+        return yxGetLastErrorID();
+    };
+    const struct
+    {
+        const char* szWhat;
+        double dAt;  // the operand of the meddle run that acts
+        std::function<long()> fAction;
+        long lExpected;
+    } kCases[] = {
+        {"delete the running expression", 1, [&] { return deleteExp(ullRun); }, kErrRefusedInCallback},
+        {"run the running expression again", 1,
+         [&] {
+             yxEvalExpHndlToNum(ullRun);
+             return yxGetLastErrorID();
+         },
+         kErrRefusedInCallback},
+        {"delete an outer running expression from a nested run", 7, [&] { return deleteExp(ullRun); },
+         kErrRefusedInCallback},
+        {"delete the callback's operator", 1, [] { return yxDeleteOp('G', "meddle"); }, kErrRefusedInCallback},
+        {"delete the expression operator around it", 2, [] { return yxDeleteOp('G', "twice"); }, kErrRefusedInCallback},
+        {"delete the recursive operator around it", 10, [] { return yxDeleteOp('G', "down"); }, kErrRefusedInCallback},
+        {"delete an idle expression", 1, [&] { return deleteExp(ullIdle); }, kNoError},
+        {"delete an idle operator", 1, [] { return yxDeleteOp('G', "spare"); }, kNoError},
+    };
+    for (const auto& c : kCases) {
+        long lSeen = -1;
+        fMeddle = [&](double dValue) {
+            if (dValue == 1 && c.dAt == 7)
+                yxEvalExpHndlToNum(ullNested);
+            if (dValue == c.dAt && lSeen == -1)
+                lSeen = c.fAction();
+        };
+        EXPECT_DOUBLE_EQ(yxEvalExpHndlToNum(ullRun), 19.0) << c.szWhat;
+        EXPECT_EQ(yxGetLastErrorID(), kNoError) << c.szWhat;
+        fMeddle = nullptr;
+        EXPECT_EQ(lSeen, c.lExpected) << c.szWhat;
+        EXPECT_DOUBLE_EQ(yxEvalExpHndlToNum(ullRun), 19.0) << c.szWhat;
+    }
+    EXPECT_EQ(yxEvalExpHndl(ullIdle), 'X');
+    EXPECT_EQ(yxGetLastErrorID(), kErrNotFound);
+    EXPECT_EQ(yxParseExp("spare(1)"), 0ULL);
+    // Outside any run every deletion goes through.
+    for (const char* szName : {"meddle", "twice", "down"})
+        EXPECT_EQ(yxDeleteOp('G', szName), kNoError) << szName;
+    yxDeleteExp(ullRun);
+    EXPECT_EQ(yxEvalExpHndl(ullRun), 'X');
+    EXPECT_EQ(yxGetLastErrorID(), kErrNotFound);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,7 +24,37 @@ long SquarePlusCount(unsigned long long ullHandle)
     const double dValue = yxGetNumParm(ullHandle, 0);
     return yxSetNumResult(ullHandle, dValue * dValue + static_cast<double>(yxGetParmCount(ullHandle)));
 }
+// Lets another thread start deleting the running expression, gives it time
+// to reach the engine, then sets the result.
+std::atomic<bool> bRunStarted{false};
+long SlowIdentity(unsigned long long ullHandle)
+{
+    bRunStarted = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return yxSetNumResult(ullHandle, yxGetNumParm(ullHandle, 0));
+}
 } // namespace
+
+// Another thread's yxDeleteExp of a running expression waits until the run
+// has ended: the run keeps its expression and result, the deletion follows.
+TEST(UserOpsThreads, DeleteFromAnotherThreadWaitsForTheRun)
+{
+    yxReset();
+    ASSERT_EQ(yxLinkCallbackOp('G', "slowid", "prefix", "number", "number x", nullptr, SlowIdentity), kNoError);
+    const unsigned long long ullKept = yxParseExp("slowid(4) * 10");
+    ASSERT_NE(ullKept, 0ULL);
+    std::thread deleter([&] {
+        while (!bRunStarted.load())
+            std::this_thread::yield();
+        yxDeleteExp(ullKept);
+    });
+    EXPECT_DOUBLE_EQ(yxEvalExpHndlToNum(ullKept), 40.0);
+    EXPECT_EQ(yxGetLastErrorID(), kNoError);
+    deleter.join();
+    EXPECT_EQ(yxEvalExpHndl(ullKept), 'X');
+    EXPECT_EQ(yxGetLastErrorID(), kErrNotFound);
+    yxReset();
+}
 
 TEST(UserOpsThreads, SharedCallbackOnTwoThreads)
 {
