@@ -17,6 +17,7 @@
 #include <new>
 
 #include "YXClassTags.h"
+#include "YXCosmicHold.h"
 #include "YXDatum.h"
 #include "YXErrors.h"
 #include "YXExpression.h"
@@ -121,12 +122,13 @@ long RankOf(const CYXExecutor* pExecutor)
 }
 
 // Takes a context's hold in the lock order (see the header): without limit
-// for a context ranked above all this thread holds, else for a bounded time.
-// A context found gone once held is let go again.
+// for a context ranked above all this thread holds, else (also while the
+// thread holds the cosmic hold, which comes after every context) for a
+// bounded time. A context found gone once held is let go again.
 long uEnterHold(CYXExecutor* pExecutor, long& lPreviousRank)
 {
     const long lRank = RankOf(pExecutor);
-    const bool bInOrder = lRank > tls_lHeldRank;
+    const bool bInOrder = lRank > tls_lHeldRank && !CYXCosmicHold::IsHeldByCaller();
     if (!pExecutor->m_sHold.Enter(bInOrder, kOutOfOrderWaitMs))
         return kErrContextBusy;
     lPreviousRank = tls_lHeldRank;
@@ -186,13 +188,10 @@ void uRetireExecutor(CYXExecutor* pExecutor)
 long uWaitCooperative(CYXExecutor* pExecutor)
 {
     sem_t* pLock = &pExecutor->m_nExecutorLock;
-    if (tls_lHeldRank > 0)
-    {
+    if (tls_lHeldRank > 0 || CYXCosmicHold::IsHeldByCaller()) {
         if (sem_trywait(pLock) != 0)
             return kErrContextBusy;
-    }
-    else
-    {
+    } else {
         while (sem_wait(pLock) != 0 && errno == EINTR)
         {
         }

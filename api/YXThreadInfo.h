@@ -166,14 +166,19 @@ private:
 //      a context made later than every context it holds; for any other one it
 //      waits at most kOutOfOrderWait and then fails with kErrContextBusy.
 //      Holding a context it already holds is immediate (re-entrant).
-//   2. the record-list lock (creation of the primary context), then the
+//   2. the cosmic hold (YXCosmicHold.h): runs of expressions that refer to
+//      a cosmic variable and the calls on cosmic variables take it while
+//      they hold their context. A thread that holds it waits for a context
+//      it does not hold yet only for kOutOfOrderWait (kErrContextBusy).
+//   3. the record-list lock (creation of the primary context), then the
 //      context-list lock (public contexts, the default context); never
-//      waited for while holding 3 or 4.
-//   3. the handle-use lock: resolving a handle to an object and its context,
+//      waited for while holding 4 or 5.
+//   4. the handle-use lock: resolving a handle to an object and its context,
 //      deleting kept expressions and freeing contexts.
-//   4. the engine's own locks (shared tables, handle registry, data space).
+//   5. the engine's own locks (shared tables, handle registry, data space).
 // The cooperative lock (a context's semaphore) is waited for only by a thread
-// that holds no context; inside a callback it is only tried.
+// that holds no context (nor the cosmic hold); inside a callback it is only
+// tried.
 
 // How long a thread waits, at most, for a context out of the order above.
 constexpr long kOutOfOrderWaitMs = 50;

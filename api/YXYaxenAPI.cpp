@@ -10,6 +10,7 @@
 #include <atomic>
 
 #include "YXClassTags.h"
+#include "YXCosmicHold.h"
 #include "YXExecutor.h"
 #include "YXExpression.h"
 #include "YXExternalOperators.h"
@@ -688,12 +689,23 @@ bool uIndexList(const long (&alArguments)[7], SYXIndexList& sList)
     return true;
 }
 
-// Runs an array operation on the caller's current context; the failure value
-// without one or for a bad count, which records nothing.
+// Runs an operation on a variable by scope and name in the caller's current
+// context; when it may reach a cosmic variable, under the cosmic hold.
 template <typename R, typename F>
-R uWithList(R failure, const long (&alArguments)[7], F fOperation)
+R uWithNamedVariable(char cScope, const char* szName, R failure, F fOperation)
 {
     return uWithContext(failure, [&](CYXExecutor* pExecutor) {
+        CYXCosmicScope sCosmic(pExecutor->MayReachCosmicVariable(cScope, szName));
+        return fOperation(pExecutor);
+    });
+}
+
+// The same for an array operation; the failure value for a bad count, which
+// records nothing.
+template <typename R, typename F>
+R uWithList(char cScope, const char* szName, R failure, const long (&alArguments)[7], F fOperation)
+{
+    return uWithNamedVariable(cScope, szName, failure, [&](CYXExecutor* pExecutor) {
         SYXIndexList sList;
         return uIndexList(alArguments, sList) ? fOperation(pExecutor, sList) : failure;
     });
@@ -726,107 +738,109 @@ R uWithVariableList(unsigned long long ullHandle, R failure, const long (&alArgu
 
 unsigned long long yxCreateNumVar(char cScope, const char* szName, double dValue)
 {
-    return uWithContext(0ULL, [=](CYXExecutor* p) { return p->CrtNumericVariable(cScope, szName, dValue); });
+    return uWithNamedVariable(cScope, szName, 0ULL,
+                              [=](CYXExecutor* p) { return p->CrtNumericVariable(cScope, szName, dValue); });
 }
 
 unsigned long long yxCreateComplexVar(char cScope, const char* szName, double dReal, double dImag)
 {
-    return uWithContext(0ULL, [=](CYXExecutor* p) { return p->CrtComplexVariable(cScope, szName, dReal, dImag); });
+    return uWithNamedVariable(cScope, szName, 0ULL,
+                              [=](CYXExecutor* p) { return p->CrtComplexVariable(cScope, szName, dReal, dImag); });
 }
 
 unsigned long long yxCreateBoolVar(char cScope, const char* szName, bool bValue)
 {
-    return uWithContext(0ULL, [=](CYXExecutor* p) { return p->CrtBooleanVariable(cScope, szName, bValue); });
+    return uWithNamedVariable(cScope, szName, 0ULL,
+                              [=](CYXExecutor* p) { return p->CrtBooleanVariable(cScope, szName, bValue); });
 }
 
 unsigned long long yxCreateStrVar(char cScope, const char* szName, long lLength, const char* szText)
 {
-    return uWithContext(0ULL,
-                        [=](CYXExecutor* p) { return p->CrtStringVariable(cScope, szName, lLength, szText); });
+    return uWithNamedVariable(cScope, szName, 0ULL,
+                              [=](CYXExecutor* p) { return p->CrtStringVariable(cScope, szName, lLength, szText); });
 }
 
 unsigned long long yxCreateNumArray(char cScope, const char* szName, long lDims, long lDim1, long lDim2,
                                     long lDim3, long lDim4, long lDim5, long lDim6)
 {
-    return uWithList(0ULL, {lDims, lDim1, lDim2, lDim3, lDim4, lDim5, lDim6},
+    return uWithList(cScope, szName, 0ULL, {lDims, lDim1, lDim2, lDim3, lDim4, lDim5, lDim6},
                      [=](CYXExecutor* p, const SYXIndexList& s) { return p->CrtNumericArray(cScope, szName, s); });
 }
 
 unsigned long long yxCreateComplexArray(char cScope, const char* szName, long lDims, long lDim1, long lDim2,
                                         long lDim3, long lDim4, long lDim5, long lDim6)
 {
-    return uWithList(0ULL, {lDims, lDim1, lDim2, lDim3, lDim4, lDim5, lDim6},
+    return uWithList(cScope, szName, 0ULL, {lDims, lDim1, lDim2, lDim3, lDim4, lDim5, lDim6},
                      [=](CYXExecutor* p, const SYXIndexList& s) { return p->CrtComplexArray(cScope, szName, s); });
 }
 
 unsigned long long yxCreateBoolArray(char cScope, const char* szName, long lDims, long lDim1, long lDim2,
                                      long lDim3, long lDim4, long lDim5, long lDim6)
 {
-    return uWithList(0ULL, {lDims, lDim1, lDim2, lDim3, lDim4, lDim5, lDim6},
+    return uWithList(cScope, szName, 0ULL, {lDims, lDim1, lDim2, lDim3, lDim4, lDim5, lDim6},
                      [=](CYXExecutor* p, const SYXIndexList& s) { return p->CrtBooleanArray(cScope, szName, s); });
 }
 
 unsigned long long yxCreateStrArray(char cScope, const char* szName, long lLength, long lDims, long lDim1,
                                     long lDim2, long lDim3, long lDim4, long lDim5, long lDim6)
 {
-    return uWithList(0ULL, {lDims, lDim1, lDim2, lDim3, lDim4, lDim5, lDim6},
-                     [=](CYXExecutor* p, const SYXIndexList& s) {
-                         return p->CrtStringArray(cScope, szName, lLength, s);
-                     });
+    return uWithList(
+        cScope, szName, 0ULL, {lDims, lDim1, lDim2, lDim3, lDim4, lDim5, lDim6},
+        [=](CYXExecutor* p, const SYXIndexList& s) { return p->CrtStringArray(cScope, szName, lLength, s); });
 }
 
 bool yxLinkNumVar(char cScope, const char* szName, double* pdValue)
 {
-    return uWithContext(false, [=](CYXExecutor* p) { return p->LinkNumericVariable(cScope, szName, pdValue); });
+    return uWithNamedVariable(cScope, szName, false,
+                              [=](CYXExecutor* p) { return p->LinkNumericVariable(cScope, szName, pdValue); });
 }
 
 bool yxLinkComplexVar(char cScope, const char* szName, double* pdPair)
 {
-    return uWithContext(false, [=](CYXExecutor* p) { return p->LinkComplexVariable(cScope, szName, pdPair); });
+    return uWithNamedVariable(cScope, szName, false,
+                              [=](CYXExecutor* p) { return p->LinkComplexVariable(cScope, szName, pdPair); });
 }
 
 bool yxLinkBoolVar(char cScope, const char* szName, bool* pbValue)
 {
-    return uWithContext(false, [=](CYXExecutor* p) { return p->LinkBooleanVariable(cScope, szName, pbValue); });
+    return uWithNamedVariable(cScope, szName, false,
+                              [=](CYXExecutor* p) { return p->LinkBooleanVariable(cScope, szName, pbValue); });
 }
 
 bool yxLinkStrVar(char cScope, const char* szName, char* szBuffer, long lLength)
 {
-    return uWithContext(false,
-                        [=](CYXExecutor* p) { return p->LinkStringVariable(cScope, szName, szBuffer, lLength); });
+    return uWithNamedVariable(cScope, szName, false,
+                              [=](CYXExecutor* p) { return p->LinkStringVariable(cScope, szName, szBuffer, lLength); });
 }
 
 bool yxLinkNumArray(char cScope, const char* szName, double* pdBuffer, long lDims, long lDim1, long lDim2,
                     long lDim3, long lDim4, long lDim5, long lDim6)
 {
-    return uWithList(false, {lDims, lDim1, lDim2, lDim3, lDim4, lDim5, lDim6},
-                     [=](CYXExecutor* p, const SYXIndexList& s) {
-                         return p->LinkNumericArray(cScope, szName, pdBuffer, s);
-                     });
+    return uWithList(
+        cScope, szName, false, {lDims, lDim1, lDim2, lDim3, lDim4, lDim5, lDim6},
+        [=](CYXExecutor* p, const SYXIndexList& s) { return p->LinkNumericArray(cScope, szName, pdBuffer, s); });
 }
 
 bool yxLinkComplexArray(char cScope, const char* szName, double* pdPairs, long lDims, long lDim1, long lDim2,
                         long lDim3, long lDim4, long lDim5, long lDim6)
 {
-    return uWithList(false, {lDims, lDim1, lDim2, lDim3, lDim4, lDim5, lDim6},
-                     [=](CYXExecutor* p, const SYXIndexList& s) {
-                         return p->LinkComplexArray(cScope, szName, pdPairs, s);
-                     });
+    return uWithList(
+        cScope, szName, false, {lDims, lDim1, lDim2, lDim3, lDim4, lDim5, lDim6},
+        [=](CYXExecutor* p, const SYXIndexList& s) { return p->LinkComplexArray(cScope, szName, pdPairs, s); });
 }
 
 bool yxLinkBoolArray(char cScope, const char* szName, bool* pbBuffer, long lDims, long lDim1, long lDim2,
                      long lDim3, long lDim4, long lDim5, long lDim6)
 {
-    return uWithList(false, {lDims, lDim1, lDim2, lDim3, lDim4, lDim5, lDim6},
-                     [=](CYXExecutor* p, const SYXIndexList& s) {
-                         return p->LinkBooleanArray(cScope, szName, pbBuffer, s);
-                     });
+    return uWithList(
+        cScope, szName, false, {lDims, lDim1, lDim2, lDim3, lDim4, lDim5, lDim6},
+        [=](CYXExecutor* p, const SYXIndexList& s) { return p->LinkBooleanArray(cScope, szName, pbBuffer, s); });
 }
 
 bool yxLinkStrArray(char cScope, const char* szName, char* szBuffer, long lLength, long lDims, long lDim1,
                     long lDim2, long lDim3, long lDim4, long lDim5, long lDim6)
 {
-    return uWithList(false, {lDims, lDim1, lDim2, lDim3, lDim4, lDim5, lDim6},
+    return uWithList(cScope, szName, false, {lDims, lDim1, lDim2, lDim3, lDim4, lDim5, lDim6},
                      [=](CYXExecutor* p, const SYXIndexList& s) {
                          return p->LinkStringArray(cScope, szName, szBuffer, lLength, s);
                      });
@@ -834,70 +848,77 @@ bool yxLinkStrArray(char cScope, const char* szName, char* szBuffer, long lLengt
 
 bool yxSetNumVar(char cScope, const char* szName, double dValue)
 {
-    return uWithContext(false, [=](CYXExecutor* p) { return p->SetNumericVariable(cScope, szName, dValue); });
+    return uWithNamedVariable(cScope, szName, false,
+                              [=](CYXExecutor* p) { return p->SetNumericVariable(cScope, szName, dValue); });
 }
 
 bool yxSetRealVar(char cScope, const char* szName, double dValue)
 {
-    return uWithContext(false, [=](CYXExecutor* p) { return p->SetRealVariable(cScope, szName, dValue); });
+    return uWithNamedVariable(cScope, szName, false,
+                              [=](CYXExecutor* p) { return p->SetRealVariable(cScope, szName, dValue); });
 }
 
 bool yxSetImagVar(char cScope, const char* szName, double dValue)
 {
-    return uWithContext(false, [=](CYXExecutor* p) { return p->SetImagVariable(cScope, szName, dValue); });
+    return uWithNamedVariable(cScope, szName, false,
+                              [=](CYXExecutor* p) { return p->SetImagVariable(cScope, szName, dValue); });
 }
 
 bool yxSetComplexVar(char cScope, const char* szName, double dReal, double dImag)
 {
-    return uWithContext(false,
-                        [=](CYXExecutor* p) { return p->SetComplexVariable(cScope, szName, dReal, dImag); });
+    return uWithNamedVariable(cScope, szName, false,
+                              [=](CYXExecutor* p) { return p->SetComplexVariable(cScope, szName, dReal, dImag); });
 }
 
 bool yxSetBoolVar(char cScope, const char* szName, bool bValue)
 {
-    return uWithContext(false, [=](CYXExecutor* p) { return p->SetBooleanVariable(cScope, szName, bValue); });
+    return uWithNamedVariable(cScope, szName, false,
+                              [=](CYXExecutor* p) { return p->SetBooleanVariable(cScope, szName, bValue); });
 }
 
 bool yxSetStrVar(char cScope, const char* szName, const char* szText)
 {
-    return uWithContext(false, [=](CYXExecutor* p) { return p->SetStringVariable(cScope, szName, szText); });
+    return uWithNamedVariable(cScope, szName, false,
+                              [=](CYXExecutor* p) { return p->SetStringVariable(cScope, szName, szText); });
 }
 
 double yxGetNumVarValue(char cScope, const char* szName)
 {
-    return uWithContext(0.0, [=](CYXExecutor* p) { return p->GetNumericVariableValue(cScope, szName); });
+    return uWithNamedVariable(cScope, szName, 0.0,
+                              [=](CYXExecutor* p) { return p->GetNumericVariableValue(cScope, szName); });
 }
 
 bool yxGetComplexVarValue(char cScope, const char* szName, double* pdReal, double* pdImag)
 {
-    return uWithContext(false, [=](CYXExecutor* p) {
+    return uWithNamedVariable(cScope, szName, false, [=](CYXExecutor* p) {
         return p->GetComplexVariableValue(cScope, szName, pdReal, pdImag);
     });
 }
 
 bool yxGetBoolVarValue(char cScope, const char* szName)
 {
-    return uWithContext(false, [=](CYXExecutor* p) { return p->GetBooleanVariableValue(cScope, szName); });
+    return uWithNamedVariable(cScope, szName, false,
+                              [=](CYXExecutor* p) { return p->GetBooleanVariableValue(cScope, szName); });
 }
 
 char* yxGetStrVarValue(char cScope, const char* szName)
 {
-    return uWithContext<char*>(nullptr, [=](CYXExecutor* p) { return p->GetStringVariableValue(cScope, szName); });
+    return uWithNamedVariable<char*>(cScope, szName, nullptr,
+                                     [=](CYXExecutor* p) { return p->GetStringVariableValue(cScope, szName); });
 }
 
 double yxGetNumArrayElement(char cScope, const char* szName, long lIndexes, long lIndex1, long lIndex2,
                             long lIndex3, long lIndex4, long lIndex5, long lIndex6)
 {
-    return uWithList(0.0, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
-                     [=](CYXExecutor* p, const SYXIndexList& s) {
-                         return p->GetNumericArrayElement(cScope, szName, s);
-                     });
+    return uWithList(
+        cScope, szName, 0.0, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+        [=](CYXExecutor* p, const SYXIndexList& s) { return p->GetNumericArrayElement(cScope, szName, s); });
 }
 
 bool yxGetComplexArrayElement(char cScope, const char* szName, double* pdReal, double* pdImag, long lIndexes,
                               long lIndex1, long lIndex2, long lIndex3, long lIndex4, long lIndex5, long lIndex6)
 {
-    return uWithList(false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+    return uWithList(cScope, szName, false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
                      [=](CYXExecutor* p, const SYXIndexList& s) {
                          return p->GetComplexArrayElement(cScope, szName, pdReal, pdImag, s);
                      });
@@ -906,52 +927,47 @@ bool yxGetComplexArrayElement(char cScope, const char* szName, double* pdReal, d
 bool yxGetBoolArrayElement(char cScope, const char* szName, long lIndexes, long lIndex1, long lIndex2,
                            long lIndex3, long lIndex4, long lIndex5, long lIndex6)
 {
-    return uWithList(false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
-                     [=](CYXExecutor* p, const SYXIndexList& s) {
-                         return p->GetBooleanArrayElement(cScope, szName, s);
-                     });
+    return uWithList(
+        cScope, szName, false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+        [=](CYXExecutor* p, const SYXIndexList& s) { return p->GetBooleanArrayElement(cScope, szName, s); });
 }
 
 char* yxGetStrArrayElement(char cScope, const char* szName, long lIndexes, long lIndex1, long lIndex2,
                            long lIndex3, long lIndex4, long lIndex5, long lIndex6)
 {
-    return uWithList<char*>(nullptr, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
-                            [=](CYXExecutor* p, const SYXIndexList& s) {
-                                return p->GetStringArrayElement(cScope, szName, s);
-                            });
+    return uWithList<char*>(
+        cScope, szName, nullptr, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+        [=](CYXExecutor* p, const SYXIndexList& s) { return p->GetStringArrayElement(cScope, szName, s); });
 }
 
 bool yxSetNumArrayElement(char cScope, const char* szName, double dValue, long lIndexes, long lIndex1,
                           long lIndex2, long lIndex3, long lIndex4, long lIndex5, long lIndex6)
 {
-    return uWithList(false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
-                     [=](CYXExecutor* p, const SYXIndexList& s) {
-                         return p->SetNumericArrayElement(cScope, szName, dValue, s);
-                     });
+    return uWithList(
+        cScope, szName, false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+        [=](CYXExecutor* p, const SYXIndexList& s) { return p->SetNumericArrayElement(cScope, szName, dValue, s); });
 }
 
 bool yxSetRealArrayElement(char cScope, const char* szName, double dValue, long lIndexes, long lIndex1,
                            long lIndex2, long lIndex3, long lIndex4, long lIndex5, long lIndex6)
 {
-    return uWithList(false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
-                     [=](CYXExecutor* p, const SYXIndexList& s) {
-                         return p->SetRealArrayElement(cScope, szName, dValue, s);
-                     });
+    return uWithList(
+        cScope, szName, false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+        [=](CYXExecutor* p, const SYXIndexList& s) { return p->SetRealArrayElement(cScope, szName, dValue, s); });
 }
 
 bool yxSetImagArrayElement(char cScope, const char* szName, double dValue, long lIndexes, long lIndex1,
                            long lIndex2, long lIndex3, long lIndex4, long lIndex5, long lIndex6)
 {
-    return uWithList(false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
-                     [=](CYXExecutor* p, const SYXIndexList& s) {
-                         return p->SetImagArrayElement(cScope, szName, dValue, s);
-                     });
+    return uWithList(
+        cScope, szName, false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+        [=](CYXExecutor* p, const SYXIndexList& s) { return p->SetImagArrayElement(cScope, szName, dValue, s); });
 }
 
 bool yxSetComplexArrayElement(char cScope, const char* szName, double dReal, double dImag, long lIndexes,
                               long lIndex1, long lIndex2, long lIndex3, long lIndex4, long lIndex5, long lIndex6)
 {
-    return uWithList(false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+    return uWithList(cScope, szName, false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
                      [=](CYXExecutor* p, const SYXIndexList& s) {
                          return p->SetComplexArrayElement(cScope, szName, dReal, dImag, s);
                      });
@@ -960,24 +976,22 @@ bool yxSetComplexArrayElement(char cScope, const char* szName, double dReal, dou
 bool yxSetBoolArrayElement(char cScope, const char* szName, bool bValue, long lIndexes, long lIndex1,
                            long lIndex2, long lIndex3, long lIndex4, long lIndex5, long lIndex6)
 {
-    return uWithList(false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
-                     [=](CYXExecutor* p, const SYXIndexList& s) {
-                         return p->SetBooleanArrayElement(cScope, szName, bValue, s);
-                     });
+    return uWithList(
+        cScope, szName, false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+        [=](CYXExecutor* p, const SYXIndexList& s) { return p->SetBooleanArrayElement(cScope, szName, bValue, s); });
 }
 
 bool yxSetStrArrayElement(char cScope, const char* szName, const char* szText, long lIndexes, long lIndex1,
                           long lIndex2, long lIndex3, long lIndex4, long lIndex5, long lIndex6)
 {
-    return uWithList(false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
-                     [=](CYXExecutor* p, const SYXIndexList& s) {
-                         return p->SetStringArrayElement(cScope, szName, szText, s);
-                     });
+    return uWithList(
+        cScope, szName, false, {lIndexes, lIndex1, lIndex2, lIndex3, lIndex4, lIndex5, lIndex6},
+        [=](CYXExecutor* p, const SYXIndexList& s) { return p->SetStringArrayElement(cScope, szName, szText, s); });
 }
 
 long yxDeleteVar(char cScope, const char* szName)
 {
-    return uWithContext(0L, [=](CYXExecutor* p) { return p->DeleteVariable(cScope, szName); });
+    return uWithNamedVariable(cScope, szName, 0L, [=](CYXExecutor* p) { return p->DeleteVariable(cScope, szName); });
 }
 
 char yxGetVarType(char cScope, const char* szName)

@@ -107,6 +107,21 @@ YX_EXPORT long YXU_SetStringResult(CYXCallbackOperator* pOperator, const char* s
 //   whole length, so calls in one context run one after another and calls in
 //   different contexts run at the same time. The value a call returns is its
 //   own call's.
+// - A run holds its context until it returns, and the language allows
+//   loops that never end; nothing stops a run from outside. Until it
+//   returns, every other call in that context waits (with the default
+//   context, every thread that uses it). A host that runs untrusted text
+//   gives it a context of its own.
+// - Cosmic variables (scope 'C') are shared by every context. A run whose
+//   expression refers to one (known when it is built, also inside the body
+//   of a user-defined operator) holds the process-wide cosmic hold for the
+//   whole run, and so does every by-name variable call that may reach one
+//   (scope 'C', or a scope other than 'G' for a name the context's own table
+//   lacks). Such runs and calls happen one at a time across all contexts, so
+//   no update is lost; runs without cosmic variables never take the hold.
+//   Lock order: a context first, then the cosmic hold. A thread holding the
+//   cosmic hold (a callback inside such a run) waits for a context it does
+//   not hold yet at most 50 ms and then fails with kErrContextBusy (3620).
 // - Between two calls, another thread's call in the same context may
 //   overwrite its last result, last error and returned texts (result text,
 //   listings, error texts). A host that wants them for itself per thread uses

@@ -17,6 +17,7 @@
 #include "YXPostFixer.h"
 #include "YXBaseConversion.h"
 #include "YXComplexBaselineResolver.h"
+#include "YXCosmicHold.h"
 #include "YXExpression.h"
 #include "YXRealBaselineResolver.h"
 #include "YXRealOptimizedResolver.h"
@@ -1081,9 +1082,11 @@ EYXResultKind CYXExecutor::RunKept(CYXExpression* pExpression, EYXResultForm eFo
     return eKind;
 }
 
-// The expression is marked running until its result is recorded.
+// The expression is marked running until its result is recorded; one that
+// refers to a cosmic variable holds the cosmic hold as long.
 EYXResultKind CYXExecutor::RunExpression(CYXExpression* pExpression, EYXResultForm eForm)
 {
+    CYXCosmicScope sCosmic(pExpression->m_bUsesCosmic);
     pExpression->m_bRunning = true;
     try {
         m_lLastError = pExpression->Resolve();

@@ -324,6 +324,11 @@ public:
     bool SetStringArrayElementByHandle(unsigned long long ullHandle, const char* szText,
                                        const SYXIndexList& sIndex);
 
+    // Whether an operation by scope and name may reach a cosmic variable:
+    // always for 'C', never for 'G', and for any other letter when this
+    // executor's own table has no symbol of the name. Records no error.
+    bool MayReachCosmicVariable(char cScope, const char* szName);
+
     // Tests, queries and deletion; the tests and queries record no error.
     bool IsVariable(char cScope, const char* szName);
     bool IsArray(char cScope, const char* szName);

@@ -136,6 +136,18 @@ CYXDatum* CYXExecutor::FindVariable(const SYXVariableRef& sRef)
     return !sRef.bByHandle || IsReachableByHandle(pDatum) ? pDatum : nullptr;
 }
 
+// A search by any letter but 'C' and 'G' stops at the executor's own table
+// when the name is there, else goes on to the cosmic one (see FindVariable).
+bool CYXExecutor::MayReachCosmicVariable(char cScope, const char* szName)
+{
+    if (cScope == 'C')
+        return true;
+    if (cScope == 'G' || !m_bInitialized || szName == nullptr)
+        return false;
+    CYXSharedTablesLock lock;
+    return m_pGlobalSymTab->GetSymbol(szName, true) == nullptr;
+}
+
 // The checks every value operation makes, in order: found (3060), accepted
 // type (3090), then scalar for a scalar operation or, for an element one, an
 // array whose dimension count the index list matches with no -1 among the

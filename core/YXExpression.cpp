@@ -418,7 +418,17 @@ void CYXExpression::BuildFromText(const char* szPostfix, CYXOpInfo* pInfo, CYXDa
     if (m_lErrorState == 0)
         Link();
     m_bBuilt = (m_lErrorState == 0);
+    m_bUsesCosmic = RefersToCosmicVariable();
     ChooseResolver();
+}
+
+// Every variable the program reaches is an operand entry bound at build.
+bool CYXExpression::RefersToCosmicVariable() const
+{
+    for (long i = 0; i < m_lOperandCount && m_ppOperands != nullptr; i++)
+        if (m_ppOperands[i] != nullptr && m_ppOperands[i]->GetScope() == 'C')
+            return true;
+    return false;
 }
 
 void CYXExpression::ChooseResolver()

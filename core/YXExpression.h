@@ -115,6 +115,9 @@ public:
     // Set by the executor while a run of this expression is in progress, so
     // a host callback inside the run can neither run it again nor delete it.
     bool m_bRunning = false;
+    // The build bound a cosmic variable: each run holds the cosmic hold
+    // (YXCosmicHold.h), which runs without one never touch.
+    bool m_bUsesCosmic = false;
 
 private:
     // Reads postfix text into the operator and operand arrays.
@@ -123,6 +126,7 @@ private:
     void BuildFromText(const char* szPostfix, CYXOpInfo* pInfo, CYXDatum** ppParameters, long lCount,
                        bool bOptimize);
     void ChooseResolver();
+    bool RefersToCosmicVariable() const;
     // The executor at the root of the tree, null when the root is none.
     CYXExecutor* GetRootExecutor();
     // AllowComplexResults, or ForceComplexResults, of the root executor.

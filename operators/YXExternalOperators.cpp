@@ -5,6 +5,7 @@
 #include <new>
 
 #include "YXClassTags.h"
+#include "YXCosmicHold.h"
 #include "YXExecutor.h"
 #include "YXExpression.h"
 #include "YXOpInfo.h"
@@ -312,9 +313,12 @@ long CYXExpressionOperator::VerifyOperands()
 long CYXExpressionOperator::DoOperation(long& pc)
 {
     ++pc;
+    if (m_pBody == nullptr)
+        return kErrBadExpression;
     CYXRunningScope sRunning(m_pOpInfo);
+    CYXCosmicScope sCosmic(m_pBody->m_bUsesCosmic);
     CYXDatum* pBodyResult = nullptr;
-    const long lCode = m_pBody != nullptr ? m_pBody->Resolve(&pBodyResult) : kErrBadExpression;
+    const long lCode = m_pBody->Resolve(&pBodyResult);
     return lCode != 0 ? lCode : CopyBodyResult(pBodyResult);
 }
 
@@ -364,10 +368,11 @@ long CYXRecursiveOperator::DoOperation(long& pc)
     CYXDatum* pBodyResult = nullptr;
     if (lCode == 0) {
         CYXRunningScope sRunning(m_pOpInfo);
+        CYXCosmicScope sCosmic(pBody->m_bUsesCosmic);
         lCode = pBody->Resolve(&pBodyResult);
+        if (lCode == 0)
+            lCode = CopyBodyResult(pBodyResult);
     }
-    if (lCode == 0)
-        lCode = CopyBodyResult(pBodyResult);
     m_pBody = pOuterRun;
     --tl_lRecursionDepth;
     if (lCode != 0 || !KeepBody(pBody, bComplexAtBuild))

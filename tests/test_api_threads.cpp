@@ -456,6 +456,93 @@ TEST_F(ApiThreads, CrossContextCallbacksDoNotDeadlock)
     EXPECT_EQ(g_nCrossOk.load() + g_nCrossBusy.load(), 2 * kRounds);
 }
 
+// Runs in different contexts that update one cosmic variable happen one at a
+// time: `cn = cn + 1` from two contexts on two threads, by text, by handle and
+// in the body of a shared operator used by an expression that does not name
+// the variable itself, loses no increment, while by-name calls read it
+// through the fall-through scope.
+TEST_F(ApiThreads, CosmicUpdatesFromTwoContextsLoseNothing)
+{
+    ASSERT_NE(yxCreateNumVar('C', "cn", 0.0), 0u);
+    ASSERT_EQ(yxDefineExpOp('C', "bump", "prefix", "number", "number x", nullptr, "cn = cn + x"), kNoError);
+    constexpr int kRounds = 1000;
+    constexpr int kSides = 2;
+    std::atomic<int> nWrong{0};
+    FinishesInTime(
+        [&] {
+            std::vector<std::thread> sides;
+            for (int t = 0; t < kSides; ++t)
+                sides.emplace_back([&, t] {
+                    const std::string sName = "Cosmic" + std::to_string(t);
+                    yxCreatePrivateContext(sName.c_str());
+                    yxSetContext(sName.c_str(), false);
+                    const unsigned long long ullKept = yxParseExp("cn = cn + 1");
+                    const unsigned long long ullBump = yxParseExp("bump(1)");
+                    for (int r = 0; r < kRounds; ++r) {
+                        yxEvalExpStr("cn = cn + 1");
+                        nWrong += yxGetLastErrorID() != kNoError;
+                        yxEvalExpHndl(ullKept);
+                        nWrong += yxGetLastErrorID() != kNoError;
+                        yxEvalExpHndl(ullBump);
+                        nWrong += yxGetLastErrorID() != kNoError;
+                        nWrong += yxGetNumVarValue('L', "cn") < 3.0 * (r + 1);
+                    }
+                });
+            for (std::thread& side : sides)
+                side.join();
+        },
+        "cosmic increments");
+    EXPECT_EQ(nWrong.load(), 0);
+    EXPECT_EQ(yxGetNumVarValue('C', "cn"), 3.0 * kSides * kRounds);
+}
+
+// A callback inside a run that holds the cosmic hold calls into a context
+// whose own run waits for that hold: the callback waits for the context only
+// a bounded time (kErrContextBusy), so neither thread hangs and no update of
+// the cosmic variable is lost.
+std::atomic<int> g_nVisitOk{0};
+std::atomic<int> g_nVisitBusy{0};
+unsigned long long g_ullVisitTarget = 0;
+
+long Visit(unsigned long long ullHandle)
+{
+    const double dValue = yxEvalExpHndlToNum(g_ullVisitTarget);
+    if (dValue == 4.0)
+        ++g_nVisitOk;
+    else if (yxGetLastErrorID() == kErrContextBusy)
+        ++g_nVisitBusy;
+    return yxSetNumResult(ullHandle, dValue);
+}
+
+TEST_F(ApiThreads, CosmicRunCallbacksDoNotDeadlock)
+{
+    g_nVisitOk = 0;
+    g_nVisitBusy = 0;
+    ASSERT_NE(yxCreateNumVar('C', "cv", 0.0), 0u);
+    ASSERT_EQ(yxLinkCallbackOp('C', "visit", "prefix", "number", "number x", nullptr, Visit), kNoError);
+    ASSERT_NE(yxCreatePublicContext("Older"), 0u);
+    ASSERT_NE(yxCreatePublicContext("Newer"), 0u);
+    ASSERT_NE(yxSetContext("Newer", false), 0u);
+    g_ullVisitTarget = yxParseExp("2+2");
+    const unsigned long long ullIncrement = yxParseExp("cv = cv + 1");
+    ASSERT_NE(ullIncrement, 0u);
+    constexpr int kRounds = 100;
+    FinishesInTime(
+        [&] {
+            std::thread visitor([] {
+                yxSetContext("Older", false);
+                for (int r = 0; r < kRounds; ++r)
+                    yxEvalExpStr("cv = cv + visit(0)");
+            });
+            for (int r = 0; r < kRounds; ++r)
+                yxEvalExpHndl(ullIncrement);
+            visitor.join();
+        },
+        "callbacks of cosmic runs");
+    EXPECT_EQ(g_nVisitOk.load() + g_nVisitBusy.load(), kRounds);
+    EXPECT_EQ(yxGetNumVarValue('C', "cv"), kRounds + 4.0 * g_nVisitOk.load());
+}
+
 // Eight threads mix creation and destruction of public and private contexts,
 // evaluation in shared and private contexts, locking, and kept expressions
 // handed from thread to thread and deleted by others, for a fixed count.
