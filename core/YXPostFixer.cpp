@@ -262,6 +262,22 @@ void ReadString(const char* szSource, long lLength, long& lPosition, SYXTokenTex
     }
 }
 
+// Brackets, separators and "." (a switch: these run once per character).
+bool EndsOperatorRun(char c)
+{
+    switch (c) {
+    case '(':
+    case ')':
+    case '[':
+    case ']':
+    case ',':
+    case ';':
+    case ':':
+    case '.': return true;
+    default: return false;
+    }
+}
+
 // A run of punctuation; brackets, separators, "." and the quote end it.
 void ReadOperatorRun(const char* szSource, long lLength, long& lPosition, SYXTokenText& token,
                      char cQuote)
@@ -270,7 +286,7 @@ void ReadOperatorRun(const char* szSource, long lLength, long& lPosition, SYXTok
     for (; lPosition < lLength; ++lPosition)
     {
         const char c = szSource[lPosition];
-        if (!IsPunct(c) || c == cQuote || std::strchr("()[],;:.", c) != nullptr)
+        if (!IsPunct(c) || c == cQuote || EndsOperatorRun(c))
             break;
         token.Put(c);
     }
@@ -386,7 +402,18 @@ long SkipStringElement(const char* szText, long lAt, long lLength)
 
 }  // namespace
 
-bool YXIsElementMarker(char c) { return c != '\0' && std::strchr("!#$&;@", c) != nullptr; }
+bool YXIsElementMarker(char c)
+{
+    switch (c) {
+    case '!':
+    case '#':
+    case '$':
+    case '&':
+    case ';':
+    case '@': return true;
+    default: return false;
+    }
+}
 
 bool YXReadPostfixElement(const char* szText, long lAt, long lLength, bool bStrict, SYXElementView& rElement)
 {
@@ -444,19 +471,31 @@ void Unlink(std::vector<SYXPostfixElement>& elements, long lIndex)
     element.bConsumed = true;
 }
 
+// The marks that start an element the operand counts are worked out on.
+bool IsCountedMark(char c)
+{
+    switch (c) {
+    case '@':
+    case '#':
+    case '$':
+    case '!':
+    case '{': return true;
+    default: return false;
+    }
+}
+
 // The elements of a postfix text (strings skipped by their length prefix).
 void ScanElements(const char* szText, long lLength, std::vector<SYXPostfixElement>& elements)
 {
     elements.clear();
     long lMarks = 0;
     for (long lAt = 0; lAt < lLength; ++lAt)
-        lMarks += szText[lAt] != '\0' && std::strchr("@#$!{", szText[lAt]) != nullptr ? 1 : 0;
+        lMarks += IsCountedMark(szText[lAt]) ? 1 : 0;
     elements.reserve(static_cast<size_t>(lMarks));
     for (long lAt = 0; lAt < lLength;)
     {
         const char c = szText[lAt];
-        if (std::strchr("@#$!{", c) == nullptr || c == '\0')
-        {
+        if (!IsCountedMark(c)) {
             ++lAt;
             continue;
         }
