@@ -1,8 +1,6 @@
 #ifndef YXCONTEXTHOLD_H
 #define YXCONTEXTHOLD_H
 
-#include <pthread.h>
-
 #include <atomic>
 
 // The interface's hold on one context, separate from the context's
@@ -13,11 +11,16 @@
 // or thread record uses it: the one that drops the last use frees it. A
 // retired context (destroyed, or left behind by a reset) can still be held by
 // the calls already inside it, but every later call finds it gone.
+//
+// The hold is one word naming its holder: taken with one compare-and-swap,
+// given back with one store. A thread that finds it taken waits by polling
+// (spinning, then yielding, then sleeping in growing steps), so giving it
+// back never has to wake anybody.
 class CYXContextHold
 {
 public:
-    CYXContextHold();
-    ~CYXContextHold();
+    CYXContextHold() = default;
+    ~CYXContextHold() = default;
     CYXContextHold(const CYXContextHold&) = delete;
     CYXContextHold& operator=(const CYXContextHold&) = delete;
 
@@ -56,7 +59,11 @@ public:
     bool IsHeldByCaller() const;
 
 private:
-    pthread_mutex_t m_nHoldLock;
+    // Takes the free hold for pSelf; false when another thread has it.
+    bool TryTake(const void* pSelf);
+    // Polls until the hold is taken, or (without bMayBlock) lMaxWaitMs pass.
+    bool WaitAndTake(const void* pSelf, bool bMayBlock, long lMaxWaitMs);
+
     // The holding thread's marker address; null while nobody holds it.
     std::atomic<const void*> m_pOwner{nullptr};
     // Nesting depth of the holder; touched only by the holder.
