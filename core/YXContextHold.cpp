@@ -41,7 +41,7 @@ void PauseRound(int iRound, long& lSleepUs)
     nanosleep(&sStep, nullptr);
     lSleepUs = lSleepUs * 2 < kLongestSleepUs ? lSleepUs * 2 : kLongestSleepUs;
 }
-} // namespace
+}  // namespace
 
 bool CYXContextHold::TryTake(const void* pSelf)
 {
