@@ -969,6 +969,8 @@ CYXCall::CYXCall(SYXVariableHandle sVariable)
 
 CYXCall::~CYXCall()
 {
+    if (m_bCosmicHeld)
+        CYXCosmicHold::Leave();
     while (m_iHeld > 0) {
         --m_iHeld;
         uLeaveHold(m_apHeld[m_iHeld], m_alPreviousRank[m_iHeld]);
@@ -1114,9 +1116,12 @@ long CYXCall::HoldVariable(unsigned long long ullHandle)
     m_pExecutor = pPrimary;
     if (!bHomeFirst && pHome != nullptr && HoldWithUse(pHome) == kErrContextBusy)
         return kErrContextBusy;
-    // A cosmic variable is shared by every context: the process-wide hold of
-    // the cosmic variables belongs here, after the context holds.
-    (void)sHome.bCosmic;
+    // A cosmic variable is shared by every context: the cosmic hold comes
+    // after the context holds.
+    if (sHome.bCosmic) {
+        CYXCosmicHold::Enter();
+        m_bCosmicHeld = true;
+    }
     return kNoError;
 }
 

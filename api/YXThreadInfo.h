@@ -254,6 +254,8 @@ private:
     // The context the call's operation runs in (held).
     CYXExecutor* m_pExecutor = nullptr;
     CYXLinkedObject* m_pObject = nullptr;
+    // A call on a cosmic variable by handle holds the cosmic hold.
+    bool m_bCosmicHeld = false;
     // The contexts held, in the order taken (each with a use); given back in
     // the reverse order.
     static constexpr int kMaxHeld = 2;

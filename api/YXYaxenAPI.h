@@ -115,9 +115,9 @@ YX_EXPORT long YXU_SetStringResult(CYXCallbackOperator* pOperator, const char* s
 // - Cosmic variables (scope 'C') are shared by every context. A run whose
 //   expression refers to one (known when it is built, also inside the body
 //   of a user-defined operator) holds the process-wide cosmic hold for the
-//   whole run, and so does every by-name variable call that may reach one
-//   (scope 'C', or a scope other than 'G' for a name the context's own table
-//   lacks). Such runs and calls happen one at a time across all contexts, so
+//   whole run, and so does every variable call that may reach one (by
+//   handle, or by name with scope 'C' or with a scope other than 'G' for a
+//   name the context's own table lacks). Such runs and calls happen one at a time across all contexts, so
 //   no update is lost; runs without cosmic variables never take the hold.
 //   Lock order: a context first, then the cosmic hold. A thread holding the
 //   cosmic hold (a callback inside such a run) waits for a context it does

@@ -463,7 +463,8 @@ TEST_F(ApiThreads, CrossContextCallbacksDoNotDeadlock)
 // through the fall-through scope.
 TEST_F(ApiThreads, CosmicUpdatesFromTwoContextsLoseNothing)
 {
-    ASSERT_NE(yxCreateNumVar('C', "cn", 0.0), 0u);
+    const unsigned long long ullCn = yxCreateNumVar('C', "cn", 0.0);
+    ASSERT_NE(ullCn, 0u);
     ASSERT_EQ(yxDefineExpOp('C', "bump", "prefix", "number", "number x", nullptr, "cn = cn + x"), kNoError);
     constexpr int kRounds = 1000;
     constexpr int kSides = 2;
@@ -486,6 +487,7 @@ TEST_F(ApiThreads, CosmicUpdatesFromTwoContextsLoseNothing)
                         yxEvalExpHndl(ullBump);
                         nWrong += yxGetLastErrorID() != kNoError;
                         nWrong += yxGetNumVarValue('L', "cn") < 3.0 * (r + 1);
+                        nWrong += yxGetNumVarValueByHandle(ullCn) < 3.0 * (r + 1);
                     }
                 });
             for (std::thread& side : sides)
