@@ -227,6 +227,27 @@ struct SYXDecimalDigits
     }
 };
 
+// Powers of ten a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr long long kMaxExactPower = sizeof kExactPowersOfTen / sizeof kExactPowersOfTen[0] - 1;
+constexpr size_t kMaxExactDigits = 15;
+
+// Most literals have few digits and a small scale: their digits make an integer a
+// double holds exactly, and one multiplication or division by an exact power of ten
+// then rounds once, to the nearest double. False when the reading needs strtod.
+bool ReadShortDecimal(const SYXDecimalDigits& d, long long llScale, double& dValue)
+{
+    if (d.m_uCount > kMaxExactDigits || llScale < -kMaxExactPower || llScale > kMaxExactPower)
+        return false;
+    unsigned long long ullDigits = 0;
+    for (size_t i = 0; i < d.m_uCount; ++i)
+        ullDigits = ullDigits * 10 + static_cast<unsigned long long>(d.m_szDigits[i] - '0');
+    const double dDigits = static_cast<double>(ullDigits);
+    dValue = llScale >= 0 ? dDigits * kExactPowersOfTen[llScale] : dDigits / kExactPowersOfTen[-llScale];
+    return true;
+}
+
 // The nearest double to mantissa x 10^exponent, rounded once. The text handed to
 // strtod is digits, "e" and a signed exponent with no radix character, so the host's
 // locale cannot change how it reads. (std::from_chars is not used: the i386 library
@@ -253,10 +274,13 @@ double ReadDecimal(const SYXMantissa& m, bool bNegative, unsigned long long ullS
         return std::numeric_limits<double>::infinity();
     if (llMagnitude < -330)
         return 0.0;
+    double dValue = 0.0;
+    if (!d.m_bSticky && ReadShortDecimal(d, llScale, dValue))
+        return dValue;
     char szText[sizeof d.m_szDigits + 32];
     std::snprintf(szText, sizeof szText, "%.*se%lld", static_cast<int>(d.m_uCount), d.m_szDigits, llScale);
     const int iSavedErrno = errno;
-    const double dValue = std::strtod(szText, nullptr);
+    dValue = std::strtod(szText, nullptr);
     errno = iSavedErrno;
     return dValue;
 }

@@ -176,6 +176,15 @@ TEST(BaseConversion, DecimalLiteralsMatchStrtod)
         bool bInteger = false;
         EXPECT_EQ(EvalBitsOf(Read("d" + text, bInteger)), EvalBitsOf(std::strtod(text.c_str(), nullptr))) << text;
     }
+    // Short literals with small exponents, the common case that is read without strtod.
+    for (int i = 0; i < 4000; ++i) {
+        std::string text = digits(8) + "." + digits(8);
+        if (text == ".")
+            text = "3";
+        text += "E" + std::to_string(static_cast<long>(random() % 51) - 25);
+        bool bInteger = false;
+        EXPECT_EQ(EvalBitsOf(Read("d" + text, bInteger)), EvalBitsOf(std::strtod(text.c_str(), nullptr))) << text;
+    }
 }
 
 TEST(BaseConversion, ReaderLeavesThirdFlagAndNullText)
