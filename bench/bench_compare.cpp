@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench_context.h"
+#include "bench_heap.h"
 #include "YXDatum.h"
 #include "YXExecutor.h"
 #include "YXExpression.h"
@@ -432,31 +433,6 @@ void ByTextWithRecords(benchmark::State& state)
         benchmark::DoNotOptimize(yxEvalExpStrToNum("1+2*3"));
 }
 
-// Heap bytes in use (small blocks and mapped ones).
-long HeapInUse()
-{
-    const struct mallinfo2 sInfo = mallinfo2();
-    return static_cast<long>(sInfo.uordblks + sInfo.hblkhd);
-}
-
-// Heap bytes one private context costs: the mean over a batch made at once.
-long MemoryPerContext()
-{
-    constexpr int kContexts = 20;
-    char szName[32];
-    const long lBefore = HeapInUse();
-    for (int i = 0; i < kContexts; ++i) {
-        std::snprintf(szName, sizeof(szName), "memory%d", i);
-        yxCreatePrivateContext(szName);
-    }
-    const long lAfter = HeapInUse();
-    for (int i = 0; i < kContexts; ++i) {
-        std::snprintf(szName, sizeof(szName), "memory%d", i);
-        yxDestroyPrivateContext(szName);
-    }
-    return (lAfter - lBefore) / kContexts;
-}
-
 void RegisterRecordRows()
 {
     benchmark::RegisterBenchmark("bytext/records", ByTextWithRecords)->Arg(1)->Arg(100)->Arg(1000);
@@ -579,7 +555,7 @@ int main(int argc, char** argv)
     std::printf("\n%-70s %12s\n", "memory, sum of 100,000 terms", "peak B/term");
     for (const auto& row : vMemory)
         std::printf("%-70s %12.1f\n", row.first.c_str(), row.second);
-    std::printf("\nheap bytes per private context: %ld\n", MemoryPerContext());
+    std::printf("\nheap bytes per private context: %.0f\n", PrivateContextHeap());
     benchmark::Shutdown();
     yxRelease();
     return 0;

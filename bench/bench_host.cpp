@@ -108,24 +108,6 @@ void KeptFact(benchmark::State& state)
     KeptText(state, "fact(20)", kFactValue, 1);
 }
 
-// Heap bytes of one private context: the mean over a batch made at once.
-double ContextHeap()
-{
-    constexpr int kContexts = 20;
-    char szName[32];
-    const long lBefore = HeapInUse();
-    for (int i = 0; i < kContexts; ++i) {
-        std::snprintf(szName, sizeof(szName), "memory%d", i);
-        yxCreatePrivateContext(szName);
-    }
-    const long lAfter = HeapInUse();
-    for (int i = 0; i < kContexts; ++i) {
-        std::snprintf(szName, sizeof(szName), "memory%d", i);
-        yxDestroyPrivateContext(szName);
-    }
-    return static_cast<double>(lAfter - lBefore) / kContexts;
-}
-
 // Heap bytes per term that a kept sum holds once built and run. The text is
 // parsed once before: the buffers the context keeps and reuses for every
 // text are the context's, not the expression's.
@@ -153,7 +135,7 @@ void RegisterEngineRows()
             ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(RowName(kLoopRow, kEngine).c_str(), KeptLoop)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(RowName(kFactRow, kEngine).c_str(), KeptFact)->Unit(benchmark::kMicrosecond);
-    AddFigure(RowName(kContextHeapRow, kEngine), ContextHeap());
+    AddFigure(RowName(kContextHeapRow, kEngine), PrivateContextHeap());
     for (bool bVariables : {false, true})
         AddFigure(RowName(KeptHeapRow(bVariables), kEngine), KeptHeapPerTerm(bVariables));
 }

@@ -8,10 +8,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 #include <cmath>
 #include <string>
+
+#include "bench_heap.h"
 
 namespace hostbench {
 // Kept texts over a to e: b to e keep their values, a changes before every run.
@@ -118,13 +118,6 @@ inline benchmark::Counter PerUnit(long lUnits)
 {
     return benchmark::Counter(static_cast<double>(lUnits),
                               benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
-// Heap bytes in use (small blocks and mapped ones), whoever allocated them.
-inline long HeapInUse()
-{
-    const struct mallinfo2 sInfo = mallinfo2();
-    return static_cast<long>(sInfo.uordblks + sInfo.hblkhd);
 }
 
 // A figure measured outside the timed runs (heap bytes), by row name.

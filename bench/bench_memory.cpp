@@ -5,37 +5,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
-#include <cstdio>
-
+#include "bench_heap.h"
 #include "YXYaxenAPI.h"
 
 namespace {
-// Heap bytes in use (small blocks and mapped ones).
-double HeapInUse()
-{
-    const struct mallinfo2 sInfo = mallinfo2();
-    return static_cast<double>(sInfo.uordblks + sInfo.hblkhd);
-}
-
 // The mean over a batch of private contexts made at once.
 void HeapPerPrivateContext(benchmark::State& state)
 {
-    constexpr int kContexts = 20;
-    char szName[32];
-    for (auto _ : state) {
-        const double dBefore = HeapInUse();
-        for (int i = 0; i < kContexts; ++i) {
-            std::snprintf(szName, sizeof(szName), "memory%d", i);
-            yxCreatePrivateContext(szName);
-        }
-        state.counters["bytes_per_context"] = (HeapInUse() - dBefore) / kContexts;
-        for (int i = 0; i < kContexts; ++i) {
-            std::snprintf(szName, sizeof(szName), "memory%d", i);
-            yxDestroyPrivateContext(szName);
-        }
-    }
+    for (auto _ : state)
+        state.counters["bytes_per_context"] = PrivateContextHeap();
 }
 
 // Parse and delete one expression per cycle; the heap after 200,000 cycles

@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include "run_program.h"
+
 namespace {
 
 // The demonstration program the build made.
@@ -21,38 +23,14 @@ std::string BuiltDemo()
 
 // Runs the program (the built one unless another is given) with the given
 // input and returns everything it printed. It runs in its own directory,
-// where its data files are, unless another directory is given. The input
-// file has a name of its own, so runs of several builds at once never share it.
+// where its data files are, unless another directory is given.
 std::string RunDemo(const std::string& input, std::string dir = "", std::string program = BuiltDemo())
 {
-    const char* szEmulator = std::getenv("YAXEN_EMULATOR");
     if (program.empty())
         return "YAXEN_DEMO not set";
     if (dir.empty())
         dir = program.substr(0, program.rfind('/'));
-    std::string in = testing::TempDir() + "yaxen_demo_in_XXXXXX";
-    const int fd = mkstemp(&in[0]);
-    if (fd < 0)
-        return "no input file";
-    const bool bWritten = write(fd, input.data(), input.size()) == static_cast<ssize_t>(input.size());
-    close(fd);
-    EXPECT_TRUE(bWritten);
-    const std::string command = "cd '" + dir + "' && " +
-                                (szEmulator && *szEmulator ? std::string(szEmulator) + " " : "") + "'" + program +
-                                "' < '" + in + "' 2>&1";
-    std::string text;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe != nullptr) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            text.append(buffer, n);
-        EXPECT_EQ(pclose(pipe), 0) << command << "\n" << text;
-    } else {
-        ADD_FAILURE() << "cannot start " << command;
-    }
-    std::remove(in.c_str());
-    return text;
+    return RunWithInput(program, input, dir, true);
 }
 
 const char kMenu[] = "\n\n --------------------------------\n|||| Yaxen Demonstration Menu ||||\n"

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "YXYaxenAPI.h"
+#include "run_program.h"
 
 namespace {
 
@@ -73,34 +74,6 @@ std::string FencedBlock(const std::string& text, const std::string& kind, size_t
     if (pAt != nullptr)
         *pAt = end + 3;
     return text.substr(bodyBegin, end - bodyBegin);
-}
-
-// Runs a program (under the cross-build's emulator, when there is one) with
-// the given standard input; returns what it printed.
-std::string RunProgram(const std::string& program, const std::string& input)
-{
-    std::string in = testing::TempDir() + "yaxen_readme_in_XXXXXX";
-    const int fd = mkstemp(&in[0]);
-    if (fd < 0)
-        return "no input file";
-    const bool bWritten = write(fd, input.data(), input.size()) == static_cast<ssize_t>(input.size());
-    close(fd);
-    EXPECT_TRUE(bWritten);
-    const char* szEmulator = std::getenv("YAXEN_EMULATOR");
-    const std::string command = (szEmulator != nullptr && *szEmulator ? std::string(szEmulator) + " " : "") + "'" +
-                                program + "' < '" + in + "'";
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            text.append(buffer, n);
-        EXPECT_EQ(pclose(pipe), 0) << command << "\n" << text;
-    } else {
-        ADD_FAILURE() << "cannot start " << command;
-    }
-    std::remove(in.c_str());
-    return text;
 }
 
 // Where text stands as a whole result line (two blanks before it, the line's
@@ -194,7 +167,7 @@ TEST(Readme, CProgramPrintsTheOutputShownUnderIt)
     ASSERT_FALSE(expected.empty()) << "its output follows it";
     const char* szProgram = std::getenv("YAXEN_README_PROGRAM");
     ASSERT_NE(szProgram, nullptr);
-    EXPECT_EQ(RunProgram(szProgram, ""), expected);
+    EXPECT_EQ(RunWithInput(szProgram, ""), expected);
 }
 
 TEST(Readme, PipedDemoInputPrintsTheResultsNamed)
@@ -214,7 +187,7 @@ TEST(Readme, PipedDemoInputPrintsTheResultsNamed)
 
     const char* szDemo = std::getenv("YAXEN_DEMO");
     ASSERT_NE(szDemo, nullptr);
-    const std::string out = RunProgram(szDemo, input);
+    const std::string out = RunWithInput(szDemo, input);
     // Each result named after the command is printed, in that order, as a
     // result line of its own.
     size_t from = 0;
