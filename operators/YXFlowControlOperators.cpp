@@ -77,8 +77,12 @@ CYXEndOperator::CYXEndOperator() { SetClassTag(kTagCYXEndOperator); }
 // every case tested and is taken.
 long CYXEndOperator::DoOperation(long& pc)
 {
-    const CYXOperator* pOpener = m_pTopLinkOperator;
+    CYXOperator* pOpener = m_pTopLinkOperator;
     if (pOpener != nullptr && IsSelect(pOpener) && pOpener->m_lFalseLink != -1 && !pOpener->m_bBlockState) {
+        // The default is entered from here at most once per run: a break or a
+        // goto that skipped an untested case would otherwise send the default
+        // back to this end for ever.
+        pOpener->m_bBlockState = true;
         pc = pOpener->m_lFalseLink;
         return 0;
     }

@@ -81,6 +81,9 @@ TEST_F(Flow, Select)
         {"n = 9; select n case 1: m = 10; break; default: m = 30; break; case 3: m = 3; break; end; m", 30.0},
         // without break the later bodies run too, the default's included
         {"n = 1; m = 0; select n case 1: m = m + 1; case 2: m = m + 10; default: m = m + 100; end; m", 111.0},
+        // A break before any case leaves the untested case behind: the default
+        // is still entered once, and the run ends.
+        {"n = 2; m = 0; select n break; case 2: m = 20; default: m = m + 30; end; m", 30.0},
         {"n = 2; when n is 1: m = 10; break; is 2: m = 20; break; otherwise: m = 30; end; m", 20.0},
         {"n = 7; when n is 1: m = 10; break; otherwise: m = 30; end; m", 30.0},
         {"n = 1; m = 0; select n case \"1\": m = 5; end; m", 0.0}, // another class never matches
