@@ -86,7 +86,7 @@ TEST_F(Flow, Select)
         {"n = 2; m = 0; select n break; case 2: m = 20; default: m = m + 30; end; m", 30.0},
         {"n = 2; when n is 1: m = 10; break; is 2: m = 20; break; otherwise: m = 30; end; m", 20.0},
         {"n = 7; when n is 1: m = 10; break; otherwise: m = 30; end; m", 30.0},
-        {"n = 1; m = 0; select n case \"1\": m = 5; end; m", 0.0}, // another class never matches
+        {"n = 1; m = 0; select n case \"1\": m = 5; end; m", 0.0},  // another class never matches
         {"s = \"b\"; select s case \"a\": m = 1; break; case \"b\": m = 2; break; end; m", 2.0},
         // a case value computed by operators is computed on every path
         {"k = 1; n = 2; select n case 0: m = 5; break; case (k + 1): m = 7; break; default: m = 8; end; m", 7.0},
