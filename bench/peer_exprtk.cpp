@@ -17,13 +17,20 @@ typedef exprtk::expression<double> CExpression;
 typedef exprtk::parser<double> CParser;
 typedef exprtk::function_compositor<double> CCompositor;
 
+// The host variables a to e, at their first values, in a symbol table.
+void AddVariables(CSymbols& symbols, double (&adValues)[5])
+{
+    for (int i = 0; i < 5; ++i) {
+        adValues[i] = kInitialValues[i];
+        symbols.add_variable(kVariableNames[i], adValues[i]);
+    }
+}
+
 void Kept(benchmark::State& state, int iText)
 {
-    double adValues[5] = {kInitialValues[0], kInitialValues[1], kInitialValues[2], kInitialValues[3],
-                          kInitialValues[4]};
+    double adValues[5];
     CSymbols symbols;
-    for (int i = 0; i < 5; ++i)
-        symbols.add_variable(kVariableNames[i], adValues[i]);
+    AddVariables(symbols, adValues);
     CExpression expression;
     expression.register_symbol_table(symbols);
     CParser parser;
@@ -99,11 +106,9 @@ double ContextHeap()
 
 double KeptHeapPerTerm(bool bVariables)
 {
-    double adValues[5] = {kInitialValues[0], kInitialValues[1], kInitialValues[2], kInitialValues[3],
-                          kInitialValues[4]};
+    double adValues[5];
     CSymbols symbols;
-    for (int i = 0; i < 5; ++i)
-        symbols.add_variable(kVariableNames[i], adValues[i]);
+    AddVariables(symbols, adValues);
     CParser parser;
     const std::string text = HeapSum(bVariables);
     const long lBefore = HeapInUse();
