@@ -165,12 +165,16 @@ extern "C" {
 #endif
 
 // Start-up, shut-down, version and object counts ------------------------------
+// yxLoadYaxen does nothing and always returns true; calling it is optional.
 // The first call that needs a context creates the primary context (calls by
 // handle never do); yxInitialize does so at a time of the host's choosing
 // and also makes the anchor object, which keeps the handle registry alive
-// (false when already done). yxReset (and yxRelease) destroys every public and private context
-// and makes the primary context the default again; yxUnloadYaxen is the last
-// call a host makes. yxVersion gives the version as a number.
+// (false when already done). yxReset and yxRelease are the same call: it
+// destroys every public and private context and makes the primary context
+// the default again. yxUnloadYaxen is the last call a host makes: no call
+// may follow it, since nothing brings the engine back in that process (a
+// later yxLoadYaxen still returns true, as it does nothing; every other call
+// returns its failure value). yxVersion gives the version as a number.
 YX_EXPORT bool yxLoadYaxen(void);
 YX_EXPORT bool yxInitialize(void);
 YX_EXPORT bool yxReset(void);
@@ -182,6 +186,10 @@ YX_EXPORT long yxGetNextYaxenObjectSerialNumber(void);
 
 // Contexts: the primary context "Yaxen", public contexts every thread can find
 // and private contexts of one thread ------------------------------------------
+// Creating a context does not make it current: yxSetContext selects it by
+// name. The handle a create function (or yxGetContextHandle) returns names
+// the context for yxGetContextName and compares with
+// yxGetCurrentContextHandle; yxSetContext takes the name, not the handle.
 YX_EXPORT unsigned long long yxCreatePrivateContext(const char* szName);
 YX_EXPORT bool yxDestroyPrivateContext(const char* szName);
 YX_EXPORT unsigned long long yxCreatePublicContext(const char* szName);
@@ -207,8 +215,15 @@ YX_EXPORT char* yxGetContextName(unsigned long long ullHandle);
 //   their setters do nothing.
 // - Live settings (output base 'B' 'O' 'D' 'T' 'H', angle unit 'D' 'G' 'M'
 //   'R', complex allowed/forced, coordinates 'R'/'P', default scope 'C' 'G'
-//   'L', precision limit >= 0) are stored for the thread and passed at once
-//   to its current context.
+//   'L', precision limit >= 0) change the current context at once.
+// - Settings stay with the context they were set in: making another context
+//   current (yxSetContext, or the default context a call gives a thread
+//   without one) brings that context's own settings, which the getters then
+//   report, and yxClearContext returns the thread's to the defaults. Set
+//   while the thread has no current context, a live setting only reaches the
+//   contexts the thread creates afterwards, as a parse-time one does (a
+//   public context takes neither inverted indices, forced complex results,
+//   the default scope nor the precision limit).
 YX_EXPORT bool yxGetAllowImpliedMult(void);
 YX_EXPORT void yxSetAllowImpliedMult(bool bValue);
 YX_EXPORT char yxGetRadixMark(void);
@@ -301,6 +316,8 @@ YX_EXPORT bool yxClearErrorCallback(void);
 YX_EXPORT void yxShowInfoBox(void);
 
 // Variables by scope and name, in the caller's current context --------------
+// A thread without a current context is given the default one first, as for
+// expressions by text.
 // Scope 'C' cosmic (shared by every context), 'G' the context's own, 'L' (or
 // any other letter) the context's own then the cosmic one. Shapes and indexes
 // are a count of 1 to 6 and six values, of which only the first count are
