@@ -6,6 +6,8 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "YXYaxenAPI.h"
 
@@ -14,6 +16,48 @@ inline long HeapInUse()
 {
     const struct mallinfo2 sInfo = mallinfo2();
     return static_cast<long>(sInfo.uordblks + sInfo.hblkhd);
+}
+
+// Heap bytes that `build` leaves in use.
+template <class FBuild>
+double HeapAdded(FBuild build)
+{
+    const long lBefore = HeapInUse();
+    build();
+    return static_cast<double>(HeapInUse() - lBefore);
+}
+
+// A size in bytes from the process's status ("VmRSS", "VmHWM"); -1 if absent.
+inline long ProcessStatusBytes(const char* szKey)
+{
+    std::FILE* pFile = std::fopen("/proc/self/status", "r");
+    if (pFile == nullptr)
+        return -1;
+    const size_t nKey = std::strlen(szKey);
+    char szLine[256];
+    long lBytes = -1;
+    while (std::fgets(szLine, sizeof(szLine), pFile) != nullptr)
+        if (std::strncmp(szLine, szKey, nKey) == 0 && szLine[nKey] == ':')
+            lBytes = std::atol(szLine + nKey + 1) * 1024;
+    std::fclose(pFile);
+    return lBytes;
+}
+
+// Bytes by which `run` raises the process's resident peak above its resident
+// size before the run. The kernel's high-water mark is reset first; where it
+// cannot be, the earlier peak is the base.
+template <class FRun>
+double PeakResidentAbove(FRun run)
+{
+    std::FILE* pFile = std::fopen("/proc/self/clear_refs", "w");
+    bool bReset = false;
+    if (pFile != nullptr) {
+        bReset = std::fputs("5", pFile) >= 0;
+        bReset = std::fclose(pFile) == 0 && bReset;
+    }
+    const long lBase = ProcessStatusBytes(bReset ? "VmRSS" : "VmHWM");
+    run();
+    return static_cast<double>(ProcessStatusBytes("VmHWM") - lBase);
 }
 
 // Heap bytes one private context costs: the mean over a batch made at once.

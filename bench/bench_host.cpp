@@ -1,28 +1,42 @@
 // The engine as a host links it (libyaxen_shared.so, the public header only)
-// side by side with muparser, exprtk and tinyexpr in one process. Rows: kept
-// texts run by handle while the host's variables change, small texts and
-// long sums run once from text, a kept loop, a kept recursive user
-// operator, and the heap of a private context and of a kept expression.
-// After the runs a table shows every library's figure for each row, the
-// engine's ratio against the row's reference and the target it is held to
-// (CPU time, so a busy machine skews the ratios less than wall time would).
+// beside muparser, exprtk and tinyexpr. Rows: kept texts run by handle while
+// the host's variables change, small texts and long sums run once from text,
+// the peak memory of one long one-shot sum, a kept loop, a kept recursive
+// user operator, and the heap of a private context and of kept expressions.
+//
+// Every row of every library runs alone in a fresh process (the program runs
+// itself once per row), so each sees the heap as a plain host has it: no
+// earlier row leaves blocks or allocator thresholds behind. The one-shot sums
+// run as the plain host program does: the text made once, then evaluated
+// 300,000 / terms + 3 times. After the rows a markdown table shows every
+// library's figure per row, the engine's ratio against the row's reference
+// and the target it is held to (CPU time, so a busy machine skews the ratios
+// less than wall time would).
 //
 // muparser rows build when CMake finds it; exprtk and tinyexpr rows with
 // -DYAXEN_BENCH_PEERS=ON (exprtk takes minutes to compile).
+// --benchmark_filter=REGEX picks the rows ("<row>/<library>") to run; other
+// --benchmark_* options go to each row's process.
 
 #include "bench_host.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "YXYaxenAPI.h"
 
+extern char** environ;
+
 namespace hostbench {
 namespace {
-std::map<std::string, double> g_mFigures;
-
 const char kEngine[] = "engine";
 
 // The host's variables a to e, linked once into the primary context.
@@ -65,15 +79,9 @@ void OneShot(benchmark::State& state, int iText)
         benchmark::DoNotOptimize(yxEvalExpStrToNum(kOneShotTexts[iText]));
 }
 
-void OneShotSum(benchmark::State& state, long lTerms)
-{
-    const std::string text = LiteralSum(lTerms);
-    if (!Close(yxEvalExpStrToNum(text.c_str()), LiteralSumValue(lTerms)))
-        return state.SkipWithError("engine gives a wrong value");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(yxEvalExpStrToNum(text.c_str()));
-    state.counters["s_per_unit"] = PerUnit(lTerms);
-}
+double EvalText(const std::string& text) { return yxEvalExpStrToNum(text.c_str()); }
+
+void OneShotSum(benchmark::State& state, long lTerms) { TimeOneShotSum(state, lTerms, EvalText); }
 
 // A kept text run by handle: checked once, then timed; lUnits divides the time.
 void KeptText(benchmark::State& state, const std::string& text, double dExpected, long lUnits)
@@ -108,86 +116,176 @@ void KeptFact(benchmark::State& state)
     KeptText(state, "fact(20)", kFactValue, 1);
 }
 
-// Heap bytes per term that a kept sum holds once built and run. The text is
-// parsed once before: the buffers the context keeps and reuses for every
-// text are the context's, not the expression's.
-double KeptHeapPerTerm(bool bVariables)
+// Builds and runs a kept text; the handle is kept in vHandles for the caller to delete.
+double KeepText(std::vector<unsigned long long>& vHandles, const std::string& text)
 {
-    const std::string text = HeapSum(bVariables);
-    yxDeleteExp(yxParseExp(text.c_str()));
-    const long lBefore = HeapInUse();
-    const unsigned long long ullHandle = yxParseExp(text.c_str());
-    if (ullHandle == 0 || !Close(yxEvalExpHndlToNum(ullHandle), HeapSumValue(bVariables, g_adVariables)))
-        return std::nan("");
-    const long lAfter = HeapInUse();
-    yxDeleteExp(ullHandle);
-    return static_cast<double>(lAfter - lBefore) / static_cast<double>(kHeapTerms);
+    vHandles.push_back(yxParseExp(text.c_str()));
+    return yxEvalExpHndlToNum(vHandles.back());
 }
 
-void RegisterEngineRows()
+// Heap of kept expressions. Each text is parsed once before: the buffers the
+// context keeps and reuses for every text are the context's, not the
+// expression's.
+double KeptHeap(bool bLinear, bool bVariables)
+{
+    std::vector<unsigned long long> vHandles;
+    vHandles.reserve(kKeptCopies);
+    const std::string warm = bLinear ? kLinearText : HeapSum(bVariables);
+    yxDeleteExp(yxParseExp(warm.c_str()));
+    const auto keep = [&](const std::string& text) { return KeepText(vHandles, text); };
+    const double dBytes =
+        bLinear ? KeptCopyHeap(g_adVariables, keep) : KeptSumHeapPerTerm(bVariables, g_adVariables, keep);
+    for (unsigned long long ullHandle : vHandles)
+        yxDeleteExp(ullHandle);
+    return dBytes;
+}
+}  // namespace
+
+void AddEngineRows()
 {
     for (int i = 0; i < kKeptCount; ++i)
-        benchmark::RegisterBenchmark(RowName(KeptRow(i), kEngine).c_str(), KeptByHandle, i);
+        AddTimedRow(RowName(KeptRow(i), kEngine), [i](benchmark::State& state) { KeptByHandle(state, i); });
     for (int i = 0; i < kOneShotCount; ++i)
-        benchmark::RegisterBenchmark(RowName(OneShotRow(i), kEngine).c_str(), OneShot, i);
-    for (long lTerms : kSumTerms)
-        benchmark::RegisterBenchmark(RowName(SumRow(lTerms), kEngine).c_str(), OneShotSum, lTerms)
-            ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(RowName(kLoopRow, kEngine).c_str(), KeptLoop)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(RowName(kFactRow, kEngine).c_str(), KeptFact)->Unit(benchmark::kMicrosecond);
-    AddFigure(RowName(kContextHeapRow, kEngine), PrivateContextHeap());
+        AddTimedRow(RowName(OneShotRow(i), kEngine), [i](benchmark::State& state) { OneShot(state, i); });
+    AddOneShotSumRows(kEngine, OneShotSum);
+    AddFigureRow(RowName(kPeakRow, kEngine), [] { return OneShotPeakPerTerm(EvalText); });
+    AddTimedRow(RowName(kLoopRow, kEngine), KeptLoop, benchmark::kMillisecond);
+    AddTimedRow(RowName(kFactRow, kEngine), KeptFact, benchmark::kMicrosecond);
+    AddFigureRow(RowName(kContextHeapRow, kEngine), PrivateContextHeap);
     for (bool bVariables : {false, true})
-        AddFigure(RowName(KeptHeapRow(bVariables), kEngine), KeptHeapPerTerm(bVariables));
+        AddFigureRow(RowName(KeptHeapRow(bVariables), kEngine), [bVariables] { return KeptHeap(false, bVariables); });
+    AddFigureRow(RowName(kLinearHeapRow, kEngine), [] { return KeptHeap(true, false); });
 }
 
-// One line of the table: the figures of `row` for every library, and the
-// engine's against the reference figure (`referenceRow` of `szReference`);
-// without a reference the target bounds the engine's figure itself.
-struct STableRow
+namespace {
+// One row of one library: a timed benchmark or a figure measured once.
+struct SRow
 {
-    std::string label, row;
-    std::string referenceRow;
-    const char* szReference;
-    double dTarget;
+    std::string name;
+    std::function<void(benchmark::State&)> run;
+    benchmark::TimeUnit eUnit;
+    long lIterations;
+    std::function<double()> measure;
 };
 
-std::vector<STableRow> TableRows()
+std::vector<SRow>& Rows()
 {
-    std::vector<STableRow> vRows;
-    for (int i = 0; i < kKeptCount; ++i)
-        vRows.push_back(
-            {std::string("kept ") + kKeptTexts[i] + " by handle (ns)", KeptRow(i), KeptRow(i), "muparser", 2.0});
-    for (int i = 0; i < kOneShotCount; ++i)
-        vRows.push_back(
-            {std::string("one-shot ") + kOneShotTexts[i] + " (ns)", OneShotRow(i), OneShotRow(i), "muparser", 0.5});
-    vRows.push_back({"one-shot sum of 3,000 terms (ns/term)", SumRow(3000), SumRow(3000), "muparser", 1.0});
-    vRows.push_back({"one-shot sum of 100,000 terms vs 1,000 (ns/term)", SumRow(100000), SumRow(1000), kEngine, 1.5});
-    vRows.push_back({"kept while loop (ns/iteration)", kLoopRow, kLoopRow, "exprtk", 2.0});
-    vRows.push_back({"kept recursive fact(20) (ns)", kFactRow, kFactRow, "exprtk", 10.0});
-    vRows.push_back({"heap of a private context (bytes)", kContextHeapRow, "", nullptr, 48.0 * 1024.0});
-    vRows.push_back({"heap of a kept sum of literals (bytes/term)", KeptHeapRow(false), "", nullptr, 350.0});
-    vRows.push_back({"heap of a kept sum of variables (bytes/term)", KeptHeapRow(true), "", nullptr, 350.0});
-    return vRows;
+    static std::vector<SRow> s_vRows;
+    return s_vRows;
 }
 
-// Keeps each run's time per iteration (or per unit) in nanoseconds, by name.
-class CFigureReporter : public benchmark::ConsoleReporter
+// Every figure of the run by row name: CPU ns per call or per unit, bytes, ratios.
+std::map<std::string, double> g_mFigures;
+
+const char kFigureTag[] = "@figure ";
+
+// The line a row's process prints for the driver to collect.
+void PrintFigure(const std::string& name, double dValue, const char* szUnit)
+{
+    std::printf("%-32s %14.1f %s\n%s%s %.17g\n", name.c_str(), dValue, szUnit, kFigureTag, name.c_str(), dValue);
+}
+
+// Prints a timed row's CPU time per iteration (or per unit) in nanoseconds,
+// under the row's name.
+class CRowReporter : public benchmark::BenchmarkReporter
 {
 public:
+    explicit CRowReporter(const std::string& name) : m_name(name) {}
+    bool ReportContext(const Context&) override { return true; }
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        benchmark::ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+            if (run.error_occurred) {
+                std::printf("%-32s skipped: %s\n", m_name.c_str(), run.error_message.c_str());
                 continue;
+            }
             const auto it = run.counters.find("s_per_unit");
-            g_mFigures[run.benchmark_name()] =
-                it != run.counters.end()
-                    ? it->second.value * 1e9
-                    : run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const bool bPerUnit = it != run.counters.end();
+            PrintFigure(m_name,
+                        bPerUnit ? it->second.value * 1e9
+                                 : run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit),
+                        bPerUnit ? "ns CPU per unit" : "ns CPU");
         }
     }
+
+private:
+    std::string m_name;
 };
+
+// Runs one row in this process: the engine is set up only for its own rows,
+// as a host of another library would not load it.
+int RunRow(const SRow& row, int argc, char** argv)
+{
+    const bool bEngine = row.name.compare(row.name.size() - std::strlen(kEngine), std::string::npos, kEngine) == 0;
+    if (bEngine && (!yxInitialize() || !LinkVariables())) {
+        std::fprintf(stderr, "cannot set up the engine and its host variables\n");
+        return 1;
+    }
+    if (row.measure) {
+        PrintFigure(row.name, row.measure(), "bytes");
+    } else {
+        benchmark::internal::Benchmark* pBenchmark = benchmark::RegisterBenchmark(row.name.c_str(), row.run);
+        pBenchmark->Unit(row.eUnit);
+        if (row.lIterations > 0)
+            pBenchmark->Iterations(row.lIterations);
+        benchmark::Initialize(&argc, argv);
+        if (benchmark::ReportUnrecognizedArguments(argc, argv))
+            return 1;
+        CRowReporter reporter(row.name);
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        benchmark::Shutdown();
+    }
+    std::fflush(stdout);
+    if (bEngine)
+        yxUnloadYaxen();
+    return 0;
+}
+
+const char kRowOption[] = "--yaxen_row=";
+const char kFilterOption[] = "--benchmark_filter=";
+
+// Runs one row in a new process of this program; passes its output on and
+// keeps the figures it reports.
+bool RunRowProcess(const std::string& exe, const std::string& name, const std::vector<std::string>& options)
+{
+    std::vector<std::string> vArgs = {exe, kRowOption + name};
+    vArgs.insert(vArgs.end(), options.begin(), options.end());
+    std::vector<char*> vArgv;
+    for (std::string& arg : vArgs)
+        vArgv.push_back(&arg[0]);
+    vArgv.push_back(nullptr);
+    int aiPipe[2];
+    if (pipe(aiPipe) != 0)
+        return false;
+    posix_spawn_file_actions_t sActions;
+    posix_spawn_file_actions_init(&sActions);
+    posix_spawn_file_actions_adddup2(&sActions, aiPipe[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&sActions, aiPipe[0]);
+    posix_spawn_file_actions_addclose(&sActions, aiPipe[1]);
+    pid_t pid = 0;
+    const int iSpawned = posix_spawn(&pid, exe.c_str(), &sActions, nullptr, vArgv.data(), environ);
+    posix_spawn_file_actions_destroy(&sActions);
+    close(aiPipe[1]);
+    std::FILE* pOutput = fdopen(aiPipe[0], "r");
+    char szLine[512];
+    while (pOutput != nullptr && std::fgets(szLine, sizeof(szLine), pOutput) != nullptr) {
+        if (std::strncmp(szLine, kFigureTag, std::strlen(kFigureTag)) != 0) {
+            std::fputs(szLine, stdout);
+            continue;
+        }
+        char szName[256];
+        double dValue = 0.0;
+        if (std::sscanf(szLine + std::strlen(kFigureTag), "%255s %lf", szName, &dValue) == 2)
+            g_mFigures[szName] = dValue;
+    }
+    std::fflush(stdout);
+    if (pOutput != nullptr)
+        std::fclose(pOutput);
+    else
+        close(aiPipe[0]);
+    int iStatus = 0;
+    return iSpawned == 0 && waitpid(pid, &iStatus, 0) == pid && WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0;
+}
 
 const double* Figure(const std::string& name)
 {
@@ -195,71 +293,165 @@ const double* Figure(const std::string& name)
     return it != g_mFigures.end() && !std::isnan(it->second) ? &it->second : nullptr;
 }
 
+const char* const kLibraries[] = {kEngine, "muparser", "exprtk", "tinyexpr"};
+
+// Cost per term of a long sum over that of 1,000 terms, for each library.
+std::string CostRatioRow(long lTerms) { return "cost_" + std::to_string(lTerms) + "_per_1000"; }
+
+void AddCostRatios()
+{
+    for (const char* szLibrary : kLibraries)
+        for (long lTerms : {3000L, 100000L}) {
+            const double* pdLong = Figure(RowName(SumRow(lTerms), szLibrary));
+            const double* pdShort = Figure(RowName(SumRow(1000), szLibrary));
+            if (pdLong != nullptr && pdShort != nullptr)
+                g_mFigures[RowName(CostRatioRow(lTerms), szLibrary)] = *pdLong / *pdShort;
+        }
+}
+
+// One line of the table: the figures of `row` for every library, and the
+// engine's against the reference figure (`row` of `szReference`); without a
+// reference the target bounds the engine's figure itself. dTarget 0: no target.
+struct STableRow
+{
+    std::string label, row;
+    const char* szReference;
+    double dTarget;
+    std::string target;
+};
+
+std::vector<STableRow> TableRows()
+{
+    std::vector<STableRow> vRows;
+    for (int i = 0; i < kKeptCount; ++i)
+        vRows.push_back(
+            {std::string("kept `") + kKeptTexts[i] + "` by handle (ns)", KeptRow(i), "muparser", 2.0, "at most 2.0×"});
+    for (int i = 0; i < kOneShotCount; ++i)
+        vRows.push_back(
+            {std::string("one-shot `") + kOneShotTexts[i] + "` (ns)", OneShotRow(i), "muparser", 0.5, "at most 0.5×"});
+    vRows.push_back({"one-shot sum of 1,000 terms (ns/term)", SumRow(1000), "muparser", 0.0, ""});
+    vRows.push_back({"one-shot sum of 3,000 terms (ns/term)", SumRow(3000), "muparser", 1.0, "at most 1.0×"});
+    vRows.push_back({"one-shot sum of 10,000 terms (ns/term)", SumRow(10000), "muparser", 0.0, ""});
+    vRows.push_back({"one-shot sum of 100,000 terms (ns/term)", SumRow(100000), "exprtk", 0.0, ""});
+    vRows.push_back({"one-shot cost per term, 3,000 / 1,000 terms", CostRatioRow(3000), nullptr, 1.3, "at most 1.3"});
+    vRows.push_back(
+        {"one-shot cost per term, 100,000 / 1,000 terms", CostRatioRow(100000), nullptr, 1.5, "at most 1.5"});
+    vRows.push_back(
+        {"peak RSS of one one-shot, 100,000 terms (bytes/term)", kPeakRow, nullptr, 400.0, "at most 400 B/term"});
+    vRows.push_back({"kept while loop (ns/iteration)", kLoopRow, "exprtk", 2.0, "at most 2.0×"});
+    vRows.push_back({"kept recursive fact(20) (ns)", kFactRow, "exprtk", 10.0, "at most 10.0×"});
+    vRows.push_back({"heap of a private context (bytes)", kContextHeapRow, nullptr, 48.0 * 1024.0, "at most 48 KiB"});
+    vRows.push_back(
+        {"heap of a kept sum of literals (bytes/term)", KeptHeapRow(false), nullptr, 350.0, "at most 350 B/term"});
+    vRows.push_back(
+        {"heap of a kept sum of variables (bytes/term)", KeptHeapRow(true), nullptr, 350.0, "at most 350 B/term"});
+    vRows.push_back({std::string("heap of one kept `") + kLinearText + "` (bytes)", kLinearHeapRow, nullptr, 600.0,
+                     "at most 600 B"});
+    return vRows;
+}
+
+// Three significant figures or so; ratios keep two decimals.
+std::string Format(double dValue, bool bRatio)
+{
+    char szText[32];
+    std::snprintf(szText, sizeof(szText), bRatio ? "%.2f" : std::fabs(dValue) >= 100.0 ? "%.0f" : "%.1f", dValue);
+    return szText;
+}
+
 void PrintTable()
 {
-    const char* const kLibraries[] = {kEngine, "muparser", "exprtk", "tinyexpr"};
-    std::printf("\n%-50s", "row");
+    std::printf("\n| row |");
     for (const char* szLibrary : kLibraries)
-        std::printf(" %11s", szLibrary);
-    std::printf(" %8s %-18s %s\n", "ratio", "vs", "target");
+        std::printf(" %s |", szLibrary);
+    std::printf(" engine ratio | target |\n|---|---|---|---|---|---|---|\n");
     for (const STableRow& row : TableRows()) {
         const double* pdEngine = Figure(RowName(row.row, kEngine));
         if (pdEngine == nullptr)
             continue;
-        std::printf("%-50s", row.label.c_str());
+        const bool bRatio = row.row.compare(0, 5, "cost_") == 0;
+        std::printf("| %s |", row.label.c_str());
         for (const char* szLibrary : kLibraries) {
             const double* pdValue = Figure(RowName(row.row, szLibrary));
-            if (pdValue != nullptr)
-                std::printf(" %11.1f", *pdValue);
-            else
-                std::printf(" %11s", "-");
+            std::printf(" %s |", pdValue != nullptr ? Format(*pdValue, bRatio).c_str() : "-");
         }
-        if (row.szReference == nullptr) {
-            std::printf(" %8s %-18s <= %.0f %s\n", "-", "", row.dTarget, *pdEngine <= row.dTarget ? "met" : "not met");
-            continue;
-        }
-        const double* pdReference = Figure(RowName(row.referenceRow, row.szReference));
-        const std::string vs =
-            row.referenceRow == row.row ? row.szReference : row.szReference + (" " + row.referenceRow);
-        if (pdReference == nullptr) {
-            std::printf(" %8s %-18s <= %.1f\n", "-", vs.c_str(), row.dTarget);
-            continue;
-        }
-        const double dRatio = *pdEngine / *pdReference;
-        std::printf(" %8.2f %-18s <= %.1f %s\n", dRatio, vs.c_str(), row.dTarget,
-                    dRatio <= row.dTarget ? "met" : "not met");
+        const double* pdReference = row.szReference != nullptr ? Figure(RowName(row.row, row.szReference)) : nullptr;
+        const double dBounded = pdReference != nullptr ? *pdEngine / *pdReference : *pdEngine;
+        if (pdReference != nullptr)
+            std::printf(" %s× %s |", Format(dBounded, true).c_str(), row.szReference);
+        else
+            std::printf(" - |");
+        if (row.dTarget == 0.0 || (row.szReference != nullptr && pdReference == nullptr))
+            std::printf(" %s |\n", row.target.empty() ? "-" : row.target.c_str());
+        else
+            std::printf(" %s, %s |\n", row.target.c_str(), dBounded <= row.dTarget ? "met" : "not met");
     }
+}
+
+// Runs every row that the filter picks, each in a process of its own, then prints the table.
+int RunAllRows(int argc, char** argv)
+{
+    std::regex filter(".");
+    std::vector<std::string> vOptions;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], kFilterOption, std::strlen(kFilterOption)) == 0)
+            filter = std::regex(argv[i] + std::strlen(kFilterOption));
+        else
+            vOptions.push_back(argv[i]);
+    }
+    char szExe[4096];
+    const ssize_t nExe = readlink("/proc/self/exe", szExe, sizeof(szExe) - 1);
+    if (nExe <= 0) {
+        std::fprintf(stderr, "cannot find this program's file\n");
+        return 1;
+    }
+    const std::string exe(szExe, static_cast<size_t>(nExe));
+    bool bAllRan = true;
+    for (const SRow& row : Rows()) {
+        if (!std::regex_search(row.name, filter))
+            continue;
+        if (!RunRowProcess(exe, row.name, vOptions)) {
+            std::fprintf(stderr, "%s: its process failed\n", row.name.c_str());
+            bAllRan = false;
+        }
+    }
+    AddCostRatios();
+    PrintTable();
+    return bAllRan ? 0 : 1;
 }
 }  // namespace
 
-void AddFigure(const std::string& name, double dValue) { g_mFigures[name] = dValue; }
+void AddTimedRow(const std::string& name, std::function<void(benchmark::State&)> run, benchmark::TimeUnit eUnit,
+                 long lIterations)
+{
+    Rows().push_back({name, std::move(run), eUnit, lIterations, nullptr});
+}
+
+void AddFigureRow(const std::string& name, std::function<double()> measure)
+{
+    Rows().push_back({name, nullptr, benchmark::kNanosecond, 0, std::move(measure)});
+}
 }  // namespace hostbench
 
 int main(int argc, char** argv)
 {
     using namespace hostbench;
-    yxInitialize();
-    if (!LinkVariables()) {
-        std::fprintf(stderr, "cannot link the host variables\n");
-        return 1;
-    }
-    RegisterEngineRows();
+    AddEngineRows();
 #ifdef YAXEN_HAVE_MUPARSER
-    RegisterMuparserRows();
+    AddMuparserRows();
 #endif
 #ifdef YAXEN_HAVE_EXPRTK
-    RegisterExprtkRows();
+    AddExprtkRows();
 #endif
 #ifdef YAXEN_HAVE_TINYEXPR
-    RegisterTinyexprRows();
+    AddTinyexprRows();
 #endif
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    CFigureReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintTable();
-    benchmark::Shutdown();
-    yxUnloadYaxen();
-    return 0;
+    if (argc < 2 || std::strncmp(argv[1], kRowOption, std::strlen(kRowOption)) != 0)
+        return RunAllRows(argc, argv);
+    const std::string name = argv[1] + std::strlen(kRowOption);
+    argv[1] = argv[0];
+    for (const SRow& row : Rows())
+        if (row.name == name)
+            return RunRow(row, argc - 1, argv + 1);
+    std::fprintf(stderr, "no row %s\n", name.c_str());
+    return 1;
 }

@@ -9,11 +9,24 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "bench_heap.h"
 
 namespace hostbench {
+inline bool Close(double dValue, double dExpected)
+{
+    return std::fabs(dValue - dExpected) <= 1e-9 * (1.0 + std::fabs(dExpected));
+}
+
+// Seconds per unit (term, iteration) as a counter the ratio table reads.
+inline benchmark::Counter PerUnit(long lUnits)
+{
+    return benchmark::Counter(static_cast<double>(lUnits),
+                              benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 // Kept texts over a to e: b to e keep their values, a changes before every run.
 constexpr int kKeptCount = 3;
 inline const char* const kKeptTexts[kKeptCount] = {"a+b*c", "(a+b)*(c-d)/e", "a*b*c*d*e"};
@@ -38,14 +51,20 @@ inline const char* const kOneShotTexts[kOneShotCount] = {"1+2*3-4/5+6*7-8/9", "(
 inline const double kOneShotValues[kOneShotCount] = {1.0 + 6.0 - 0.8 + 42.0 - 8.0 / 9.0, -0.6,
                                                      1024.0 - 243.0 + 7.0 / 4.0 * 45.0};
 
-// One-shot sums of literal terms 1+2+...+9+1+2+..., run from text to number.
-constexpr long kSumTerms[] = {1000, 3000, 100000};
+// One-shot sums of literal terms as a plain host writes them: i % 9 + 1 for
+// i = 1..n joined by '+' (2+3+...+9+1+2+...).
+constexpr long kSumTerms[] = {1000, 3000, 10000, 100000};
+constexpr long kPeakTerms = 100000;
 
+// The text is made in one allocation of its final size: a buffer that grew
+// and was freed would move glibc's trim threshold away from a plain host's.
 inline std::string LiteralSum(long lTerms)
 {
-    std::string text = "1";
-    for (long i = 1; i < lTerms; ++i) {
-        text += '+';
+    std::string text;
+    text.reserve(static_cast<size_t>(2 * lTerms));
+    for (long i = 1; i <= lTerms; ++i) {
+        if (i > 1)
+            text += '+';
         text += static_cast<char>('1' + i % 9);
     }
     return text;
@@ -54,9 +73,47 @@ inline std::string LiteralSum(long lTerms)
 inline double LiteralSumValue(long lTerms)
 {
     double dSum = 0.0;
-    for (long i = 0; i < lTerms; ++i)
-        dSum += static_cast<double>(1 + i % 9);
+    for (long i = 1; i <= lTerms; ++i)
+        dSum += static_cast<double>(i % 9 + 1);
     return dSum;
+}
+
+// The sum's text, made once per process (a row runs alone in its process).
+inline const std::string& SumText(long lTerms)
+{
+    static long s_lTerms = 0;
+    static std::string s_text;
+    if (s_lTerms != lTerms) {
+        s_text = LiteralSum(lTerms);
+        s_lTerms = lTerms;
+    }
+    return s_text;
+}
+
+// A one-shot sum row: checked once, then run as often as the plain host
+// program runs it (300,000 / terms + 3 times), timed per term.
+inline long SumRuns(long lTerms) { return 300000 / lTerms + 3; }
+
+template <class FEval>
+void TimeOneShotSum(benchmark::State& state, long lTerms, FEval eval)
+{
+    const std::string& text = SumText(lTerms);
+    if (!Close(eval(text), LiteralSumValue(lTerms)))
+        return state.SkipWithError("wrong value, or the text is refused");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(eval(text));
+    state.counters["s_per_unit"] = PerUnit(lTerms);
+}
+
+// Peak memory per term of one one-shot sum of kPeakTerms terms, the text made
+// before; NaN when the value is wrong.
+template <class FEval>
+double OneShotPeakPerTerm(FEval eval)
+{
+    const std::string& text = SumText(kPeakTerms);
+    double dValue = 0.0;
+    const double dBytes = PeakResidentAbove([&] { dValue = eval(text); });
+    return Close(dValue, LiteralSumValue(kPeakTerms)) ? dBytes / static_cast<double>(kPeakTerms) : std::nan("");
 }
 
 // Kept sums for the heap per term: of literal terms (LiteralSum) and of the
@@ -66,6 +123,7 @@ constexpr long kHeapTerms = 10000;
 inline std::string VariableSum(long lTerms)
 {
     std::string text = "a";
+    text.reserve(static_cast<size_t>(2 * lTerms));
     for (long i = 1; i < lTerms; ++i) {
         text += '+';
         text += kVariableNames[i % 5];
@@ -88,16 +146,41 @@ inline double HeapSumValue(bool bVariables, const double* v)
     return bVariables ? VariableSumValue(kHeapTerms, v) : LiteralSumValue(kHeapTerms);
 }
 
+// Heap bytes per term a kept sum holds once built and run: `keep` builds it,
+// runs it and gives its value. The library's own buffers are warmed before by
+// the caller (they are the context's, not the expression's).
+template <class FKeep>
+double KeptSumHeapPerTerm(bool bVariables, const double* adValues, FKeep keep)
+{
+    const std::string text = HeapSum(bVariables);
+    double dValue = 0.0;
+    const double dBytes = HeapAdded([&] { dValue = keep(text); });
+    return Close(dValue, HeapSumValue(bVariables, adValues)) ? dBytes / static_cast<double>(kHeapTerms) : std::nan("");
+}
+
+// A small kept text, a*K+b: the mean heap bytes of one among kKeptCopies kept
+// at once, each built and run once by `keep` (which gives its value).
+inline const char kLinearText[] = "a*2.5+b";
+constexpr int kKeptCopies = 100;
+
+inline double LinearValue(const double* v) { return v[0] * 2.5 + v[1]; }
+
+template <class FKeep>
+double KeptCopyHeap(const double* adValues, FKeep keep)
+{
+    bool bRight = true;
+    const double dBytes = HeapAdded([&] {
+        for (int i = 0; i < kKeptCopies; ++i)
+            bRight = Close(keep(kLinearText), LinearValue(adValues)) && bRight;
+    });
+    return bRight ? dBytes / kKeptCopies : std::nan("");
+}
+
 // A kept loop (i = i + 1; s = s + i) of this many iterations, and fact(20).
 constexpr long kLoopIterations = 100000;
 constexpr double kLoopValue = 100000.0 * 100001.0 / 2.0;
 constexpr double kFactArgument = 20.0;
 constexpr double kFactValue = 2432902008176640000.0;
-
-inline bool Close(double dValue, double dExpected)
-{
-    return std::fabs(dValue - dExpected) <= 1e-9 * (1.0 + std::fabs(dExpected));
-}
 
 // Row keys.
 inline std::string KeptRow(int i) { return "kept_" + std::to_string(i + 1); }
@@ -105,7 +188,9 @@ inline std::string OneShotRow(int i) { return "oneshot_" + std::to_string(i + 1)
 inline std::string SumRow(long lTerms) { return "sum_" + std::to_string(lTerms); }
 inline const char kLoopRow[] = "loop";
 inline const char kFactRow[] = "fact20";
+inline const char kPeakRow[] = "peak_oneshot_term";
 inline const char kContextHeapRow[] = "heap_context";
+inline const char kLinearHeapRow[] = "heap_kept_linear";
 inline const char* KeptHeapRow(bool bVariables)
 {
     return bVariables ? "heap_kept_variable_term" : "heap_kept_literal_term";
@@ -113,20 +198,28 @@ inline const char* KeptHeapRow(bool bVariables)
 
 inline std::string RowName(const std::string& row, const char* szLibrary) { return row + "/" + szLibrary; }
 
-// Seconds per unit (term, iteration) as a counter the ratio table reads.
-inline benchmark::Counter PerUnit(long lUnits)
+// The rows the program runs, each alone in a fresh process so that the heap
+// is as a plain host has it: a timed benchmark (lIterations > 0 fixes its
+// runs), or a figure measured once (heap or memory bytes).
+void AddTimedRow(const std::string& name, std::function<void(benchmark::State&)> run,
+                 benchmark::TimeUnit eUnit = benchmark::kNanosecond, long lIterations = 0);
+void AddFigureRow(const std::string& name, std::function<double()> measure);
+
+// A library's one-shot sum rows, one per kSumTerms, run as the plain host runs them.
+inline void AddOneShotSumRows(const char* szLibrary, void (*oneShotSum)(benchmark::State&, long))
 {
-    return benchmark::Counter(static_cast<double>(lUnits),
-                              benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    for (long lTerms : kSumTerms)
+        AddTimedRow(
+            RowName(SumRow(lTerms), szLibrary),
+            [oneShotSum, lTerms](benchmark::State& state) { oneShotSum(state, lTerms); }, benchmark::kMicrosecond,
+            SumRuns(lTerms));
 }
 
-// A figure measured outside the timed runs (heap bytes), by row name.
-void AddFigure(const std::string& name, double dValue);
-
-// Each peer file registers its rows and adds its heap figures.
-void RegisterMuparserRows();
-void RegisterExprtkRows();
-void RegisterTinyexprRows();
+// Each library's file adds its rows.
+void AddEngineRows();
+void AddMuparserRows();
+void AddExprtkRows();
+void AddTinyexprRows();
 }  // namespace hostbench
 
 #endif

@@ -7,6 +7,7 @@
 #include "exprtk.hpp"
 
 #include <memory>
+#include <vector>
 
 namespace hostbench {
 namespace {
@@ -43,28 +44,31 @@ void Kept(benchmark::State& state, int iText)
     }
 }
 
-void OneShotText(benchmark::State& state, const std::string& text, double dExpected)
+// A new expression compiled from the text by the given parser, then run.
+double EvalText(CParser& parser, const std::string& text)
 {
-    CParser parser;
-    {
-        CExpression expression;
-        if (!parser.compile(text, expression) || !Close(expression.value(), dExpected))
-            return state.SkipWithError("exprtk gives a wrong value");
-    }
-    for (auto _ : state) {
-        CExpression expression;
-        parser.compile(text, expression);
-        benchmark::DoNotOptimize(expression.value());
-    }
+    CExpression expression;
+    return parser.compile(text, expression) ? expression.value() : std::nan("");
 }
 
-void OneShot(benchmark::State& state, int iText) { OneShotText(state, kOneShotTexts[iText], kOneShotValues[iText]); }
-
-void OneShotSum(benchmark::State& state, long lTerms)
+// One-shot rows use one parser for the whole process, as a host keeps one: a
+// parser made again for each batch of runs would free and remake its first
+// compile's large blocks, which a host does not see.
+double EvalOneShot(const std::string& text)
 {
-    OneShotText(state, LiteralSum(lTerms), LiteralSumValue(lTerms));
-    state.counters["s_per_unit"] = PerUnit(lTerms);
+    static CParser s_parser;
+    return EvalText(s_parser, text);
 }
+
+void OneShot(benchmark::State& state, int iText)
+{
+    if (!Close(EvalOneShot(kOneShotTexts[iText]), kOneShotValues[iText]))
+        return state.SkipWithError("exprtk gives a wrong value");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(EvalOneShot(kOneShotTexts[iText]));
+}
+
+void OneShotSum(benchmark::State& state, long lTerms) { TimeOneShotSum(state, lTerms, EvalOneShot); }
 
 // A kept text over the given symbols, checked once, then timed.
 void KeptText(benchmark::State& state, CSymbols& symbols, const std::string& text, double dExpected, long lUnits)
@@ -98,41 +102,49 @@ void KeptFact(benchmark::State& state)
 // A context's equivalent: a symbol table and a parser.
 double ContextHeap()
 {
-    const long lBefore = HeapInUse();
-    std::unique_ptr<CSymbols> pSymbols(new CSymbols());
-    std::unique_ptr<CParser> pParser(new CParser());
-    return static_cast<double>(HeapInUse() - lBefore);
+    std::unique_ptr<CSymbols> pSymbols;
+    std::unique_ptr<CParser> pParser;
+    return HeapAdded([&] {
+        pSymbols.reset(new CSymbols());
+        pParser.reset(new CParser());
+    });
 }
 
-double KeptHeapPerTerm(bool bVariables)
+// Kept expressions, each allocated as a host keeping many would, compiled by
+// one parser over the host variables. The parser compiles one text before:
+// what its first compile sets up is the parser's, not the expression's.
+double KeptHeap(bool bLinear, bool bVariables)
 {
     double adValues[5];
     CSymbols symbols;
     AddVariables(symbols, adValues);
     CParser parser;
-    const std::string text = HeapSum(bVariables);
-    const long lBefore = HeapInUse();
-    CExpression expression;
-    expression.register_symbol_table(symbols);
-    if (!parser.compile(text, expression) || !Close(expression.value(), HeapSumValue(bVariables, adValues)))
-        return std::nan("");
-    return static_cast<double>(HeapInUse() - lBefore) / static_cast<double>(kHeapTerms);
+    EvalText(parser, kLinearText);
+    std::vector<std::unique_ptr<CExpression>> vExpressions;
+    vExpressions.reserve(kKeptCopies);
+    const auto keep = [&](const std::string& text) {
+        vExpressions.emplace_back(new CExpression());
+        CExpression& expression = *vExpressions.back();
+        expression.register_symbol_table(symbols);
+        return parser.compile(text, expression) ? expression.value() : std::nan("");
+    };
+    return bLinear ? KeptCopyHeap(adValues, keep) : KeptSumHeapPerTerm(bVariables, adValues, keep);
 }
 }  // namespace
 
-void RegisterExprtkRows()
+void AddExprtkRows()
 {
     for (int i = 0; i < kKeptCount; ++i)
-        benchmark::RegisterBenchmark(RowName(KeptRow(i), kExprtk).c_str(), Kept, i);
+        AddTimedRow(RowName(KeptRow(i), kExprtk), [i](benchmark::State& state) { Kept(state, i); });
     for (int i = 0; i < kOneShotCount; ++i)
-        benchmark::RegisterBenchmark(RowName(OneShotRow(i), kExprtk).c_str(), OneShot, i);
-    for (long lTerms : kSumTerms)
-        benchmark::RegisterBenchmark(RowName(SumRow(lTerms), kExprtk).c_str(), OneShotSum, lTerms)
-            ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(RowName(kLoopRow, kExprtk).c_str(), KeptLoop)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(RowName(kFactRow, kExprtk).c_str(), KeptFact)->Unit(benchmark::kMicrosecond);
-    AddFigure(RowName(kContextHeapRow, kExprtk), ContextHeap());
+        AddTimedRow(RowName(OneShotRow(i), kExprtk), [i](benchmark::State& state) { OneShot(state, i); });
+    AddOneShotSumRows(kExprtk, OneShotSum);
+    AddFigureRow(RowName(kPeakRow, kExprtk), [] { return OneShotPeakPerTerm(EvalOneShot); });
+    AddTimedRow(RowName(kLoopRow, kExprtk), KeptLoop, benchmark::kMillisecond);
+    AddTimedRow(RowName(kFactRow, kExprtk), KeptFact, benchmark::kMicrosecond);
+    AddFigureRow(RowName(kContextHeapRow, kExprtk), ContextHeap);
     for (bool bVariables : {false, true})
-        AddFigure(RowName(KeptHeapRow(bVariables), kExprtk), KeptHeapPerTerm(bVariables));
+        AddFigureRow(RowName(KeptHeapRow(bVariables), kExprtk), [bVariables] { return KeptHeap(false, bVariables); });
+    AddFigureRow(RowName(kLinearHeapRow, kExprtk), [] { return KeptHeap(true, false); });
 }
 }  // namespace hostbench

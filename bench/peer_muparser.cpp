@@ -35,68 +35,66 @@ void Kept(benchmark::State& state, int iText)
 
 // A new text every run: SetExpr then Eval. muparser reports a text it
 // cannot take (a long sum overflows its stack limit) by an exception.
-void OneShotText(benchmark::State& state, const std::string& text, double dExpected)
+double EvalText(mu::Parser& parser, const std::string& text)
 {
-    mu::Parser parser;
     try {
         parser.SetExpr(text);
-        if (!Close(parser.Eval(), dExpected))
-            return state.SkipWithError("muparser gives a wrong value");
+        return parser.Eval();
     } catch (const mu::Parser::exception_type&) {
-        return state.SkipWithError("muparser cannot take the text");
+        return std::nan("");
     }
+}
+
+// One-shot rows use one parser for the whole process, as a host keeps one.
+mu::Parser& OneShotParser()
+{
+    static mu::Parser s_parser;
+    return s_parser;
+}
+
+double EvalOneShot(const std::string& text) { return EvalText(OneShotParser(), text); }
+
+void OneShot(benchmark::State& state, int iText)
+{
+    mu::Parser& parser = OneShotParser();
+    if (!Close(EvalText(parser, kOneShotTexts[iText]), kOneShotValues[iText]))
+        return state.SkipWithError("muparser gives a wrong value");
     for (auto _ : state) {
-        parser.SetExpr(text);
+        parser.SetExpr(kOneShotTexts[iText]);
         benchmark::DoNotOptimize(parser.Eval());
     }
 }
 
-void OneShot(benchmark::State& state, int iText) { OneShotText(state, kOneShotTexts[iText], kOneShotValues[iText]); }
-
-void OneShotSum(benchmark::State& state, long lTerms)
-{
-    OneShotText(state, LiteralSum(lTerms), LiteralSumValue(lTerms));
-    state.counters["s_per_unit"] = PerUnit(lTerms);
-}
+void OneShotSum(benchmark::State& state, long lTerms) { TimeOneShotSum(state, lTerms, EvalOneShot); }
 
 double ContextHeap()
 {
-    const long lBefore = HeapInUse();
-    std::unique_ptr<mu::Parser> pParser(new mu::Parser());
-    return static_cast<double>(HeapInUse() - lBefore);
+    std::unique_ptr<mu::Parser> pParser;
+    return HeapAdded([&] { pParser.reset(new mu::Parser()); });
 }
 
-// Bytes per term a parser holds for a kept sum once it has run.
+// Bytes per term a parser holds for a kept sum once it has run. A parser
+// holds one expression, so one kept `a*K+b` alone is not measured.
 double KeptHeapPerTerm(bool bVariables)
 {
     double adValues[5] = {kInitialValues[0], kInitialValues[1], kInitialValues[2], kInitialValues[3],
                           kInitialValues[4]};
     mu::Parser parser;
     DefineVariables(parser, adValues);
-    const std::string text = HeapSum(bVariables);
-    const long lBefore = HeapInUse();
-    try {
-        parser.SetExpr(text);
-        if (!Close(parser.Eval(), HeapSumValue(bVariables, adValues)))
-            return std::nan("");
-    } catch (const mu::Parser::exception_type&) {
-        return std::nan("");
-    }
-    return static_cast<double>(HeapInUse() - lBefore) / static_cast<double>(kHeapTerms);
+    return KeptSumHeapPerTerm(bVariables, adValues, [&](const std::string& text) { return EvalText(parser, text); });
 }
 }  // namespace
 
-void RegisterMuparserRows()
+void AddMuparserRows()
 {
     for (int i = 0; i < kKeptCount; ++i)
-        benchmark::RegisterBenchmark(RowName(KeptRow(i), kMuparser).c_str(), Kept, i);
+        AddTimedRow(RowName(KeptRow(i), kMuparser), [i](benchmark::State& state) { Kept(state, i); });
     for (int i = 0; i < kOneShotCount; ++i)
-        benchmark::RegisterBenchmark(RowName(OneShotRow(i), kMuparser).c_str(), OneShot, i);
-    for (long lTerms : kSumTerms)
-        benchmark::RegisterBenchmark(RowName(SumRow(lTerms), kMuparser).c_str(), OneShotSum, lTerms)
-            ->Unit(benchmark::kMicrosecond);
-    AddFigure(RowName(kContextHeapRow, kMuparser), ContextHeap());
+        AddTimedRow(RowName(OneShotRow(i), kMuparser), [i](benchmark::State& state) { OneShot(state, i); });
+    AddOneShotSumRows(kMuparser, OneShotSum);
+    AddFigureRow(RowName(kPeakRow, kMuparser), [] { return OneShotPeakPerTerm(EvalOneShot); });
+    AddFigureRow(RowName(kContextHeapRow, kMuparser), ContextHeap);
     for (bool bVariables : {false, true})
-        AddFigure(RowName(KeptHeapRow(bVariables), kMuparser), KeptHeapPerTerm(bVariables));
+        AddFigureRow(RowName(KeptHeapRow(bVariables), kMuparser), [bVariables] { return KeptHeapPerTerm(bVariables); });
 }
 }  // namespace hostbench

@@ -1,10 +1,11 @@
 // tinyexpr's rows of the host benchmark: te_compile once and te_eval for kept
-// runs, te_interp for one-shot runs. It has no loops and no user functions,
-// and its evaluation recurses once per term, so its sums stop at 3,000 terms.
+// runs, te_interp for one-shot runs. It has no loops and no user functions.
 
 #include "bench_host.h"
 
 #include "tinyexpr.h"
+
+#include <vector>
 
 namespace hostbench {
 namespace {
@@ -44,47 +45,51 @@ void Kept(benchmark::State& state, int iText)
     te_free(pExpression);
 }
 
-void OneShotText(benchmark::State& state, const std::string& text, double dExpected)
+double EvalText(const std::string& text)
 {
     int iError = 0;
-    if (!Close(te_interp(text.c_str(), &iError), dExpected))
-        return state.SkipWithError("tinyexpr gives a wrong value");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(te_interp(text.c_str(), &iError));
+    return te_interp(text.c_str(), &iError);
 }
 
-void OneShot(benchmark::State& state, int iText) { OneShotText(state, kOneShotTexts[iText], kOneShotValues[iText]); }
-
-void OneShotSum(benchmark::State& state, long lTerms)
+void OneShot(benchmark::State& state, int iText)
 {
-    OneShotText(state, LiteralSum(lTerms), LiteralSumValue(lTerms));
-    state.counters["s_per_unit"] = PerUnit(lTerms);
+    if (!Close(EvalText(kOneShotTexts[iText]), kOneShotValues[iText]))
+        return state.SkipWithError("tinyexpr gives a wrong value");
+    int iError = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(te_interp(kOneShotTexts[iText], &iError));
 }
 
-double KeptHeapPerTerm(bool bVariables)
+void OneShotSum(benchmark::State& state, long lTerms) { TimeOneShotSum(state, lTerms, EvalText); }
+
+// Kept expressions built and run by te_compile and te_eval; freed by the caller.
+double KeptHeap(bool bLinear, bool bVariables)
 {
     SBound bound;
-    const std::string text = HeapSum(bVariables);
-    const long lBefore = HeapInUse();
-    te_expr* pExpression = bound.Compile(text.c_str());
-    const long lAfter = HeapInUse();
-    const bool bRight = pExpression != nullptr && Close(te_eval(pExpression), HeapSumValue(bVariables, bound.adValues));
-    te_free(pExpression);
-    return bRight ? static_cast<double>(lAfter - lBefore) / static_cast<double>(kHeapTerms) : std::nan("");
+    std::vector<te_expr*> vExpressions;
+    vExpressions.reserve(kKeptCopies);
+    const auto keep = [&](const std::string& text) {
+        vExpressions.push_back(bound.Compile(text.c_str()));
+        return vExpressions.back() != nullptr ? te_eval(vExpressions.back()) : std::nan("");
+    };
+    const double dBytes =
+        bLinear ? KeptCopyHeap(bound.adValues, keep) : KeptSumHeapPerTerm(bVariables, bound.adValues, keep);
+    for (te_expr* pExpression : vExpressions)
+        te_free(pExpression);
+    return dBytes;
 }
 }  // namespace
 
-void RegisterTinyexprRows()
+void AddTinyexprRows()
 {
     for (int i = 0; i < kKeptCount; ++i)
-        benchmark::RegisterBenchmark(RowName(KeptRow(i), kTinyexpr).c_str(), Kept, i);
+        AddTimedRow(RowName(KeptRow(i), kTinyexpr), [i](benchmark::State& state) { Kept(state, i); });
     for (int i = 0; i < kOneShotCount; ++i)
-        benchmark::RegisterBenchmark(RowName(OneShotRow(i), kTinyexpr).c_str(), OneShot, i);
-    for (long lTerms : kSumTerms)
-        if (lTerms <= 3000)
-            benchmark::RegisterBenchmark(RowName(SumRow(lTerms), kTinyexpr).c_str(), OneShotSum, lTerms)
-                ->Unit(benchmark::kMicrosecond);
+        AddTimedRow(RowName(OneShotRow(i), kTinyexpr), [i](benchmark::State& state) { OneShot(state, i); });
+    AddOneShotSumRows(kTinyexpr, OneShotSum);
+    AddFigureRow(RowName(kPeakRow, kTinyexpr), [] { return OneShotPeakPerTerm(EvalText); });
     for (bool bVariables : {false, true})
-        AddFigure(RowName(KeptHeapRow(bVariables), kTinyexpr), KeptHeapPerTerm(bVariables));
+        AddFigureRow(RowName(KeptHeapRow(bVariables), kTinyexpr), [bVariables] { return KeptHeap(false, bVariables); });
+    AddFigureRow(RowName(kLinearHeapRow, kTinyexpr), [] { return KeptHeap(true, false); });
 }
 }  // namespace hostbench
