@@ -182,7 +182,10 @@ const char kFigureTag[] = "@figure ";
 // The line a row's process prints for the driver to collect.
 void PrintFigure(const std::string& name, double dValue, const char* szUnit)
 {
-    std::printf("%-32s %14.1f %s\n%s%s %.17g\n", name.c_str(), dValue, szUnit, kFigureTag, name.c_str(), dValue);
+    if (std::isnan(dValue))
+        std::printf("%-32s skipped: wrong value, or the text is refused\n", name.c_str());
+    else
+        std::printf("%-32s %14.1f %s\n%s%s %.17g\n", name.c_str(), dValue, szUnit, kFigureTag, name.c_str(), dValue);
 }
 
 // Prints a timed row's CPU time per iteration (or per unit) in nanoseconds,
@@ -244,9 +247,9 @@ int RunRow(const SRow& row, int argc, char** argv)
 const char kRowOption[] = "--yaxen_row=";
 const char kFilterOption[] = "--benchmark_filter=";
 
-// Runs one row in a new process of this program; passes its output on and
-// keeps the figures it reports.
-bool RunRowProcess(const std::string& exe, const std::string& name, const std::vector<std::string>& options)
+// Starts this program again for one row, its output into a pipe; gives the
+// pipe's reading end, or -1.
+int SpawnRow(const std::string& exe, const std::string& name, const std::vector<std::string>& options, pid_t& pid)
 {
     std::vector<std::string> vArgs = {exe, kRowOption + name};
     vArgs.insert(vArgs.end(), options.begin(), options.end());
@@ -256,19 +259,26 @@ bool RunRowProcess(const std::string& exe, const std::string& name, const std::v
     vArgv.push_back(nullptr);
     int aiPipe[2];
     if (pipe(aiPipe) != 0)
-        return false;
+        return -1;
     posix_spawn_file_actions_t sActions;
     posix_spawn_file_actions_init(&sActions);
     posix_spawn_file_actions_adddup2(&sActions, aiPipe[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&sActions, aiPipe[0]);
     posix_spawn_file_actions_addclose(&sActions, aiPipe[1]);
-    pid_t pid = 0;
     const int iSpawned = posix_spawn(&pid, exe.c_str(), &sActions, nullptr, vArgv.data(), environ);
     posix_spawn_file_actions_destroy(&sActions);
     close(aiPipe[1]);
-    std::FILE* pOutput = fdopen(aiPipe[0], "r");
+    if (iSpawned == 0)
+        return aiPipe[0];
+    close(aiPipe[0]);
+    return -1;
+}
+
+// Passes a row's output on and keeps the figures it reports.
+void CollectFigures(std::FILE* pOutput)
+{
     char szLine[512];
-    while (pOutput != nullptr && std::fgets(szLine, sizeof(szLine), pOutput) != nullptr) {
+    while (std::fgets(szLine, sizeof(szLine), pOutput) != nullptr) {
         if (std::strncmp(szLine, kFigureTag, std::strlen(kFigureTag)) != 0) {
             std::fputs(szLine, stdout);
             continue;
@@ -279,12 +289,24 @@ bool RunRowProcess(const std::string& exe, const std::string& name, const std::v
             g_mFigures[szName] = dValue;
     }
     std::fflush(stdout);
-    if (pOutput != nullptr)
+}
+
+// Runs one row in a new process of this program; true when it ended well.
+bool RunRowProcess(const std::string& exe, const std::string& name, const std::vector<std::string>& options)
+{
+    pid_t pid = 0;
+    const int iOutput = SpawnRow(exe, name, options, pid);
+    if (iOutput < 0)
+        return false;
+    std::FILE* pOutput = fdopen(iOutput, "r");
+    if (pOutput != nullptr) {
+        CollectFigures(pOutput);
         std::fclose(pOutput);
-    else
-        close(aiPipe[0]);
+    } else {
+        close(iOutput);
+    }
     int iStatus = 0;
-    return iSpawned == 0 && waitpid(pid, &iStatus, 0) == pid && WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0;
+    return waitpid(pid, &iStatus, 0) == pid && WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0;
 }
 
 const double* Figure(const std::string& name)
