@@ -3,8 +3,8 @@
 
 // What the host benchmark measures, shared by the engine's rows
 // (bench_host.cpp) and each peer library's rows (peer_*.cpp): the texts,
-// their values, and how rows are named. A row's figure for one library is
-// the benchmark or figure named "<row>/<library>".
+// their values, one helper per measurement, and how rows are named. A row's
+// figure for one library is the benchmark or figure named "<row>/<library>".
 
 #include <benchmark/benchmark.h>
 
@@ -78,7 +78,9 @@ inline double LiteralSumValue(long lTerms)
     return dSum;
 }
 
-// The sum's text, made once per process (a row runs alone in its process).
+// The sum's text, made once per process (a row runs alone in its process): a
+// long text made and freed for each batch of runs would move glibc's
+// thresholds as the freed text was mapped.
 inline const std::string& SumText(long lTerms)
 {
     static long s_lTerms = 0;
