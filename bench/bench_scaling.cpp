@@ -1,0 +1,359 @@
+// Costs that should grow with the work and no faster, through the shared
+// library as a host links it: creating variables in a context that holds
+// many, selecting a context by name and creating one while many are alive,
+// one-shot and kept runs in 1, 2 and 4 threads (each in its own private
+// context), one-shot texts of many terms, and keeping expressions beside many
+// kept ones. Every figure is wall time per unit (one variable, one select and
+// evaluation, one term...); for threads, the time per evaluation of all
+// threads together. After the runs a table shows the cost per unit at the
+// smallest and largest size, their ratio and the target it is held to.
+//
+// The largest variable sizes build 100,000 variables per iteration, so they
+// run a fixed few iterations; filter with --benchmark_filter to run a family.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "YXYaxenAPI.h"
+#include "bench_host.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+// Seconds a piece of work took.
+template <typename F>
+double Timed(F fWork)
+{
+    const Clock::time_point tStart = Clock::now();
+    fWork();
+    return std::chrono::duration<double>(Clock::now() - tStart).count();
+}
+
+// Units of work per iteration, as the rate the table turns into a cost per unit.
+void CountUnits(benchmark::State& state, long lUnitsPerIteration)
+{
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * lUnitsPerIteration);
+}
+
+// A private context of the calling thread, made current; and its end.
+void EnterPrivate(const char* szName)
+{
+    yxCreatePrivateContext(szName);
+    yxSetContext(szName, false);
+}
+
+void LeavePrivate(const char* szName)
+{
+    yxClearContext();
+    yxDestroyPrivateContext(szName);
+}
+
+// Variables -----------------------------------------------------------------------------
+// The creations timed: the last kWindow of lCount, in a fresh private context.
+// Names arrive in a scrambled order (a stride coprime to every size).
+constexpr long kWindow = 100;
+constexpr long kVariableSizes[] = {kWindow, 100000};
+constexpr long kNameStride = 7919;
+
+bool CreateVariable(bool bByText, long lCount, long k)
+{
+    char szText[64];
+    const long lName = k * kNameStride % lCount;
+    if (bByText) {
+        std::snprintf(szText, sizeof(szText), "global number v%ld", lName);
+        return yxEvalExpStr(szText) != 'X' && yxGetLastErrorID() == 0;
+    }
+    std::snprintf(szText, sizeof(szText), "v%ld", lName);
+    return yxCreateNumVar('G', szText, static_cast<double>(k)) != 0;
+}
+
+void CreateVariables(benchmark::State& state, bool bByText, long lCount)
+{
+    for (auto _ : state) {
+        EnterPrivate("variables");
+        bool bCreated = true;
+        for (long k = 0; k < lCount - kWindow; ++k)
+            bCreated = CreateVariable(bByText, lCount, k) && bCreated;
+        state.SetIterationTime(Timed([&] {
+            for (long k = lCount - kWindow; k < lCount; ++k)
+                bCreated = CreateVariable(bByText, lCount, k) && bCreated;
+        }));
+        LeavePrivate("variables");
+        if (!bCreated)
+            return state.SkipWithError("a variable could not be created");
+    }
+    CountUnits(state, kWindow);
+}
+
+// Contexts --------------------------------------------------------------------------------
+// lCount contexts alive: lCount - 1 others made first, then the one selected,
+// so a walk over the contexts in order would meet it last.
+constexpr long kContextSizes[] = {1, 1000, 10000};
+const char kTarget[] = "target";
+
+std::string FillerName(long i) { return "context" + std::to_string(i); }
+
+unsigned long long CreateContext(bool bPublic, const char* szName)
+{
+    return bPublic ? yxCreatePublicContext(szName) : yxCreatePrivateContext(szName);
+}
+
+bool DestroyContext(bool bPublic, const char* szName)
+{
+    return bPublic ? yxDestroyPublicContext(szName) : yxDestroyPrivateContext(szName);
+}
+
+bool CreateFillers(bool bPublic, long lFillers)
+{
+    bool bCreated = true;
+    for (long i = 0; i < lFillers; ++i)
+        bCreated = CreateContext(bPublic, FillerName(i).c_str()) != 0 && bCreated;
+    return bCreated;
+}
+
+void DestroyFillers(bool bPublic, long lFillers)
+{
+    for (long i = 0; i < lFillers; ++i)
+        DestroyContext(bPublic, FillerName(i).c_str());
+}
+
+void SelectAndEvaluate(benchmark::State& state, bool bPublic, long lCount)
+{
+    const long lFillers = lCount - 1;
+    const bool bReady = CreateFillers(bPublic, lFillers) && CreateContext(bPublic, kTarget) != 0 &&
+                        yxSetContext(kTarget, false) != 0 && yxEvalExpStrToNum("1+2") == 3.0;
+    if (bReady)
+        for (auto _ : state) {
+            yxSetContext(kTarget, false);
+            benchmark::DoNotOptimize(yxEvalExpStrToNum("1+2"));
+        }
+    yxClearContext();
+    DestroyContext(bPublic, kTarget);
+    DestroyFillers(bPublic, lFillers);
+    if (!bReady)
+        return state.SkipWithError("the contexts could not be made");
+    CountUnits(state, 1);
+}
+
+// The creation of one context beside lCount - 1 others; its destruction is not timed.
+void CreateBeside(benchmark::State& state, bool bPublic, long lCount)
+{
+    const long lFillers = lCount - 1;
+    bool bReady = CreateFillers(bPublic, lFillers);
+    for (auto _ : state) {
+        unsigned long long ullHandle = 0;
+        state.SetIterationTime(Timed([&] { ullHandle = CreateContext(bPublic, kTarget); }));
+        bReady = ullHandle != 0 && DestroyContext(bPublic, kTarget) && bReady;
+    }
+    DestroyFillers(bPublic, lFillers);
+    if (!bReady)
+        return state.SkipWithError("a context could not be made");
+    CountUnits(state, 1);
+}
+
+// Threads -----------------------------------------------------------------------------------
+// Each thread works in a private context of its own.
+constexpr int kThreadCounts[] = {1, 2, 4};
+const char kOneShotText[] = "(1+2)*(3-4)/5";
+constexpr double kOneShotValue = -0.6;
+const char kKeptText[] = "(1.5+2.5)*(7-3)/2";
+constexpr double kKeptValue = 8.0;
+
+void OneShotInThreads(benchmark::State& state)
+{
+    EnterPrivate("worker");
+    const bool bRight = yxEvalExpStrToNum(kOneShotText) == kOneShotValue;
+    if (bRight)
+        for (auto _ : state)
+            benchmark::DoNotOptimize(yxEvalExpStrToNum(kOneShotText));
+    LeavePrivate("worker");
+    if (!bRight)
+        return state.SkipWithError("wrong one-shot value");
+    CountUnits(state, 1);
+}
+
+void KeptInThreads(benchmark::State& state)
+{
+    EnterPrivate("worker");
+    const unsigned long long ullKept = yxParseExp(kKeptText);
+    const bool bRight = ullKept != 0 && yxEvalExpHndlToNum(ullKept) == kKeptValue;
+    if (bRight)
+        for (auto _ : state)
+            benchmark::DoNotOptimize(yxEvalExpHndlToNum(ullKept));
+    LeavePrivate("worker");
+    if (!bRight)
+        return state.SkipWithError("wrong kept value");
+    CountUnits(state, 1);
+}
+
+// Text length and kept expressions ------------------------------------------------------------
+constexpr long kSumSizes[] = {1000, 100000};
+constexpr long kKeptSizes[] = {kWindow, 100000};
+
+void OneShotSum(benchmark::State& state, long lTerms)
+{
+    const std::string text = hostbench::LiteralSum(lTerms);
+    if (!hostbench::Close(yxEvalExpStrToNum(text.c_str()), hostbench::LiteralSumValue(lTerms)))
+        return state.SkipWithError("wrong sum");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(yxEvalExpStrToNum(text.c_str()));
+    CountUnits(state, lTerms);
+}
+
+// Keeping the last kWindow of lCount expressions in a fresh private context;
+// destroying the context deletes them all at once.
+void KeepExpressions(benchmark::State& state, long lCount)
+{
+    for (auto _ : state) {
+        EnterPrivate("kept");
+        bool bKept = true;
+        for (long k = 0; k < lCount - kWindow; ++k)
+            bKept = yxParseExp(kKeptText) != 0 && bKept;
+        state.SetIterationTime(Timed([&] {
+            for (long k = 0; k < kWindow; ++k)
+                bKept = yxParseExp(kKeptText) != 0 && bKept;
+        }));
+        LeavePrivate("kept");
+        if (!bKept)
+            return state.SkipWithError("an expression could not be kept");
+    }
+    CountUnits(state, kWindow);
+}
+
+// Registration and the table ------------------------------------------------------------------
+
+std::string RowName(const char* szFamily, long lSize) { return std::string(szFamily) + "/" + std::to_string(lSize); }
+
+// Wall time: measured by the library around the loop, or by the body around
+// the part it times (SetIterationTime).
+enum ETiming
+{
+    kLoopTime,
+    kWindowTime
+};
+
+template <typename F, typename... Args>
+benchmark::internal::Benchmark* Add(const char* szFamily, long lSize, ETiming eTiming, F fBody, Args... args)
+{
+    benchmark::internal::Benchmark* pBenchmark = benchmark::RegisterBenchmark(
+        RowName(szFamily, lSize).c_str(), [=](benchmark::State& state) { fBody(state, args...); });
+    pBenchmark->Unit(benchmark::kMicrosecond);
+    if (eTiming == kWindowTime)
+        pBenchmark->UseManualTime();
+    else
+        pBenchmark->UseRealTime();
+    // A few iterations for the sizes that build 100,000 of something in each.
+    if (lSize >= 100000 && eTiming == kWindowTime)
+        pBenchmark->Iterations(3);
+    return pBenchmark;
+}
+
+void RegisterRows()
+{
+    for (long lSize : kVariableSizes) {
+        Add("variables_api", lSize, kWindowTime, CreateVariables, false, lSize);
+        Add("variables_text", lSize, kWindowTime, CreateVariables, true, lSize);
+    }
+    for (long lSize : kContextSizes) {
+        Add("select_private", lSize, kLoopTime, SelectAndEvaluate, false, lSize);
+        Add("select_public", lSize, kLoopTime, SelectAndEvaluate, true, lSize);
+        Add("create_private", lSize, kWindowTime, CreateBeside, false, lSize);
+        Add("create_public", lSize, kWindowTime, CreateBeside, true, lSize);
+    }
+    for (int iThreads : kThreadCounts) {
+        Add("oneshot_threads", iThreads, kLoopTime, OneShotInThreads)->Threads(iThreads);
+        Add("kept_threads", iThreads, kLoopTime, KeptInThreads)->Threads(iThreads);
+    }
+    for (long lSize : kSumSizes)
+        Add("sum", lSize, kLoopTime, OneShotSum, lSize);
+    for (long lSize : kKeptSizes)
+        Add("keep", lSize, kWindowTime, KeepExpressions, lSize);
+}
+
+// Nanoseconds per unit of each run, by row name: wall time over the units of
+// all its threads.
+std::map<std::string, double> g_mPerUnit;
+
+class CPerUnitReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        benchmark::ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const auto it = run.counters.find("items_per_second");
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration && it != run.counters.end() &&
+                it->second.value > 0.0)
+                g_mPerUnit[run.run_name.function_name] = 1e9 / it->second.value;
+        }
+    }
+};
+
+// One line of the table: a family at its smallest and largest size. The ratio
+// is the cost per unit at the largest over the smallest, held at most to the
+// target; for threads it is the throughput at the most threads over one
+// thread, held at least to the target.
+struct STableRow
+{
+    const char* szLabel;
+    const char* szFamily;
+    long lSmall, lLarge;
+    bool bThroughput;
+    double dTarget;  // 0: none
+};
+
+const STableRow kTable[] = {
+    {"variables by yxCreateNumVar (ns/variable)", "variables_api", kWindow, 100000, false, 2.0},
+    {"variables by text `global number vK` (ns/variable)", "variables_text", kWindow, 100000, false, 2.0},
+    {"select private context and evaluate (ns)", "select_private", 1, 10000, false, 1.5},
+    {"select public context and evaluate (ns)", "select_public", 1, 10000, false, 1.5},
+    {"create private context (ns)", "create_private", 1, 10000, false, 1.5},
+    {"create public context (ns)", "create_public", 1, 10000, false, 1.5},
+    {"one-shot, threads (ns/evaluation, all threads)", "oneshot_threads", 1, 4, true, 3.2},
+    {"kept by handle, threads (ns/run, all threads)", "kept_threads", 1, 4, true, 3.2},
+    {"one-shot sum (ns/term)", "sum", 1000, 100000, false, 0.0},
+    {"keep an expression (ns/expression)", "keep", kWindow, 100000, false, 0.0},
+};
+
+void PrintTable()
+{
+    std::printf("\n%-52s %8s %12s %8s %12s %8s  %s\n", "family", "smallest", "ns/unit", "largest", "ns/unit", "ratio",
+                "target");
+    for (const STableRow& row : kTable) {
+        const auto itSmall = g_mPerUnit.find(RowName(row.szFamily, row.lSmall));
+        const auto itLarge = g_mPerUnit.find(RowName(row.szFamily, row.lLarge));
+        if (itSmall == g_mPerUnit.end() || itLarge == g_mPerUnit.end())
+            continue;
+        const double dSmall = itSmall->second, dLarge = itLarge->second;
+        const double dRatio = row.bThroughput ? dSmall / dLarge : dLarge / dSmall;
+        std::printf("%-52s %8ld %12.1f %8ld %12.1f %8.2f  ", row.szLabel, row.lSmall, dSmall, row.lLarge, dLarge,
+                    dRatio);
+        if (row.dTarget == 0.0)
+            std::printf("-\n");
+        else if (row.bThroughput)
+            std::printf(">= %.1f %s\n", row.dTarget, dRatio >= row.dTarget ? "met" : "not met");
+        else
+            std::printf("<= %.1f %s\n", row.dTarget, dRatio <= row.dTarget ? "met" : "not met");
+    }
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    yxInitialize();
+    RegisterRows();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    CPerUnitReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintTable();
+    benchmark::Shutdown();
+    yxUnloadYaxen();
+    return 0;
+}
