@@ -95,11 +95,6 @@ SYXThreadSettings SettingsOf(const CYXExecutor* p)
             p->m_cCoordinateFormat, p->m_cDefaultVariableScope, p->m_iFormattedResultPrecisionLimit};
 }
 
-bool NameEquals(CYXExecutor* pExecutor, const char* szName)
-{
-    return std::strcmp(pExecutor->GetObjectName(nullptr), szName) == 0;
-}
-
 CYXExecutor* NextExecutor(CYXExecutor* pExecutor)
 {
     return static_cast<CYXExecutor*>(pExecutor->GetNextObject());
@@ -217,6 +212,7 @@ CYXThreadInfo::CYXThreadInfo(unsigned long ulThreadID)
 CYXThreadInfo::~CYXThreadInfo()
 {
     ClearExecutor();
+    m_sExecutorIndex.Clear();
     while (m_pExecutorListHead != nullptr)
     {
         CYXExecutor* pExecutor = m_pExecutorListHead;
@@ -307,6 +303,8 @@ CYXExecutor* CYXThreadInfo::AddExecutor(const char* szName)
         return nullptr;
     if (CYXExecutor* pFound = FindExecutor(szName))
         return pFound;
+    if (!m_sExecutorIndex.MakeRoom())
+        return nullptr;
     CYXExecutor* pExecutor = nullptr;
     try
     {
@@ -334,6 +332,7 @@ CYXExecutor* CYXThreadInfo::AddExecutor(const char* szName)
         uReleaseExecutor(pExecutor);
         return nullptr;
     }
+    m_sExecutorIndex.Add(pExecutor);
     return pExecutor;
 }
 
@@ -341,23 +340,18 @@ CYXExecutor* CYXThreadInfo::AddExecutor(const char* szName)
 // would pull it from under that call.
 long CYXThreadInfo::DropExecutor(const char* szName)
 {
-    if (szName == nullptr)
+    CYXExecutor* p = FindExecutor(szName);
+    if (p == nullptr)
         return kErrNotFound;
-    CYXExecutor* pPrevious = nullptr;
-    for (CYXExecutor* p = m_pExecutorListHead; p != nullptr; pPrevious = p, p = NextExecutor(p))
-    {
-        if (!NameEquals(p, szName))
-            continue;
-        if (p->m_sHold.IsHeldByCaller())
-            return kErrRefusedInCallback;
-        UnlinkExecutor(pPrevious, p);
-        if (p == m_pExecutor)
-            ClearExecutor();
-        p->m_sHold.Retire();
-        uReleaseExecutor(p);
-        return kNoError;
-    }
-    return kErrNotFound;
+    if (p->m_sHold.IsHeldByCaller())
+        return kErrRefusedInCallback;
+    m_sExecutorIndex.Remove(p);
+    UnlinkExecutor(static_cast<CYXExecutor*>(p->GetPreviousObject()), p);
+    if (p == m_pExecutor)
+        ClearExecutor();
+    p->m_sHold.Retire();
+    uReleaseExecutor(p);
+    return kNoError;
 }
 
 void CYXThreadInfo::UnlinkExecutor(CYXExecutor* pPrevious, CYXExecutor* pExecutor)
@@ -375,15 +369,7 @@ void CYXThreadInfo::UnlinkExecutor(CYXExecutor* pPrevious, CYXExecutor* pExecuto
     pExecutor->SetNextObject(nullptr);
 }
 
-CYXExecutor* CYXThreadInfo::FindExecutor(const char* szName) const
-{
-    if (szName == nullptr)
-        return nullptr;
-    for (CYXExecutor* p = m_pExecutorListHead; p != nullptr; p = NextExecutor(p))
-        if (NameEquals(p, szName))
-            return p;
-    return nullptr;
-}
+CYXExecutor* CYXThreadInfo::FindExecutor(const char* szName) const { return m_sExecutorIndex.Find(szName); }
 
 bool CYXThreadInfo::IsExecutor(const CYXLinkedObject* pObject) const
 {
@@ -652,6 +638,8 @@ private:
 // Public contexts, chained by their sibling links; the list keeps one use of each.
 CYXExecutor* pExecutorListHead = nullptr;
 CYXExecutor* pExecutorListTail = nullptr;
+// The public contexts by name, under the context-list lock.
+CYXContextIndex sPublicIndex;
 // The interface keeps one use of the primary context until it unloads.
 std::atomic<CYXExecutor*> pPrimaryExecutor{nullptr};
 // The primary context or a public one; changed under the context-list lock.
@@ -696,23 +684,12 @@ CYXExecutor* uNextExecutor(CYXExecutor* pExecutor)
 }
 
 // The public context of that name; the caller holds the context-list lock.
-CYXExecutor* uFindPublicHeld(const char* szName, CYXExecutor** ppPrevious)
-{
-    CYXExecutor* pPrevious = nullptr;
-    for (CYXExecutor* p = pExecutorListHead; p != nullptr; pPrevious = p, p = uNextExecutor(p))
-    {
-        if (NameEquals(p, szName))
-        {
-            if (ppPrevious != nullptr)
-                *ppPrevious = pPrevious;
-            return p;
-        }
-    }
-    return nullptr;
-}
+CYXExecutor* uFindPublicHeld(const char* szName) { return sPublicIndex.Find(szName); }
 
-void uUnlinkPublicHeld(CYXExecutor* pPrevious, CYXExecutor* pExecutor)
+void uUnlinkPublicHeld(CYXExecutor* pExecutor)
 {
+    sPublicIndex.Remove(pExecutor);
+    CYXExecutor* pPrevious = static_cast<CYXExecutor*>(pExecutor->GetPreviousObject());
     CYXExecutor* pNext = uNextExecutor(pExecutor);
     if (pPrevious != nullptr)
         pPrevious->SetNextObject(pNext);
@@ -797,6 +774,7 @@ void uResetHeld()
         CYXMutexGuard sGuard(nExecutorListMutex);
         pHead = pExecutorListHead;
         pExecutorListHead = pExecutorListTail = nullptr;
+        sPublicIndex.Clear();
         pDefaultExecutor.store(pPrimaryExecutor.load());
         lResetGeneration.fetch_add(1);
     }
@@ -1164,7 +1142,7 @@ CYXExecutor* uLookupExecutor(const CYXThreadInfo* pInfo, const char* szName)
         if (CYXExecutor* pPrivate = pInfo->FindExecutor(szName))
             return uWithUse(pPrivate);
     CYXMutexGuard sGuard(nExecutorListMutex);
-    return uWithUse(uIsPrimaryName(szName) ? pPrimaryExecutor.load() : uFindPublicHeld(szName, nullptr));
+    return uWithUse(uIsPrimaryName(szName) ? pPrimaryExecutor.load() : uFindPublicHeld(szName));
 }
 
 // Lookup and creation are one step under the context-list lock, so threads
@@ -1174,8 +1152,10 @@ CYXExecutor* uCreatePublicExecutor(const CYXThreadInfo* pInfo, const char* szNam
     if (szName == nullptr || uIsPrimaryName(szName))
         return nullptr;
     CYXMutexGuard sGuard(nExecutorListMutex);
-    if (CYXExecutor* pFound = uFindPublicHeld(szName, nullptr))
+    if (CYXExecutor* pFound = uFindPublicHeld(szName))
         return uWithUse(pFound);
+    if (!sPublicIndex.MakeRoom())
+        return nullptr;
     CYXExecutor* pExecutor = uNew<CYXExecutor>();
     if (pExecutor == nullptr)
         return nullptr;
@@ -1195,6 +1175,7 @@ CYXExecutor* uCreatePublicExecutor(const CYXThreadInfo* pInfo, const char* szNam
     else
         pExecutorListHead = pExecutor;
     pExecutorListTail = pExecutor;
+    sPublicIndex.Add(pExecutor);
     return uWithUse(pExecutor);
 }
 
@@ -1205,13 +1186,12 @@ long uDropPublicExecutor(const char* szName)
     CYXExecutor* pExecutor = nullptr;
     {
         CYXMutexGuard sGuard(nExecutorListMutex);
-        CYXExecutor* pPrevious = nullptr;
-        pExecutor = szName != nullptr ? uFindPublicHeld(szName, &pPrevious) : nullptr;
+        pExecutor = uFindPublicHeld(szName);
         if (pExecutor == nullptr)
             return kErrNotFound;
         if (pExecutor->m_sHold.IsHeldByCaller())
             return kErrRefusedInCallback;
-        uUnlinkPublicHeld(pPrevious, pExecutor);
+        uUnlinkPublicHeld(pExecutor);
         if (pDefaultExecutor.load() == pExecutor)
             pDefaultExecutor.store(pPrimaryExecutor.load());
     }
@@ -1246,7 +1226,7 @@ bool uSetDefaultExecutor(const char* szName)
     if (szName == nullptr)
         return false;
     CYXMutexGuard sGuard(nExecutorListMutex);
-    CYXExecutor* pExecutor = uIsPrimaryName(szName) ? pPrimaryExecutor.load() : uFindPublicHeld(szName, nullptr);
+    CYXExecutor* pExecutor = uIsPrimaryName(szName) ? pPrimaryExecutor.load() : uFindPublicHeld(szName);
     if (pExecutor == nullptr)
         return false;
     pDefaultExecutor.store(pExecutor);

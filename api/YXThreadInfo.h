@@ -1,6 +1,7 @@
 #ifndef YXTHREADINFO_H
 #define YXTHREADINFO_H
 
+#include "YXContextIndex.h"
 #include "YXExecutor.h"
 #include "YXLinkedObject.h"
 
@@ -136,6 +137,8 @@ public:
     bool m_bExecutorLocked;
     CYXExecutor* m_pExecutorListHead;
     CYXExecutor* m_pExecutorListTail;
+    // The private contexts by name.
+    CYXContextIndex m_sExecutorIndex;
     SYXThreadSettings m_sSettings;
     // The answers of the two context-name functions, one buffer each, so
     // that threads never overwrite each other's names.

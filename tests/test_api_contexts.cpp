@@ -85,6 +85,75 @@ TEST_F(ApiContexts, PrivateBeforePublic)
     EXPECT_EQ(yxSetContext("A", false), ullPublic);
 }
 
+// Many contexts of both kinds under the same names, some destroyed and made
+// again: every name finds the caller's private context when it has one, else
+// the public one, else nothing; a destroyed name is free to be made again as
+// a new context; after a reset no name finds anything until it is made again.
+TEST_F(ApiContexts, NamesStayRightAsContextsComeAndGo)
+{
+    constexpr int kNames = 300;
+    struct SName
+    {
+        std::string sName;
+        unsigned long long ullPrivate, ullPublic;
+    };
+    std::vector<SName> names;
+    for (int i = 0; i < kNames; ++i) {
+        const std::string sName = "context" + std::to_string(i);
+        names.push_back({sName, yxCreatePrivateContext(sName.c_str()), yxCreatePublicContext(sName.c_str())});
+        ASSERT_NE(names.back().ullPrivate, 0ULL);
+        ASSERT_NE(names.back().ullPublic, 0ULL);
+    }
+    auto fExpectFound = [&](const char* szWhen) {
+        for (const SName& n : names) {
+            const unsigned long long ullMine = n.ullPrivate != 0 ? n.ullPrivate : n.ullPublic;
+            EXPECT_EQ(yxGetContextHandle(n.sName.c_str()), ullMine) << szWhen << " " << n.sName;
+            EXPECT_EQ(yxSetContext(n.sName.c_str(), false), ullMine) << szWhen << " " << n.sName;
+        }
+    };
+    // Destroyed in a scrambled order: every third private context, every
+    // other public one.
+    for (int k = 0; k < kNames; ++k) {
+        SName& n = names[(k * 7) % kNames];
+        const int i = &n - names.data();
+        if (i % 3 == 0) {
+            EXPECT_TRUE(yxDestroyPrivateContext(n.sName.c_str()));
+            EXPECT_FALSE(yxDestroyPrivateContext(n.sName.c_str()));
+            n.ullPrivate = 0;
+        }
+        if (i % 2 == 0) {
+            EXPECT_TRUE(yxDestroyPublicContext(n.sName.c_str()));
+            EXPECT_FALSE(yxDestroyPublicContext(n.sName.c_str()));
+            n.ullPublic = 0;
+        }
+    }
+    fExpectFound("after destruction");
+    for (SName& n : names) {
+        if (n.ullPrivate == 0 && n.ullPublic == 0) {
+            n.ullPublic = yxCreatePublicContext(n.sName.c_str());
+            EXPECT_NE(n.ullPublic, 0ULL);
+        } else if (n.ullPrivate == 0) {
+            n.ullPrivate = yxCreatePrivateContext(n.sName.c_str());
+            EXPECT_NE(n.ullPrivate, 0ULL);
+        }
+    }
+    fExpectFound("after making again");
+    // Another thread finds only the public contexts.
+    const int iWrongElsewhere = OnNewThread([&] {
+        int iWrong = 0;
+        for (const SName& n : names)
+            iWrong += yxGetContextHandle(n.sName.c_str()) != n.ullPublic;
+        return iWrong;
+    });
+    EXPECT_EQ(iWrongElsewhere, 0);
+    yxReset();
+    for (const SName& n : names)
+        EXPECT_EQ(yxGetContextHandle(n.sName.c_str()), 0ULL) << n.sName;
+    const unsigned long long ullAgain = yxCreatePublicContext(names[0].sName.c_str());
+    EXPECT_NE(ullAgain, 0ULL);
+    EXPECT_EQ(yxSetContext(names[0].sName.c_str(), false), ullAgain);
+}
+
 TEST_F(ApiContexts, UnknownNameLeavesCurrentContext)
 {
     const unsigned long long ullA = yxCreatePrivateContext("A");
