@@ -16,7 +16,8 @@
 // muparser rows build when CMake finds it; exprtk and tinyexpr rows with
 // -DYAXEN_BENCH_PEERS=ON (exprtk takes minutes to compile).
 // --benchmark_filter=REGEX picks the rows ("<row>/<library>") to run; other
-// --benchmark_* options go to each row's process.
+// --benchmark_* options go to each row's process (with
+// --benchmark_repetitions=N the table shows each row's median).
 
 #include "bench_host.h"
 
@@ -189,7 +190,8 @@ void PrintFigure(const std::string& name, double dValue, const char* szUnit)
 }
 
 // Prints a timed row's CPU time per iteration (or per unit) in nanoseconds,
-// under the row's name.
+// under the row's name. With repetitions the median comes last, so it is the
+// figure the table shows.
 class CRowReporter : public benchmark::BenchmarkReporter
 {
 public:
@@ -202,12 +204,17 @@ public:
                 std::printf("%-32s skipped: %s\n", m_name.c_str(), run.error_message.c_str());
                 continue;
             }
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+                continue;
             const auto it = run.counters.find("s_per_unit");
             const bool bPerUnit = it != run.counters.end();
+            std::string unit = bPerUnit ? "ns CPU per unit" : "ns CPU";
+            if (run.run_type == Run::RT_Aggregate)
+                unit += ", median";
             PrintFigure(m_name,
                         bPerUnit ? it->second.value * 1e9
                                  : run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit),
-                        bPerUnit ? "ns CPU per unit" : "ns CPU");
+                        unit.c_str());
         }
     }
 
