@@ -19,6 +19,7 @@
 #include "YXComplexBaselineResolver.h"
 #include "YXCosmicHold.h"
 #include "YXExpression.h"
+#include "YXExternalOperators.h"
 #include "YXRealBaselineResolver.h"
 #include "YXRealOptimizedResolver.h"
 #include "YXResolver.h"
@@ -272,6 +273,7 @@ void CYXExecutor::CleanUp()
         ReleaseChildObject(pChild);
         delete pChild;
     }
+    YXDeleteBodyPools(m_pBodyPools);
     delete m_pGlobalSymTab;
     m_pGlobalSymTab = nullptr;
     delete m_pGlobalErrTab;

@@ -11,6 +11,7 @@
 #include "YXOperatorIDs.h"
 #include "YXTextBuffer.h"
 
+struct SYXBodyPool;
 class CYXTable;
 class CYXSymbolTable;
 class CYXPostFixer;
@@ -429,6 +430,9 @@ public:
     // The public interface's per-call hold and use count (not the
     // cooperative lock above, which it leaves as it is).
     CYXContextHold m_sHold;
+    // Bodies of recursive operators kept for reuse, one pool per definition
+    // (YXExternalOperators.h); touched only while the context is held.
+    SYXBodyPool* m_pBodyPools = nullptr;
 
     // Shared by every executor of the process; the tables are guarded by
     // CYXSharedTablesLock.

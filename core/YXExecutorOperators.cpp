@@ -525,6 +525,13 @@ long CYXExecutor::DeleteOperator(char cScope, const char* szToken)
     m_lLastError = 0;
     if (!m_bInitialized)
         return m_lLastError = kErrNotInitialized;
-    CYXSharedTablesLock lock;
-    return m_lLastError = CYXOpInfo::RetireRow(GetOperatorList(cScope), szToken, YXIsOperatorRunning);
+    {
+        CYXSharedTablesLock lock;
+        m_lLastError = CYXOpInfo::RetireRow(GetOperatorList(cScope), szToken, YXIsOperatorRunning);
+    }
+    // The bodies kept for reuse go with the definition (kept expressions that
+    // still call it build theirs again).
+    if (m_lLastError == 0)
+        YXDropKeptBodies(m_pBodyPools);
+    return m_lLastError;
 }

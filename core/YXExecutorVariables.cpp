@@ -9,6 +9,7 @@
 #include "YXClassTags.h"
 #include "YXDatum.h"
 #include "YXExecutor.h"
+#include "YXExternalOperators.h"
 #include "YXSymbolTable.h"
 
 static_assert(sizeof(bool) == 1, "a host bool is the one byte a boolean datum holds");
@@ -619,9 +620,11 @@ char CYXExecutor::GetVariableTypeByHandle(unsigned long long ullHandle)
 }
 
 // A cosmic variable leaves only through 'C'; 'G' and any other letter delete
-// from this executor's table alone.
+// from this executor's table alone. Bodies kept for reuse go first: they may
+// hold the variable, which a fresh build would no longer find.
 long CYXExecutor::DeleteVariable(char cScope, const char* szName)
 {
+    YXDropKeptBodies(m_pBodyPools);
     CYXSharedTablesLock lock;
     if (!m_bInitialized)
         return m_lLastError = kErrNotInitialized;
@@ -638,5 +641,9 @@ long CYXExecutor::DeleteVariableByHandle(unsigned long long ullHandle)
         return m_lLastError = kErrUndefinedVariable;
     if (!m_bInitialized)
         return m_lLastError = kErrNotInitialized;
+    // The bodies kept in the variable's own context, which the caller holds.
+    CYXLinkedObject* pHome = pDatum->GetParentObject();
+    if (pHome != nullptr && pHome->HasClassTag(kTagCYXExecutor))
+        YXDropKeptBodies(static_cast<CYXExecutor*>(pHome)->m_pBodyPools);
     return m_lLastError = CreationTable(pDatum->GetScope())->DeleteSymbol(pDatum->GetObjectID(), true);
 }

@@ -90,6 +90,10 @@ public:
     long Resolve(CYXDatum** ppResult);
     // Resolve; the real part of the result, 0.0 on failure or without one.
     double Evaluate();
+    // The prepared steps of the optimised resolver, one per operator (null
+    // when the expression runs otherwise). They hold the operand datums too:
+    // whoever binds other datums in place of an operand rebinds them here.
+    SYXRunStep* GetRunSteps() const { return m_pRunSteps; }
 
     // Fields, read directly by the front door, the annotator and operators.
     long m_lProgramCounter;

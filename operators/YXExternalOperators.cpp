@@ -9,6 +9,8 @@
 #include "YXExecutor.h"
 #include "YXExpression.h"
 #include "YXOpInfo.h"
+#include "YXPostFixer.h"
+#include "YXRealOptimizedResolver.h"
 
 namespace {
 
@@ -323,22 +325,294 @@ long CYXExpressionOperator::DoOperation(long& pc)
 }
 
 // ---------------------------------------------------------------------------
+// Bodies kept for reuse
+
+namespace {
+
+// Ids of the built-in operators whose run writes nothing but their own result
+// and depends on nothing but their operands and the context's run-time
+// settings, inclusive ranges. Every id outside them (assignments, increments,
+// insert and replace, declarations, array indexing, mode keywords, random
+// numbers, last, goto and label, seterror) keeps its body from being reused.
+struct SYXIdRange
+{
+    long lFirst;
+    long lLast;
+};
+const SYXIdRange kOperandSafeIds[] = {
+    {kOpRectangular, kOpPolar},  // complex from parts
+    {kOpOr, kOpComplement},      // logic, comparison, arithmetic, concatenation, substrings
+    {kOpArg, kOpImag},           // complex parts
+    {kOpSin, kOpNint},           // trigonometry, logarithms, length, roots, rounding, min, max
+    {kOpSign, kOpRoot},
+    {kOpAverage, kOpRms},  // statistics
+    {kOpComb, kOpPerm},
+    {kOpNegateTight, kOpComplementTight},
+    {kOpTrue, kOpEuler},   // constants
+    {kKwIf, kKwNext},      // if, then, else, loops, end, next
+    {kKwSelect, kKwExit},  // select and its clauses, break, continue, return, exit
+    {kOpSquare, kOpNumericConstant},
+};
+
+bool IsOperandSafeId(long lID)
+{
+    for (const SYXIdRange& row : kOperandSafeIds)
+        if (lID >= row.lFirst && lID <= row.lLast)
+            return true;
+    return false;
+}
+
+// Position of pDatum among the operands, -1 when it is none of them.
+long OperandPosition(const CYXDatum* pDatum, CYXDatum* const* ppOperands, long lCount)
+{
+    for (long i = 0; i < lCount; ++i)
+        if (ppOperands[i] == pDatum)
+            return i;
+    return -1;
+}
+
+// A datum the body made itself (a literal or an undeclared name).
+bool OwnedBy(CYXDatum* pDatum, const CYXExpression* pBody)
+{
+    return pDatum->IsExpressionOwned() && pDatum->GetOwner() == pBody;
+}
+
+// True when a run of pBody, built with ppOperands as its parameters, can leave
+// nothing behind that a fresh build would set up differently: no local or
+// cosmic variables, and only operators that write nothing but their result.
+// An expression operator inside qualifies when its own body does, and when
+// it takes none of the parameters (its body holds them where no rebinding
+// reaches). Recursive and callback operators hold nothing between runs.
+bool RunLeavesBodyAsBuilt(const CYXExpression* pBody, CYXDatum* const* ppOperands, long lCount)
+{
+    if (pBody == nullptr || pBody->m_lErrorState != 0 || pBody->m_pFirstLocal != nullptr || pBody->m_bUsesCosmic)
+        return false;
+    for (long i = 0; i < pBody->m_lOperatorCount; ++i) {
+        CYXOperator* pOperator = pBody->m_ppOperators[i];
+        if (pOperator == nullptr || IsOperandSafeId(pOperator->m_lOperatorID) ||
+            pOperator->HasClassTag(kTagCYXRecursiveOperator) || pOperator->HasClassTag(kTagCYXCallbackOperator))
+            continue;
+        if (!pOperator->HasClassTag(kTagCYXExpressionOperator))
+            return false;
+        for (long k = 0; k < pOperator->m_lOperandsAssigned; ++k)
+            if (OperandPosition(pOperator->m_ppOperands[k], ppOperands, lCount) >= 0)
+                return false;
+        const CYXExpression* pInner = static_cast<CYXExpressionOperator*>(pOperator)->GetBody();
+        if (!RunLeavesBodyAsBuilt(pInner, pOperator->m_ppOperands, pOperator->m_lOperandsAssigned))
+            return false;
+    }
+    return true;
+}
+
+// True when the body text names szName and no parameter has that name: the
+// name then binds a variable, not the operand that carries it.
+bool BodyNamesVariable(const CYXOpInfo& rInfo, const char* szName)
+{
+    const char* szText = rInfo.m_szPostfixBody;
+    const long lName = static_cast<long>(std::strlen(szName));
+    const long lEnd = szText != nullptr ? static_cast<long>(std::strlen(szText)) : 0;
+    SYXElementView view;
+    for (long lPos = 0; lPos < lEnd && YXReadPostfixElement(szText, lPos, lEnd, false, view); lPos = view.lEnd) {
+        if (view.cMarker != '@' || view.lTextLength != lName ||
+            std::memcmp(szText + view.lText, szName, static_cast<size_t>(lName)) != 0)
+            continue;
+        bool bParameter = false;
+        for (long j = 0; j < rInfo.m_lParameterCount && rInfo.m_plParameterNameOffsets != nullptr; ++j) {
+            const long lOffset = rInfo.m_plParameterNameOffsets[j];
+            bParameter = bParameter || (lOffset >= 0 && lOffset + lName < rInfo.m_lParameterNamesSize &&
+                                        std::strcmp(rInfo.m_szParameterNames + lOffset, szName) == 0);
+        }
+        if (!bParameter)
+            return true;
+    }
+    return false;
+}
+
+// Calls f with every place in the body that holds a datum pointer the run
+// reads: the operand entries, each operator's operands and result, the
+// resolver's result array and its prepared steps.
+template <typename F>
+void ForEachDatumSlot(CYXExpression& rBody, F f)
+{
+    for (long i = 0; i < rBody.m_lOperandCount; ++i)
+        f(rBody.m_ppOperands[i]);
+    for (long i = 0; i < rBody.m_lOperatorCount; ++i) {
+        CYXOperator* pOperator = rBody.m_ppOperators[i];
+        if (pOperator == nullptr)
+            continue;
+        for (long k = 0; k < pOperator->m_lOperandsAssigned; ++k)
+            f(pOperator->m_ppOperands[k]);
+        f(pOperator->m_pResult);
+        if (rBody.m_ppResults != nullptr)
+            f(rBody.m_ppResults[i]);
+    }
+    if (SYXRunStep* pSteps = rBody.GetRunSteps()) {
+        for (long i = 0; i < rBody.m_lOperatorCount; ++i) {
+            f(pSteps[i].m_pA);
+            f(pSteps[i].m_pB);
+            f(pSteps[i].m_pR);
+        }
+    }
+}
+
+// Calls f with every variable the body reads, its expression operators'
+// bodies included: the operand entries that are neither the body's own datums
+// nor its parameters. The body holds no local variables.
+template <typename F>
+void ForEachVariable(const CYXExpression& rBody, CYXDatum* const* ppOperands, long lCount, F f)
+{
+    for (long i = 0; i < rBody.m_lOperandCount; ++i) {
+        CYXDatum* pDatum = rBody.m_ppOperands[i];
+        if (pDatum != nullptr && !OwnedBy(pDatum, &rBody) && OperandPosition(pDatum, ppOperands, lCount) < 0)
+            f(pDatum);
+    }
+    for (long i = 0; i < rBody.m_lOperatorCount; ++i) {
+        CYXOperator* pOperator = rBody.m_ppOperators[i];
+        if (pOperator != nullptr && pOperator->HasClassTag(kTagCYXExpressionOperator))
+            ForEachVariable(*static_cast<CYXExpressionOperator*>(pOperator)->GetBody(), pOperator->m_ppOperands,
+                            pOperator->m_lOperandsAssigned, f);
+    }
+}
+
+// The settings a build reads from its context.
+struct SYXBuildSettings
+{
+    bool bAllowComplex;
+    bool bForceComplex;
+};
+
+SYXBuildSettings BuildSettingsOf(const CYXExecutor& rExecutor)
+{
+    return {rExecutor.m_bAllowComplexResults, rExecutor.m_bForceComplexResults};
+}
+
+}  // namespace
+
+// An operand of a kept body as it was at its build.
+struct SYXKeptOperand
+{
+    EYXDataType eType;
+    bool bReadOnly;
+};
+
+// A place in the body that holds operand lOperand.
+struct SYXOperandSite
+{
+    CYXDatum** ppSlot;
+    long lOperand;
+};
+
+// A variable the body reads, with its type at the build.
+struct SYXKeptVariable
+{
+    CYXDatum* pDatum;
+    EYXDataType eType;
+};
+
+// A body kept for reuse: what it was built for and where its operands sit.
+// Between runs the sites still point to the last caller's operands, which
+// nothing reads until the next caller binds its own.
+struct SYXKeptBody
+{
+    CYXExpression* pBody;
+    SYXBuildSettings sSettings;
+    long lOperands;
+    SYXKeptOperand* pOperands;
+    long lSites;
+    SYXOperandSite* pSites;
+    long lVariables;
+    SYXKeptVariable* pVariables;
+};
+
+struct SYXBodyPool
+{
+    const CYXOpInfo* pInfo;
+    const CYXExecutor* pExecutor;
+    SYXBodyPool* pNext;
+    long lCount;
+    SYXKeptBody* apBodies[CYXRecursiveOperator::kMaxKeptBodies];
+};
+
+namespace {
+
+// The operands never reach the body's destruction: they may be gone.
+void DeleteKeptBody(SYXKeptBody* pKept)
+{
+    for (long i = 0; i < pKept->lSites; ++i)
+        *pKept->pSites[i].ppSlot = nullptr;
+    delete pKept->pBody;
+    std::free(pKept->pOperands);
+    std::free(pKept->pSites);
+    std::free(pKept->pVariables);
+    std::free(pKept);
+}
+
+// The kept body was built for operands like these, with the context's
+// settings as they are, and the variables it reads still have their types.
+bool KeptBodyFits(const SYXKeptBody& rKept, CYXDatum* const* ppOperands, long lCount, const SYXBuildSettings& sNow)
+{
+    if (rKept.lOperands != lCount || rKept.sSettings.bAllowComplex != sNow.bAllowComplex ||
+        rKept.sSettings.bForceComplex != sNow.bForceComplex)
+        return false;
+    for (long i = 0; i < lCount; ++i)
+        if (ppOperands[i]->GetDatumType() != rKept.pOperands[i].eType ||
+            ppOperands[i]->IsReadOnly() != rKept.pOperands[i].bReadOnly)
+            return false;
+    for (long i = 0; i < rKept.lVariables; ++i)
+        if (rKept.pVariables[i].pDatum->GetDatumType() != rKept.pVariables[i].eType)
+            return false;
+    return true;
+}
+
+// A kept body that fits the operands, bound to them; null when none fits.
+SYXKeptBody* TakeKeptBody(SYXBodyPool& rPool, CYXDatum* const* ppOperands, long lCount, const SYXBuildSettings& sNow)
+{
+    for (long i = rPool.lCount - 1; i >= 0; --i) {
+        SYXKeptBody* pKept = rPool.apBodies[i];
+        if (!KeptBodyFits(*pKept, ppOperands, lCount, sNow))
+            continue;
+        rPool.apBodies[i] = rPool.apBodies[--rPool.lCount];
+        for (long k = 0; k < pKept->lSites; ++k)
+            *pKept->pSites[k].ppSlot = ppOperands[pKept->pSites[k].lOperand];
+        return pKept;
+    }
+    return nullptr;
+}
+
+void GiveKeptBody(SYXBodyPool& rPool, SYXKeptBody* pKept)
+{
+    if (rPool.lCount < CYXRecursiveOperator::kMaxKeptBodies)
+        rPool.apBodies[rPool.lCount++] = pKept;
+    else
+        DeleteKeptBody(pKept);
+}
+
+}  // namespace
+
+void YXDropKeptBodies(SYXBodyPool* pPools)
+{
+    for (SYXBodyPool* pPool = pPools; pPool != nullptr; pPool = pPool->pNext) {
+        while (pPool->lCount > 0)
+            DeleteKeptBody(pPool->apBodies[--pPool->lCount]);
+    }
+}
+
+void YXDeleteBodyPools(SYXBodyPool*& pPools)
+{
+    YXDropKeptBodies(pPools);
+    while (SYXBodyPool* pPool = pPools) {
+        pPools = pPool->pNext;
+        std::free(pPool);
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Recursive operator
 
-CYXRecursiveOperator::CYXRecursiveOperator()
-{
-    SetClassTag(kTagCYXRecursiveOperator);
-}
-
-CYXRecursiveOperator::~CYXRecursiveOperator()
-{
-    DropKeptBody();
-    std::free(m_pBoundOperands);
-}
+CYXRecursiveOperator::CYXRecursiveOperator() { SetClassTag(kTagCYXRecursiveOperator); }
 
 long CYXRecursiveOperator::VerifyOperands()
 {
-    DropKeptBody();
     if (const long lError = YXOperandCountLimits(*this))
         return lError;
     return CheckOperandTypes(false, nullptr);
@@ -350,14 +624,11 @@ long CYXRecursiveOperator::DoOperation(long& pc)
 {
     if (tl_lRecursionDepth >= kMaxRecursionDepth)
         return kErrOutOfMemory;
-    if (m_pKeptBody != nullptr && !KeptBodyFits())
-        DropKeptBody();
-    CYXExpression* pBody = m_pKeptBody;
-    if (pBody != nullptr) {
-        m_pKeptBody = nullptr;
-        --*m_plTreeKeptBodies;
-    } else
-        pBody = BuildBody();
+    SYXBodyPool* pPool = Pool();
+    SYXKeptBody* pKept = nullptr;
+    if (pPool != nullptr)
+        pKept = TakeKeptBody(*pPool, m_ppOperands, m_lOperandsAssigned, BuildSettingsOf(*pPool->pExecutor));
+    CYXExpression* pBody = pKept != nullptr ? pKept->pBody : BuildBody();
     if (pBody == nullptr)
         return kErrOutOfMemory;
     ++tl_lRecursionDepth;
@@ -375,89 +646,88 @@ long CYXRecursiveOperator::DoOperation(long& pc)
     }
     m_pBody = pOuterRun;
     --tl_lRecursionDepth;
-    if (lCode != 0 || !KeepBody(pBody, bComplexAtBuild))
+    const bool bReusable = lCode == 0 && pBody->m_bComplex == bComplexAtBuild && pPool != nullptr;
+    if (pKept == nullptr && bReusable)
+        pKept = KeepBody(pBody, *pPool);
+    if (pKept != nullptr && bReusable)
+        GiveKeptBody(*pPool, pKept);
+    else if (pKept != nullptr)
+        DeleteKeptBody(pKept);
+    else
         DeleteBody(pBody);
     ++pc;
     return lCode;
 }
 
-bool CYXRecursiveOperator::KeptBodyFits() const
+SYXBodyPool* CYXRecursiveOperator::Pool()
 {
-    if (m_lBoundCount != m_lOperandsAssigned)
-        return false;
-    for (long i = 0; i < m_lOperandsAssigned; ++i) {
-        const CYXDatum* pOperand = m_ppOperands[i];
-        if (pOperand != m_pBoundOperands[i].pDatum ||
-            (pOperand != nullptr && pOperand->GetDatumType() != m_pBoundOperands[i].eType))
-            return false;
-    }
-    return true;
+    if (m_pPool != nullptr || m_pOpInfo == nullptr)
+        return m_pPool;
+    CYXExecutor* pExecutor = RootExecutor();
+    if (pExecutor == nullptr)
+        return nullptr;
+    for (SYXBodyPool* pPool = pExecutor->m_pBodyPools; pPool != nullptr; pPool = pPool->pNext)
+        if (pPool->pInfo == m_pOpInfo)
+            return m_pPool = pPool;
+    SYXBodyPool* pPool = static_cast<SYXBodyPool*>(std::calloc(1, sizeof(SYXBodyPool)));
+    if (pPool == nullptr)
+        return nullptr;
+    pPool->pInfo = m_pOpInfo;
+    pPool->pExecutor = pExecutor;
+    pPool->pNext = pExecutor->m_pBodyPools;
+    pExecutor->m_pBodyPools = pPool;
+    return m_pPool = pPool;
 }
 
-namespace {
-
-// A body whose run changed nothing that a fresh build would set up again: no
-// local variables in it, nor in the bodies of the expression operators it
-// calls (theirs persist between runs).
-bool HoldsNoState(const CYXExpression* pBody)
+// The body was built with this operator's operands and has just run. It is
+// kept when nothing of its run stays behind and every place that holds an
+// operand can be told apart: each operand is a datum of its own, and a
+// variable given as an operand is not also named by the body itself. The
+// body then hangs below the context, out of this operator's child list.
+SYXKeptBody* CYXRecursiveOperator::KeepBody(CYXExpression* pBody, SYXBodyPool& rPool)
 {
-    if (pBody == nullptr)
-        return true;
-    if (pBody->m_pFirstLocal != nullptr)
-        return false;
-    for (long i = 0; i < pBody->m_lOperatorCount; ++i) {
-        CYXOperator* pOperator = pBody->m_ppOperators[i];
-        if (pOperator != nullptr && pOperator->HasClassTag(kTagCYXExpressionOperator) &&
-            !HoldsNoState(static_cast<CYXExpressionOperator*>(pOperator)->GetBody()))
-            return false;
+    const long lCount = m_lOperandsAssigned;
+    if (!RunLeavesBodyAsBuilt(pBody, m_ppOperands, lCount))
+        return nullptr;
+    for (long i = 0; i < lCount; ++i) {
+        const char* szName = m_ppOperands[i]->GetDatumName();
+        if (OperandPosition(m_ppOperands[i], m_ppOperands, i) >= 0 ||
+            (szName != nullptr && szName[0] != '\0' && BodyNamesVariable(*m_pOpInfo, szName)))
+            return nullptr;
     }
-    return true;
-}
-
-}  // namespace
-
-bool CYXRecursiveOperator::KeepBody(CYXExpression* pBody, bool bComplexAtBuild)
-{
-    // A nested run of this same operator (a host callback running the
-    // expression again) may have kept one meanwhile.
-    if (m_pKeptBody != nullptr || pBody->m_bComplex != bComplexAtBuild || !HoldsNoState(pBody))
-        return false;
-    if (m_plTreeKeptBodies == nullptr)
-        m_plTreeKeptBodies = &Outermost()->m_lKeptBodies;
-    if (*m_plTreeKeptBodies >= kMaxKeptBodies)
-        return false;
-    if (m_lBoundCount != m_lOperandsAssigned) {
-        std::free(m_pBoundOperands);
-        m_lBoundCount = 0;
-        m_pBoundOperands = static_cast<SBoundOperand*>(
-            std::malloc(sizeof(SBoundOperand) * static_cast<size_t>(m_lOperandsAssigned + 1)));
-        if (m_pBoundOperands == nullptr)
-            return false;
-        m_lBoundCount = m_lOperandsAssigned;
+    long lSites = 0;
+    long lVariables = 0;
+    ForEachDatumSlot(*pBody, [&](CYXDatum*& pSlot) { lSites += OperandPosition(pSlot, m_ppOperands, lCount) >= 0; });
+    ForEachVariable(*pBody, m_ppOperands, lCount, [&](CYXDatum*) { ++lVariables; });
+    SYXKeptBody* pKept = static_cast<SYXKeptBody*>(std::calloc(1, sizeof(SYXKeptBody)));
+    if (pKept == nullptr)
+        return nullptr;
+    pKept->pOperands =
+        static_cast<SYXKeptOperand*>(std::calloc(static_cast<size_t>(lCount) + 1, sizeof(SYXKeptOperand)));
+    pKept->pSites = static_cast<SYXOperandSite*>(std::calloc(static_cast<size_t>(lSites) + 1, sizeof(SYXOperandSite)));
+    pKept->pVariables =
+        static_cast<SYXKeptVariable*>(std::calloc(static_cast<size_t>(lVariables) + 1, sizeof(SYXKeptVariable)));
+    if (pKept->pOperands == nullptr || pKept->pSites == nullptr || pKept->pVariables == nullptr) {
+        std::free(pKept->pOperands);
+        std::free(pKept->pSites);
+        std::free(pKept->pVariables);
+        std::free(pKept);
+        return nullptr;
     }
-    for (long i = 0; i < m_lOperandsAssigned; ++i) {
-        CYXDatum* pOperand = m_ppOperands[i];
-        m_pBoundOperands[i] = {pOperand, pOperand != nullptr ? pOperand->GetDatumType() : YXDT_ANY};
-    }
-    ++*m_plTreeKeptBodies;
-    m_pKeptBody = pBody;
-    return true;
-}
-
-// The operators inside the body give back their own kept bodies as they go.
-void CYXRecursiveOperator::DropKeptBody()
-{
-    if (m_pKeptBody == nullptr)
-        return;
-    DeleteBody(m_pKeptBody);
-    --*m_plTreeKeptBodies;
-}
-
-CYXRecursiveOperator* CYXRecursiveOperator::Outermost()
-{
-    CYXRecursiveOperator* pOutermost = this;
-    for (CYXLinkedObject* pObject = GetParentObject(); pObject != nullptr; pObject = pObject->GetParentObject())
-        if (pObject->HasClassTag(kTagCYXRecursiveOperator))
-            pOutermost = static_cast<CYXRecursiveOperator*>(pObject);
-    return pOutermost;
+    pKept->pBody = pBody;
+    pKept->sSettings = BuildSettingsOf(*rPool.pExecutor);
+    pKept->lOperands = lCount;
+    for (long i = 0; i < lCount; ++i)
+        pKept->pOperands[i] = {m_ppOperands[i]->GetDatumType(), m_ppOperands[i]->IsReadOnly()};
+    ForEachDatumSlot(*pBody, [&](CYXDatum*& pSlot) {
+        const long lOperand = OperandPosition(pSlot, m_ppOperands, lCount);
+        if (lOperand >= 0)
+            pKept->pSites[pKept->lSites++] = {&pSlot, lOperand};
+    });
+    ForEachVariable(*pBody, m_ppOperands, lCount, [&](CYXDatum* pDatum) {
+        pKept->pVariables[pKept->lVariables++] = {pDatum, pDatum->GetDatumType()};
+    });
+    ReleaseChildObject(pBody);
+    pBody->SetParentObject(const_cast<CYXExecutor*>(rPool.pExecutor));
+    return pKept;
 }

@@ -55,11 +55,11 @@ protected:
     // A complex result in a real evaluation gives 200.
     long CopyBodyResult(CYXDatum* pBodyResult);
 
+    // The context at the root of this operator's tree, null when none.
+    CYXExecutor* RootExecutor();
+
     CYXOpInfo* m_pOpInfo = nullptr;
     CYXExpression* m_pBody = nullptr;
-
-private:
-    CYXExecutor* RootExecutor();
 };
 
 // A host function behind an operator: it receives this operator's handle and
@@ -101,15 +101,29 @@ public:
     const CYXExpression* GetBody() const { return m_pBody; }
 };
 
+// Bodies of recursive operators kept for reuse, one pool per operator
+// definition in each context (the context owns the pools). A pool is touched
+// only by a run or a call that holds its context.
+struct SYXBodyPool;
+struct SYXKeptBody;
+
+// Deletes every body the pools keep, leaving the pools themselves (operators
+// point to them): a variable or an operator of the context is about to be
+// deleted, and no kept body may hold it.
+void YXDropKeptBodies(SYXBodyPool* pPools);
+// Deletes the pools with their bodies: the context ends.
+void YXDeleteBodyPools(SYXBodyPool*& pPools);
+
 // A body that may call its own operator: each nested call runs its own
-// sub-expression. A run behaves as if the body were compiled afresh: a body
-// that a run leaves exactly as built (no local variables, still real, same
-// operands) is kept and run again; any other is deleted after its run. Each
-// nested call is an operator of its own inside its caller's body, so a kept
-// chain holds one body per nesting level; an outermost operator keeps at most
-// kMaxKeptBodies bodies in its whole tree (a branching recursion would
-// otherwise keep one per call). Nesting deeper than kMaxRecursionDepth runs on
-// one thread fails with 3230 instead of exhausting the machine stack.
+// sub-expression. A run gives what a run of a freshly built body gives. A
+// body whose run can leave nothing behind (every operator in it writes only
+// its own result; no local variables, no cosmic variables) goes back to the
+// pool of its definition after a successful run, with the places that hold
+// the operands, and any call with operands of the same types takes it from
+// there and binds its own operands in. Nested calls take one body each, so a
+// pool holds one body per nesting depth in use, at most kMaxKeptBodies. Any
+// other body is deleted after its run. Nesting deeper than kMaxRecursionDepth
+// runs on one thread fails with 3230 instead of exhausting the machine stack.
 class CYXRecursiveOperator : public CYXUserDefinedOperator
 {
 public:
@@ -117,35 +131,19 @@ public:
     static constexpr long kMaxKeptBodies = 64;
 
     CYXRecursiveOperator();
-    ~CYXRecursiveOperator() override;
 
     long DoOperation(long& pc) override;
     long VerifyOperands() override;
 
 private:
-    // An operand as it was when the kept body was built.
-    struct SBoundOperand
-    {
-        CYXDatum* pDatum;
-        EYXDataType eType;
-    };
+    // The pool of this operator's definition in its context, made on first
+    // use; null without a context or memory.
+    SYXBodyPool* Pool();
+    // A kept body for pBody when a run can leave nothing behind in it, else
+    // null (the caller then deletes it).
+    SYXKeptBody* KeepBody(CYXExpression* pBody, SYXBodyPool& rPool);
 
-    // The kept body still fits the operands (same datums, same types).
-    bool KeptBodyFits() const;
-    // Keeps pBody after a successful run when it holds no state and the
-    // outermost operator's budget allows; false when the caller deletes it.
-    bool KeepBody(CYXExpression* pBody, bool bComplexAtBuild);
-    void DropKeptBody();
-    // The outermost recursive operator around this one (this one at the top).
-    CYXRecursiveOperator* Outermost();
-
-    CYXExpression* m_pKeptBody = nullptr;
-    SBoundOperand* m_pBoundOperands = nullptr;
-    long m_lBoundCount = 0;
-    // Bodies kept in the tree of an outermost operator (counted there), and
-    // where this operator counts its own: set when it first keeps a body.
-    long m_lKeptBodies = 0;
-    long* m_plTreeKeptBodies = nullptr;
+    SYXBodyPool* m_pPool = nullptr;
 };
 
 #endif

@@ -797,6 +797,129 @@ TEST_F(UserOps, RecursiveRunsStartFresh)
     }
 }
 
+// A recursive operator gives on every run what a freshly built body gives,
+// whatever an earlier run wrote into its body: appends into a literal,
+// local variables, arrays declared in the body, mode keywords. Its bodies
+// are shared between call sites, so parameters passed on in another order,
+// a string operand, a variable given twice and a variable the body also
+// names are bound anew at each call. Each use runs three times by handle and
+// once from text, and each gives the value of a fresh build.
+TEST_F(UserOps, RecursiveRunsGiveWhatAFreshBodyGives)
+{
+    ASSERT_EQ(yxEvalExpStr("global number gv"), 'N');
+    EXPECT_EQ(Eval("gv = 2"), 2.0);
+    const struct
+    {
+        const char* szName;
+        const char* szReturn;
+        const char* szParameters;
+        const char* szBody;
+        const char* szUse;
+        const char* szExpected;
+    } kCases[] = {
+        {"c4", "string", "number x", "if (x > 0) then return (\"q\" $+= \"r\"); end; return \"z\"", "c4(1)", "qr"},
+        {"ap", "string", "number x", "if (x > 0) then return (\"ab\" $+= ap(x - 1)); end; return \"z\"", "ap(2)",
+         "ababz"},
+        {"lc", "number", "number x", "local number t; t = t + x; if (x > 0) then return (t + lc(x - 1)); end; return t",
+         "lc(3)", "6.000000000000"},
+        {"ar", "number", "number x",
+         "number a[3]; a[1] = a[1] + x; if (x > 0) then return (a[1] + ar(x - 1)); end; return (a[1])", "ar(3)",
+         "6.000000000000"},
+        {"md", "number", "number x", "if (x > 0) then return (md(x - 1) + sin(90)); end; degrees; return 0", "md(3)",
+         "3.000000000000"},
+        {"sl", "number", "number x", "select x case 0: return 1; default: return (2 * sl(x - 1)); end; return 0",
+         "sl(3)", "8.000000000000"},
+        {"sw", "number", "number a, number b, number n",
+         "if (n > 0) then return (sw(b, a, n - 1)); end; return (a - b)",
+         "sw(5, 2, 3) * 10 + sw(gv, gv, 2) + sw(2, 5, 2)", "-33.000000000000"},
+        {"rp", "string", "string s, number n", "if (n > 0) then return (rp(s $+ \"x\", n - 1)); end; return s",
+         "rp(\"a\", 3)", "axxx"},
+        {"nb", "number", "number x", "if (x > 0) then return (x * 10 + gv + nb(x - 1)); end; return 0",
+         "nb(gv) + nb(1)", "46.000000000000"},
+    };
+    for (const auto& c : kCases) {
+        ASSERT_EQ(yxDefineExpOp('G', c.szName, "prefix", c.szReturn, c.szParameters, nullptr, nullptr), kNoError);
+        ASSERT_EQ(yxDefineExpOpStr('G', c.szName, c.szBody), kNoError) << c.szName;
+    }
+    for (const auto& c : kCases) {
+        const unsigned long long ullKept = yxParseExp(c.szUse);
+        ASSERT_NE(ullKept, 0ULL) << c.szUse;
+        for (int iRun = 0; iRun < 3; ++iRun) {
+            EXPECT_STREQ(yxEvalExpHndlToStr(ullKept), c.szExpected) << c.szUse << " run " << iRun;
+            EXPECT_EQ(yxGetLastErrorID(), kNoError) << c.szUse;
+        }
+        EXPECT_STREQ(yxEvalExpStrToStr(c.szUse), c.szExpected) << c.szUse;
+        yxDeleteExp(ullKept);
+    }
+}
+
+// Deleting a variable that only an operator body reads is not refused
+// because of a body kept for reuse: the kept body goes, and the next run
+// builds the body again, which no longer finds the variable.
+TEST_F(UserOps, DeletedVariableReadByABody)
+{
+    ASSERT_EQ(yxEvalExpStr("global number g3; g3 = 5"), 'N');
+    ASSERT_EQ(yxDefineExpOp('G', "f3", "prefix", "number", "number x", nullptr, nullptr), kNoError);
+    ASSERT_EQ(yxDefineExpOpStr('G', "f3", "if (x > 0) then return (g3 + f3(x - 1)); end; return 0"), kNoError);
+    const unsigned long long ullKept = yxParseExp("f3(3)");
+    ASSERT_NE(ullKept, 0ULL);
+    EXPECT_DOUBLE_EQ(yxEvalExpHndlToNum(ullKept), 15.0);
+    EXPECT_EQ(yxDeleteVar('G', "g3"), kNoError);
+    EXPECT_FALSE(yxIsVar('G', "g3"));
+    yxEvalExpHndl(ullKept);
+    EXPECT_EQ(yxGetLastErrorID(), kErrUndefinedVariable);
+    // Declared again, the variable is found by the next build.
+    ASSERT_EQ(yxEvalExpStr("global number g3; g3 = 2"), 'N');
+    EXPECT_DOUBLE_EQ(yxEvalExpHndlToNum(ullKept), 6.0);
+    EXPECT_EQ(yxGetLastErrorID(), kNoError);
+    yxDeleteExp(ullKept);
+}
+
+// The bodies kept for reuse belong to the operator in its context, not to
+// the expressions that call it: many kept expressions that each ran once
+// hold no more than one of them, and the bodies go when the operator is
+// deleted or the context ends.
+TEST_F(UserOps, KeptBodiesAreBoundedPerOperator)
+{
+    const char kFib[] = "if (x < 2) then return (x); end; return (fib(x - 1) + fib(x - 2))";
+    ASSERT_EQ(yxDefineExpOp('G', "fib", "prefix", "number", "number x", nullptr, nullptr), kNoError);
+    ASSERT_EQ(yxDefineExpOpStr('G', "fib", kFib), kNoError);
+    // What the context makes once, on its first parse and run.
+    yxDeleteExp(yxParseExp("2 * 3"));
+    EXPECT_DOUBLE_EQ(Eval("2 * 3"), 6.0);
+    const long lDefined = yxGetYaxenObjectCount();
+    const unsigned long long ullFirst = yxParseExp("fib(10)");
+    ASSERT_NE(ullFirst, 0ULL);
+    const long lParsed = yxGetYaxenObjectCount();
+    EXPECT_DOUBLE_EQ(yxEvalExpHndlToNum(ullFirst), 55.0);
+    const long lKept = yxGetYaxenObjectCount() - lParsed;
+    EXPECT_GT(lKept, 0);
+    unsigned long long aullMore[50];
+    for (unsigned long long& ullKept : aullMore)
+        ASSERT_NE(ullKept = yxParseExp("fib(10)"), 0ULL);
+    const long lMoreParsed = yxGetYaxenObjectCount();
+    for (unsigned long long ullKept : aullMore)
+        EXPECT_DOUBLE_EQ(yxEvalExpHndlToNum(ullKept), 55.0);
+    EXPECT_EQ(yxGetYaxenObjectCount(), lMoreParsed);
+    for (unsigned long long ullKept : aullMore)
+        yxDeleteExp(ullKept);
+    yxDeleteExp(ullFirst);
+    EXPECT_EQ(yxGetYaxenObjectCount(), lDefined + lKept);
+    EXPECT_EQ(yxDeleteOp('G', "fib"), kNoError);
+    EXPECT_EQ(yxGetYaxenObjectCount(), lDefined);
+
+    // A context that ends takes its kept bodies along.
+    const long lBeforeContext = yxGetYaxenObjectCount();
+    ASSERT_NE(yxCreatePrivateContext("Other"), 0ULL);
+    ASSERT_NE(yxSetContext("Other", false), 0ULL);
+    ASSERT_EQ(yxDefineExpOp('G', "fib", "prefix", "number", "number x", nullptr, nullptr), kNoError);
+    ASSERT_EQ(yxDefineExpOpStr('G', "fib", kFib), kNoError);
+    EXPECT_DOUBLE_EQ(Eval("fib(10)"), 55.0);
+    ASSERT_NE(yxSetContext("Ops", false), 0ULL);
+    EXPECT_TRUE(yxDestroyPrivateContext("Other"));
+    EXPECT_EQ(yxGetYaxenObjectCount(), lBeforeContext);
+}
+
 // A kept expression that calls a recursive operator still runs after the
 // operator is deleted, its nested calls included; a new text does not parse.
 TEST_F(UserOps, DeletedRecursiveOperatorKeepsKeptExpressions)

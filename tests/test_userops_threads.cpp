@@ -87,3 +87,39 @@ TEST(UserOpsThreads, SharedCallbackOnTwoThreads)
     EXPECT_EQ(yxDeleteOp('C', "sqplus"), kNoError);
     yxReset();
 }
+
+// A recursive operator every context shares, run by four contexts on four
+// threads at once, kept and from text: each context keeps the bodies it
+// reuses for itself, so the runs never meet.
+TEST(UserOpsThreads, SharedRecursiveOperatorOnFourThreads)
+{
+    yxReset();
+    ASSERT_EQ(yxDefineExpOp('C', "cfib", "prefix", "number", "number x", nullptr, nullptr), kNoError);
+    ASSERT_EQ(yxDefineExpOpStr('C', "cfib", "if (x < 2) then return (x); end; return (cfib(x - 1) + cfib(x - 2))"),
+              kNoError);
+    constexpr int kThreads = 4;
+    std::atomic<int> nWrong{0};
+    std::atomic<int> nReady{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            const std::string sContext = "Fib" + std::to_string(t);
+            yxClearContext();
+            yxCreatePrivateContext(sContext.c_str());
+            yxSetContext(sContext.c_str(), false);
+            const unsigned long long ullKept = yxParseExp("cfib(8) + cfib(3)");
+            ++nReady;
+            while (nReady.load() < kThreads)
+                std::this_thread::yield();
+            for (int i = 0; i < kRounds / 4; ++i) {
+                nWrong += yxEvalExpHndlToNum(ullKept) != 23.0 || yxGetLastErrorID() != 0;
+                nWrong += yxEvalExpStrToNum(t % 2 == 0 ? "cfib(6)" : "cfib(7) * 2") != (t % 2 == 0 ? 8.0 : 26.0);
+            }
+            yxDeleteExp(ullKept);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(nWrong.load(), 0);
+    EXPECT_EQ(yxDeleteOp('C', "cfib"), kNoError);
+    yxReset();
+}
