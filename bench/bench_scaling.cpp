@@ -3,19 +3,27 @@
 // many, selecting a context by name and creating one while many are alive,
 // one-shot and kept runs in 1, 2 and 4 threads (each in its own private
 // context), one-shot texts of many terms, and keeping expressions beside many
-// kept ones. Every figure is wall time per unit (one variable, one select and
-// evaluation, one term...); for threads, the time per evaluation of all
-// threads together. After the runs a table shows the cost per unit at the
-// smallest and largest size, their ratio and the target it is held to.
+// kept ones. Every figure is the calling thread's CPU time per unit (one
+// variable, one select and evaluation, one term...), so a busy machine skews
+// the ratios less than wall time would; for threads, the wall time per
+// evaluation of all threads together. After the runs a table shows the cost
+// per unit at the smallest and largest size, their ratio and the target it is
+// held to.
 //
-// The largest variable sizes build 100,000 variables per iteration, so they
-// run a fixed few iterations; filter with --benchmark_filter to run a family.
+// Each row runs in a process of its own. The largest variable and kept sizes
+// build 100,000 of them per iteration, so they run a fixed few iterations;
+// --benchmark_filter picks the rows to run.
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <ctime>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -23,15 +31,20 @@
 #include "bench_host.h"
 
 namespace {
-using Clock = std::chrono::steady_clock;
+double ThreadSeconds()
+{
+    timespec sTime{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &sTime);
+    return static_cast<double>(sTime.tv_sec) + static_cast<double>(sTime.tv_nsec) * 1e-9;
+}
 
-// Seconds a piece of work took.
+// CPU seconds the calling thread spent on a piece of work.
 template <typename F>
 double Timed(F fWork)
 {
-    const Clock::time_point tStart = Clock::now();
+    const double dStart = ThreadSeconds();
     fWork();
-    return std::chrono::duration<double>(Clock::now() - tStart).count();
+    return ThreadSeconds() - dStart;
 }
 
 // Units of work per iteration, as the rate the table turns into a cost per unit.
@@ -229,23 +242,29 @@ void KeepExpressions(benchmark::State& state, long lCount)
 
 std::string RowName(const char* szFamily, long lSize) { return std::string(szFamily) + "/" + std::to_string(lSize); }
 
-// Wall time: measured by the library around the loop, or by the body around
-// the part it times (SetIterationTime).
+// CPU time measured by the library around the loop, or by the body around
+// the part it times (SetIterationTime); wall time for rows run by several
+// threads, whose figure is their throughput together.
 enum ETiming
 {
     kLoopTime,
-    kWindowTime
+    kWindowTime,
+    kWallTime
 };
+
+// Every row's name, in the order registered.
+std::vector<std::string> g_vRows;
 
 template <typename F, typename... Args>
 benchmark::internal::Benchmark* Add(const char* szFamily, long lSize, ETiming eTiming, F fBody, Args... args)
 {
-    benchmark::internal::Benchmark* pBenchmark = benchmark::RegisterBenchmark(
-        RowName(szFamily, lSize).c_str(), [=](benchmark::State& state) { fBody(state, args...); });
+    g_vRows.push_back(RowName(szFamily, lSize));
+    benchmark::internal::Benchmark* pBenchmark =
+        benchmark::RegisterBenchmark(g_vRows.back().c_str(), [=](benchmark::State& state) { fBody(state, args...); });
     pBenchmark->Unit(benchmark::kMicrosecond);
     if (eTiming == kWindowTime)
         pBenchmark->UseManualTime();
-    else
+    else if (eTiming == kWallTime)
         pBenchmark->UseRealTime();
     // A few iterations for the sizes that build 100,000 of something in each.
     if (lSize >= 100000 && eTiming == kWindowTime)
@@ -266,8 +285,8 @@ void RegisterRows()
         Add("create_public", lSize, kWindowTime, CreateBeside, true, lSize);
     }
     for (int iThreads : kThreadCounts) {
-        Add("oneshot_threads", iThreads, kLoopTime, OneShotInThreads)->Threads(iThreads);
-        Add("kept_threads", iThreads, kLoopTime, KeptInThreads)->Threads(iThreads);
+        Add("oneshot_threads", iThreads, kWallTime, OneShotInThreads)->Threads(iThreads);
+        Add("kept_threads", iThreads, kWallTime, KeptInThreads)->Threads(iThreads);
     }
     for (long lSize : kSumSizes)
         Add("sum", lSize, kLoopTime, OneShotSum, lSize);
@@ -275,8 +294,8 @@ void RegisterRows()
         Add("keep", lSize, kWindowTime, KeepExpressions, lSize);
 }
 
-// Nanoseconds per unit of each run, by row name: wall time over the units of
-// all its threads.
+// Nanoseconds per unit of each row: its time over the units of all its
+// threads; with --benchmark_repetitions, the least of the repetitions.
 std::map<std::string, double> g_mPerUnit;
 
 class CPerUnitReporter : public benchmark::ConsoleReporter
@@ -287,9 +306,13 @@ public:
         benchmark::ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             const auto it = run.counters.find("items_per_second");
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration && it != run.counters.end() &&
-                it->second.value > 0.0)
-                g_mPerUnit[run.run_name.function_name] = 1e9 / it->second.value;
+            if (run.error_occurred || run.run_type != Run::RT_Iteration || it == run.counters.end() ||
+                it->second.value <= 0.0)
+                continue;
+            const double dPerUnit = 1e9 / it->second.value;
+            const auto itKept = g_mPerUnit.find(run.run_name.function_name);
+            if (itKept == g_mPerUnit.end() || dPerUnit < itKept->second)
+                g_mPerUnit[run.run_name.function_name] = dPerUnit;
         }
     }
 };
@@ -341,19 +364,83 @@ void PrintTable()
             std::printf("<= %.1f %s\n", row.dTarget, dRatio <= row.dTarget ? "met" : "not met");
     }
 }
-}  // namespace
+const char kFilterOption[] = "--benchmark_filter=";
 
-int main(int argc, char** argv)
+// The row alone, in the child: the engine started afresh, the library's
+// options (but the filter) as given; its cost per unit goes to iFigure.
+int RunRow(const std::string& name, const std::vector<std::string>& options, int iFigure)
 {
     yxInitialize();
-    RegisterRows();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    std::vector<std::string> vArgs = {"bench_scaling", kFilterOption + ("^" + name + "(/|$)")};
+    vArgs.insert(vArgs.end(), options.begin(), options.end());
+    std::vector<char*> vArgv;
+    for (std::string& arg : vArgs)
+        vArgv.push_back(&arg[0]);
+    int argc = static_cast<int>(vArgv.size());
+    benchmark::Initialize(&argc, vArgv.data());
+    if (benchmark::ReportUnrecognizedArguments(argc, vArgv.data()))
         return 1;
     CPerUnitReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintTable();
     benchmark::Shutdown();
     yxUnloadYaxen();
-    return 0;
+    const auto it = g_mPerUnit.find(name);
+    const double dPerUnit = it != g_mPerUnit.end() ? it->second : 0.0;
+    return write(iFigure, &dPerUnit, sizeof(dPerUnit)) == static_cast<ssize_t>(sizeof(dPerUnit)) ? 0 : 1;
+}
+
+// Each row runs in a child process of its own, so that it meets the heap as
+// a fresh host has it: no earlier row leaves blocks or allocator thresholds
+// behind (the cost of creating a context beside 10,000 others depends on
+// them). The parent never starts the engine.
+bool RunRowInChild(const std::string& name, const std::vector<std::string>& options)
+{
+    int aiPipe[2];
+    if (pipe(aiPipe) != 0)
+        return false;
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(aiPipe[0]);
+        const int iResult = RunRow(name, options, aiPipe[1]);
+        std::fflush(stdout);
+        _exit(iResult);
+    }
+    close(aiPipe[1]);
+    double dPerUnit = 0.0;
+    const bool bRead =
+        pid > 0 && read(aiPipe[0], &dPerUnit, sizeof(dPerUnit)) == static_cast<ssize_t>(sizeof(dPerUnit));
+    close(aiPipe[0]);
+    int iStatus = 0;
+    const bool bEnded = pid > 0 && waitpid(pid, &iStatus, 0) == pid && WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0;
+    if (bRead && dPerUnit > 0.0)
+        g_mPerUnit[name] = dPerUnit;
+    return bEnded;
+}
+}  // namespace
+
+// --benchmark_filter=REGEX picks the rows ("family/size") to run; other
+// --benchmark_* options go to each row's process.
+int main(int argc, char** argv)
+{
+    RegisterRows();
+    std::regex filter(".");
+    std::vector<std::string> vOptions;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], kFilterOption, std::strlen(kFilterOption)) == 0)
+            filter = std::regex(argv[i] + std::strlen(kFilterOption));
+        else
+            vOptions.push_back(argv[i]);
+    }
+    bool bAllRan = true;
+    for (const std::string& name : g_vRows) {
+        if (!std::regex_search(name, filter))
+            continue;
+        if (!RunRowInChild(name, vOptions)) {
+            std::fprintf(stderr, "%s: its process failed\n", name.c_str());
+            bAllRan = false;
+        }
+    }
+    PrintTable();
+    return bAllRan ? 0 : 1;
 }
