@@ -295,7 +295,8 @@ void RegisterRows()
 }
 
 // Nanoseconds per unit of each row: its time over the units of all its
-// threads; with --benchmark_repetitions, the least of the repetitions.
+// threads; with --benchmark_repetitions, the median of the repetitions
+// (reported after them).
 std::map<std::string, double> g_mPerUnit;
 
 class CPerUnitReporter : public benchmark::ConsoleReporter
@@ -306,13 +307,10 @@ public:
         benchmark::ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             const auto it = run.counters.find("items_per_second");
-            if (run.error_occurred || run.run_type != Run::RT_Iteration || it == run.counters.end() ||
-                it->second.value <= 0.0)
-                continue;
-            const double dPerUnit = 1e9 / it->second.value;
-            const auto itKept = g_mPerUnit.find(run.run_name.function_name);
-            if (itKept == g_mPerUnit.end() || dPerUnit < itKept->second)
-                g_mPerUnit[run.run_name.function_name] = dPerUnit;
+            const bool bMedian = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (!run.error_occurred && (run.run_type == Run::RT_Iteration || bMedian) && it != run.counters.end() &&
+                it->second.value > 0.0)
+                g_mPerUnit[run.run_name.function_name] = 1e9 / it->second.value;
         }
     }
 };
