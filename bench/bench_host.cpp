@@ -6,18 +6,19 @@
 //
 // Every row of every library runs alone in a fresh process (the program runs
 // itself once per row), so each sees the heap as a plain host has it: no
-// earlier row leaves blocks or allocator thresholds behind. The one-shot sums
-// run as the plain host program does: the text made once, then evaluated
-// 300,000 / terms + 3 times. After the rows a markdown table shows every
-// library's figure per row, the engine's ratio against the row's reference
-// and the target it is held to (CPU time, so a busy machine skews the ratios
-// less than wall time would).
+// earlier row leaves blocks or allocator thresholds behind. The long one-shot
+// sums and the peak memory run as the plain host program does, before
+// anything else in their process allocates: the text made, the library set
+// up, then the text evaluated 300,000 / terms + 3 times, timed by hand. After
+// the rows a markdown table shows every library's figure per row, the
+// engine's ratio against the row's reference and the target it is held to
+// (CPU time, so a busy machine skews the ratios less than wall time would).
 //
 // muparser rows build when CMake finds it; exprtk and tinyexpr rows with
 // -DYAXEN_BENCH_PEERS=ON (exprtk takes minutes to compile).
 // --benchmark_filter=REGEX picks the rows ("<row>/<library>") to run; other
-// --benchmark_* options go to each row's process (with
-// --benchmark_repetitions=N the table shows each row's median).
+// --benchmark_* options go to each timed row's process (with
+// --benchmark_repetitions=N the table shows each timed row's median).
 
 #include "bench_host.h"
 
@@ -27,6 +28,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <regex>
 #include <string>
@@ -79,10 +81,6 @@ void OneShot(benchmark::State& state, int iText)
     for (auto _ : state)
         benchmark::DoNotOptimize(yxEvalExpStrToNum(kOneShotTexts[iText]));
 }
-
-double EvalText(const std::string& text) { return yxEvalExpStrToNum(text.c_str()); }
-
-void OneShotSum(benchmark::State& state, long lTerms) { TimeOneShotSum(state, lTerms, EvalText); }
 
 // A kept text run by handle: checked once, then timed; lUnits divides the time.
 void KeptText(benchmark::State& state, const std::string& text, double dExpected, long lUnits)
@@ -142,14 +140,14 @@ double KeptHeap(bool bLinear, bool bVariables)
 }
 }  // namespace
 
+double EngineOneShot(const std::string& text) { return yxEvalExpStrToNum(text.c_str()); }
+
 void AddEngineRows()
 {
     for (int i = 0; i < kKeptCount; ++i)
         AddTimedRow(RowName(KeptRow(i), kEngine), [i](benchmark::State& state) { KeptByHandle(state, i); });
     for (int i = 0; i < kOneShotCount; ++i)
         AddTimedRow(RowName(OneShotRow(i), kEngine), [i](benchmark::State& state) { OneShot(state, i); });
-    AddOneShotSumRows(kEngine, OneShotSum);
-    AddFigureRow(RowName(kPeakRow, kEngine), [] { return OneShotPeakPerTerm(EvalText); });
     AddTimedRow(RowName(kLoopRow, kEngine), KeptLoop, benchmark::kMillisecond);
     AddTimedRow(RowName(kFactRow, kEngine), KeptFact, benchmark::kMicrosecond);
     AddFigureRow(RowName(kContextHeapRow, kEngine), PrivateContextHeap);
@@ -159,6 +157,88 @@ void AddEngineRows()
 }
 
 namespace {
+// The long one-shot sums and the peak memory of one run as the plain host
+// program does, first thing in their process: the text made, the library set
+// up, then the loop, timed by hand. No allocation comes before them: whether
+// glibc gives the top of the heap back after each run depends on the blocks
+// earlier calls left (inside the benchmark runner a 1,000-term sum cost ten
+// times what the plain host program measures with the same library).
+struct SOneShotLibrary
+{
+    const char* szName;
+    double (*eval)(const std::string&);
+};
+
+const SOneShotLibrary kOneShotLibraries[] = {
+    {kEngine, EngineOneShot},
+#ifdef YAXEN_HAVE_MUPARSER
+    {"muparser", MuparserOneShot},
+#endif
+#ifdef YAXEN_HAVE_EXPRTK
+    {"exprtk", ExprtkOneShot},
+#endif
+#ifdef YAXEN_HAVE_TINYEXPR
+    {"tinyexpr", TinyexprOneShot},
+#endif
+};
+
+double CpuNanoseconds()
+{
+    timespec sNow;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &sNow);
+    return static_cast<double>(sNow.tv_sec) * 1e9 + static_cast<double>(sNow.tv_nsec);
+}
+
+// CPU ns per term of the plain host's loop (lTerms 0: the peak memory per
+// term of one run of kPeakTerms terms); NaN when a value is wrong.
+double PlainHostRow(const SOneShotLibrary& library, long lTerms)
+{
+    const std::string text = LiteralSum(lTerms > 0 ? lTerms : kPeakTerms);
+    if (library.eval == EngineOneShot)
+        yxInitialize();
+    if (lTerms == 0) {
+        double dValue = 0.0;
+        const double dBytes = PeakResidentAbove([&] { dValue = library.eval(text); });
+        return Close(dValue, LiteralSumValue(kPeakTerms)) ? dBytes / static_cast<double>(kPeakTerms) : std::nan("");
+    }
+    const long lRuns = SumRuns(lTerms);
+    double dSum = 0.0;
+    const double dStart = CpuNanoseconds();
+    for (long l = 0; l < lRuns; ++l)
+        dSum += library.eval(text);
+    const double dTime = CpuNanoseconds() - dStart;
+    return Close(dSum, static_cast<double>(lRuns) * LiteralSumValue(lTerms))
+               ? dTime / static_cast<double>(lRuns * lTerms)
+               : std::nan("");
+}
+
+// The row's name into szName (no heap: these rows run before anything allocates).
+void PlainHostRowName(char* szName, size_t nSize, const SOneShotLibrary& library, long lTerms)
+{
+    if (lTerms > 0)
+        std::snprintf(szName, nSize, "sum_%ld/%s", lTerms, library.szName);
+    else
+        std::snprintf(szName, nSize, "%s/%s", kPeakRow, library.szName);
+}
+
+// Calls visit(library, lTerms, name) for every such row until it returns true.
+template <class FVisit>
+void ForEachPlainHostRow(FVisit visit)
+{
+    char szName[64];
+    const auto visitRow = [&](const SOneShotLibrary& library, long lTerms) {
+        PlainHostRowName(szName, sizeof(szName), library, lTerms);
+        return visit(library, lTerms, static_cast<const char*>(szName));
+    };
+    for (const SOneShotLibrary& library : kOneShotLibraries) {
+        for (long lTerms : kSumTerms)
+            if (visitRow(library, lTerms))
+                return;
+        if (visitRow(library, 0))
+            return;
+    }
+}
+
 // One row of one library: a timed benchmark or a figure measured once.
 struct SRow
 {
@@ -447,6 +527,22 @@ int RunAllRows(int argc, char** argv)
     PrintTable();
     return bAllRan ? 0 : 1;
 }
+
+// Runs the named row if it is one of the plain host's; -1 if it is not.
+int RunPlainHostRow(const char* szRow)
+{
+    int iResult = -1;
+    ForEachPlainHostRow([&](const SOneShotLibrary& library, long lTerms, const char* szName) {
+        if (std::strcmp(szName, szRow) != 0)
+            return false;
+        PrintFigure(szName, PlainHostRow(library, lTerms), lTerms > 0 ? "ns CPU per unit" : "bytes");
+        iResult = 0;
+        return true;
+    });
+    return iResult;
+}
+
+void AddPlainHostRows();
 }  // namespace
 
 void AddTimedRow(const std::string& name, std::function<void(benchmark::State&)> run, benchmark::TimeUnit eUnit,
@@ -459,12 +555,29 @@ void AddFigureRow(const std::string& name, std::function<double()> measure)
 {
     Rows().push_back({name, nullptr, benchmark::kNanosecond, 0, std::move(measure)});
 }
+
+namespace {
+void AddPlainHostRows()
+{
+    ForEachPlainHostRow([](const SOneShotLibrary& library, long lTerms, const char* szName) {
+        AddFigureRow(szName, [&library, lTerms] { return PlainHostRow(library, lTerms); });
+        return false;
+    });
+}
+}  // namespace
 }  // namespace hostbench
 
 int main(int argc, char** argv)
 {
     using namespace hostbench;
+    const size_t nRowOption = std::strlen(kRowOption);
+    if (argc >= 2 && std::strncmp(argv[1], kRowOption, nRowOption) == 0) {
+        const int iResult = RunPlainHostRow(argv[1] + nRowOption);
+        if (iResult >= 0)
+            return iResult;
+    }
     AddEngineRows();
+    AddPlainHostRows();
 #ifdef YAXEN_HAVE_MUPARSER
     AddMuparserRows();
 #endif
@@ -474,9 +587,9 @@ int main(int argc, char** argv)
 #ifdef YAXEN_HAVE_TINYEXPR
     AddTinyexprRows();
 #endif
-    if (argc < 2 || std::strncmp(argv[1], kRowOption, std::strlen(kRowOption)) != 0)
+    if (argc < 2 || std::strncmp(argv[1], kRowOption, nRowOption) != 0)
         return RunAllRows(argc, argv);
-    const std::string name = argv[1] + std::strlen(kRowOption);
+    const std::string name = argv[1] + nRowOption;
     argv[1] = argv[0];
     for (const SRow& row : Rows())
         if (row.name == name)

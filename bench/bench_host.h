@@ -78,45 +78,8 @@ inline double LiteralSumValue(long lTerms)
     return dSum;
 }
 
-// The sum's text, made once per process (a row runs alone in its process): a
-// long text made and freed for each batch of runs would move glibc's
-// thresholds as the freed text was mapped.
-inline const std::string& SumText(long lTerms)
-{
-    static long s_lTerms = 0;
-    static std::string s_text;
-    if (s_lTerms != lTerms) {
-        s_text = LiteralSum(lTerms);
-        s_lTerms = lTerms;
-    }
-    return s_text;
-}
-
-// A one-shot sum row: checked once, then run as often as the plain host
-// program runs it (300,000 / terms + 3 times), timed per term.
+// A plain host's loop: the text evaluated 300,000 / terms + 3 times.
 inline long SumRuns(long lTerms) { return 300000 / lTerms + 3; }
-
-template <class FEval>
-void TimeOneShotSum(benchmark::State& state, long lTerms, FEval eval)
-{
-    const std::string& text = SumText(lTerms);
-    if (!Close(eval(text), LiteralSumValue(lTerms)))
-        return state.SkipWithError("wrong value, or the text is refused");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(eval(text));
-    state.counters["s_per_unit"] = PerUnit(lTerms);
-}
-
-// Peak memory per term of one one-shot sum of kPeakTerms terms, the text made
-// before; NaN when the value is wrong.
-template <class FEval>
-double OneShotPeakPerTerm(FEval eval)
-{
-    const std::string& text = SumText(kPeakTerms);
-    double dValue = 0.0;
-    const double dBytes = PeakResidentAbove([&] { dValue = eval(text); });
-    return Close(dValue, LiteralSumValue(kPeakTerms)) ? dBytes / static_cast<double>(kPeakTerms) : std::nan("");
-}
 
 // Kept sums for the heap per term: of literal terms (LiteralSum) and of the
 // variables, a+b+c+d+e+a+... (VariableSum).
@@ -207,15 +170,12 @@ void AddTimedRow(const std::string& name, std::function<void(benchmark::State&)>
                  benchmark::TimeUnit eUnit = benchmark::kNanosecond, long lIterations = 0);
 void AddFigureRow(const std::string& name, std::function<double()> measure);
 
-// A library's one-shot sum rows, one per kSumTerms, run as the plain host runs them.
-inline void AddOneShotSumRows(const char* szLibrary, void (*oneShotSum)(benchmark::State&, long))
-{
-    for (long lTerms : kSumTerms)
-        AddTimedRow(
-            RowName(SumRow(lTerms), szLibrary),
-            [oneShotSum, lTerms](benchmark::State& state) { oneShotSum(state, lTerms); }, benchmark::kMicrosecond,
-            SumRuns(lTerms));
-}
+// Each library's one-shot evaluation of a text, as a host does it with one
+// parser kept for the process; NaN when the library refuses the text.
+double EngineOneShot(const std::string& text);
+double MuparserOneShot(const std::string& text);
+double ExprtkOneShot(const std::string& text);
+double TinyexprOneShot(const std::string& text);
 
 // Each library's file adds its rows.
 void AddEngineRows();

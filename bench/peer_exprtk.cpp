@@ -54,21 +54,20 @@ double EvalText(CParser& parser, const std::string& text)
 // One-shot rows use one parser for the whole process, as a host keeps one: a
 // parser made again for each batch of runs would free and remake its first
 // compile's large blocks, which a host does not see.
-double EvalOneShot(const std::string& text)
+CParser& OneShotParser()
 {
     static CParser s_parser;
-    return EvalText(s_parser, text);
+    return s_parser;
 }
 
 void OneShot(benchmark::State& state, int iText)
 {
-    if (!Close(EvalOneShot(kOneShotTexts[iText]), kOneShotValues[iText]))
+    CParser& parser = OneShotParser();
+    if (!Close(EvalText(parser, kOneShotTexts[iText]), kOneShotValues[iText]))
         return state.SkipWithError("exprtk gives a wrong value");
     for (auto _ : state)
-        benchmark::DoNotOptimize(EvalOneShot(kOneShotTexts[iText]));
+        benchmark::DoNotOptimize(EvalText(parser, kOneShotTexts[iText]));
 }
-
-void OneShotSum(benchmark::State& state, long lTerms) { TimeOneShotSum(state, lTerms, EvalOneShot); }
 
 // A kept text over the given symbols, checked once, then timed.
 void KeptText(benchmark::State& state, CSymbols& symbols, const std::string& text, double dExpected, long lUnits)
@@ -132,14 +131,14 @@ double KeptHeap(bool bLinear, bool bVariables)
 }
 }  // namespace
 
+double ExprtkOneShot(const std::string& text) { return EvalText(OneShotParser(), text); }
+
 void AddExprtkRows()
 {
     for (int i = 0; i < kKeptCount; ++i)
         AddTimedRow(RowName(KeptRow(i), kExprtk), [i](benchmark::State& state) { Kept(state, i); });
     for (int i = 0; i < kOneShotCount; ++i)
         AddTimedRow(RowName(OneShotRow(i), kExprtk), [i](benchmark::State& state) { OneShot(state, i); });
-    AddOneShotSumRows(kExprtk, OneShotSum);
-    AddFigureRow(RowName(kPeakRow, kExprtk), [] { return OneShotPeakPerTerm(EvalOneShot); });
     AddTimedRow(RowName(kLoopRow, kExprtk), KeptLoop, benchmark::kMillisecond);
     AddTimedRow(RowName(kFactRow, kExprtk), KeptFact, benchmark::kMicrosecond);
     AddFigureRow(RowName(kContextHeapRow, kExprtk), ContextHeap);

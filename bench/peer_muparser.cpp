@@ -52,8 +52,6 @@ mu::Parser& OneShotParser()
     return s_parser;
 }
 
-double EvalOneShot(const std::string& text) { return EvalText(OneShotParser(), text); }
-
 void OneShot(benchmark::State& state, int iText)
 {
     mu::Parser& parser = OneShotParser();
@@ -64,8 +62,6 @@ void OneShot(benchmark::State& state, int iText)
         benchmark::DoNotOptimize(parser.Eval());
     }
 }
-
-void OneShotSum(benchmark::State& state, long lTerms) { TimeOneShotSum(state, lTerms, EvalOneShot); }
 
 double ContextHeap()
 {
@@ -85,14 +81,14 @@ double KeptHeapPerTerm(bool bVariables)
 }
 }  // namespace
 
+double MuparserOneShot(const std::string& text) { return EvalText(OneShotParser(), text); }
+
 void AddMuparserRows()
 {
     for (int i = 0; i < kKeptCount; ++i)
         AddTimedRow(RowName(KeptRow(i), kMuparser), [i](benchmark::State& state) { Kept(state, i); });
     for (int i = 0; i < kOneShotCount; ++i)
         AddTimedRow(RowName(OneShotRow(i), kMuparser), [i](benchmark::State& state) { OneShot(state, i); });
-    AddOneShotSumRows(kMuparser, OneShotSum);
-    AddFigureRow(RowName(kPeakRow, kMuparser), [] { return OneShotPeakPerTerm(EvalOneShot); });
     AddFigureRow(RowName(kContextHeapRow, kMuparser), ContextHeap);
     for (bool bVariables : {false, true})
         AddFigureRow(RowName(KeptHeapRow(bVariables), kMuparser), [bVariables] { return KeptHeapPerTerm(bVariables); });

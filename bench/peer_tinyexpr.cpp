@@ -45,22 +45,14 @@ void Kept(benchmark::State& state, int iText)
     te_free(pExpression);
 }
 
-double EvalText(const std::string& text)
-{
-    int iError = 0;
-    return te_interp(text.c_str(), &iError);
-}
-
 void OneShot(benchmark::State& state, int iText)
 {
-    if (!Close(EvalText(kOneShotTexts[iText]), kOneShotValues[iText]))
+    if (!Close(TinyexprOneShot(kOneShotTexts[iText]), kOneShotValues[iText]))
         return state.SkipWithError("tinyexpr gives a wrong value");
     int iError = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(te_interp(kOneShotTexts[iText], &iError));
 }
-
-void OneShotSum(benchmark::State& state, long lTerms) { TimeOneShotSum(state, lTerms, EvalText); }
 
 // Kept expressions built and run by te_compile and te_eval; freed by the caller.
 double KeptHeap(bool bLinear, bool bVariables)
@@ -80,14 +72,18 @@ double KeptHeap(bool bLinear, bool bVariables)
 }
 }  // namespace
 
+double TinyexprOneShot(const std::string& text)
+{
+    int iError = 0;
+    return te_interp(text.c_str(), &iError);
+}
+
 void AddTinyexprRows()
 {
     for (int i = 0; i < kKeptCount; ++i)
         AddTimedRow(RowName(KeptRow(i), kTinyexpr), [i](benchmark::State& state) { Kept(state, i); });
     for (int i = 0; i < kOneShotCount; ++i)
         AddTimedRow(RowName(OneShotRow(i), kTinyexpr), [i](benchmark::State& state) { OneShot(state, i); });
-    AddOneShotSumRows(kTinyexpr, OneShotSum);
-    AddFigureRow(RowName(kPeakRow, kTinyexpr), [] { return OneShotPeakPerTerm(EvalText); });
     for (bool bVariables : {false, true})
         AddFigureRow(RowName(KeptHeapRow(bVariables), kTinyexpr), [bVariables] { return KeptHeap(false, bVariables); });
     AddFigureRow(RowName(kLinearHeapRow, kTinyexpr), [] { return KeptHeap(true, false); });
