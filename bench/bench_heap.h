@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "YXYaxenAPI.h"
 
@@ -76,6 +77,29 @@ inline double PrivateContextHeap()
         yxDestroyPrivateContext(szName);
     }
     return static_cast<double>(lAfter - lBefore) / kContexts;
+}
+
+// Heap bytes of a kept fact(20) that has run once: the operator's definition,
+// the parsed expression and the bodies its run keeps for reuse, counted in a
+// private context of its own (whose own cost is not counted); -1 for a wrong
+// value. The caller's current context is selected again afterwards.
+inline double KeptFactHeap()
+{
+    const std::string sCurrent = yxGetCurrentContextName();
+    yxCreatePrivateContext("memoryfact");
+    yxSetContext("memoryfact", false);
+    unsigned long long ullKept = 0;
+    double dValue = 0.0;
+    const double dBytes = HeapAdded([&] {
+        yxDefineExpOp('G', "fact", "prefix", "number", "number x", nullptr, nullptr);
+        yxDefineExpOpStr('G', "fact", "if (x > 0) then return (x * fact(x - 1)); end; return 1");
+        ullKept = yxParseExp("fact(20)");
+        dValue = yxEvalExpHndlToNum(ullKept);
+    });
+    yxDeleteExp(ullKept);
+    yxSetContext(sCurrent.c_str(), false);
+    yxDestroyPrivateContext("memoryfact");
+    return dValue == 2432902008176640000.0 ? dBytes : -1.0;
 }
 
 #endif

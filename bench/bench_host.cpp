@@ -2,7 +2,8 @@
 // beside muparser, exprtk and tinyexpr. Rows: kept texts run by handle while
 // the host's variables change, small texts and long sums run once from text,
 // the peak memory of one long one-shot sum, a kept loop, a kept recursive
-// user operator, and the heap of a private context and of kept expressions.
+// user operator, and the heap of a private context, of kept expressions and
+// of a kept recursive operator after its run.
 //
 // Every row of every library runs alone in a fresh process (the program runs
 // itself once per row), so each sees the heap as a plain host has it: no
@@ -151,6 +152,7 @@ void AddEngineRows()
     AddTimedRow(RowName(kLoopRow, kEngine), KeptLoop, benchmark::kMillisecond);
     AddTimedRow(RowName(kFactRow, kEngine), KeptFact, benchmark::kMicrosecond);
     AddFigureRow(RowName(kContextHeapRow, kEngine), PrivateContextHeap);
+    AddFigureRow(RowName(kFactHeapRow, kEngine), KeptFactHeap);
     for (bool bVariables : {false, true})
         AddFigureRow(RowName(KeptHeapRow(bVariables), kEngine), [bVariables] { return KeptHeap(false, bVariables); });
     AddFigureRow(RowName(kLinearHeapRow, kEngine), [] { return KeptHeap(true, false); });
@@ -450,6 +452,8 @@ std::vector<STableRow> TableRows()
     vRows.push_back({"kept while loop (ns/iteration)", kLoopRow, "exprtk", 2.0, "at most 2.0×"});
     vRows.push_back({"kept recursive fact(20) (ns)", kFactRow, "exprtk", 10.0, "at most 10.0×"});
     vRows.push_back({"heap of a private context (bytes)", kContextHeapRow, nullptr, 48.0 * 1024.0, "at most 48 KiB"});
+    vRows.push_back(
+        {"heap of a kept recursive fact(20) after its run (bytes)", kFactHeapRow, "exprtk", 1.5, "at most 1.5×"});
     vRows.push_back(
         {"heap of a kept sum of literals (bytes/term)", KeptHeapRow(false), nullptr, 350.0, "at most 350 B/term"});
     vRows.push_back(

@@ -155,6 +155,7 @@ inline const char kLoopRow[] = "loop";
 inline const char kFactRow[] = "fact20";
 inline const char kPeakRow[] = "peak_oneshot_term";
 inline const char kContextHeapRow[] = "heap_context";
+inline const char kFactHeapRow[] = "heap_kept_fact20";
 inline const char kLinearHeapRow[] = "heap_kept_linear";
 inline const char* KeptHeapRow(bool bVariables)
 {

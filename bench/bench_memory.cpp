@@ -1,6 +1,7 @@
 // Heap the engine holds, through the exported functions: the bytes one
-// private context costs, and whether a host that parses and deletes
-// expressions for ever keeps a bounded heap. Each row runs its measurement
+// private context costs, the bytes of a kept recursive fact(20) after its
+// run, and whether a host that parses and deletes expressions for ever keeps
+// a bounded heap. Each row runs its measurement
 // once and reports heap bytes as counters (the time column is not the point).
 
 #include <benchmark/benchmark.h>
@@ -14,6 +15,12 @@ void HeapPerPrivateContext(benchmark::State& state)
 {
     for (auto _ : state)
         state.counters["bytes_per_context"] = PrivateContextHeap();
+}
+
+void HeapOfKeptFact(benchmark::State& state)
+{
+    for (auto _ : state)
+        state.counters["bytes"] = KeptFactHeap();
 }
 
 // Parse and delete one expression per cycle; the heap after 200,000 cycles
@@ -38,6 +45,7 @@ void HeapOverParseDeleteCycles(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(HeapPerPrivateContext)->Name("memory/private_context")->Iterations(1);
+BENCHMARK(HeapOfKeptFact)->Name("memory/kept_fact20")->Iterations(1);
 BENCHMARK(HeapOverParseDeleteCycles)->Name("memory/parse_delete_cycles")->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)

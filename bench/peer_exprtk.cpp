@@ -109,6 +109,22 @@ double ContextHeap()
     });
 }
 
+// fact defined, fact(20) compiled and run once: the compositor, the parser
+// and the expression all live when the heap is read.
+double FactHeap()
+{
+    CCompositor compositor;
+    CParser parser;
+    CExpression expression;
+    double dValue = 0.0;
+    const double dBytes = HeapAdded([&] {
+        compositor.add(CCompositor::function("fact").var("x").expression("if (x > 0, x * fact(x - 1), 1)"));
+        expression.register_symbol_table(compositor.symbol_table());
+        dValue = parser.compile("fact(20)", expression) ? expression.value() : std::nan("");
+    });
+    return Close(dValue, kFactValue) ? dBytes : std::nan("");
+}
+
 // Kept expressions, each allocated as a host keeping many would, compiled by
 // one parser over the host variables. The parser compiles one text before:
 // what its first compile sets up is the parser's, not the expression's.
@@ -142,6 +158,7 @@ void AddExprtkRows()
     AddTimedRow(RowName(kLoopRow, kExprtk), KeptLoop, benchmark::kMillisecond);
     AddTimedRow(RowName(kFactRow, kExprtk), KeptFact, benchmark::kMicrosecond);
     AddFigureRow(RowName(kContextHeapRow, kExprtk), ContextHeap);
+    AddFigureRow(RowName(kFactHeapRow, kExprtk), FactHeap);
     for (bool bVariables : {false, true})
         AddFigureRow(RowName(KeptHeapRow(bVariables), kExprtk), [bVariables] { return KeptHeap(false, bVariables); });
     AddFigureRow(RowName(kLinearHeapRow, kExprtk), [] { return KeptHeap(true, false); });
