@@ -14,7 +14,7 @@ namespace
 // Columns name (fixed text), serialno (object ID) and object, with a
 // single-key ascending index on each of the first two. A table that could not
 // be built completely is dropped, and every operation then finds nothing.
-CYXSymbolTable::CYXSymbolTable() : m_pTable(new (std::nothrow) CYXTable(0))
+CYXSymbolTable::CYXSymbolTable() : m_pTable(new (std::nothrow) CYXTable(0)), m_pObjectColumn(nullptr)
 {
     SetClassTag(kTagCYXSymbolTable);
     if (m_pTable == nullptr)
@@ -23,11 +23,14 @@ CYXSymbolTable::CYXSymbolTable() : m_pTable(new (std::nothrow) CYXTable(0))
         m_pTable->AppendColumn(kSerialNoColumnName, YXDT_LONG, 0) < 0 ||
         m_pTable->AppendColumn(kObjectColumnName, YXDT_OBJECT, 0) < 0 ||
         m_pTable->DefineIndex(kNameColumnName, 1, kNameColumnName, "A") != kTableSuccess ||
-        m_pTable->DefineIndex(kSerialNoColumnName, 1, kSerialNoColumnName, "A") != kTableSuccess)
+        m_pTable->DefineIndex(kSerialNoColumnName, 1, kSerialNoColumnName, "A") != kTableSuccess ||
+        m_pTable->UpdateIndexes() != kTableSuccess)
     {
         delete m_pTable;
         m_pTable = nullptr;
+        return;
     }
+    m_pObjectColumn = m_pTable->GetColumn(kObjectColumnName);
 }
 
 // Deletes every object held, last row first, whatever its reference count.
@@ -61,9 +64,11 @@ long CYXSymbolTable::AddSymbol(CYXObject* pObject)
     const long lObjectID = pObject->GetObjectID();
     if (m_pTable->SetValue(kNameColumnName, szName) != kTableSuccess ||
         m_pTable->SetValue(kSerialNoColumnName, static_cast<const void*>(&lObjectID)) != kTableSuccess ||
-        m_pTable->SetValue(kObjectColumnName, static_cast<const void*>(&pObject)) != kTableSuccess)
+        m_pTable->SetValue(kObjectColumnName, static_cast<const void*>(&pObject)) != kTableSuccess ||
+        m_pTable->UpdateIndexes() != kTableSuccess)
     {
         m_pTable->DeleteRow();
+        m_pTable->UpdateIndexes();
         return kErrOutOfMemory;
     }
     return 0;
@@ -95,15 +100,22 @@ long CYXSymbolTable::AddConstantSymbol(const char*, EYXDataType, const void*)
 }
 
 // One key search in this table's index; true with the row's object when a
-// row holds the key.
-bool CYXSymbolTable::FindHere(const char* szIndex, const void* pKey, CYXObject** ppObject)
+// row holds the key. Every change to the table leaves its indexes up to date,
+// so the search reads the table only (a table that could not bring an index
+// up to date for want of memory tries again here).
+bool CYXSymbolTable::FindHere(const char* szIndex, const void* pKey, CYXObject** ppObject) const
 {
-    if (m_pTable == nullptr || m_pTable->SelectIndex(szIndex) != kTableSuccess)
+    if (m_pTable == nullptr)
         return false;
-    CYXObject* const* ppFound = static_cast<CYXObject* const*>(m_pTable->GetValueByKey(kObjectColumnName, pKey));
-    if (ppFound == nullptr)
+    const void* apKeys[] = {pKey};
+    long lPhysical = 0;
+    long lRow = m_pTable->FindByKey(szIndex, apKeys, &lPhysical, nullptr);
+    if (lRow == kTableIndexStale && m_pTable->UpdateIndexes() == kTableSuccess)
+        lRow = m_pTable->FindByKey(szIndex, apKeys, &lPhysical, nullptr);
+    const void* pAtom = lRow > 0 ? m_pObjectColumn->GetColumnValueLocation(lPhysical) : nullptr;
+    if (pAtom == nullptr)
         return false;
-    *ppObject = *ppFound;
+    std::memcpy(ppObject, pAtom, sizeof *ppObject);
     return true;
 }
 
@@ -190,7 +202,10 @@ long CYXSymbolTable::Remove(const char* szIndex, const void* pKey, CYXObject* pO
         return kErrNotFound;
     if (pObject->GetRefCount() != 0)
         return kErrVariableInUse;
-    if (m_pTable->SelectIndex(szIndex) != kTableSuccess || m_pTable->DeleteRowByKey(pKey) != kTableSuccess)
+    const long lDeleted =
+        m_pTable->SelectIndex(szIndex) == kTableSuccess ? m_pTable->DeleteRowByKey(pKey) : kTableUnknownName;
+    m_pTable->UpdateIndexes();
+    if (lDeleted != kTableSuccess)
         return kErrNotFound;
     if (bDeleteObject)
         delete pObject;

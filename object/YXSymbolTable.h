@@ -4,6 +4,7 @@
 #include "YXDatum.h"
 #include "YXLinkedObject.h"
 
+class CYXColumn;
 class CYXTable;
 
 // Column and index names of a symbol table.
@@ -19,9 +20,9 @@ constexpr long kSymbolNameWidth = 128;
 // asks for this table only. The table owns its objects and deletes them with
 // itself.
 //
-// Every lookup is a key search that moves the inner table's cursor and
-// current index, so lookups are writes: a table shared between threads needs
-// its callers to serialise. All of them go through FindHere.
+// Every change leaves the inner table's indexes up to date, and a lookup
+// (all of them go through FindHere) only reads the table: threads may look
+// up in a shared table at once while no thread changes it.
 class CYXSymbolTable : public CYXLinkedObject
 {
 public:
@@ -58,12 +59,13 @@ public:
     long GetSymbolCount() const;
 
 private:
-    bool FindHere(const char* szIndex, const void* pKey, CYXObject** ppObject);
+    bool FindHere(const char* szIndex, const void* pKey, CYXObject** ppObject) const;
     CYXSymbolTable* GetParentTable() const;
     CYXObject* Lookup(const char* szIndex, const void* pKey, bool bThisOnly, bool bAnyRow, bool* pbFound);
     long Remove(const char* szIndex, const void* pKey, CYXObject* pObject, bool bDeleteObject);
 
     CYXTable* m_pTable;
+    CYXColumn* m_pObjectColumn;
 };
 
 #endif

@@ -82,9 +82,128 @@ private:
 };
 } // namespace
 
+// ---------------------------------------------------------------- row order
+
+CYXRowOrder::~CYXRowOrder()
+{
+    for (long b = 0; b < m_lBlocks; ++b)
+        delete[] m_pBlocks[b].plEntries;
+    delete[] m_pBlocks;
+}
+
+long CYXRowOrder::GetCapacity() const
+{
+    return m_lBlocks == 0 ? 0 : m_pBlocks[0].lMask + 1 + (m_lBlocks - 1) * kBlockSize;
+}
+
+long& CYXRowOrder::Slot(long lPosition)
+{
+    const long i = lPosition - 1;
+    SBlock& block = m_pBlocks[i >> kBlockShift];
+    return block.plEntries[(block.lHead + (i & kBlockMask)) & block.lMask];
+}
+
+void CYXRowOrder::Set(long lPosition, long lValue)
+{
+    if (lPosition >= 1 && lPosition <= m_lCount)
+        Slot(lPosition) = lValue;
+}
+
+// Appends an empty block of lSize entries (a power of two).
+bool CYXRowOrder::AddBlock(long lSize)
+{
+    if (m_lBlocks == m_lBlockSlots)
+    {
+        const long lSlots = m_lBlockSlots == 0 ? 4 : 2 * m_lBlockSlots;
+        SBlock* pBlocks = new (std::nothrow) SBlock[lSlots];
+        if (pBlocks == nullptr)
+            return false;
+        for (long b = 0; b < m_lBlocks; ++b)
+            pBlocks[b] = m_pBlocks[b];
+        delete[] m_pBlocks;
+        m_pBlocks = pBlocks;
+        m_lBlockSlots = lSlots;
+    }
+    long* plEntries = new (std::nothrow) long[lSize];
+    if (plEntries == nullptr)
+        return false;
+    m_pBlocks[m_lBlocks++] = SBlock{plEntries, 0, lSize - 1};
+    return true;
+}
+
+// The first block doubles until it is full-sized; full blocks follow.
+bool CYXRowOrder::Reserve(long lCount)
+{
+    while (lCount > GetCapacity())
+    {
+        if (m_lBlocks == 0)
+        {
+            if (!AddBlock(kFirstBlockSize))
+                return false;
+            continue;
+        }
+        if (m_lBlocks > 1 || m_pBlocks[0].lMask == kBlockMask)
+        {
+            if (!AddBlock(kBlockSize))
+                return false;
+            continue;
+        }
+        SBlock& first = m_pBlocks[0];
+        const long lSize = 2 * (first.lMask + 1);
+        long* plEntries = new (std::nothrow) long[lSize];
+        if (plEntries == nullptr)
+            return false;
+        for (long i = 0; i < m_lCount; ++i)
+            plEntries[i] = first.plEntries[(first.lHead + i) & first.lMask];
+        delete[] first.plEntries;
+        first = SBlock{plEntries, 0, lSize - 1};
+    }
+    return true;
+}
+
+bool CYXRowOrder::Fill(long lCount)
+{
+    m_lCount = 0;
+    for (long b = 0; b < m_lBlocks; ++b)
+        m_pBlocks[b].lHead = 0;
+    if (!Reserve(lCount))
+        return false;
+    m_lCount = lCount;
+    for (long l = 1; l <= lCount; ++l)
+        Slot(l) = l;
+    return true;
+}
+
+// Every block before the last is full. Each later block takes the last entry
+// of the block before it at its front (one step of its head), then the
+// entries of the target block from the position on move up by one.
+bool CYXRowOrder::Insert(long lPosition, long lValue)
+{
+    if (lPosition < 1 || lPosition > m_lCount + 1 || !Reserve(m_lCount + 1))
+        return false;
+    const long i = lPosition - 1;
+    const long lTarget = i >> kBlockShift, lLast = m_lCount >> kBlockShift;
+    for (long b = lLast; b > lTarget; --b)
+    {
+        const SBlock& before = m_pBlocks[b - 1];
+        SBlock& block = m_pBlocks[b];
+        block.lHead = (block.lHead - 1) & block.lMask;
+        block.plEntries[block.lHead] = before.plEntries[(before.lHead + kBlockSize - 1) & before.lMask];
+    }
+    SBlock& target = m_pBlocks[lTarget];
+    const long lKept = lTarget == lLast ? m_lCount - (lTarget << kBlockShift) : kBlockSize - 1;
+    for (long j = lKept - 1; j >= (i & kBlockMask); --j)
+        target.plEntries[(target.lHead + j + 1) & target.lMask] = target.plEntries[(target.lHead + j) & target.lMask];
+    target.plEntries[(target.lHead + (i & kBlockMask)) & target.lMask] = lValue;
+    m_lCount++;
+    return true;
+}
+
+// ---------------------------------------------------------------- index records
+
 SYXTableIndex::SYXTableIndex()
-    : szName(), lKeyCount(0), ppKeyColumns(nullptr), pcDirections(nullptr), pIndexColumn(nullptr),
-      lRowCountAtBuild(0), lChangeCountAtBuild(0), plSavedChangeCounts(nullptr)
+    : szName(), lKeyCount(0), ppKeyColumns(nullptr), pcDirections(nullptr), pIndexColumn(nullptr), order(),
+      lRowCountAtBuild(0), lChangeCountAtBuild(0), plSavedChangeCounts(nullptr), lSerialAtBuild(0)
 {
 }
 
@@ -100,8 +219,7 @@ CYXTable::CYXTable(long lInitialRows)
     : m_pFirstColumn(nullptr), m_pLastColumn(nullptr), m_pCursorColumn(nullptr), m_lColumnCount(0),
       m_lCursorColumnIndex(-1), m_lLastColumnIndex(-1), m_lInitialRows(lInitialRows), m_lRowCount(0),
       m_lCurrentRow(0), m_lNextSerial(1), m_lChangeCount(0), m_apIndexes(), m_lIndexCount(0), m_lCurrentSlot(0),
-      m_pRowMap(nullptr), m_lKeyCount(0), m_ppKeyColumns(nullptr), m_pcDirections(nullptr), m_pIndexColumn(nullptr),
-      m_lRowCountAtBuild(0), m_lChangeCountAtBuild(0), m_plSavedChangeCounts(nullptr), m_lLastSearchProbes(0)
+      m_pRowMap(nullptr), m_pCurrent(nullptr), m_lLastSearchProbes(0)
 {
     SetClassTag(kTagCYXTable);
     DefineRowMap();
@@ -143,7 +261,7 @@ long CYXTable::DefineRowMap()
     m_apIndexes[0] = m_pRowMap = pRowMap;
     m_lIndexCount++;
     m_lCurrentSlot = 0;
-    LoadWorkingCopy();
+    m_pCurrent = pRowMap;
     return kTableSuccess;
 }
 
@@ -237,7 +355,7 @@ CYXColumn* CYXTable::FindColumn(const char* szName, bool bAllowIndexColumn)
     if (szName == nullptr || szName[0] == '\0')
         return nullptr;
     if (bAllowIndexColumn && SameColumnName("**index", szName))
-        return m_pIndexColumn;
+        return IndexColumnOf(m_pCurrent);
     const char* szDot = std::strchr(szName, '.');
     if (szDot != nullptr)
         szName = szDot + 1;
@@ -448,19 +566,35 @@ bool CYXTable::EnsureRowMapAtom(long lLogicalRow)
 }
 
 // Every column is given its atom before anything is counted, so a failure
-// leaves the row count, the row map and the next serial as they were.
+// leaves the row count, the row map and the next serial as they were. The
+// new row's default keys are the only change an index up to date with its
+// keys sees, so it stays ready to take the row in by a binary search.
 long CYXTable::AppendRow()
 {
     SwitchIndex(0);
     const long lPhysical = m_lNextSerial;
+    unsigned long ulReady = 0;
+    for (long lSlot = 1; lSlot < kTableIndexSlots; ++lSlot)
+    {
+        const SYXTableIndex* pIndex = m_apIndexes[lSlot];
+        bool bReady = pIndex != nullptr && KeysUnchanged(pIndex);
+        for (long k = 0; bReady && k < pIndex->lKeyCount; ++k)
+            bReady = pIndex->ppKeyColumns[k]->GetAtomsInColumn() == lPhysical - 1;
+        ulReady |= bReady ? 1UL << lSlot : 0;
+    }
     if (!EnsureRowMapAtom(m_lRowCount + 1) || FillColumnsTo(lPhysical) != kTableSuccess)
         return kTableNoMemory;
     WriteLong(m_pRowMap->pIndexColumn, m_lRowCount + 1, lPhysical);
     m_lNextSerial++;
     m_lChangeCount++;
     m_lRowCount++;
-    m_lRowCountAtBuild = m_lRowCount;
     m_lCurrentRow = m_lRowCount;
+    for (long lSlot = 1; lSlot < kTableIndexSlots; ++lSlot)
+    {
+        SYXTableIndex* pIndex = m_apIndexes[lSlot];
+        for (long k = 0; (ulReady & (1UL << lSlot)) != 0 && k < pIndex->lKeyCount; ++k)
+            pIndex->plSavedChangeCounts[k] = pIndex->ppKeyColumns[k]->GetChangeCount();
+    }
     return lPhysical;
 }
 
@@ -479,8 +613,8 @@ long CYXTable::InsertRow(long lPosition)
     m_lRowCount++;
     m_lNextSerial++;
     m_lChangeCount++;
-    m_lRowCountAtBuild = m_lRowCount;
     m_lCurrentRow = lPosition;
+    ForgetBuilds();
     return kTableSuccess;
 }
 
@@ -493,7 +627,7 @@ long CYXTable::DeleteRowByRowNumber(long lPosition)
         lPosition = m_lCurrentRow;
     if (lPosition < 1 || lPosition > m_lRowCount || RefreshIndex() != kTableSuccess)
         return kTableBadRow;
-    const long lLogical = m_lCurrentSlot != 0 ? ReadLong(m_pIndexColumn, lPosition) : lPosition;
+    const long lLogical = m_lCurrentSlot != 0 ? OrderAt(m_pCurrent, lPosition) : lPosition;
     if (lLogical < 1 || lLogical > m_lRowCount)
         return kTableBadRow;
     CYXColumn* pMap = m_pRowMap->pIndexColumn;
@@ -504,6 +638,7 @@ long CYXTable::DeleteRowByRowNumber(long lPosition)
     m_lCurrentRow = lPosition < m_lRowCount ? lPosition : m_lRowCount;
     for (CYXColumn* p = m_pFirstColumn; p != nullptr; p = static_cast<CYXColumn*>(p->GetNextObject()))
         p->CountChange();
+    ForgetBuilds();
     return kTableSuccess;
 }
 
@@ -514,10 +649,16 @@ long CYXTable::DeleteRow()
 
 long CYXTable::GetColumnRowNumber(long lPosition)
 {
+    return PhysicalAt(m_pCurrent, lPosition);
+}
+
+// An index position past the rows the index holds maps to no row.
+long CYXTable::PhysicalAt(const SYXTableIndex* pIndex, long lPosition) const
+{
     if (m_pRowMap == nullptr || lPosition < 1 || lPosition > m_lRowCount)
         return 0;
-    const long lLogical = m_lCurrentSlot != 0 ? ReadLong(m_pIndexColumn, lPosition) : lPosition;
-    return PhysicalOfLogical(lLogical);
+    const long lLogical = pIndex != m_pRowMap ? pIndex->order.At(lPosition) : lPosition;
+    return lLogical > 0 ? PhysicalOfLogical(lLogical) : 0;
 }
 
 long CYXTable::PhysicalOfLogical(long lLogical) const
@@ -572,8 +713,10 @@ long CYXTable::WriteAt(CYXColumn* pColumn, const char* szText, long lRow)
         return kTableBadRow;
     if (pColumn == nullptr)
         return kTableUnknownName;
+    const long lChangeBefore = pColumn->GetChangeCount();
     const long lResult = pColumn->SetColumnValue(lPhysical, szText, kColumnReplace);
     m_lChangeCount++;
+    NoteKeyWrite(pColumn, lPhysical, lChangeBefore);
     return lResult;
 }
 
@@ -584,9 +727,27 @@ long CYXTable::WriteAt(CYXColumn* pColumn, const void* pValue, long lRow)
         return kTableBadRow;
     if (pColumn == nullptr)
         return kTableUnknownName;
+    const long lChangeBefore = pColumn->GetChangeCount();
     const long lResult = pColumn->SetColumnValue(lPhysical, pValue, kColumnReplace);
     m_lChangeCount++;
+    NoteKeyWrite(pColumn, lPhysical, lChangeBefore);
     return lResult;
+}
+
+// A key written in a row added after an index's last build is part of what
+// that index will sort in; any other key write leaves the index to a rebuild.
+void CYXTable::NoteKeyWrite(const CYXColumn* pColumn, long lPhysical, long lChangeBefore)
+{
+    for (long lSlot = 1; lSlot < kTableIndexSlots; ++lSlot)
+    {
+        SYXTableIndex* pIndex = m_apIndexes[lSlot];
+        for (long k = 0; pIndex != nullptr && k < pIndex->lKeyCount; ++k)
+        {
+            if (pIndex->ppKeyColumns[k] == pColumn && lPhysical >= pIndex->lSerialAtBuild &&
+                pIndex->lRowCountAtBuild >= 0 && pIndex->plSavedChangeCounts[k] == lChangeBefore)
+                pIndex->plSavedChangeCounts[k] = pColumn->GetChangeCount();
+        }
+    }
 }
 
 long CYXTable::SetValueByRowNumber(long lColumn, const char* szText, long lRow)
@@ -681,9 +842,10 @@ void CYXTable::DumpTable(const char* szSuffix)
         return;
     std::fprintf(pFile, "Total rows: %ld\n", m_lRowCount);
     std::fprintf(pFile, "Binary chops: %ld\n", GetStepLimit(m_lRowCount));
-    const CYXColumn* pFirst = m_pIndexColumn != nullptr ? m_pIndexColumn : m_pFirstColumn;
-    auto NextListed = [this](const CYXColumn* p) {
-        return p == m_pIndexColumn ? m_pFirstColumn : static_cast<const CYXColumn*>(p->GetNextObject());
+    const CYXColumn* pIndexColumn = IndexColumnOf(m_pCurrent);
+    const CYXColumn* pFirst = pIndexColumn != nullptr ? pIndexColumn : m_pFirstColumn;
+    auto NextListed = [this, pIndexColumn](const CYXColumn* p) {
+        return p == pIndexColumn ? m_pFirstColumn : static_cast<const CYXColumn*>(p->GetNextObject());
     };
     long lRows = 0;
     for (const CYXColumn* p = pFirst; p != nullptr; p = NextListed(p))
@@ -708,31 +870,31 @@ void CYXTable::DumpTable(const char* szSuffix)
 
 // ---------------------------------------------------------------- indexes
 
-void CYXTable::LoadWorkingCopy()
+// The index column of the row map is its map; a named index's column is made
+// from its order when asked for, as the order stands.
+CYXColumn* CYXTable::IndexColumnOf(SYXTableIndex* pIndex)
 {
-    const SYXTableIndex* pIndex = m_apIndexes[m_lCurrentSlot];
-    m_lKeyCount = pIndex->lKeyCount;
-    m_ppKeyColumns = pIndex->ppKeyColumns;
-    m_pcDirections = pIndex->pcDirections;
-    m_pIndexColumn = pIndex->pIndexColumn;
-    m_lRowCountAtBuild = pIndex->lRowCountAtBuild;
-    m_lChangeCountAtBuild = pIndex->lChangeCountAtBuild;
-    m_plSavedChangeCounts = pIndex->plSavedChangeCounts;
+    if (pIndex == nullptr || pIndex == m_pRowMap)
+        return pIndex != nullptr ? pIndex->pIndexColumn : nullptr;
+    if (pIndex->pIndexColumn == nullptr)
+    {
+        pIndex->pIndexColumn = new (std::nothrow) CYXColumn(pIndex->szName, YXDT_LONG, 0);
+        if (pIndex->pIndexColumn == nullptr)
+            return nullptr;
+    }
+    const long lCount = pIndex->order.GetCount();
+    if (pIndex->pIndexColumn->InflateIndex(lCount, false) == kTableSuccess)
+        for (long l = 1; l <= lCount; ++l)
+            WriteLong(pIndex->pIndexColumn, l, pIndex->order.At(l));
+    return pIndex->pIndexColumn;
 }
 
-// The outgoing index keeps the build marks of the working copy.
 void CYXTable::SwitchIndex(long lSlot)
 {
     if (lSlot == m_lCurrentSlot || lSlot < 0 || lSlot >= kTableIndexSlots || m_apIndexes[lSlot] == nullptr)
         return;
-    SYXTableIndex* pOutgoing = m_apIndexes[m_lCurrentSlot];
-    if (pOutgoing != nullptr)
-    {
-        pOutgoing->lRowCountAtBuild = m_lRowCountAtBuild;
-        pOutgoing->lChangeCountAtBuild = m_lChangeCountAtBuild;
-    }
     m_lCurrentSlot = lSlot;
-    LoadWorkingCopy();
+    m_pCurrent = m_apIndexes[lSlot];
 }
 
 long CYXTable::FindIndexSlot(const char* szName) const
@@ -747,8 +909,7 @@ long CYXTable::FindIndexSlot(const char* szName) const
 
 const char* CYXTable::GetCurrentIndexName() const
 {
-    const SYXTableIndex* pIndex = m_apIndexes[m_lCurrentSlot];
-    return pIndex != nullptr ? pIndex->szName : "";
+    return m_pCurrent != nullptr ? m_pCurrent->szName : "";
 }
 
 long CYXTable::DefineIndex(const char* szName, long lKeyCount, const char* szColumn1, const char* szDirection1, ...)
@@ -777,9 +938,9 @@ long CYXTable::DefineIndex(const char* szName, long lKeyCount, const char* szCol
     return lResult;
 }
 
-// Defines or replaces a named index. The slot is found without switching
-// indexes; a current index being replaced hands the working copy to the row
-// map first, and the new definition becomes current when it succeeds.
+// Defines or replaces a named index. A current index being replaced hands
+// over to the row map first, and the new definition becomes current when it
+// succeeds.
 long CYXTable::DefineIndexList(const char* szName, long lKeyCount, const char* const* aszColumns,
                                const char* const* aszDirections)
 {
@@ -822,8 +983,8 @@ long CYXTable::DefineIndexList(const char* szName, long lKeyCount, const char* c
     return kTableSuccess;
 }
 
-// Fills a new record: unbuilt marks, the three arrays, the index column and
-// the key columns (table columns only, never the index pseudo-column).
+// Fills a new record: unbuilt marks, the three arrays and the key columns
+// (table columns only, never the index pseudo-column).
 long CYXTable::BuildIndexRecord(SYXTableIndex* pIndex, const char* const* aszColumns,
                                 const char* const* aszDirections)
 {
@@ -834,9 +995,6 @@ long CYXTable::BuildIndexRecord(SYXTableIndex* pIndex, const char* const* aszCol
     pIndex->pcDirections = new (std::nothrow) char[lKeys];
     pIndex->plSavedChangeCounts = new (std::nothrow) long[lKeys];
     if (pIndex->ppKeyColumns == nullptr || pIndex->pcDirections == nullptr || pIndex->plSavedChangeCounts == nullptr)
-        return kTableNoMemory;
-    pIndex->pIndexColumn = new (std::nothrow) CYXColumn(pIndex->szName, YXDT_LONG, 0);
-    if (pIndex->pIndexColumn == nullptr || !pIndex->pIndexColumn->HasStorage())
         return kTableNoMemory;
     for (long k = 0; k < lKeys; ++k)
     {
@@ -877,89 +1035,168 @@ void CYXTable::DeleteIndex(const char* szName)
     m_lIndexCount--;
 }
 
-bool CYXTable::IndexIsStale() const
+bool CYXTable::KeysUnchanged(const SYXTableIndex* pIndex) const
 {
-    if (m_lCurrentSlot == 0)
-        return false;
-    if (m_lRowCount != m_lRowCountAtBuild)
-        return true;
-    if (m_lChangeCount == m_lChangeCountAtBuild)
-        return false;
-    for (long k = 0; k < m_lKeyCount; ++k)
+    for (long k = 0; k < pIndex->lKeyCount; ++k)
     {
-        if (m_ppKeyColumns[k]->GetChangeCount() != m_plSavedChangeCounts[k])
-            return true;
+        if (pIndex->ppKeyColumns[k]->GetChangeCount() != pIndex->plSavedChangeCounts[k])
+            return false;
     }
-    return false;
+    return true;
 }
 
-// Refills the index column with 1..row count and sorts it by the keys. A
-// failed refill leaves the index unbuilt, so the next use tries again.
-// When rows were only added since the last build, the previous ordering with
-// the new rows after it is sorted instead: the order is total (keys, then
-// logical row), so any starting permutation sorts to the same index, and one
-// insertion pass over a nearly sorted one costs about one comparison per row
-// instead of a full sort per added row.
+bool CYXTable::IsStale(const SYXTableIndex* pIndex) const
+{
+    if (pIndex == m_pRowMap)
+        return false;
+    if (m_lRowCount != pIndex->lRowCountAtBuild)
+        return true;
+    if (m_lChangeCount == pIndex->lChangeCountAtBuild)
+        return false;
+    return !KeysUnchanged(pIndex);
+}
+
+bool CYXTable::IndexIsStale() const
+{
+    return IsStale(m_pCurrent);
+}
+
+void CYXTable::MarkBuilt(SYXTableIndex* pIndex)
+{
+    pIndex->lRowCountAtBuild = m_lRowCount;
+    pIndex->lChangeCountAtBuild = m_lChangeCount;
+    pIndex->lSerialAtBuild = m_lNextSerial;
+    for (long k = 0; k < pIndex->lKeyCount; ++k)
+        pIndex->plSavedChangeCounts[k] = pIndex->ppKeyColumns[k]->GetChangeCount();
+}
+
+// Inserting or deleting a row renumbers logical rows: every named index is
+// rebuilt before its next use.
+void CYXTable::ForgetBuilds()
+{
+    for (long lSlot = 1; lSlot < kTableIndexSlots; ++lSlot)
+    {
+        if (m_apIndexes[lSlot] != nullptr)
+            m_apIndexes[lSlot]->lRowCountAtBuild = -1;
+    }
+}
+
 long CYXTable::UpdateIndex()
 {
-    const long lBuilt = m_lRowCountAtBuild;
-    m_lRowCountAtBuild = m_lRowCount;
-    m_lChangeCountAtBuild = m_lChangeCount;
-    if (m_lCurrentSlot == 0)
+    return Update(m_pCurrent);
+}
+
+// Rows only added since the last build, with no other key written, are put
+// in by a binary search each. Anything else refills the order with 1..row
+// count and sorts it. A failed refill leaves the index unbuilt, so the next
+// use tries again.
+long CYXTable::Update(SYXTableIndex* pIndex)
+{
+    if (pIndex == m_pRowMap)
         return kTableSuccess;
-    for (long k = 0; k < m_lKeyCount; ++k)
-        m_plSavedChangeCounts[k] = m_ppKeyColumns[k]->GetChangeCount();
-    if (m_lKeyCount > 0 && ExtendIndex(lBuilt) &&
-        InsertionPass(1, (m_lRowCount - lBuilt + 1) * m_lRowCount))
-        return kTableSuccess;
-    if (m_pIndexColumn->InflateIndex(m_lRowCount, false) != kTableSuccess)
+    if (AddNewRows(pIndex))
     {
-        m_lRowCountAtBuild = -1;
+        MarkBuilt(pIndex);
+        return kTableSuccess;
+    }
+    if (!pIndex->order.Fill(m_lRowCount))
+    {
+        pIndex->lRowCountAtBuild = -1;
         return kTableNoMemory;
     }
-    if (m_lKeyCount > 0)
-        SortTable();
+    MarkBuilt(pIndex);
+    const long n = m_lRowCount;
+    long h = 1;
+    while (h <= n)
+        h = 3 * h + 1;
+    do
+    {
+        h /= 3;
+        InsertionPass(pIndex, h);
+    } while (h > 1);
     return kTableSuccess;
 }
 
-// Appends the logical rows added since a build of lBuilt rows to that build's
-// ordering, which makes it a permutation of 1..row count again. False when
-// there is no such build to start from.
-bool CYXTable::ExtendIndex(long lBuilt)
+// The new logical rows follow every row in the order, so each goes after the
+// rows whose keys sort before or equal to its own: the first position whose
+// row sorts after it, found by a binary search.
+bool CYXTable::AddNewRows(SYXTableIndex* pIndex)
 {
-    if (lBuilt < 1 || lBuilt >= m_lRowCount || m_pIndexColumn->GetAtomsInColumn() != lBuilt)
+    const long lBuilt = pIndex->lRowCountAtBuild;
+    if (lBuilt < 0 || lBuilt > m_lRowCount || pIndex->order.GetCount() != lBuilt || !KeysUnchanged(pIndex))
         return false;
-    for (long l = lBuilt + 1; l <= m_lRowCount; ++l)
-        if (m_pIndexColumn->AppendValue(static_cast<const void*>(&l)) != kTableSuccess)
+    for (long lNew = lBuilt + 1; lNew <= m_lRowCount; ++lNew)
+    {
+        long lLow = 1, lHigh = pIndex->order.GetCount() + 1;
+        while (lLow < lHigh)
+        {
+            const long lMiddle = lLow + (lHigh - lLow) / 2;
+            if (SortsAfter(pIndex, pIndex->order.At(lMiddle), lNew))
+                lHigh = lMiddle;
+            else
+                lLow = lMiddle + 1;
+        }
+        if (!pIndex->order.Insert(lLow, lNew))
+        {
+            pIndex->lRowCountAtBuild = -1;
             return false;
+        }
+    }
     return true;
 }
 
 long CYXTable::RefreshIndex()
 {
-    return IndexIsStale() ? UpdateIndex() : kTableSuccess;
+    return IsStale(m_pCurrent) ? Update(m_pCurrent) : kTableSuccess;
 }
 
-// True when logical row A belongs after logical row B in the current index:
-// the first key that differs decides by its direction; rows with equal keys
-// keep ascending logical order.
-bool CYXTable::SortsAfter(long lLogicalA, long lLogicalB) const
+long CYXTable::UpdateIndexes()
+{
+    long lResult = kTableSuccess;
+    for (long lSlot = 1; lSlot < kTableIndexSlots; ++lSlot)
+    {
+        SYXTableIndex* pIndex = m_apIndexes[lSlot];
+        if (pIndex != nullptr && IsStale(pIndex) && Update(pIndex) != kTableSuccess)
+            lResult = kTableNoMemory;
+    }
+    return lResult;
+}
+
+// True when logical row A belongs after logical row B in the index: the first
+// key that differs decides by its direction; rows with equal keys keep
+// ascending logical order.
+bool CYXTable::SortsAfter(const SYXTableIndex* pIndex, long lLogicalA, long lLogicalB) const
 {
     const long lPhysicalA = PhysicalOfLogical(lLogicalA), lPhysicalB = PhysicalOfLogical(lLogicalB);
-    for (long k = 0; k < m_lKeyCount; ++k)
+    for (long k = 0; k < pIndex->lKeyCount; ++k)
     {
-        const long lCompare = m_ppKeyColumns[k]->CompareValue(lPhysicalA, lPhysicalB);
+        const long lCompare = pIndex->ppKeyColumns[k]->CompareValue(lPhysicalA, lPhysicalB);
         if (lCompare != 0)
-            return m_pcDirections[k] == 'D' ? lCompare < 0 : lCompare > 0;
+            return pIndex->pcDirections[k] == 'D' ? lCompare < 0 : lCompare > 0;
     }
     return lLogicalA > lLogicalB;
 }
 
-// Shell sort of the index column with the gaps ..., 40, 13, 4, 1.
+// The entry at a position: the row map's physical row, or a named index's
+// logical row.
+long CYXTable::OrderAt(const SYXTableIndex* pIndex, long lPosition) const
+{
+    return pIndex == m_pRowMap ? ReadLong(pIndex->pIndexColumn, lPosition) : pIndex->order.At(lPosition);
+}
+
+void CYXTable::SetOrderAt(SYXTableIndex* pIndex, long lPosition, long lLogical)
+{
+    if (pIndex == m_pRowMap)
+        WriteLong(pIndex->pIndexColumn, lPosition, lLogical);
+    else
+        pIndex->order.Set(lPosition, lLogical);
+}
+
+// Shell sort of the current index's entries with the gaps ..., 40, 13, 4, 1.
 void CYXTable::SortTable()
 {
     const long n = m_lRowCount;
-    if (n < 1 || m_pIndexColumn == nullptr)
+    if (n < 1 || m_pCurrent == nullptr || (m_pCurrent != m_pRowMap && m_pCurrent->order.GetCount() < n))
         return;
     long h = 1;
     while (h <= n)
@@ -967,35 +1204,27 @@ void CYXTable::SortTable()
     do
     {
         h /= 3;
-        InsertionPass(h, -1);
+        InsertionPass(m_pCurrent, h);
     } while (h > 1);
 }
 
-// One insertion sort of the index column with gap h. With a budget of moves
-// (not negative), gives up once it is spent and reports false; the column is
-// then still a permutation, to be sorted again.
-bool CYXTable::InsertionPass(long h, long lMoveBudget)
+// One insertion sort of the index's entries with gap h.
+void CYXTable::InsertionPass(SYXTableIndex* pIndex, long h)
 {
     const long n = m_lRowCount;
     for (long i = h + 1; i <= n; ++i)
     {
-        const long t = ReadLong(m_pIndexColumn, i);
+        const long t = OrderAt(pIndex, i);
         long j = i;
         for (; j > h; j -= h)
         {
-            const long a = ReadLong(m_pIndexColumn, j - h);
-            if (!SortsAfter(a, t))
+            const long a = OrderAt(pIndex, j - h);
+            if (!SortsAfter(pIndex, a, t))
                 break;
-            WriteLong(m_pIndexColumn, j, a);
-            if (lMoveBudget >= 0 && --lMoveBudget < 0)
-            {
-                WriteLong(m_pIndexColumn, j - h, t);
-                return false;
-            }
+            SetOrderAt(pIndex, j, a);
         }
-        WriteLong(m_pIndexColumn, j, t);
+        SetOrderAt(pIndex, j, t);
     }
-    return true;
 }
 
 // ---------------------------------------------------------------- key search
@@ -1007,12 +1236,13 @@ long CYXTable::GetStepLimit(long lRows)
 
 // Compares the keys with the row at a position; the first non-zero result
 // is returned and its key's number stored.
-long CYXTable::CompareKeysAt(const void* const* ppKeys, long lPosition, long* plKey)
+long CYXTable::CompareKeysAt(const SYXTableIndex* pIndex, const void* const* ppKeys, long lPosition,
+                             long* plKey) const
 {
-    const long lPhysical = GetColumnRowNumber(lPosition);
-    for (long k = 0; k < m_lKeyCount; ++k)
+    const long lPhysical = PhysicalAt(pIndex, lPosition);
+    for (long k = 0; k < pIndex->lKeyCount; ++k)
     {
-        const long lCompare = m_ppKeyColumns[k]->CompareValue(ppKeys[k], lPhysical);
+        const long lCompare = pIndex->ppKeyColumns[k]->CompareValue(ppKeys[k], lPhysical);
         if (lCompare != 0)
         {
             *plKey = k;
@@ -1022,17 +1252,14 @@ long CYXTable::CompareKeysAt(const void* const* ppKeys, long lPosition, long* pl
     return 0;
 }
 
-// Binary chop over the current index, bounded by the step limit, with one
+// Binary chop over an up-to-date index, bounded by the step limit, with one
 // last look at the next row when the chop stalls; then back over equal rows
-// to the first of them.
-long CYXTable::GetRowNumberByKey(const void* const* ppKeys)
+// to the first of them. Reads the table only.
+long CYXTable::Chop(const SYXTableIndex* pIndex, const void* const* ppKeys, long* plProbes) const
 {
-    m_lLastSearchProbes = 0;
-    m_lCurrentRow = 0;
-    if (RefreshIndex() != kTableSuccess)
-        return kTableNoMemory;
+    *plProbes = 0;
     const long n = m_lRowCount;
-    if (n < 1 || (ppKeys == nullptr && m_lKeyCount > 0))
+    if (n < 1 || (ppKeys == nullptr && pIndex->lKeyCount > 0))
         return kTableKeyNotFound;
     const long lLimit = GetStepLimit(n);
     long lLow = 1, lHigh = n, lProbe = (n + 1) / 2 > 1 ? (n + 1) / 2 : 1, lSteps = 0;
@@ -1042,13 +1269,13 @@ long CYXTable::GetRowNumberByKey(const void* const* ppKeys)
         if (lSteps >= lLimit && !bRetried)
             return kTableKeyNotFound;
         long lKey = 0;
-        m_lLastSearchProbes++;
-        const long lCompare = CompareKeysAt(ppKeys, lProbe, &lKey);
+        ++*plProbes;
+        const long lCompare = CompareKeysAt(pIndex, ppKeys, lProbe, &lKey);
         if (lCompare == 0)
             break;
         if (bRetried)
             return kTableKeyNotFound;
-        if ((m_pcDirections[lKey] == 'D') == (lCompare < 0))
+        if ((pIndex->pcDirections[lKey] == 'D') == (lCompare < 0))
             lLow = lProbe;
         else
             lHigh = lProbe;
@@ -1062,22 +1289,54 @@ long CYXTable::GetRowNumberByKey(const void* const* ppKeys)
         lProbe = lNext;
     }
     long lUnused = 0;
-    while (lProbe > 1 && CompareKeysAt(ppKeys, lProbe - 1, &lUnused) == 0)
+    while (lProbe > 1 && CompareKeysAt(pIndex, ppKeys, lProbe - 1, &lUnused) == 0)
         lProbe--;
-    m_lCurrentRow = lProbe;
     return lProbe;
+}
+
+// A stale current index is brought up to date first; the row found becomes
+// current.
+long CYXTable::GetRowNumberByKey(const void* const* ppKeys)
+{
+    m_lLastSearchProbes = 0;
+    m_lCurrentRow = 0;
+    if (RefreshIndex() != kTableSuccess)
+        return kTableNoMemory;
+    const long lRow = Chop(m_pCurrent, ppKeys, &m_lLastSearchProbes);
+    m_lCurrentRow = lRow > 0 ? lRow : 0;
+    return lRow;
+}
+
+// An empty table answers whatever the state of its indexes, as a search that
+// first brought the index up to date would.
+long CYXTable::FindByKey(const char* szIndex, const void* const* ppKeys, long* plPhysicalRow, long* plProbes) const
+{
+    long lProbes = 0;
+    const long lSlot = szIndex != nullptr && szIndex[0] != '\0' ? FindIndexSlot(szIndex) : 0;
+    long lRow = kTableUnknownName;
+    if (lSlot >= 0 && m_lRowCount < 1)
+        lRow = kTableKeyNotFound;
+    else if (lSlot >= 0 && IsStale(m_apIndexes[lSlot]))
+        lRow = kTableIndexStale;
+    else if (lSlot >= 0)
+        lRow = Chop(m_apIndexes[lSlot], ppKeys, &lProbes);
+    if (plPhysicalRow != nullptr)
+        *plPhysicalRow = lRow > 0 ? PhysicalAt(m_apIndexes[lSlot], lRow) : 0;
+    if (plProbes != nullptr)
+        *plProbes = lProbes;
+    return lRow;
 }
 
 long CYXTable::GetNextEqualRow()
 {
     if (m_lCurrentRow < 1 || m_lCurrentRow >= m_lRowCount)
         return kTableKeyNotFound;
-    if (m_lKeyCount > 0)
+    if (m_pCurrent->lKeyCount > 0)
     {
         const long lThis = GetColumnRowNumber(m_lCurrentRow), lNext = GetColumnRowNumber(m_lCurrentRow + 1);
-        for (long k = 0; k < m_lKeyCount; ++k)
+        for (long k = 0; k < m_pCurrent->lKeyCount; ++k)
         {
-            if (m_ppKeyColumns[k]->CompareValue(lThis, lNext) != 0)
+            if (m_pCurrent->ppKeyColumns[k]->CompareValue(lThis, lNext) != 0)
             {
                 m_lCurrentRow = 0;
                 return kTableKeyNotFound;
@@ -1091,7 +1350,7 @@ long CYXTable::GetNextEqualRow()
 long CYXTable::SearchKeys(const void* pKey1, va_list ap)
 {
     CKeyList keys;
-    if (!keys.Gather(m_lKeyCount, pKey1, ap))
+    if (!keys.Gather(m_pCurrent->lKeyCount, pKey1, ap))
     {
         m_lCurrentRow = 0;
         return kTableNoMemory;

@@ -12,11 +12,68 @@ constexpr char kRowMapName[] = "*ROW_MAP";
 constexpr char kIndexColumnName[] = "**INDEX";
 
 constexpr long kTableIndexSlots = 32;
+// FindByKey: the index must be brought up to date before it can be searched.
+constexpr long kTableIndexStale = -5;
 constexpr long kIndexNameSize = 64;
 
-// An ordering of a table's rows by one or more key columns, kept as a column
-// of logical row numbers (position p holds the logical row at p). The record
-// owns its index column and its three arrays.
+// The rows of a named index in key order: the logical row at each row
+// position 1..count. Entries live in blocks of circular buffers, so putting
+// a row anywhere moves at most one block's entries and one entry per later
+// block, while a position is still reached in constant time. Only the first
+// block is ever smaller than a full one, so small tables stay small.
+class CYXRowOrder
+{
+public:
+    CYXRowOrder() = default;
+    ~CYXRowOrder();
+    CYXRowOrder(const CYXRowOrder&) = delete;
+    CYXRowOrder& operator=(const CYXRowOrder&) = delete;
+
+    long GetCount() const { return m_lCount; }
+    // The entry at a position; 0 outside 1..count.
+    long At(long lPosition) const
+    {
+        if (lPosition < 1 || lPosition > m_lCount)
+            return 0;
+        const long i = lPosition - 1;
+        const SBlock& block = m_pBlocks[i >> kBlockShift];
+        return block.plEntries[(block.lHead + (i & kBlockMask)) & block.lMask];
+    }
+    void Set(long lPosition, long lValue);
+    // The entries 1..lCount; false, with the order empty, when memory runs out.
+    bool Fill(long lCount);
+    // Puts the value at the position (1..count + 1), the entries from there on
+    // moving one place up; false, unchanged, when memory runs out.
+    bool Insert(long lPosition, long lValue);
+    void Clear() { m_lCount = 0; }
+
+private:
+    static constexpr long kBlockShift = 9;
+    static constexpr long kBlockSize = 1L << kBlockShift;
+    static constexpr long kBlockMask = kBlockSize - 1;
+    static constexpr long kFirstBlockSize = 8;
+
+    struct SBlock
+    {
+        long* plEntries;
+        long lHead;  // slot of the block's first entry
+        long lMask;  // block size - 1
+    };
+
+    long GetCapacity() const;
+    bool Reserve(long lCount);
+    bool AddBlock(long lSize);
+    long& Slot(long lPosition);
+
+    SBlock* m_pBlocks = nullptr;
+    long m_lBlocks = 0;
+    long m_lBlockSlots = 0;
+    long m_lCount = 0;
+};
+
+// An ordering of a table's rows by one or more key columns. The row map
+// (slot 0) keeps its map in the index column; a named index keeps its order
+// and makes the index column from it only when the column is asked for.
 struct SYXTableIndex
 {
     char szName[kIndexNameSize];
@@ -24,9 +81,12 @@ struct SYXTableIndex
     CYXColumn** ppKeyColumns;
     char* pcDirections;
     CYXColumn* pIndexColumn;
+    CYXRowOrder order;
     long lRowCountAtBuild;
     long lChangeCountAtBuild;
     long* plSavedChangeCounts;
+    // Rows from this physical row on were added after the last build.
+    long lSerialAtBuild;
 
     SYXTableIndex();
     ~SYXTableIndex();
@@ -46,10 +106,13 @@ struct SYXTableIndex
 // -3 unknown column or index, -4 no matching row) unless a row, count or
 // pointer is returned.
 //
-// A table takes no lock. Key searches and row reads move the cursor, the
-// current index and the working copy of the index, so every operation is a
-// write; a table shared between threads needs its callers to serialise.
-// Every key operation reaches rows through GetRowNumberByKey.
+// A table takes no lock. Row reads and key searches through the current
+// index move the cursor and bring a stale index up to date, so they are
+// writes. FindByKey is the one read: it searches an up-to-date named index and
+// changes nothing, so several threads may search a table at once while no
+// thread changes it. Rows added since an index was last used are sorted into
+// it one by one (a binary search each); other changes of its keys, deletions
+// and insertions rebuild it whole.
 class CYXTable : public CYXObject
 {
 public:
@@ -133,6 +196,8 @@ public:
     void SwitchIndex(long lSlot);
     bool IndexIsStale() const;
     long UpdateIndex();
+    // Brings every named index up to date; the current index stays. 0 or -1.
+    long UpdateIndexes();
     void SortTable();
     long GetIndexCount() const { return m_lIndexCount; }
     const char* GetCurrentIndexName() const;
@@ -153,6 +218,12 @@ public:
     long SetValueByKey(long lColumn, const char* szText, const void* pKey1, ...);
     long SetValueByKey(long lColumn, const void* pValue, const void* pKey1, ...);
     long DeleteRowByKey(const void* pKey1, ...);
+    // The same search in the named index, changing nothing in the table: the
+    // row position of the first equal row, its physical row in plPhysicalRow
+    // and the rows compared in plProbes (either may be null); -4 when no row
+    // matches, -3 for an unknown index, kTableIndexStale when the index must
+    // first be brought up to date.
+    long FindByKey(const char* szIndex, const void* const* ppKeys, long* plPhysicalRow, long* plProbes) const;
 
     // Most rows a key search may probe for a table of lRows rows.
     static long GetStepLimit(long lRows);
@@ -164,23 +235,33 @@ public:
 
 private:
     CYXColumn* FindColumn(const char* szName, bool bAllowIndexColumn);
+    CYXColumn* IndexColumnOf(SYXTableIndex* pIndex);
     void LinkColumn(CYXColumn* pColumn);
     bool IsKeyColumn(const CYXColumn* pColumn) const;
     long FillColumnsTo(long lPhysicalRow);
     bool EnsureRowMapAtom(long lLogicalRow);
     long PhysicalRowOf(long lRow);
     long RefreshIndex();
+    bool IsStale(const SYXTableIndex* pIndex) const;
+    bool KeysUnchanged(const SYXTableIndex* pIndex) const;
+    long Update(SYXTableIndex* pIndex);
+    bool AddNewRows(SYXTableIndex* pIndex);
+    void MarkBuilt(SYXTableIndex* pIndex);
+    void ForgetBuilds();
+    void NoteKeyWrite(const CYXColumn* pColumn, long lPhysical, long lChangeBefore);
     long SearchKeys(const void* pKey1, va_list ap);
-    long CompareKeysAt(const void* const* ppKeys, long lPosition, long* plKey);
-    bool SortsAfter(long lLogicalA, long lLogicalB) const;
-    bool InsertionPass(long lGap, long lMoveBudget);
-    bool ExtendIndex(long lBuilt);
+    long Chop(const SYXTableIndex* pIndex, const void* const* ppKeys, long* plProbes) const;
+    long CompareKeysAt(const SYXTableIndex* pIndex, const void* const* ppKeys, long lPosition, long* plKey) const;
+    bool SortsAfter(const SYXTableIndex* pIndex, long lLogicalA, long lLogicalB) const;
+    long OrderAt(const SYXTableIndex* pIndex, long lPosition) const;
+    void SetOrderAt(SYXTableIndex* pIndex, long lPosition, long lLogical);
+    void InsertionPass(SYXTableIndex* pIndex, long lGap);
+    long PhysicalAt(const SYXTableIndex* pIndex, long lPosition) const;
     long PhysicalOfLogical(long lLogical) const;
     long FindIndexSlot(const char* szName) const;
     long DefineIndexList(const char* szName, long lKeyCount, const char* const* aszColumns,
                          const char* const* aszDirections);
     long BuildIndexRecord(SYXTableIndex* pIndex, const char* const* aszColumns, const char* const* aszDirections);
-    void LoadWorkingCopy();
     long WriteAt(CYXColumn* pColumn, const char* szText, long lRow);
     long WriteAt(CYXColumn* pColumn, const void* pValue, long lRow);
     char* FormatAt(CYXColumn* pColumn, char* szBuffer, long lCapacity, long lRow);
@@ -200,15 +281,8 @@ private:
     long m_lIndexCount;
     long m_lCurrentSlot;
     SYXTableIndex* m_pRowMap;
-
-    // Working copy of the current index.
-    long m_lKeyCount;
-    CYXColumn** m_ppKeyColumns;
-    char* m_pcDirections;
-    CYXColumn* m_pIndexColumn;
-    long m_lRowCountAtBuild;
-    long m_lChangeCountAtBuild;
-    long* m_plSavedChangeCounts;
+    // The record of the current slot.
+    SYXTableIndex* m_pCurrent;
 
     long m_lLastSearchProbes;
 };

@@ -3,6 +3,8 @@
 #include "anchor_environment.h"
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "YXStackString.h"
 #include "YXDataSpaceRegion.h"
@@ -251,4 +253,44 @@ TEST(SymbolTable, ManyNamesStayReachable)
         EXPECT_EQ(std::string(pText->m_szText), "text " + std::to_string(l));
     }
     EXPECT_FALSE(table.IsSymbol("15", true));
+}
+
+// A parent shared by tables on four threads is only read by their lookups:
+// each thread fills its own table (every add first looks the name up through
+// the parent) and finds the parent's objects by name and by ID, while no
+// thread changes the parent. Meant to be run under ThreadSanitizer as well.
+TEST(SymbolTable, SharedParentIsReadConcurrently)
+{
+    constexpr int kThreads = 4;
+    constexpr long kShared = 300;
+    CYXSymbolTable shared;
+    std::vector<CYXDatum*> vShared;
+    for (long l = 0; l < kShared; ++l)
+    {
+        vShared.push_back(NewDatum(("s" + std::to_string((l * 37) % kShared)).c_str(), YXDT_REAL));
+        ASSERT_EQ(shared.AddSymbol(vShared.back()), 0);
+    }
+    std::vector<long> vWrong(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t] {
+            CYXSymbolTable own;
+            own.SetParentObject(&shared);
+            for (long l = 0; l < kShared; ++l)
+            {
+                const std::string strOwn = "t" + std::to_string(t) + "_" + std::to_string(l);
+                vWrong[t] += own.AddVariableSymbol(strOwn.c_str(), YXDT_REAL, nullptr) != 0;
+                vWrong[t] += own.AddVariableSymbol(vShared[l]->GetObjectName(nullptr), YXDT_REAL, nullptr) == 0;
+                vWrong[t] += own.GetSymbol(vShared[l]->GetObjectName(nullptr), false) != vShared[l];
+                vWrong[t] += own.GetSymbol(vShared[l]->GetObjectID(), false) != vShared[l];
+                vWrong[t] += own.GetSymbol(vShared[l]->GetObjectName(nullptr), true) != nullptr;
+                vWrong[t] += own.GetSymbol(strOwn.c_str(), false) == nullptr;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(vWrong[t], 0) << "thread " << t;
 }

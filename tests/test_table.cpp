@@ -568,6 +568,116 @@ TEST(TableSearch, TenThousandRowsNeedFewChops)
     EXPECT_LE(table.GetLastSearchProbes(), lBound);
 }
 
+// Physical rows in the order of the named index (a read by row brings the
+// index up to date first).
+std::vector<long> OrderOf(CYXTable& table, const char* szIndex)
+{
+    std::vector<long> v;
+    EXPECT_EQ(table.SelectIndex(szIndex), kTableSuccess);
+    for (long l = 1; l <= table.GetRowCount(); ++l)
+    {
+        EXPECT_NE(table.GetValueByRowNumber(1L, l), nullptr);
+        v.push_back(table.GetColumnRowNumber(l));
+    }
+    return v;
+}
+
+// An index kept up to date while rows arrive in scattered order, with equal
+// keys, rewritten keys, deletions and insertions between its uses, holds the
+// order a build from scratch gives, and every search finds the same row in
+// both; each added row costs only a binary search's worth of probes. The
+// table grows past several blocks of the kept order.
+TEST_F(TableTest, KeptIndexMatchesAFreshBuild)
+{
+    ASSERT_EQ(m_table.DefineIndex("kept", 2, "key", "D", "tag", "A"), kTableSuccess);
+    long lNext = 1;
+    auto AddScattered = [&](long lCount) {
+        for (long l = 0; l < lCount; ++l, ++lNext)
+        {
+            const long lKey = (lNext * 7919) % 211; // repeats every 211 rows
+            Add(lKey, lNext % 3 == 0 ? "x" : "y");
+        }
+    };
+    auto Check = [&](const char* szStep) {
+        ASSERT_EQ(m_table.DefineIndex("fresh", 2, "key", "D", "tag", "A"), kTableSuccess);
+        ASSERT_EQ(OrderOf(m_table, "kept"), OrderOf(m_table, "fresh")) << szStep;
+        for (long lKey = -1; lKey <= 211; lKey += 3)
+        {
+            for (const char* szTag : {"x", "y"})
+            {
+                const void* apKeys[] = {&lKey, szTag};
+                ASSERT_EQ(m_table.SelectIndex("kept"), kTableSuccess);
+                const long lKept = m_table.GetRowNumberByKey(apKeys);
+                const long lPhysical = m_table.GetColumnRowNumber(lKept);
+                ASSERT_EQ(m_table.SelectIndex("fresh"), kTableSuccess);
+                ASSERT_EQ(m_table.GetRowNumberByKey(apKeys), lKept) << szStep << " " << lKey << szTag;
+                ASSERT_EQ(m_table.GetColumnRowNumber(lKept), lPhysical);
+            }
+        }
+    };
+    AddScattered(5);
+    Check("first rows");
+    for (int i = 0; i < 6; ++i)
+    {
+        AddScattered(i == 3 ? 700 : 150 + 37 * i);
+        Check("added rows");
+    }
+    const long lEight = 8;
+    ASSERT_EQ(m_table.SetValueByRowNumber("key", static_cast<const void*>(&lEight), 0), kTableSuccess);
+    AddScattered(40);
+    Check("key rewritten");
+    ASSERT_EQ(m_table.SelectIndex(nullptr), kTableSuccess);
+    ASSERT_EQ(m_table.DeleteRowByRowNumber(17), kTableSuccess);
+    AddScattered(40);
+    Check("row deleted");
+    ASSERT_EQ(m_table.InsertRow(3), kTableSuccess);
+    AddScattered(40);
+    Check("row inserted");
+
+    // One more row: sorting it in compares about log2(n) rows, not n.
+    m_table.SelectIndex("kept");
+    ASSERT_FALSE(m_table.IndexIsStale());
+    AddScattered(1);
+    ASSERT_EQ(m_table.SelectIndex("kept"), kTableSuccess);
+    EXPECT_TRUE(m_table.IndexIsStale());
+    EXPECT_EQ(m_table.UpdateIndex(), kTableSuccess);
+    EXPECT_FALSE(m_table.IndexIsStale());
+    EXPECT_EQ(OrderOf(m_table, "kept"), OrderOf(m_table, "fresh"));
+}
+
+// FindByKey answers what a key search answers, leaving the current index,
+// the current row and the search count alone; a stale index is reported, not
+// rebuilt.
+TEST_F(TableTest, FindByKeyChangesNothing)
+{
+    for (long l = 0; l < 40; ++l)
+        Add((l * 13) % 17, l % 2 ? "odd" : "even");
+    ASSERT_EQ(m_table.DefineIndex("key", 1, "key", "A"), kTableSuccess);
+    const long lSeven = 7;
+    const void* apSeven[] = {&lSeven};
+    EXPECT_EQ(m_table.FindByKey("key", apSeven, nullptr, nullptr), kTableIndexStale);
+    EXPECT_EQ(m_table.FindByKey("nosuch", apSeven, nullptr, nullptr), kTableUnknownName);
+    ASSERT_EQ(m_table.UpdateIndexes(), kTableSuccess);
+    for (long lKey = -1; lKey <= 18; ++lKey)
+    {
+        const void* apKey[] = {&lKey};
+        m_table.SelectIndex(nullptr);
+        m_table.SetCurrentRowByNumber(5);
+        const long lProbesBefore = m_table.GetLastSearchProbes();
+        long lPhysical = -1, lProbes = -1;
+        const long lFound = m_table.FindByKey("key", apKey, &lPhysical, &lProbes);
+        EXPECT_EQ(m_table.GetCurrentRow(), 5);
+        EXPECT_STREQ(m_table.GetCurrentIndexName(), kRowMapName);
+        EXPECT_EQ(m_table.GetLastSearchProbes(), lProbesBefore);
+
+        ASSERT_EQ(m_table.SelectIndex("key"), kTableSuccess);
+        EXPECT_EQ(m_table.GetRowNumberByKey(apKey), lFound) << lKey;
+        EXPECT_EQ(lPhysical, lFound > 0 ? m_table.GetColumnRowNumber(lFound) : 0);
+        EXPECT_EQ(lProbes, m_table.GetLastSearchProbes());
+    }
+    EXPECT_EQ(m_table.FindByKey(nullptr, apSeven, nullptr, nullptr), 1); // the row map: every row matches
+}
+
 TEST_F(TableTest, DumpListsIndexColumnAndEveryPhysicalRow)
 {
     char szDir[] = "/tmp/yxtableXXXXXX";
