@@ -24,8 +24,7 @@ CYXSymbolTable::CYXSymbolTable() : m_pTable(new (std::nothrow) CYXTable(0)), m_p
         m_pTable->AppendColumn(kObjectColumnName, YXDT_OBJECT, 0) < 0 ||
         m_pTable->DefineIndex(kNameColumnName, 1, kNameColumnName, "A") != kTableSuccess ||
         m_pTable->DefineIndex(kSerialNoColumnName, 1, kSerialNoColumnName, "A") != kTableSuccess ||
-        m_pTable->UpdateIndexes() != kTableSuccess)
-    {
+        m_pTable->UpdateIndexes() != kTableSuccess) {
         delete m_pTable;
         m_pTable = nullptr;
         return;
@@ -65,8 +64,7 @@ long CYXSymbolTable::AddSymbol(CYXObject* pObject)
     if (m_pTable->SetValue(kNameColumnName, szName) != kTableSuccess ||
         m_pTable->SetValue(kSerialNoColumnName, static_cast<const void*>(&lObjectID)) != kTableSuccess ||
         m_pTable->SetValue(kObjectColumnName, static_cast<const void*>(&pObject)) != kTableSuccess ||
-        m_pTable->UpdateIndexes() != kTableSuccess)
-    {
+        m_pTable->UpdateIndexes() != kTableSuccess) {
         m_pTable->DeleteRow();
         m_pTable->UpdateIndexes();
         return kErrOutOfMemory;

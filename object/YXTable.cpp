@@ -112,8 +112,7 @@ void CYXRowOrder::Set(long lPosition, long lValue)
 // Appends an empty block of lSize entries (a power of two).
 bool CYXRowOrder::AddBlock(long lSize)
 {
-    if (m_lBlocks == m_lBlockSlots)
-    {
+    if (m_lBlocks == m_lBlockSlots) {
         const long lSlots = m_lBlockSlots == 0 ? 4 : 2 * m_lBlockSlots;
         SBlock* pBlocks = new (std::nothrow) SBlock[lSlots];
         if (pBlocks == nullptr)
@@ -134,16 +133,13 @@ bool CYXRowOrder::AddBlock(long lSize)
 // The first block doubles until it is full-sized; full blocks follow.
 bool CYXRowOrder::Reserve(long lCount)
 {
-    while (lCount > GetCapacity())
-    {
-        if (m_lBlocks == 0)
-        {
+    while (lCount > GetCapacity()) {
+        if (m_lBlocks == 0) {
             if (!AddBlock(kFirstBlockSize))
                 return false;
             continue;
         }
-        if (m_lBlocks > 1 || m_pBlocks[0].lMask == kBlockMask)
-        {
+        if (m_lBlocks > 1 || m_pBlocks[0].lMask == kBlockMask) {
             if (!AddBlock(kBlockSize))
                 return false;
             continue;
@@ -183,8 +179,7 @@ bool CYXRowOrder::Insert(long lPosition, long lValue)
         return false;
     const long i = lPosition - 1;
     const long lTarget = i >> kBlockShift, lLast = m_lCount >> kBlockShift;
-    for (long b = lLast; b > lTarget; --b)
-    {
+    for (long b = lLast; b > lTarget; --b) {
         const SBlock& before = m_pBlocks[b - 1];
         SBlock& block = m_pBlocks[b];
         block.lHead = (block.lHead - 1) & block.lMask;
@@ -217,9 +212,9 @@ SYXTableIndex::~SYXTableIndex()
 
 CYXTable::CYXTable(long lInitialRows)
     : m_pFirstColumn(nullptr), m_pLastColumn(nullptr), m_pCursorColumn(nullptr), m_lColumnCount(0),
-      m_lCursorColumnIndex(-1), m_lLastColumnIndex(-1), m_lInitialRows(lInitialRows), m_lRowCount(0),
-      m_lCurrentRow(0), m_lNextSerial(1), m_lChangeCount(0), m_apIndexes(), m_lIndexCount(0), m_lCurrentSlot(0),
-      m_pRowMap(nullptr), m_pCurrent(nullptr), m_lLastSearchProbes(0)
+      m_lCursorColumnIndex(-1), m_lLastColumnIndex(-1), m_lInitialRows(lInitialRows), m_lRowCount(0), m_lCurrentRow(0),
+      m_lNextSerial(1), m_lChangeCount(0), m_apIndexes(), m_lIndexCount(0), m_lCurrentSlot(0), m_pRowMap(nullptr),
+      m_pCurrent(nullptr), m_lLastSearchProbes(0)
 {
     SetClassTag(kTagCYXTable);
     DefineRowMap();
@@ -574,8 +569,7 @@ long CYXTable::AppendRow()
     SwitchIndex(0);
     const long lPhysical = m_lNextSerial;
     unsigned long ulReady = 0;
-    for (long lSlot = 1; lSlot < kTableIndexSlots; ++lSlot)
-    {
+    for (long lSlot = 1; lSlot < kTableIndexSlots; ++lSlot) {
         const SYXTableIndex* pIndex = m_apIndexes[lSlot];
         bool bReady = pIndex != nullptr && KeysUnchanged(pIndex);
         for (long k = 0; bReady && k < pIndex->lKeyCount; ++k)
@@ -589,8 +583,7 @@ long CYXTable::AppendRow()
     m_lChangeCount++;
     m_lRowCount++;
     m_lCurrentRow = m_lRowCount;
-    for (long lSlot = 1; lSlot < kTableIndexSlots; ++lSlot)
-    {
+    for (long lSlot = 1; lSlot < kTableIndexSlots; ++lSlot) {
         SYXTableIndex* pIndex = m_apIndexes[lSlot];
         for (long k = 0; (ulReady & (1UL << lSlot)) != 0 && k < pIndex->lKeyCount; ++k)
             pIndex->plSavedChangeCounts[k] = pIndex->ppKeyColumns[k]->GetChangeCount();
@@ -647,10 +640,7 @@ long CYXTable::DeleteRow()
     return DeleteRowByRowNumber(0);
 }
 
-long CYXTable::GetColumnRowNumber(long lPosition)
-{
-    return PhysicalAt(m_pCurrent, lPosition);
-}
+long CYXTable::GetColumnRowNumber(long lPosition) { return PhysicalAt(m_pCurrent, lPosition); }
 
 // An index position past the rows the index holds maps to no row.
 long CYXTable::PhysicalAt(const SYXTableIndex* pIndex, long lPosition) const
@@ -738,11 +728,9 @@ long CYXTable::WriteAt(CYXColumn* pColumn, const void* pValue, long lRow)
 // that index will sort in; any other key write leaves the index to a rebuild.
 void CYXTable::NoteKeyWrite(const CYXColumn* pColumn, long lPhysical, long lChangeBefore)
 {
-    for (long lSlot = 1; lSlot < kTableIndexSlots; ++lSlot)
-    {
+    for (long lSlot = 1; lSlot < kTableIndexSlots; ++lSlot) {
         SYXTableIndex* pIndex = m_apIndexes[lSlot];
-        for (long k = 0; pIndex != nullptr && k < pIndex->lKeyCount; ++k)
-        {
+        for (long k = 0; pIndex != nullptr && k < pIndex->lKeyCount; ++k) {
             if (pIndex->ppKeyColumns[k] == pColumn && lPhysical >= pIndex->lSerialAtBuild &&
                 pIndex->lRowCountAtBuild >= 0 && pIndex->plSavedChangeCounts[k] == lChangeBefore)
                 pIndex->plSavedChangeCounts[k] = pColumn->GetChangeCount();
@@ -876,8 +864,7 @@ CYXColumn* CYXTable::IndexColumnOf(SYXTableIndex* pIndex)
 {
     if (pIndex == nullptr || pIndex == m_pRowMap)
         return pIndex != nullptr ? pIndex->pIndexColumn : nullptr;
-    if (pIndex->pIndexColumn == nullptr)
-    {
+    if (pIndex->pIndexColumn == nullptr) {
         pIndex->pIndexColumn = new (std::nothrow) CYXColumn(pIndex->szName, YXDT_LONG, 0);
         if (pIndex->pIndexColumn == nullptr)
             return nullptr;
@@ -907,10 +894,7 @@ long CYXTable::FindIndexSlot(const char* szName) const
     return -1;
 }
 
-const char* CYXTable::GetCurrentIndexName() const
-{
-    return m_pCurrent != nullptr ? m_pCurrent->szName : "";
-}
+const char* CYXTable::GetCurrentIndexName() const { return m_pCurrent != nullptr ? m_pCurrent->szName : ""; }
 
 long CYXTable::DefineIndex(const char* szName, long lKeyCount, const char* szColumn1, const char* szDirection1, ...)
 {
@@ -1037,8 +1021,7 @@ void CYXTable::DeleteIndex(const char* szName)
 
 bool CYXTable::KeysUnchanged(const SYXTableIndex* pIndex) const
 {
-    for (long k = 0; k < pIndex->lKeyCount; ++k)
-    {
+    for (long k = 0; k < pIndex->lKeyCount; ++k) {
         if (pIndex->ppKeyColumns[k]->GetChangeCount() != pIndex->plSavedChangeCounts[k])
             return false;
     }
@@ -1056,10 +1039,7 @@ bool CYXTable::IsStale(const SYXTableIndex* pIndex) const
     return !KeysUnchanged(pIndex);
 }
 
-bool CYXTable::IndexIsStale() const
-{
-    return IsStale(m_pCurrent);
-}
+bool CYXTable::IndexIsStale() const { return IsStale(m_pCurrent); }
 
 void CYXTable::MarkBuilt(SYXTableIndex* pIndex)
 {
@@ -1074,17 +1054,13 @@ void CYXTable::MarkBuilt(SYXTableIndex* pIndex)
 // rebuilt before its next use.
 void CYXTable::ForgetBuilds()
 {
-    for (long lSlot = 1; lSlot < kTableIndexSlots; ++lSlot)
-    {
+    for (long lSlot = 1; lSlot < kTableIndexSlots; ++lSlot) {
         if (m_apIndexes[lSlot] != nullptr)
             m_apIndexes[lSlot]->lRowCountAtBuild = -1;
     }
 }
 
-long CYXTable::UpdateIndex()
-{
-    return Update(m_pCurrent);
-}
+long CYXTable::UpdateIndex() { return Update(m_pCurrent); }
 
 // Rows only added since the last build, with no other key written, are put
 // in by a binary search each. Anything else refills the order with 1..row
@@ -1094,13 +1070,11 @@ long CYXTable::Update(SYXTableIndex* pIndex)
 {
     if (pIndex == m_pRowMap)
         return kTableSuccess;
-    if (AddNewRows(pIndex))
-    {
+    if (AddNewRows(pIndex)) {
         MarkBuilt(pIndex);
         return kTableSuccess;
     }
-    if (!pIndex->order.Fill(m_lRowCount))
-    {
+    if (!pIndex->order.Fill(m_lRowCount)) {
         pIndex->lRowCountAtBuild = -1;
         return kTableNoMemory;
     }
@@ -1109,8 +1083,7 @@ long CYXTable::Update(SYXTableIndex* pIndex)
     long h = 1;
     while (h <= n)
         h = 3 * h + 1;
-    do
-    {
+    do {
         h /= 3;
         InsertionPass(pIndex, h);
     } while (h > 1);
@@ -1125,19 +1098,16 @@ bool CYXTable::AddNewRows(SYXTableIndex* pIndex)
     const long lBuilt = pIndex->lRowCountAtBuild;
     if (lBuilt < 0 || lBuilt > m_lRowCount || pIndex->order.GetCount() != lBuilt || !KeysUnchanged(pIndex))
         return false;
-    for (long lNew = lBuilt + 1; lNew <= m_lRowCount; ++lNew)
-    {
+    for (long lNew = lBuilt + 1; lNew <= m_lRowCount; ++lNew) {
         long lLow = 1, lHigh = pIndex->order.GetCount() + 1;
-        while (lLow < lHigh)
-        {
+        while (lLow < lHigh) {
             const long lMiddle = lLow + (lHigh - lLow) / 2;
             if (SortsAfter(pIndex, pIndex->order.At(lMiddle), lNew))
                 lHigh = lMiddle;
             else
                 lLow = lMiddle + 1;
         }
-        if (!pIndex->order.Insert(lLow, lNew))
-        {
+        if (!pIndex->order.Insert(lLow, lNew)) {
             pIndex->lRowCountAtBuild = -1;
             return false;
         }
@@ -1145,16 +1115,12 @@ bool CYXTable::AddNewRows(SYXTableIndex* pIndex)
     return true;
 }
 
-long CYXTable::RefreshIndex()
-{
-    return IsStale(m_pCurrent) ? Update(m_pCurrent) : kTableSuccess;
-}
+long CYXTable::RefreshIndex() { return IsStale(m_pCurrent) ? Update(m_pCurrent) : kTableSuccess; }
 
 long CYXTable::UpdateIndexes()
 {
     long lResult = kTableSuccess;
-    for (long lSlot = 1; lSlot < kTableIndexSlots; ++lSlot)
-    {
+    for (long lSlot = 1; lSlot < kTableIndexSlots; ++lSlot) {
         SYXTableIndex* pIndex = m_apIndexes[lSlot];
         if (pIndex != nullptr && IsStale(pIndex) && Update(pIndex) != kTableSuccess)
             lResult = kTableNoMemory;
@@ -1168,8 +1134,7 @@ long CYXTable::UpdateIndexes()
 bool CYXTable::SortsAfter(const SYXTableIndex* pIndex, long lLogicalA, long lLogicalB) const
 {
     const long lPhysicalA = PhysicalOfLogical(lLogicalA), lPhysicalB = PhysicalOfLogical(lLogicalB);
-    for (long k = 0; k < pIndex->lKeyCount; ++k)
-    {
+    for (long k = 0; k < pIndex->lKeyCount; ++k) {
         const long lCompare = pIndex->ppKeyColumns[k]->CompareValue(lPhysicalA, lPhysicalB);
         if (lCompare != 0)
             return pIndex->pcDirections[k] == 'D' ? lCompare < 0 : lCompare > 0;
@@ -1236,12 +1201,10 @@ long CYXTable::GetStepLimit(long lRows)
 
 // Compares the keys with the row at a position; the first non-zero result
 // is returned and its key's number stored.
-long CYXTable::CompareKeysAt(const SYXTableIndex* pIndex, const void* const* ppKeys, long lPosition,
-                             long* plKey) const
+long CYXTable::CompareKeysAt(const SYXTableIndex* pIndex, const void* const* ppKeys, long lPosition, long* plKey) const
 {
     const long lPhysical = PhysicalAt(pIndex, lPosition);
-    for (long k = 0; k < pIndex->lKeyCount; ++k)
-    {
+    for (long k = 0; k < pIndex->lKeyCount; ++k) {
         const long lCompare = pIndex->ppKeyColumns[k]->CompareValue(ppKeys[k], lPhysical);
         if (lCompare != 0)
         {
@@ -1331,13 +1294,10 @@ long CYXTable::GetNextEqualRow()
 {
     if (m_lCurrentRow < 1 || m_lCurrentRow >= m_lRowCount)
         return kTableKeyNotFound;
-    if (m_pCurrent->lKeyCount > 0)
-    {
+    if (m_pCurrent->lKeyCount > 0) {
         const long lThis = GetColumnRowNumber(m_lCurrentRow), lNext = GetColumnRowNumber(m_lCurrentRow + 1);
-        for (long k = 0; k < m_pCurrent->lKeyCount; ++k)
-        {
-            if (m_pCurrent->ppKeyColumns[k]->CompareValue(lThis, lNext) != 0)
-            {
+        for (long k = 0; k < m_pCurrent->lKeyCount; ++k) {
+            if (m_pCurrent->ppKeyColumns[k]->CompareValue(lThis, lNext) != 0) {
                 m_lCurrentRow = 0;
                 return kTableKeyNotFound;
             }
@@ -1350,8 +1310,7 @@ long CYXTable::GetNextEqualRow()
 long CYXTable::SearchKeys(const void* pKey1, va_list ap)
 {
     CKeyList keys;
-    if (!keys.Gather(m_pCurrent->lKeyCount, pKey1, ap))
-    {
+    if (!keys.Gather(m_pCurrent->lKeyCount, pKey1, ap)) {
         m_lCurrentRow = 0;
         return kTableNoMemory;
     }

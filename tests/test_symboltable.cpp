@@ -265,20 +265,17 @@ TEST(SymbolTable, SharedParentIsReadConcurrently)
     constexpr long kShared = 300;
     CYXSymbolTable shared;
     std::vector<CYXDatum*> vShared;
-    for (long l = 0; l < kShared; ++l)
-    {
+    for (long l = 0; l < kShared; ++l) {
         vShared.push_back(NewDatum(("s" + std::to_string((l * 37) % kShared)).c_str(), YXDT_REAL));
         ASSERT_EQ(shared.AddSymbol(vShared.back()), 0);
     }
     std::vector<long> vWrong(kThreads, 0);
     std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-    {
+    for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             CYXSymbolTable own;
             own.SetParentObject(&shared);
-            for (long l = 0; l < kShared; ++l)
-            {
+            for (long l = 0; l < kShared; ++l) {
                 const std::string strOwn = "t" + std::to_string(t) + "_" + std::to_string(l);
                 vWrong[t] += own.AddVariableSymbol(strOwn.c_str(), YXDT_REAL, nullptr) != 0;
                 vWrong[t] += own.AddVariableSymbol(vShared[l]->GetObjectName(nullptr), YXDT_REAL, nullptr) == 0;

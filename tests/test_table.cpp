@@ -574,8 +574,7 @@ std::vector<long> OrderOf(CYXTable& table, const char* szIndex)
 {
     std::vector<long> v;
     EXPECT_EQ(table.SelectIndex(szIndex), kTableSuccess);
-    for (long l = 1; l <= table.GetRowCount(); ++l)
-    {
+    for (long l = 1; l <= table.GetRowCount(); ++l) {
         EXPECT_NE(table.GetValueByRowNumber(1L, l), nullptr);
         v.push_back(table.GetColumnRowNumber(l));
     }
@@ -592,19 +591,16 @@ TEST_F(TableTest, KeptIndexMatchesAFreshBuild)
     ASSERT_EQ(m_table.DefineIndex("kept", 2, "key", "D", "tag", "A"), kTableSuccess);
     long lNext = 1;
     auto AddScattered = [&](long lCount) {
-        for (long l = 0; l < lCount; ++l, ++lNext)
-        {
-            const long lKey = (lNext * 7919) % 211; // repeats every 211 rows
+        for (long l = 0; l < lCount; ++l, ++lNext) {
+            const long lKey = (lNext * 7919) % 211;  // repeats every 211 rows
             Add(lKey, lNext % 3 == 0 ? "x" : "y");
         }
     };
     auto Check = [&](const char* szStep) {
         ASSERT_EQ(m_table.DefineIndex("fresh", 2, "key", "D", "tag", "A"), kTableSuccess);
         ASSERT_EQ(OrderOf(m_table, "kept"), OrderOf(m_table, "fresh")) << szStep;
-        for (long lKey = -1; lKey <= 211; lKey += 3)
-        {
-            for (const char* szTag : {"x", "y"})
-            {
+        for (long lKey = -1; lKey <= 211; lKey += 3) {
+            for (const char* szTag : {"x", "y"}) {
                 const void* apKeys[] = {&lKey, szTag};
                 ASSERT_EQ(m_table.SelectIndex("kept"), kTableSuccess);
                 const long lKept = m_table.GetRowNumberByKey(apKeys);
@@ -617,8 +613,7 @@ TEST_F(TableTest, KeptIndexMatchesAFreshBuild)
     };
     AddScattered(5);
     Check("first rows");
-    for (int i = 0; i < 6; ++i)
-    {
+    for (int i = 0; i < 6; ++i) {
         AddScattered(i == 3 ? 700 : 150 + 37 * i);
         Check("added rows");
     }
@@ -658,8 +653,7 @@ TEST_F(TableTest, FindByKeyChangesNothing)
     EXPECT_EQ(m_table.FindByKey("key", apSeven, nullptr, nullptr), kTableIndexStale);
     EXPECT_EQ(m_table.FindByKey("nosuch", apSeven, nullptr, nullptr), kTableUnknownName);
     ASSERT_EQ(m_table.UpdateIndexes(), kTableSuccess);
-    for (long lKey = -1; lKey <= 18; ++lKey)
-    {
+    for (long lKey = -1; lKey <= 18; ++lKey) {
         const void* apKey[] = {&lKey};
         m_table.SelectIndex(nullptr);
         m_table.SetCurrentRowByNumber(5);
@@ -675,7 +669,7 @@ TEST_F(TableTest, FindByKeyChangesNothing)
         EXPECT_EQ(lPhysical, lFound > 0 ? m_table.GetColumnRowNumber(lFound) : 0);
         EXPECT_EQ(lProbes, m_table.GetLastSearchProbes());
     }
-    EXPECT_EQ(m_table.FindByKey(nullptr, apSeven, nullptr, nullptr), 1); // the row map: every row matches
+    EXPECT_EQ(m_table.FindByKey(nullptr, apSeven, nullptr, nullptr), 1);  // the row map: every row matches
 }
 
 TEST_F(TableTest, DumpListsIndexColumnAndEveryPhysicalRow)
