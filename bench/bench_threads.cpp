@@ -1,7 +1,9 @@
 // Cost of the per-call hold when nobody else wants the context: the hold
 // alone, an exported call that only reads a field of the current context,
 // and a kept expression run by handle through the interface next to the
-// same expression run on the executor directly.
+// same expression run on the executor directly. Then one-shot evaluation on
+// 1, 2 and 4 threads, each in its own private context: items per second is
+// the total throughput, which should grow with the threads.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +12,8 @@
 #include "YXExpression.h"
 #include "YXLinkedObject.h"
 #include "YXYaxenAPI.h"
+
+#include <string>
 
 namespace
 {
@@ -59,6 +63,35 @@ void BM_KeptOnExecutorDirectly(benchmark::State& state)
     yxDeleteExp(ullHandle);
 }
 BENCHMARK(BM_KeptOnExecutorDirectly);
+
+// Short texts that reach the context's own variables, a name found only in
+// the cosmic table's chain of lookups (a miss), operators and a function.
+void BM_OneShotInPrivateContexts(benchmark::State& state)
+{
+    yxInitialize();
+    const std::string sName = "OneShot" + std::to_string(state.thread_index());
+    thread_local bool t_bMade = false;
+    if (!t_bMade)
+    {
+        yxCreatePrivateContext(sName.c_str());
+        t_bMade = true;
+    }
+    yxSetContext(sName.c_str(), false);
+    yxCreateNumVar('G', "a", 3.0);
+    yxCreateNumVar('G', "b", 4.0);
+    for (auto _ : state)
+    {
+        const double dResult = yxEvalExpStrToNum("a*2+b-sqrt(b)");
+        if (dResult != 8.0)
+        {
+            state.SkipWithError("wrong result");
+            break;
+        }
+        benchmark::DoNotOptimize(dResult);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_OneShotInPrivateContexts)->Threads(1)->Threads(2)->Threads(4)->UseRealTime();
 } // namespace
 
 BENCHMARK_MAIN();

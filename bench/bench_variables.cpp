@@ -5,7 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -100,5 +103,53 @@ void BM_VariableByHandle(benchmark::State& state)
 }
 BENCHMARK(BM_VariableByHandle)->Arg(100)->Arg(10000);
 } // namespace
+
+// 100,000 variables made one by one in a fresh context, by yxCreateNumVar
+// (argument 0) or by the text "global number vK" (argument 1), the names in
+// ascending (0) or shuffled (1) order of K. The counters give the cost per
+// variable of the first and the last 100 and their ratio, which stays small
+// when creating a variable does not grow with the variables already there.
+void BM_CreateVariablesFirstAndLast(benchmark::State& state)
+{
+    constexpr long kCount = 100000, kEdge = 100;
+    const bool bText = state.range(0) != 0;
+    std::vector<long> vOrder(kCount);
+    for (long i = 0; i < kCount; ++i)
+        vOrder[static_cast<size_t>(i)] = i;
+    if (state.range(1) != 0)
+        std::shuffle(vOrder.begin(), vOrder.end(), std::mt19937(7));
+    static long s_lRun = 0;
+    double dFirst = 0.0, dLast = 0.0;
+    for (auto _ : state)
+    {
+        const std::string sContext = "Create" + std::to_string(++s_lRun);
+        UseContext(sContext);
+        dFirst = dLast = 0.0;
+        for (long i = 0; i < kCount; ++i)
+        {
+            const std::string sName = "v" + std::to_string(vOrder[static_cast<size_t>(i)]);
+            const std::string sText = "global number " + sName;
+            const auto tStart = std::chrono::steady_clock::now();
+            if (bText)
+                yxEvalExpStr(sText.c_str());
+            else
+                yxCreateNumVar('G', sName.c_str(), 1.0);
+            const double dMicros =
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - tStart).count();
+            dFirst += i < kEdge ? dMicros : 0.0;
+            dLast += i >= kCount - kEdge ? dMicros : 0.0;
+        }
+        if (yxIsVar('G', ("v" + std::to_string(kCount - 1)).c_str()) == 0)
+            state.SkipWithError("a variable is missing");
+        yxDestroyPrivateContext(sContext.c_str());
+    }
+    state.counters["first100_us"] = dFirst / kEdge;
+    state.counters["last100_us"] = dLast / kEdge;
+    state.counters["ratio"] = dFirst > 0.0 ? dLast / dFirst : 0.0;
+}
+BENCHMARK(BM_CreateVariablesFirstAndLast)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
