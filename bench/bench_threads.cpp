@@ -71,19 +71,16 @@ void BM_OneShotInPrivateContexts(benchmark::State& state)
     yxInitialize();
     const std::string sName = "OneShot" + std::to_string(state.thread_index());
     thread_local bool t_bMade = false;
-    if (!t_bMade)
-    {
+    if (!t_bMade) {
         yxCreatePrivateContext(sName.c_str());
         t_bMade = true;
     }
     yxSetContext(sName.c_str(), false);
     yxCreateNumVar('G', "a", 3.0);
     yxCreateNumVar('G', "b", 4.0);
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         const double dResult = yxEvalExpStrToNum("a*2+b-sqrt(b)");
-        if (dResult != 8.0)
-        {
+        if (dResult != 8.0) {
             state.SkipWithError("wrong result");
             break;
         }

@@ -120,13 +120,11 @@ void BM_CreateVariablesFirstAndLast(benchmark::State& state)
         std::shuffle(vOrder.begin(), vOrder.end(), std::mt19937(7));
     static long s_lRun = 0;
     double dFirst = 0.0, dLast = 0.0;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         const std::string sContext = "Create" + std::to_string(++s_lRun);
         UseContext(sContext);
         dFirst = dLast = 0.0;
-        for (long i = 0; i < kCount; ++i)
-        {
+        for (long i = 0; i < kCount; ++i) {
             const std::string sName = "v" + std::to_string(vOrder[static_cast<size_t>(i)]);
             const std::string sText = "global number " + sName;
             const auto tStart = std::chrono::steady_clock::now();
@@ -147,9 +145,6 @@ void BM_CreateVariablesFirstAndLast(benchmark::State& state)
     state.counters["last100_us"] = dLast / kEdge;
     state.counters["ratio"] = dFirst > 0.0 ? dLast / dFirst : 0.0;
 }
-BENCHMARK(BM_CreateVariablesFirstAndLast)
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateVariablesFirstAndLast)->ArgsProduct({{0, 1}, {0, 1}})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
