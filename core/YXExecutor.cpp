@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <shared_mutex>
 #include <new>
 
 #include "YXOpInfo.h"
@@ -119,15 +120,45 @@ void DeleteOperatorList(CYXTable*& pList)
 
 } // namespace
 
-// The operator lists' lock is the one lock of every shared table.
+namespace
+{
+// Readers of the shared symbol tables take it shared; the outermost
+// CYXSharedTablesLock of a thread takes it exclusively.
+std::shared_mutex& SharedTablesReaders()
+{
+    static std::shared_mutex s_mutex;
+    return s_mutex;
+}
+
+thread_local long tls_lSharedTablesDepth = 0;
+} // namespace
+
+// The operator lists' lock is the one lock of every shared table; the first
+// level also shuts the readers out.
 CYXSharedTablesLock::CYXSharedTablesLock()
 {
     CYXOpInfo::ListLock().lock();
+    if (tls_lSharedTablesDepth++ == 0)
+        SharedTablesReaders().lock();
 }
 
 CYXSharedTablesLock::~CYXSharedTablesLock()
 {
+    if (--tls_lSharedTablesDepth == 0)
+        SharedTablesReaders().unlock();
     CYXOpInfo::ListLock().unlock();
+}
+
+CYXSharedTablesReadLock::CYXSharedTablesReadLock() : m_bShared(tls_lSharedTablesDepth == 0)
+{
+    if (m_bShared)
+        SharedTablesReaders().lock_shared();
+}
+
+CYXSharedTablesReadLock::~CYXSharedTablesReadLock()
+{
+    if (m_bShared)
+        SharedTablesReaders().unlock_shared();
 }
 
 // ---------------------------------------------------------------------------

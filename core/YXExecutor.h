@@ -46,10 +46,10 @@ struct SYXVariableRef
 
 // Holds the process-wide lock of the tables every context shares: the shared
 // operator list and the cosmic variable and error tables. Building and
-// tearing them down, and every lookup or addition in them, happen under it
-// (a lookup moves the table's cursor, so it is a write). The lock is
-// recursive, so a guarded operation may call another. Evaluating an already
-// built expression never takes it.
+// tearing them down, and every addition or deletion in them, happen under it.
+// It is recursive, so a guarded operation may call another, and it excludes
+// every reader (CYXSharedTablesReadLock). Evaluating an already built
+// expression never takes it.
 class CYXSharedTablesLock
 {
 public:
@@ -57,6 +57,21 @@ public:
     ~CYXSharedTablesLock();
     CYXSharedTablesLock(const CYXSharedTablesLock&) = delete;
     CYXSharedTablesLock& operator=(const CYXSharedTablesLock&) = delete;
+};
+
+// A lookup in the shared symbol tables, which only reads them: readers run
+// side by side and wait only while a thread holds CYXSharedTablesLock. A
+// thread that holds that lock itself takes nothing here.
+class CYXSharedTablesReadLock
+{
+public:
+    CYXSharedTablesReadLock();
+    ~CYXSharedTablesReadLock();
+    CYXSharedTablesReadLock(const CYXSharedTablesReadLock&) = delete;
+    CYXSharedTablesReadLock& operator=(const CYXSharedTablesReadLock&) = delete;
+
+private:
+    bool m_bShared;
 };
 
 // One evaluation context: its settings, operator list, postfixer, factory,

@@ -324,12 +324,12 @@ CYXDatum* CYXExpression::CBuilder::FindParameter(const char* szName, long lLengt
     return pFound;
 }
 
-// The reference is taken under the shared-tables lock, together with the
-// lookup, so another context cannot delete the variable (which it may do only
-// while nobody holds a reference) between the two.
+// The reference is taken under the shared tables' read lock, together with
+// the lookup, so another context cannot delete the variable (which it may do
+// only while nobody holds a reference) between the two.
 CYXDatum* CYXExpression::CBuilder::ReserveFromTables(const char* szName)
 {
-    CYXSharedTablesLock lock;
+    CYXSharedTablesReadLock lock;
     CYXDatum* pDatum = nullptr;
     if (m_rExpr.m_pGlobalSymTab != nullptr)
         pDatum = AsDatum(m_rExpr.m_pGlobalSymTab->GetSymbol(szName, false));

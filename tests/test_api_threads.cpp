@@ -498,6 +498,54 @@ TEST_F(ApiThreads, CosmicUpdatesFromTwoContextsLoseNothing)
     EXPECT_EQ(yxGetNumVarValue('C', "cn"), 3.0 * kSides * kRounds);
 }
 
+// Four contexts convert texts whose names reach the cosmic table and the
+// shared operator list while a fifth thread defines and deletes cosmic
+// variables and operators: the lookups run side by side and every result is
+// right.
+TEST_F(ApiThreads, ConversionsReadCosmicTablesWhileTheyChange)
+{
+    ASSERT_NE(yxCreateNumVar('C', "ck", 5.0), 0u);
+    ASSERT_EQ(yxDefineExpOp('C', "twice", "prefix", "number", "number x", nullptr, "x * 2"), kNoError);
+    constexpr int kReaders = 4;
+    constexpr int kRounds = 300;
+    std::atomic<int> nWrong{0};
+    std::atomic<bool> bDone{false};
+    FinishesInTime(
+        [&] {
+            std::thread writer([&] {
+                yxCreatePrivateContext("Churn");
+                yxSetContext("Churn", false);
+                for (long k = 0; !bDone.load(); ++k) {
+                    const std::string sVar = Text("churn%ld", k), sOp = Text("churnop%ld", k);
+                    nWrong += yxCreateNumVar('C', sVar.c_str(), 1.0) == 0;
+                    nWrong += yxDefineExpOp('C', sOp.c_str(), "prefix", "number", "number x", nullptr,
+                                            "x + 1") != kNoError;
+                    const long lDeleted = yxDeleteVar('C', sVar.c_str()); // a handle given out may keep it
+                    nWrong += lDeleted != kNoError && lDeleted != kErrVariableInUse;
+                    nWrong += yxDeleteOp('C', sOp.c_str()) != kNoError;
+                }
+            });
+            std::vector<std::thread> readers;
+            for (int t = 0; t < kReaders; ++t)
+                readers.emplace_back([&, t] {
+                    const std::string sName = "Reader" + std::to_string(t);
+                    yxCreatePrivateContext(sName.c_str());
+                    yxSetContext(sName.c_str(), false);
+                    yxCreateNumVar('G', "own", t);
+                    for (int r = 0; r < kRounds; ++r) {
+                        nWrong += yxEvalExpStrToNum("ck * 2 + own") != 10.0 + t;
+                        nWrong += yxEvalExpStrToNum("twice(own) + ck") != 2.0 * t + 5.0;
+                    }
+                });
+            for (std::thread& reader : readers)
+                reader.join();
+            bDone = true;
+            writer.join();
+        },
+        "conversions beside cosmic changes");
+    EXPECT_EQ(nWrong.load(), 0);
+}
+
 // A callback inside a run that holds the cosmic hold calls into a context
 // whose own run waits for that hold: the callback waits for the context only
 // a bounded time (kErrContextBusy), so neither thread hangs and no update of
