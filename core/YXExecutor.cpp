@@ -120,8 +120,7 @@ void DeleteOperatorList(CYXTable*& pList)
 
 } // namespace
 
-namespace
-{
+namespace {
 // Readers of the shared symbol tables take it shared; the outermost
 // CYXSharedTablesLock of a thread takes it exclusively.
 std::shared_mutex& SharedTablesReaders()
@@ -131,7 +130,7 @@ std::shared_mutex& SharedTablesReaders()
 }
 
 thread_local long tls_lSharedTablesDepth = 0;
-} // namespace
+}  // namespace
 
 // The operator lists' lock is the one lock of every shared table; the first
 // level also shuts the readers out.

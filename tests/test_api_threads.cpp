@@ -518,9 +518,9 @@ TEST_F(ApiThreads, ConversionsReadCosmicTablesWhileTheyChange)
                 for (long k = 0; !bDone.load(); ++k) {
                     const std::string sVar = Text("churn%ld", k), sOp = Text("churnop%ld", k);
                     nWrong += yxCreateNumVar('C', sVar.c_str(), 1.0) == 0;
-                    nWrong += yxDefineExpOp('C', sOp.c_str(), "prefix", "number", "number x", nullptr,
-                                            "x + 1") != kNoError;
-                    const long lDeleted = yxDeleteVar('C', sVar.c_str()); // a handle given out may keep it
+                    nWrong +=
+                        yxDefineExpOp('C', sOp.c_str(), "prefix", "number", "number x", nullptr, "x + 1") != kNoError;
+                    const long lDeleted = yxDeleteVar('C', sVar.c_str());  // a handle given out may keep it
                     nWrong += lDeleted != kNoError && lDeleted != kErrVariableInUse;
                     nWrong += yxDeleteOp('C', sOp.c_str()) != kNoError;
                 }
