@@ -1008,6 +1008,8 @@ CYXExpression* CYXExecutor::BuildExpression(bool bOptimize)
     pExpression->SetGlobalSymbolTable(m_pGlobalSymTab);
     pExpression->SetOperatorFactory(m_pOperatorFactory);
     pExpression->SetParentObject(this);
+    if (!bOptimize)
+        pExpression->BorrowArena(&m_arenaOneShot);
     try {
         pExpression->SetParsedExpression(m_szConverted.GetText(), bOptimize);
         m_lLastError = pExpression->m_lErrorState;

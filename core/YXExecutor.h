@@ -365,6 +365,7 @@ public:
 
 private:
     long ConvertIntoBuffer(const char* szExpression);
+    // A one-shot build (no optimisation) borrows m_arenaOneShot's blocks.
     CYXExpression* BuildExpression(bool bOptimize);
     unsigned long long KeepExpression(CYXExpression* pExpression);
     EYXResultKind RunText(const char* szExpression, EYXResultForm eForm);
@@ -432,6 +433,9 @@ public:
     long m_lLastError = 0;
     long m_lLastParseIndex = 0;
     CYXTextBuffer m_szConverted;
+    // Blocks kept from one evaluation by text to the next (a bounded amount),
+    // so that a long text is built without heap calls per term.
+    CYXArena m_arenaOneShot;
     CYXTextBuffer m_szAnnotated;
     CYXTextBuffer m_szReverted;
     double m_dLastRealResult = 0.0;

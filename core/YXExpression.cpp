@@ -84,7 +84,7 @@ private:
     void EndStatement();
     CYXDatum* FindParameter(const char* szName, long lLength) const;
     CYXDatum* ReserveFromTables(const char* szName);
-    CYXDatum* NewDatum(long& lError);
+    CYXDatum* NewDatum(long& lError, bool bLiteral);
 
     CYXExpression& m_rExpr;
     CYXOpInfo* m_pInfo;
@@ -178,7 +178,9 @@ long CYXExpression::CBuilder::AddOperator(const SElement& element)
     if (lCount > m_lCapacity)
         return kErrTooFewOperands;
 
-    CYXOperator* pOp = m_rExpr.m_pOperatorFactory ? m_rExpr.m_pOperatorFactory->GetOperator(lID) : nullptr;
+    CYXOperator* pOp = m_rExpr.m_pOperatorFactory
+                           ? m_rExpr.m_pOperatorFactory->MakeOperator(lID, m_rExpr.GetBuildArena())
+                           : nullptr;
     if (pOp == nullptr)
         return kErrUnimplemented;
     const long lIndex = m_lNextOperator++;
@@ -206,9 +208,11 @@ long CYXExpression::CBuilder::AddOperator(const SElement& element)
     return 0;
 }
 
-CYXDatum* CYXExpression::CBuilder::NewDatum(long& lError)
+// Literals live in the build's arena; names stay on the heap, since a
+// declaration may hand them to a symbol table or the local chain.
+CYXDatum* CYXExpression::CBuilder::NewDatum(long& lError, bool bLiteral)
 {
-    CYXDatum* pDatum = new (std::nothrow) CYXDatum();
+    CYXDatum* pDatum = YXNewObject<CYXDatum>(bLiteral ? m_rExpr.GetBuildArena() : nullptr);
     lError = pDatum ? kNoError : kErrOutOfMemory;
     if (pDatum != nullptr)
     {
@@ -231,13 +235,13 @@ long CYXExpression::CBuilder::AddNumber(const SElement& element)
     const double dValue = YXU_ConvertNumberToBaseTen(szDigits, bInteger, bSecond);
 
     long lError = 0;
-    CYXDatum* pDatum = NewDatum(lError);
+    CYXDatum* pDatum = NewDatum(lError, true);
     if (pDatum == nullptr)
         return lError;
     pDatum->SetDatumType(YXDT_REAL);
     if (pDatum->GetValue(0, false) == nullptr)
     {
-        delete pDatum;
+        CYXObject::Destroy(pDatum);
         return kErrOutOfMemory;
     }
     pDatum->SetValue(0, &dValue);
@@ -252,21 +256,21 @@ long CYXExpression::CBuilder::AddNumber(const SElement& element)
 long CYXExpression::CBuilder::AddString(const SElement& element)
 {
     long lError = 0;
-    CYXDatum* pDatum = NewDatum(lError);
+    CYXDatum* pDatum = NewDatum(lError, true);
     if (pDatum == nullptr)
         return lError;
     pDatum->SetDatumType(YXDT_STRING);
     const long lCapacity = pDatum->GetDatumAtomSize();
     if (pDatum->GetValue(0, false) == nullptr || lCapacity < 1)
     {
-        delete pDatum;
+        CYXObject::Destroy(pDatum);
         return kErrOutOfMemory;
     }
     const long lKept = element.lLength < lCapacity - 1 ? element.lLength : lCapacity - 1;
     char* szText = static_cast<char*>(malloc(static_cast<size_t>(lKept) + 1));
     if (szText == nullptr)
     {
-        delete pDatum;
+        CYXObject::Destroy(pDatum);
         return kErrOutOfMemory;
     }
     memcpy(szText, element.pText, static_cast<size_t>(lKept));
@@ -295,7 +299,7 @@ long CYXExpression::CBuilder::AddName(const SElement& element)
     if (CYXDatum* pVariable = ReserveFromTables(szName))
         return AddOperand(pVariable, true, true);
     long lError = 0;
-    CYXDatum* pDatum = NewDatum(lError);
+    CYXDatum* pDatum = NewDatum(lError, false);
     if (pDatum == nullptr)
         return lError;
     pDatum->SetDatumName(szName);
@@ -378,6 +382,29 @@ CYXExpression::~CYXExpression()
     DestroyTokenLists();
     DestroyParsedExpression();
     DeleteLocals();
+    if (m_pArenaLender != nullptr && m_pArenaLender->GetBytesHeld() == 0)
+    {
+        m_arena.Rewind(kKeptArenaBytes);
+        m_pArenaLender->TakeBlocks(m_arena);
+    }
+}
+
+void CYXExpression::BorrowArena(CYXArena* pLender)
+{
+    m_pArenaLender = pLender;
+    if (pLender != nullptr && m_arena.GetBytesHeld() == 0)
+        m_arena.TakeBlocks(*pLender);
+    // Its blocks come and go with each evaluation: a long text takes large
+    // pages rather than faulting in small ones.
+    m_arena.SetMapsLargeBlocks(pLender != nullptr);
+}
+
+// Zero-filled room for lCount items in the arena (one more, so that an empty
+// program still has an array).
+template <class T>
+T* CYXExpression::NewArray(long lCount)
+{
+    return static_cast<T*>(m_arena.AllocateZeroed(static_cast<size_t>(lCount) + 1, sizeof(T)));
 }
 
 void CYXExpression::SetParsedExpression(const char* szPostfix, bool bOptimize)
@@ -398,6 +425,7 @@ void CYXExpression::BuildFromText(const char* szPostfix, CYXOpInfo* pInfo, CYXDa
     m_bBuilt = false;
     m_bComplex = false;
     m_lExitIndex = -1;
+    m_bBuilding = true;
     DestroyParsedExpression();
     m_szParsedExpression = strdup(szPostfix ? szPostfix : "");
     if (m_szParsedExpression == nullptr)
@@ -420,6 +448,7 @@ void CYXExpression::BuildFromText(const char* szPostfix, CYXOpInfo* pInfo, CYXDa
     m_bBuilt = (m_lErrorState == 0);
     m_bUsesCosmic = RefersToCosmicVariable();
     ChooseResolver();
+    m_bBuilding = false;
 }
 
 // Every variable the program reaches is an operand entry bound at build.
@@ -445,13 +474,12 @@ void CYXExpression::ChooseResolver()
 // A built real expression run by the optimised resolver gets its steps.
 void CYXExpression::PrepareRunSteps()
 {
-    free(m_pRunSteps);
     m_pRunSteps = nullptr;
     m_pStepResolver = nullptr;
     if (!m_bBuilt || m_bComplex || m_pResolver == nullptr || m_lOperatorCount <= 0 ||
         !m_pResolver->HasClassTag(kTagCYXRealOptimizedResolver))
         return;
-    m_pRunSteps = static_cast<SYXRunStep*>(calloc(static_cast<size_t>(m_lOperatorCount), sizeof(SYXRunStep)));
+    m_pRunSteps = NewArray<SYXRunStep>(m_lOperatorCount);
     if (m_pRunSteps == nullptr)
         return;
     CYXRealOptimizedResolver::PrepareSteps(m_ppOperators, m_pppOperandLists, m_ppResults, m_lOperatorCount,
@@ -474,6 +502,23 @@ bool CYXExpression::ComplexPermitted()
     return pExecutor != nullptr && (pExecutor->m_bAllowComplexResults || pExecutor->m_bForceComplexResults);
 }
 
+// Room for what a build of these counts places in the arena, so that it takes
+// its blocks at once: per operator the object (built-in classes are about the
+// size of the base), two operand slots, a result datum and its entries in the
+// four per-operator arrays; per literal its datum; per operand its entries.
+void CYXExpression::ReserveArena(long lOperators, long lOperands, long lLiterals)
+{
+    const auto Rounded = [](size_t uBytes) {
+        return (uBytes + CYXArena::kAlignment - 1) & ~(CYXArena::kAlignment - 1);
+    };
+    const size_t uPerOperator = Rounded(sizeof(CYXOperator)) + Rounded(2 * sizeof(CYXDatum*)) +
+                                Rounded(sizeof(CYXDatum)) + 3 * sizeof(void*) + sizeof(SYXRunStep);
+    const size_t uPerOperand = sizeof(CYXDatum*) + sizeof(bool);
+    const size_t uArrays = 6 * (CYXArena::kAlignment + sizeof(void*)) + sizeof(SYXRunStep);
+    m_arena.Reserve(static_cast<size_t>(lOperators) * uPerOperator + static_cast<size_t>(lOperands) * uPerOperand +
+                    static_cast<size_t>(lLiterals) * Rounded(sizeof(CYXDatum)) + uArrays);
+}
+
 // Counting pass, allocation at the final sizes, then the building pass.
 void CYXExpression::CreateTokenLists(CYXOpInfo* pInfo, CYXDatum** ppParameters, long lCount)
 {
@@ -483,6 +528,7 @@ void CYXExpression::CreateTokenLists(CYXOpInfo* pInfo, CYXDatum** ppParameters, 
     const long lEnd = static_cast<long>(strlen(szText));
     long lOperators = 0;
     long lOperands = 0;
+    long lLiterals = 0;
     for (long lPos = 0; lPos < lEnd;)
     {
         SElement element;
@@ -491,10 +537,12 @@ void CYXExpression::CreateTokenLists(CYXOpInfo* pInfo, CYXDatum** ppParameters, 
         lOperators += element.cMarker == '!';
         lOperands += element.cMarker == '#' || element.cMarker == '@' || element.cMarker == '&' ||
                      element.cMarker == '$';
+        lLiterals += element.cMarker == '#' || element.cMarker == '$';
     }
-    m_ppOperators = static_cast<CYXOperator**>(calloc(static_cast<size_t>(lOperators) + 1, sizeof(CYXOperator*)));
-    m_ppOperands = static_cast<CYXDatum**>(calloc(static_cast<size_t>(lOperands) + 1, sizeof(CYXDatum*)));
-    m_pbReserved = static_cast<bool*>(calloc(static_cast<size_t>(lOperands) + 1, sizeof(bool)));
+    ReserveArena(lOperators, lOperands, lLiterals);
+    m_ppOperators = NewArray<CYXOperator*>(lOperators);
+    m_ppOperands = NewArray<CYXDatum*>(lOperands);
+    m_pbReserved = NewArray<bool>(lOperands);
     if (m_ppOperators == nullptr || m_ppOperands == nullptr || m_pbReserved == nullptr)
     {
         m_lErrorState = kErrOutOfMemory;
@@ -512,7 +560,7 @@ void CYXExpression::CreateTokenLists(CYXOpInfo* pInfo, CYXDatum** ppParameters, 
 void CYXExpression::DestroyTokenLists()
 {
     for (long i = 0; i < m_lOperatorCount && m_ppOperators != nullptr; i++)
-        delete m_ppOperators[i];
+        CYXObject::Destroy(m_ppOperators[i]);
     ReleaseReservations();
     for (long i = 0; i < m_lOperandCount && m_ppOperands != nullptr; i++)
     {
@@ -520,14 +568,10 @@ void CYXExpression::DestroyTokenLists()
         if (pDatum == nullptr || (m_pbReserved != nullptr && m_pbReserved[i]))
             continue;
         if (pDatum->IsExpressionOwned() && (pDatum->GetOwner() == nullptr || pDatum->GetOwner() == this))
-            delete pDatum;
+            CYXObject::Destroy(pDatum);
     }
-    free(m_ppOperators);
-    free(m_ppOperands);
-    free(m_pbReserved);
-    free(m_pppOperandLists);
-    free(m_ppResults);
-    free(m_pRunSteps);
+    // Everything the arena held is gone now: the arrays and the objects.
+    m_arena.Rewind(static_cast<size_t>(-1));
     m_pRunSteps = nullptr;
     m_pStepResolver = nullptr;
     m_ppOperators = nullptr;
@@ -636,13 +680,14 @@ long CYXExpression::VerifyPass(long lLast, bool bLastPass, bool& bAnotherPass)
 long CYXExpression::ReplaceOperator(long lIndex, bool bVerifying)
 {
     CYXOperator* pOld = m_ppOperators[lIndex];
-    CYXOperator* pNew = m_pOperatorFactory ? m_pOperatorFactory->GetOperator(pOld->m_lSubstituteID) : nullptr;
+    CYXOperator* pNew =
+        m_pOperatorFactory ? m_pOperatorFactory->MakeOperator(pOld->m_lSubstituteID, GetBuildArena()) : nullptr;
     if (pNew == nullptr)
         return kErrUnimplemented;
     pNew->SetParentObject(this);
     if (pNew->CreateOperandList(pOld->m_lOperandCount) != 0)
     {
-        delete pNew;
+        CYXObject::Destroy(pNew);
         return kErrOutOfMemory;
     }
     for (long k = pOld->m_lOperandsAssigned - 1; k >= 0; k--)
@@ -655,7 +700,12 @@ long CYXExpression::ReplaceOperator(long lIndex, bool bVerifying)
     pNew->TakeOverResult(*pOld);
 
     m_ppOperators[lIndex] = pNew;
-    delete pOld;
+    // The old operator's room in the arena serves the next substitute.
+    const bool bOldInArena = pOld->IsInArena();
+    const size_t uOldBytes = pOld->GetArenaBytes();
+    CYXObject::Destroy(pOld);
+    if (bOldInArena)
+        m_arena.Recycle(pOld, uOldBytes);
     if (bVerifying && pResult != nullptr && pResult->GetDatumType() != eOldType)
         ReverifyReadersOf(pResult, lIndex);
     return 0;
@@ -720,11 +770,8 @@ long CYXExpression::Optimize()
 // two arrays the resolvers run on.
 long CYXExpression::Finalize()
 {
-    free(m_pppOperandLists);
-    free(m_ppResults);
-    const size_t uSlots = static_cast<size_t>(m_lOperatorCount) + 1;
-    m_pppOperandLists = static_cast<CYXDatum***>(calloc(uSlots, sizeof(CYXDatum**)));
-    m_ppResults = static_cast<CYXDatum**>(calloc(uSlots, sizeof(CYXDatum*)));
+    m_pppOperandLists = NewArray<CYXDatum**>(m_lOperatorCount);
+    m_ppResults = NewArray<CYXDatum*>(m_lOperatorCount);
     if (m_pppOperandLists == nullptr || m_ppResults == nullptr)
         return m_lErrorState = kErrOutOfMemory;
     for (long i = 0; i < m_lOperatorCount; i++)
@@ -769,7 +816,7 @@ void CYXExpression::DeleteLocals()
     while (p != nullptr)
     {
         CYXLinkedObject* pNext = p->GetNextObject();
-        delete p;
+        CYXObject::Destroy(p);
         p = pNext;
     }
     m_pFirstLocal = nullptr;

@@ -1,6 +1,9 @@
 #ifndef YXEXPRESSION_H
 #define YXEXPRESSION_H
 
+#include <cstddef>
+
+#include "YXArena.h"
 #include "YXDatum.h"
 #include "YXLinkedObject.h"
 
@@ -74,6 +77,17 @@ public:
     char UseNextSymbolScope();
     char UseNextSymbolComplexity();
     EYXDataType GetNextNumericSymbolDataType();
+
+    // The arena of a build in progress (null outside one): the operators, their
+    // operand lists and result datums and the literals made while building are
+    // placed there, and the arrays of the program always are. All of it goes
+    // back at once when the token lists are destroyed.
+    CYXArena* GetBuildArena() { return m_bBuilding ? &m_arena : nullptr; }
+    // Blocks a one-shot expression borrows: the lender's blocks are used for
+    // the build and given back, at most kKeptArenaBytes of them, when the
+    // expression is destroyed, so the next one-shot build reuses them.
+    static constexpr size_t kKeptArenaBytes = 1024 * 1024;
+    void BorrowArena(CYXArena* pLender);
 
     CYXOperator* GetOperatorByIndex(long lIndex) const;
     CYXDatum* GetOperandByIndex(long lIndex) const;
@@ -150,6 +164,13 @@ private:
     long m_lResultOperand;
     // The last SetParsedExpression completed every build step.
     bool m_bBuilt;
+    template <class T>
+    T* NewArray(long lCount);
+    void ReserveArena(long lOperators, long lOperands, long lLiterals);
+
+    CYXArena m_arena;
+    CYXArena* m_pArenaLender = nullptr;
+    bool m_bBuilding = false;
     // The program as steps for the real optimised resolver (null when the
     // expression runs otherwise), and that resolver.
     SYXRunStep* m_pRunSteps = nullptr;

@@ -22,9 +22,12 @@ CYXOperator::~CYXOperator()
     DropResult();
 }
 
+// Slots taken from the owning expression's arena go back with it.
 void CYXOperator::FreeOperandList()
 {
-    free(m_ppOperandSlots);
+    if (!m_bSlotsInArena)
+        free(m_ppOperandSlots);
+    m_bSlotsInArena = false;
     m_ppOperandSlots = nullptr;
     m_ppOperands = nullptr;
 }
@@ -55,7 +58,13 @@ long CYXOperator::CreateOperandList(long lCount)
     m_lNextFreeSlot = -1;
     if (lCount == 0)
         return 0;
-    m_ppOperandSlots = static_cast<CYXDatum**>(calloc(static_cast<size_t>(lCount), sizeof(CYXDatum*)));
+    CYXExpression* pOwner = GetOwningExpression();
+    CYXArena* pArena = pOwner != nullptr ? pOwner->GetBuildArena() : nullptr;
+    if (pArena != nullptr)
+        m_ppOperandSlots = static_cast<CYXDatum**>(pArena->AllocateZeroed(static_cast<size_t>(lCount), sizeof(CYXDatum*)));
+    else
+        m_ppOperandSlots = static_cast<CYXDatum**>(calloc(static_cast<size_t>(lCount), sizeof(CYXDatum*)));
+    m_bSlotsInArena = pArena != nullptr;
     if (m_ppOperandSlots == nullptr)
         return kErrOutOfMemory;
     m_lOperandCount = lCount;
@@ -162,7 +171,10 @@ CYXDatum* CYXOperator::AdoptResult(CYXDatum* pDatum)
     if (pDatum != m_pResult)
         DropResult();
     if (pDatum == nullptr)
-        pDatum = new (std::nothrow) CYXDatum();
+    {
+        CYXExpression* pOwner = GetOwningExpression();
+        pDatum = YXNewObject<CYXDatum>(pOwner != nullptr ? pOwner->GetBuildArena() : nullptr);
+    }
     m_pResult = pDatum;
     m_bOwnsResult = pDatum != nullptr;
     return m_pResult;
@@ -171,7 +183,7 @@ CYXDatum* CYXOperator::AdoptResult(CYXDatum* pDatum)
 void CYXOperator::DropResult()
 {
     if (m_bOwnsResult)
-        delete m_pResult;
+        CYXObject::Destroy(m_pResult);
     m_pResult = nullptr;
     m_bOwnsResult = false;
 }

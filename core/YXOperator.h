@@ -106,6 +106,8 @@ public:
     bool m_bOwnsResult;
 
 private:
+    // The slot array lies in the owning expression's arena.
+    bool m_bSlotsInArena = false;
     void FreeOperandList();
 };
 

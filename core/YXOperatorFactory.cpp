@@ -22,28 +22,28 @@
 namespace {
 
 // Makes one operator of a built-in class; only the array index class uses
-// the array base.
-typedef CYXOperator* (*PFNYXNewOperator)(long lArrayBase);
+// the array base. Operators go into the arena when one is given.
+typedef CYXOperator* (*PFNYXNewOperator)(long lArrayBase, CYXArena* pArena);
 
 template <class TOperator>
-CYXOperator* YXNewOperator(long)
+CYXOperator* YXNewOperator(long, CYXArena* pArena)
 {
-    return new (std::nothrow) TOperator();
+    return YXNewObject<TOperator>(pArena);
 }
 
 // The array index takes the context's array base.
-CYXOperator* YXNewArrayIndexOperator(long lArrayBase)
+CYXOperator* YXNewArrayIndexOperator(long lArrayBase, CYXArena* pArena)
 {
-    return new (std::nothrow) CYXArrayIndexOperator(lArrayBase);
+    return YXNewObject<CYXArrayIndexOperator>(pArena, lArrayBase);
 }
 
 // Makes one host-defined operator bound to its descriptor.
-typedef CYXOperator* (*PFNYXNewHostOperator)(CYXOpInfo* pOpInfo);
+typedef CYXOperator* (*PFNYXNewHostOperator)(CYXOpInfo* pOpInfo, CYXArena* pArena);
 
 template <class TOperator>
-CYXOperator* YXNewHostOperator(CYXOpInfo* pOpInfo)
+CYXOperator* YXNewHostOperator(CYXOpInfo* pOpInfo, CYXArena* pArena)
 {
-    TOperator* pOperator = new (std::nothrow) TOperator();
+    TOperator* pOperator = YXNewObject<TOperator>(pArena);
     if (pOperator != nullptr)
         pOperator->SetOpInfo(pOpInfo);
     return pOperator;
@@ -297,6 +297,15 @@ void CYXOperatorFactory::Initialize(CYXExecutor* pExecutor)
     m_lArrayBase = pExecutor != nullptr ? pExecutor->m_lArrayBase : 0;
 }
 
+CYXOperator* CYXOperatorFactory::MakeOperator(long lOperatorID, CYXArena* pArena)
+{
+    CYXArena* pSaved = m_pArena;
+    m_pArena = pArena;
+    CYXOperator* pOperator = GetOperator(lOperatorID);
+    m_pArena = pSaved;
+    return pOperator;
+}
+
 CYXOperator* CYXOperatorFactory::GetOperator(long lOperatorID)
 {
     CYXOperator* pOperator = nullptr;
@@ -304,7 +313,7 @@ CYXOperator* CYXOperatorFactory::GetOperator(long lOperatorID)
     if (static_cast<unsigned long>(lOperatorID) >= static_cast<unsigned long>(kOpFirstHostDefined)) {
         pOperator = GetHostOperator(lOperatorID);
     } else if (PFNYXNewOperator pfnNew = FindOperatorClass(lOperatorID)) {
-        pOperator = pfnNew(m_lArrayBase);
+        pOperator = pfnNew(m_lArrayBase, m_pArena);
     }
     if (pOperator != nullptr)
         pOperator->m_lOperatorID = lOperatorID;
@@ -334,5 +343,5 @@ CYXOperator* CYXOperatorFactory::GetHostOperator(long lOperatorID)
                                        : kHostOperatorClasses.pfnExpression;
     else if (pOpInfo->m_pCallback != nullptr)
         pfnNew = kHostOperatorClasses.pfnCallback;
-    return pfnNew != nullptr ? pfnNew(pOpInfo) : nullptr;
+    return pfnNew != nullptr ? pfnNew(pOpInfo, m_pArena) : nullptr;
 }

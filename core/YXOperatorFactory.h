@@ -3,6 +3,7 @@
 
 #include "YXLinkedObject.h"
 
+class CYXArena;
 class CYXExecutor;
 class CYXOperator;
 
@@ -24,6 +25,9 @@ public:
     // negative ids) are host-defined: their class follows from the executor's
     // descriptor of the id.
     virtual CYXOperator* GetOperator(long lOperatorID);
+    // GetOperator, placing the built-in and host-defined classes in the arena
+    // (a factory that overrides GetOperator makes its own choice).
+    CYXOperator* MakeOperator(long lOperatorID, CYXArena* pArena);
 
     CYXExecutor* GetExecutor() const { return m_pExecutor; }
     long GetArrayBase() const { return m_lArrayBase; }
@@ -33,6 +37,9 @@ private:
 
     CYXExecutor* m_pExecutor;
     long m_lArrayBase;
+    // Where GetOperator places new operators: the arena of the build that
+    // asks, null for the heap.
+    CYXArena* m_pArena = nullptr;
 };
 
 #endif

@@ -227,7 +227,7 @@ CYXDatum::CYXDatum(const CYXDatum& source) : CYXDatum() { AttachToTarget(source)
 CYXDatum::~CYXDatum()
 {
     if (m_bOwnsStorage && !m_bProxy)
-        std::free(m_pValue);
+        FreeOwned(m_pValue);
     delete[] m_plDimensions;
     LeaveTarget();
     if (!GetOwnsChildren())
@@ -240,7 +240,7 @@ CYXDatum& CYXDatum::operator=(CYXDatum& source)
     if (&source == this || pTarget == this)
         return *this;
     if (m_bOwnsStorage && !m_bProxy)
-        std::free(m_pValue);
+        FreeOwned(m_pValue);
     m_pValue = nullptr;
     m_pCurrent = nullptr;
     m_lElementsHeld = 0;
@@ -312,12 +312,31 @@ long CYXDatum::StorageElementSize() const
     return m_eDataType == YXDT_STRING || lTypeWidth == 0 ? m_lElementSize : lTypeWidth;
 }
 
+// Zeroed owned storage for lElements elements of lBytes in all: the inline
+// cell for one element that fits it, else a heap block (null for 0 bytes or
+// when allocation fails).
+char* CYXDatum::NewStorage(long lBytes, long lElements)
+{
+    if (lBytes > 0 && lBytes <= kInlineBytes && lElements <= 1)
+    {
+        std::memset(m_acInline, 0, sizeof(m_acInline));
+        return m_acInline;
+    }
+    return AllocateZeroed(lBytes);
+}
+
+void CYXDatum::FreeOwned(char* pStorage)
+{
+    if (pStorage != m_acInline)
+        std::free(pStorage);
+}
+
 // Puts new storage in place of the old one, freeing the old one when it was
 // owned. Never used on a proxy, whose value lies in its target.
 void CYXDatum::ReplaceStorage(char* pNew, long lElements, bool bOwned)
 {
-    if (m_bOwnsStorage)
-        std::free(m_pValue);
+    if (m_bOwnsStorage && m_pValue != pNew)
+        FreeOwned(m_pValue);
     m_pValue = pNew;
     m_lElementsHeld = pNew != nullptr ? lElements : 0;
     m_bOwnsStorage = bOwned;
@@ -344,7 +363,7 @@ long CYXDatum::ApplyType(EYXDataType eType)
     if (m_bOwnsStorage)
     {
         const long lElements = ShapeElementCount();
-        ReplaceStorage(AllocateZeroed(StorageBytes(lElements, m_lElementSize)), lElements, true);
+        ReplaceStorage(NewStorage(StorageBytes(lElements, m_lElementSize), lElements), lElements, true);
     }
     else
     {
@@ -370,12 +389,25 @@ long CYXDatum::PromoteToComplex()
     const long lElements =
         m_lElementSize == 0 ? 0 : (m_pValue != nullptr ? m_lElementsHeld : ShapeElementCount());
     const long lBytes = StorageBytes(lElements, 2 * sizeof(double));
-    char* pNew = AllocateZeroed(lBytes);
+    // The real parts are read before the new storage is made: a scalar's old
+    // and new storage may both be the inline cell.
+    const long lCopied = m_pValue != nullptr ? m_lElementsHeld : 0;
+    double dScalar = 0.0;
+    if (lCopied > 0)
+        std::memcpy(&dScalar, m_pValue, sizeof(double));
+    char* pNew = NewStorage(lBytes, lElements);
     if (lBytes < 0 || (lBytes > 0 && pNew == nullptr))
         return kErrOutOfMemory;
-    const long lCopied = m_pValue != nullptr ? m_lElementsHeld : 0;
-    for (long i = 0; i < lCopied && i < lElements; ++i)
-        std::memcpy(pNew + i * 2 * sizeof(double), m_pValue + i * m_lElementSize, sizeof(double));
+    if (pNew == m_acInline)
+    {
+        if (lCopied > 0)
+            std::memcpy(pNew, &dScalar, sizeof(double));
+    }
+    else
+    {
+        for (long i = 0; i < lCopied && i < lElements; ++i)
+            std::memcpy(pNew + i * 2 * sizeof(double), m_pValue + i * m_lElementSize, sizeof(double));
+    }
     ++m_lChangeCount;
     m_eDataType = YXDT_COMPLEX;
     m_eTypeClass = YXDT_NUMBER;

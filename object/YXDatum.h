@@ -290,6 +290,8 @@ private:
     long CompareSameType(const CYXDatum& other) const;
     long StorageElementSize() const;
     void ReplaceStorage(char* pNew, long lElements, bool bOwned);
+    char* NewStorage(long lBytes, long lElements);
+    void FreeOwned(char* pStorage);
     long Reshape(long lCount, const long* plExtents, void* pBorrowed);
     void AttachToTarget(const CYXDatum& source);
     void CopyShapeFrom(const CYXDatum& source);
@@ -322,6 +324,10 @@ private:
     long m_lArrayBase1 = 1;  // 1 - base, kept beside it
     bool m_bInvertIndices = false;
     long m_lCurrentElement = 0;
+    // Owned storage of one element of at most kInlineBytes (a number, a
+    // complex number, a boolean) is held here rather than on the heap.
+    static constexpr long kInlineBytes = 2 * sizeof(double);
+    alignas(double) char m_acInline[kInlineBytes] = {};
 };
 
 #endif

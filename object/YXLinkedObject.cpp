@@ -215,7 +215,7 @@ void CYXLinkedObject::DestroyChildren()
         CYXLinkedObject* pNext = pChild->m_pNextObject;
         m_pFirstChildObject = pChild;
         pChild->m_pPreviousObject = nullptr;
-        delete pChild;
+        Destroy(pChild);
         pChild = pNext;
     }
     ClearChildList();

@@ -68,7 +68,7 @@ void CYXObject::ReleaseRef()
     if (lCount > 0)
         --lCount;
     if (bDeleteAtZero && lCount == 0)
-        delete this;
+        Destroy(this);
 }
 
 void CYXObject::ResetRefCount(long lCount)

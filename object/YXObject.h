@@ -3,8 +3,13 @@
 
 #include "YXErrors.h"
 #include <atomic>
+#include <cstdint>
 #include <cstring>
+#include <new>
 #include <type_traits>
+#include <utility>
+
+#include "YXArena.h"
 
 #include "YXClassTags.h"
 
@@ -59,6 +64,22 @@ public:
     bool HasClassTagText(const char* szTag) const;
     long GetObjectID() const { return m_lObjectID; }
 
+    // Objects live on the heap or in an expression's arena (YXNewObject);
+    // owners end both through Destroy: the destructors run either way, and
+    // only a heap object's memory is freed (an arena's goes back whole).
+    bool IsInArena() const { return m_bInArena; }
+    // Bytes the object takes in its arena (0 on the heap).
+    size_t GetArenaBytes() const { return m_uArenaBytes; }
+    static void Destroy(CYXObject* pObject)
+    {
+        if (pObject == nullptr)
+            return;
+        if (pObject->m_bInArena)
+            pObject->~CYXObject();
+        else
+            delete pObject;
+    }
+
     // The ID the next constructed object receives, and the number of live
     // linked objects (only CYXLinkedObject changes it).
     static std::atomic<long> sm_lNextObjectID;
@@ -70,11 +91,32 @@ protected:
     void SetClassTag(const char* szTag);
 
 private:
+    template <class T, class... TArgs>
+    friend T* YXNewObject(CYXArena* pArena, TArgs&&... args);
+
     std::atomic<long> m_lRefCount;
     bool m_bDeleteOnRefCountZero;
+    bool m_bInArena = false;
+    uint32_t m_uArenaBytes = 0;
     char* m_szObjectName;
     char m_szClassTag[kClassTagSize];
     long m_lObjectID;
 };
+
+// A new object of class T: in the arena when one is given, else on the heap.
+// Null when no memory can be had.
+template <class T, class... TArgs>
+T* YXNewObject(CYXArena* pArena, TArgs&&... args)
+{
+    if (pArena == nullptr)
+        return new (std::nothrow) T(std::forward<TArgs>(args)...);
+    void* pMemory = pArena->Allocate(sizeof(T));
+    if (pMemory == nullptr)
+        return nullptr;
+    T* pObject = new (pMemory) T(std::forward<TArgs>(args)...);
+    pObject->m_bInArena = true;
+    pObject->m_uArenaBytes = static_cast<uint32_t>(sizeof(T));
+    return pObject;
+}
 
 #endif

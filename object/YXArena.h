@@ -1,0 +1,92 @@
+#ifndef YXARENA_H
+#define YXARENA_H
+
+#include <cstddef>
+
+// Memory of a built expression: large blocks handed out in order and given
+// back whole. Objects placed here are constructed and destroyed as usual; only
+// their memory comes from the blocks, so a build makes no heap call per term
+// and its teardown none per object.
+//
+// Rewind keeps the blocks (up to a bound) for the next build, so a context
+// that evaluates text after text reuses the same memory.
+class CYXArena
+{
+public:
+    // Alignment of every piece handed out: enough for any engine object.
+    static constexpr size_t kAlignment = alignof(std::max_align_t);
+
+    CYXArena() = default;
+    ~CYXArena() { Release(); }
+    CYXArena(const CYXArena&) = delete;
+    CYXArena& operator=(const CYXArena&) = delete;
+
+    // Makes sure the blocks hold at least uBytes more before the next block
+    // is needed, so that a build whose size is known takes one block.
+    bool Reserve(size_t uBytes);
+    // uBytes of uninitialised memory; null when no block can be had.
+    void* Allocate(size_t uBytes)
+    {
+        uBytes = (uBytes + kAlignment - 1) & ~(kAlignment - 1);
+        if (m_pRecycled != nullptr)
+            if (void* p = TakeRecycled(uBytes))
+                return p;
+        if (m_pCurrent != nullptr && m_pCurrent->uSize - m_pCurrent->uUsed >= uBytes)
+        {
+            char* p = Start(m_pCurrent) + m_pCurrent->uUsed;
+            m_pCurrent->uUsed += uBytes;
+            return p;
+        }
+        return AllocateSlow(uBytes);
+    }
+    // Takes back the uBytes at p (a piece of this arena whose object was
+    // destroyed before the arena rewinds), for the next piece of that size.
+    void Recycle(void* p, size_t uBytes);
+    // Zero-filled memory for n items of uSize bytes; null on overflow.
+    void* AllocateZeroed(size_t uCount, size_t uSize);
+
+    // Forgets everything handed out; keeps the first blocks while their sizes
+    // add up to at most uKeep bytes and frees the rest.
+    void Rewind(size_t uKeep);
+    // Frees every block.
+    void Release() { Rewind(0); }
+    // Moves every block of the other arena to this one (empty) arena.
+    void TakeBlocks(CYXArena& rOther);
+    // Bytes of the blocks held.
+    size_t GetBytesHeld() const { return m_uHeld; }
+    // Lets a reservation beyond a megabyte take one block mapped on its own in
+    // large pages (an arena whose blocks come and go with each evaluation);
+    // otherwise every block is a heap block.
+    void SetMapsLargeBlocks(bool bMap) { m_bMapsLarge = bMap; }
+
+private:
+    struct SBlock
+    {
+        SBlock* pNext;
+        size_t uSize;  // usable bytes after the header
+        size_t uUsed;
+        size_t uMapped;  // bytes of a block mapped on its own, 0 for a heap block
+    };
+    static constexpr size_t kHeader = (sizeof(SBlock) + kAlignment - 1) & ~(kAlignment - 1);
+    static char* Start(SBlock* pBlock) { return reinterpret_cast<char*>(pBlock) + kHeader; }
+
+    struct SRecycled
+    {
+        SRecycled* pNext;
+        size_t uBytes;
+    };
+    void* TakeRecycled(size_t uBytes);
+    void* AllocateSlow(size_t uBytes);
+    bool AddBlock(size_t uBytes);
+    void LinkBlock(SBlock* pBlock);
+    static SBlock* MapBlock(size_t uBytes);
+    static void FreeBlock(SBlock* pBlock);
+
+    SBlock* m_pFirst = nullptr;
+    SBlock* m_pCurrent = nullptr;  // the block pieces come from; later ones are empty
+    size_t m_uHeld = 0;
+    SRecycled* m_pRecycled = nullptr;
+    bool m_bMapsLarge = false;
+};
+
+#endif
