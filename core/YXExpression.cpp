@@ -178,9 +178,8 @@ long CYXExpression::CBuilder::AddOperator(const SElement& element)
     if (lCount > m_lCapacity)
         return kErrTooFewOperands;
 
-    CYXOperator* pOp = m_rExpr.m_pOperatorFactory
-                           ? m_rExpr.m_pOperatorFactory->MakeOperator(lID, m_rExpr.GetBuildArena())
-                           : nullptr;
+    CYXOperator* pOp =
+        m_rExpr.m_pOperatorFactory ? m_rExpr.m_pOperatorFactory->MakeOperator(lID, m_rExpr.GetBuildArena()) : nullptr;
     if (pOp == nullptr)
         return kErrUnimplemented;
     const long lIndex = m_lNextOperator++;
@@ -382,8 +381,7 @@ CYXExpression::~CYXExpression()
     DestroyTokenLists();
     DestroyParsedExpression();
     DeleteLocals();
-    if (m_pArenaLender != nullptr && m_pArenaLender->GetBytesHeld() == 0)
-    {
+    if (m_pArenaLender != nullptr && m_pArenaLender->GetBytesHeld() == 0) {
         m_arena.Rewind(kKeptArenaBytes);
         m_pArenaLender->TakeBlocks(m_arena);
     }

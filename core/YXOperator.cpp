@@ -61,7 +61,8 @@ long CYXOperator::CreateOperandList(long lCount)
     CYXExpression* pOwner = GetOwningExpression();
     CYXArena* pArena = pOwner != nullptr ? pOwner->GetBuildArena() : nullptr;
     if (pArena != nullptr)
-        m_ppOperandSlots = static_cast<CYXDatum**>(pArena->AllocateZeroed(static_cast<size_t>(lCount), sizeof(CYXDatum*)));
+        m_ppOperandSlots =
+            static_cast<CYXDatum**>(pArena->AllocateZeroed(static_cast<size_t>(lCount), sizeof(CYXDatum*)));
     else
         m_ppOperandSlots = static_cast<CYXDatum**>(calloc(static_cast<size_t>(lCount), sizeof(CYXDatum*)));
     m_bSlotsInArena = pArena != nullptr;
@@ -170,8 +171,7 @@ CYXDatum* CYXOperator::AdoptResult(CYXDatum* pDatum)
 {
     if (pDatum != m_pResult)
         DropResult();
-    if (pDatum == nullptr)
-    {
+    if (pDatum == nullptr) {
         CYXExpression* pOwner = GetOwningExpression();
         pDatum = YXNewObject<CYXDatum>(pOwner != nullptr ? pOwner->GetBuildArena() : nullptr);
     }

@@ -6,8 +6,7 @@
 
 #include <sys/mman.h>
 
-namespace
-{
+namespace {
 // Blocks added without a reservation start small and grow with what the
 // arena holds; no heap block passes the largest size, so that a bounded part
 // of the blocks can be kept by Rewind.
@@ -19,7 +18,7 @@ constexpr size_t kMaxBlock = 256 * 1024;
 // instead of one small page per 4 KB.
 constexpr size_t kMappedBlock = 1024 * 1024;
 constexpr size_t kLargePage = 2 * 1024 * 1024;
-}
+}  // namespace
 
 // A block of uBytes usable bytes from the heap, or mapped on its own.
 bool CYXArena::AddBlock(size_t uBytes)
@@ -27,15 +26,11 @@ bool CYXArena::AddBlock(size_t uBytes)
     if (uBytes > static_cast<size_t>(-1) / 2)
         return false;
     SBlock* pBlock = nullptr;
-    if (m_bMapsLarge && m_uHeld >= kMappedBlock)
-    {
+    if (m_bMapsLarge && m_uHeld >= kMappedBlock) {
         pBlock = MapBlock(uBytes);
-    }
-    else
-    {
+    } else {
         pBlock = static_cast<SBlock*>(std::malloc(kHeader + uBytes));
-        if (pBlock != nullptr)
-        {
+        if (pBlock != nullptr) {
             pBlock->uSize = uBytes;
             pBlock->uMapped = 0;
         }
@@ -84,13 +79,10 @@ void CYXArena::FreeBlock(SBlock* pBlock)
 // stay next in line.
 void CYXArena::LinkBlock(SBlock* pBlock)
 {
-    if (m_pCurrent == nullptr)
-    {
+    if (m_pCurrent == nullptr) {
         pBlock->pNext = m_pFirst;
         m_pFirst = pBlock;
-    }
-    else
-    {
+    } else {
         pBlock->pNext = m_pCurrent->pNext;
         m_pCurrent->pNext = pBlock;
     }
@@ -101,12 +93,9 @@ void CYXArena::LinkBlock(SBlock* pBlock)
 void* CYXArena::AllocateSlow(size_t uBytes)
 {
     SBlock* pNext = m_pCurrent != nullptr ? m_pCurrent->pNext : m_pFirst;
-    if (pNext != nullptr && pNext->uSize >= uBytes)
-    {
+    if (pNext != nullptr && pNext->uSize >= uBytes) {
         m_pCurrent = pNext;
-    }
-    else
-    {
+    } else {
         size_t uBlock = m_uHeld / 2;
         uBlock = uBlock < kMinBlock ? kMinBlock : (uBlock > kMaxBlock ? kMaxBlock : uBlock);
         if (!AddBlock(uBytes > uBlock ? uBytes : uBlock))
@@ -130,10 +119,8 @@ void CYXArena::Recycle(void* p, size_t uBytes)
 
 void* CYXArena::TakeRecycled(size_t uBytes)
 {
-    for (SRecycled** ppLink = &m_pRecycled; *ppLink != nullptr; ppLink = &(*ppLink)->pNext)
-    {
-        if ((*ppLink)->uBytes == uBytes)
-        {
+    for (SRecycled** ppLink = &m_pRecycled; *ppLink != nullptr; ppLink = &(*ppLink)->pNext) {
+        if ((*ppLink)->uBytes == uBytes) {
             SRecycled* pPiece = *ppLink;
             *ppLink = pPiece->pNext;
             return pPiece;
@@ -159,13 +146,11 @@ bool CYXArena::Reserve(size_t uBytes)
     SBlock* pLast = m_pCurrent;
     if (m_pCurrent != nullptr)
         uFree = m_pCurrent->uSize - m_pCurrent->uUsed;
-    for (SBlock* p = m_pCurrent != nullptr ? m_pCurrent->pNext : m_pFirst; p != nullptr; p = p->pNext)
-    {
+    for (SBlock* p = m_pCurrent != nullptr ? m_pCurrent->pNext : m_pFirst; p != nullptr; p = p->pNext) {
         uFree += p->uSize;
         pLast = p;
     }
-    while (uFree < uBytes)
-    {
+    while (uFree < uBytes) {
         // What is missing: heap blocks of at most the largest heap size, or
         // one mapped block (see kMappedBlock).
         size_t uBlock = uBytes - uFree;
@@ -188,17 +173,13 @@ void CYXArena::Rewind(size_t uKeep)
 {
     size_t uKept = 0;
     SBlock** ppLink = &m_pFirst;
-    while (*ppLink != nullptr)
-    {
+    while (*ppLink != nullptr) {
         SBlock* pBlock = *ppLink;
-        if (uKept + pBlock->uSize <= uKeep)
-        {
+        if (uKept + pBlock->uSize <= uKeep) {
             uKept += pBlock->uSize;
             pBlock->uUsed = 0;
             ppLink = &pBlock->pNext;
-        }
-        else
-        {
+        } else {
             *ppLink = pBlock->pNext;
             FreeBlock(pBlock);
         }

@@ -31,8 +31,7 @@ public:
         if (m_pRecycled != nullptr)
             if (void* p = TakeRecycled(uBytes))
                 return p;
-        if (m_pCurrent != nullptr && m_pCurrent->uSize - m_pCurrent->uUsed >= uBytes)
-        {
+        if (m_pCurrent != nullptr && m_pCurrent->uSize - m_pCurrent->uUsed >= uBytes) {
             char* p = Start(m_pCurrent) + m_pCurrent->uUsed;
             m_pCurrent->uUsed += uBytes;
             return p;

@@ -317,8 +317,7 @@ long CYXDatum::StorageElementSize() const
 // when allocation fails).
 char* CYXDatum::NewStorage(long lBytes, long lElements)
 {
-    if (lBytes > 0 && lBytes <= kInlineBytes && lElements <= 1)
-    {
+    if (lBytes > 0 && lBytes <= kInlineBytes && lElements <= 1) {
         std::memset(m_acInline, 0, sizeof(m_acInline));
         return m_acInline;
     }
@@ -398,13 +397,10 @@ long CYXDatum::PromoteToComplex()
     char* pNew = NewStorage(lBytes, lElements);
     if (lBytes < 0 || (lBytes > 0 && pNew == nullptr))
         return kErrOutOfMemory;
-    if (pNew == m_acInline)
-    {
+    if (pNew == m_acInline) {
         if (lCopied > 0)
             std::memcpy(pNew, &dScalar, sizeof(double));
-    }
-    else
-    {
+    } else {
         for (long i = 0; i < lCopied && i < lElements; ++i)
             std::memcpy(pNew + i * 2 * sizeof(double), m_pValue + i * m_lElementSize, sizeof(double));
     }

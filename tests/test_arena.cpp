@@ -25,8 +25,7 @@ TEST(Arena, PiecesAreAlignedDistinctAndReservedRoomTakesNoNewBlock)
     const size_t uHeld = arena.GetBytesHeld();
     EXPECT_GE(uHeld, 100u * 48u);
     std::set<uintptr_t> pieces;
-    for (int i = 0; i < 100; i++)
-    {
+    for (int i = 0; i < 100; i++) {
         const uintptr_t p = reinterpret_cast<uintptr_t>(arena.Allocate(40));
         ASSERT_NE(p, 0u);
         EXPECT_EQ(p % CYXArena::kAlignment, 0u);
@@ -105,18 +104,15 @@ TEST_F(ArenaContext, BuiltObjectsLiveInTheArenaDeclaredNamesOnTheHeap)
     ASSERT_NE(pExpression, nullptr);
     EXPECT_DOUBLE_EQ(m_executor.EvaluateToNumber(pExpression), 5.0);
     ASSERT_GT(pExpression->m_lOperatorCount, 0);
-    for (long i = 0; i < pExpression->m_lOperatorCount; i++)
-    {
+    for (long i = 0; i < pExpression->m_lOperatorCount; i++) {
         const CYXOperator* pOp = pExpression->GetOperatorByIndex(i);
         EXPECT_TRUE(pOp->IsInArena()) << i;
         EXPECT_EQ(pOp->GetParentObject(), pExpression) << i;
-        if (pOp->m_pResult != nullptr)
-        {
+        if (pOp->m_pResult != nullptr) {
             EXPECT_TRUE(pOp->m_pResult->IsInArena()) << i;
         }
     }
-    for (long i = 0; i < pExpression->m_lOperandCount; i++)
-    {
+    for (long i = 0; i < pExpression->m_lOperandCount; i++) {
         const CYXDatum* pDatum = pExpression->GetOperandByIndex(i);
         EXPECT_EQ(pDatum->IsInArena(), pDatum->IsReadOnly()) << i;
     }
@@ -130,8 +126,7 @@ TEST_F(ArenaContext, BuiltObjectsLiveInTheArenaDeclaredNamesOnTheHeap)
 TEST_F(ArenaContext, OneShotTextsReuseTheContextsBlocksWithinTheBound)
 {
     const long lObjectsBefore = CYXObject::sm_lYXObjectCount.load();
-    for (const long lTerms : {2000L, 300L, 2000L, 8000L, 300L})
-    {
+    for (const long lTerms : {2000L, 300L, 2000L, 8000L, 300L}) {
         EXPECT_DOUBLE_EQ(m_executor.EvaluateToNumber(Sum(lTerms).c_str()), SumValue(lTerms)) << lTerms;
         EXPECT_EQ(CYXObject::sm_lYXObjectCount.load(), lObjectsBefore) << lTerms;
         EXPECT_GT(m_executor.m_arenaOneShot.GetBytesHeld(), 0u) << lTerms;
@@ -142,4 +137,4 @@ TEST_F(ArenaContext, OneShotTextsReuseTheContextsBlocksWithinTheBound)
     EXPECT_EQ(m_executor.m_arenaOneShot.GetBytesHeld(), uHeld);
 }
 
-} // namespace
+}  // namespace
