@@ -89,6 +89,34 @@ void BM_OneShotInPrivateContexts(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_OneShotInPrivateContexts)->Threads(1)->Threads(2)->Threads(4)->UseRealTime();
+
+// Threads that share one public context and call into it back to back, by
+// text and by handle: calls per second of all threads together (real time),
+// next to one thread alone. The hold lets one call in at a time, so the total
+// shows what handing it from thread to thread costs.
+void BM_SharedContextByText(benchmark::State& state)
+{
+    yxInitialize();
+    yxCreatePublicContext("shared");
+    yxSetContext("shared", false);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(yxEvalExpStrToNum("1+1"));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SharedContextByText)->Threads(1)->Threads(2)->Threads(4)->UseRealTime();
+
+void BM_SharedContextByHandle(benchmark::State& state)
+{
+    yxInitialize();
+    yxCreatePublicContext("shared");
+    yxSetContext("shared", false);
+    const unsigned long long ullHandle = yxParseExp(kKept);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(yxEvalExpHndlToNum(ullHandle));
+    yxDeleteExp(ullHandle);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SharedContextByHandle)->Threads(1)->Threads(2)->Threads(4)->UseRealTime();
 } // namespace
 
 BENCHMARK_MAIN();

@@ -1,21 +1,51 @@
 #include "YXContextHold.h"
 
+#include <linux/futex.h>
 #include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <ctime>
 
 namespace
 {
-// One marker per thread; its address names the thread that holds a context.
-thread_local char tls_cThreadMarker;
+// Set in the hold's word while the queue has a waiter.
+constexpr uint32_t kQueued = 1;
 
-// Rounds of a wait spent spinning, then yielding, before it sleeps.
-constexpr int kSpinRounds = 64;
-constexpr int kYieldRounds = 128;
-// A sleeping waiter starts with this many microseconds and doubles them up
-// to the longest step.
-constexpr long kFirstSleepUs = 20;
-constexpr long kLongestSleepUs = 1000;
+// A waiter's state word, the one it sleeps on.
+constexpr uint32_t kWaiting = 0;   // queued, spinning
+constexpr uint32_t kSleeping = 1;  // queued, asleep in the kernel: wake it
+constexpr uint32_t kGranted = 2;   // the hold was handed to it
+
+// A queued waiter stays awake while the hold passes from thread to thread,
+// so a hand-over usually reaches a thread that is running and costs no system
+// call. It goes to sleep once the hold's word has stayed the same for
+// kIdleNs (a holder that keeps it), or after kLongestSpinNs in all. In the
+// second half of the idle time it yields, which lets a holder that shares its
+// processor go on.
+constexpr long long kIdleNs = 20000;
+constexpr long long kLongestSpinNs = 200000;
+// Rounds between two readings of the clock.
+constexpr int kClockRounds = 8;
+
+// The calling thread's number in the hold's word: its kernel thread id,
+// which no other live thread has and which fits in 31 bits.
+thread_local uint32_t tls_uSelf = 0;
+
+uint32_t SelfWord()
+{
+    if (tls_uSelf == 0)
+        tls_uSelf = static_cast<uint32_t>(syscall(SYS_gettid)) << 1;
+    return tls_uSelf;
+}
+
+void Pause()
+{
+#if defined(__i386__) || defined(__x86_64__)
+    __builtin_ia32_pause();
+#endif
+}
 
 long long NowNs()
 {
@@ -24,74 +54,225 @@ long long NowNs()
     return static_cast<long long>(sNow.tv_sec) * 1000000000LL + sNow.tv_nsec;
 }
 
-// One round of waiting for a holder to give the hold back.
-void PauseRound(int iRound, long& lSleepUs)
+// Sleeps while *pWord holds uExpected, for at most llNs nanoseconds (no limit
+// when negative). Wakes early on a hand-over, a signal, or spuriously.
+void FutexWait(std::atomic<uint32_t>* pWord, uint32_t uExpected, long long llNs)
 {
-    if (iRound < kSpinRounds) {
-#if defined(__i386__) || defined(__x86_64__)
-        __builtin_ia32_pause();
-#endif
-        return;
+    timespec sTimeout;
+    timespec* pTimeout = nullptr;
+    if (llNs >= 0) {
+        sTimeout.tv_sec = static_cast<time_t>(llNs / 1000000000LL);
+        sTimeout.tv_nsec = static_cast<long>(llNs % 1000000000LL);
+        pTimeout = &sTimeout;
     }
-    if (iRound < kYieldRounds) {
-        sched_yield();
-        return;
-    }
-    const timespec sStep = {0, lSleepUs * 1000L};
-    nanosleep(&sStep, nullptr);
-    lSleepUs = lSleepUs * 2 < kLongestSleepUs ? lSleepUs * 2 : kLongestSleepUs;
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(pWord), FUTEX_WAIT_PRIVATE, uExpected, pTimeout, nullptr, 0);
 }
+
+void FutexWake(std::atomic<uint32_t>* pWord)
+{
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(pWord), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+// Rounds a thread spins for the queue's lock before it yields between tries.
+constexpr int kQueueLockSpins = 64;
 }  // namespace
 
-bool CYXContextHold::TryTake(const void* pSelf)
+// The queue's lock: a spin lock, since it guards a few instructions and no
+// system call. Sleeping for it would put a holder that gives the hold back to
+// sleep behind a thread that is only joining the queue.
+class CYXContextHold::CYXQueueGuard
 {
-    const void* pNone = nullptr;
-    return m_pOwner.compare_exchange_strong(pNone, pSelf, std::memory_order_acquire, std::memory_order_relaxed);
-}
+public:
+    explicit CYXQueueGuard(std::atomic<uint32_t>& uLock) : m_uLock(uLock)
+    {
+        for (int iRound = 0; m_uLock.exchange(1, std::memory_order_acquire) != 0;)
+            while (m_uLock.load(std::memory_order_relaxed) != 0)
+                if (++iRound < kQueueLockSpins)
+                    Pause();
+                else
+                    sched_yield();
+    }
+    ~CYXQueueGuard() { m_uLock.store(0, std::memory_order_release); }
+    CYXQueueGuard(const CYXQueueGuard&) = delete;
+    CYXQueueGuard& operator=(const CYXQueueGuard&) = delete;
+
+private:
+    std::atomic<uint32_t>& m_uLock;
+};
+
+// One queued thread, on its own stack for the length of its wait.
+struct CYXContextHold::SWaiter
+{
+    uint32_t uSelf = 0;
+    SWaiter* pNext = nullptr;
+    SWaiter* pPrevious = nullptr;
+    std::atomic<uint32_t> uState{kWaiting};
+};
 
 // The common case is one compare-and-swap: it takes a free hold, and when it
 // fails it reads the holder, which tells a re-entry from a wait.
 bool CYXContextHold::Enter(bool bMayBlock, long lMaxWaitMs)
 {
-    const void* pSelf = &tls_cThreadMarker;
-    const void* pOwner = nullptr;
-    if (!m_pOwner.compare_exchange_strong(pOwner, pSelf, std::memory_order_acquire, std::memory_order_relaxed)) {
-        if (pOwner == pSelf) {
+    const uint32_t uSelf = SelfWord();
+    uint32_t uWord = 0;
+    if (!m_uWord.compare_exchange_strong(uWord, uSelf, std::memory_order_acquire, std::memory_order_relaxed)) {
+        if ((uWord & ~kQueued) == uSelf) {
             ++m_lDepth;
             return true;
         }
-        if (!WaitAndTake(pSelf, bMayBlock, lMaxWaitMs))
+        if (!WaitAndTake(uSelf, bMayBlock, lMaxWaitMs))
             return false;
     }
     m_lDepth = 1;
     return true;
 }
 
-bool CYXContextHold::WaitAndTake(const void* pSelf, bool bMayBlock, long lMaxWaitMs)
+// The hold is free only while nobody is queued, so a thread that finds it
+// free here takes it without passing anybody. Only the first waiter spins;
+// the others sleep until a hand-over makes them first (see HandOver).
+bool CYXContextHold::WaitAndTake(uint32_t uSelf, bool bMayBlock, long lMaxWaitMs)
 {
     const long long llDeadline = bMayBlock ? 0 : NowNs() + static_cast<long long>(lMaxWaitMs) * 1000000LL;
-    long lSleepUs = kFirstSleepUs;
-    for (int iRound = 0;; iRound += iRound < kYieldRounds ? 1 : 0) {
-        if (m_pOwner.load(std::memory_order_relaxed) == nullptr && TryTake(pSelf))
+    SWaiter sWaiter;
+    sWaiter.uSelf = uSelf;
+    {
+        CYXQueueGuard sGuard(m_uQueueLock);
+        uint32_t uWord = m_uWord.load(std::memory_order_relaxed);
+        for (;;) {
+            if (uWord == 0) {
+                if (m_uWord.compare_exchange_weak(uWord, uSelf, std::memory_order_acquire, std::memory_order_relaxed))
+                    return true;
+            } else if (m_uWord.compare_exchange_weak(uWord, uWord | kQueued, std::memory_order_relaxed)) {
+                break;
+            }
+        }
+        sWaiter.pPrevious = m_pLast;
+        (m_pLast != nullptr ? m_pLast->pNext : m_pFirst) = &sWaiter;
+        m_pLast = &sWaiter;
+    }
+    for (;;) {
+        uint32_t uState = kWaiting;
+        if (sWaiter.uState.load(std::memory_order_acquire) == kWaiting) {
+            if (SpinUntilGranted(&sWaiter, bMayBlock, llDeadline))
+                return true;
+            if (!sWaiter.uState.compare_exchange_strong(uState, kSleeping, std::memory_order_acquire))
+                return true;  // granted meanwhile
+        }
+        while ((uState = sWaiter.uState.load(std::memory_order_acquire)) == kSleeping) {
+            long long llLeft = -1;
+            if (!bMayBlock) {
+                llLeft = llDeadline - NowNs();
+                if (llLeft <= 0)
+                    return GiveUp(&sWaiter);
+            }
+            FutexWait(&sWaiter.uState, kSleeping, llLeft);
+        }
+        if (uState == kGranted)
             return true;
-        if (!bMayBlock && NowNs() >= llDeadline)
-            return false;
-        PauseRound(iRound, lSleepUs);
+        // Woken to spin: it is next.
     }
 }
 
-// The release store hands everything the holder wrote to the next holder,
-// whose compare-and-swap acquires it.
+// The wait ran out. A hand-over happens under the queue's lock, so under it
+// the waiter either has the hold already or leaves the queue unserved.
+bool CYXContextHold::GiveUp(SWaiter* pWaiter)
+{
+    CYXQueueGuard sGuard(m_uQueueLock);
+    if (pWaiter->uState.load(std::memory_order_acquire) == kGranted)
+        return true;
+    Unlink(pWaiter);
+    if (m_pFirst == nullptr)
+        m_uWord.fetch_and(~kQueued, std::memory_order_relaxed);
+    return false;
+}
+
+bool CYXContextHold::SpinUntilGranted(SWaiter* pWaiter, bool bMayBlock, long long llDeadline)
+{
+    long long llNow = NowNs();
+    const long long llSpinEnd = llNow + kLongestSpinNs;
+    long long llChanged = llNow;
+    uint32_t uSeen = m_uWord.load(std::memory_order_relaxed);
+    for (int iRound = 1;; ++iRound) {
+        if (pWaiter->uState.load(std::memory_order_acquire) == kGranted)
+            return true;
+        const uint32_t uWord = m_uWord.load(std::memory_order_relaxed);
+        if (uWord != uSeen) {
+            uSeen = uWord;
+            llChanged = llNow;
+        }
+        if (iRound % kClockRounds == 0) {
+            llNow = NowNs();
+            if (llNow - llChanged >= kIdleNs || llNow >= llSpinEnd || (!bMayBlock && llNow >= llDeadline))
+                return false;
+        }
+        if (llNow - llChanged < kIdleNs / 2)
+            Pause();
+        else
+            sched_yield();
+    }
+}
+
+void CYXContextHold::Unlink(SWaiter* pWaiter)
+{
+    (pWaiter->pPrevious != nullptr ? pWaiter->pPrevious->pNext : m_pFirst) = pWaiter->pNext;
+    (pWaiter->pNext != nullptr ? pWaiter->pNext->pPrevious : m_pLast) = pWaiter->pPrevious;
+}
+
+// Without waiters one compare-and-swap frees the hold, and its release order
+// hands everything the holder wrote to the next one to take it.
 void CYXContextHold::Leave()
 {
     if (--m_lDepth > 0)
         return;
-    m_pOwner.store(nullptr, std::memory_order_release);
+    uint32_t uWord = SelfWord();
+    if (!m_uWord.compare_exchange_strong(uWord, 0, std::memory_order_release, std::memory_order_relaxed))
+        HandOver();
 }
 
-// Only the owning thread can find its own marker here, so a relaxed read is
+// The first waiter becomes the holder before it learns so: the hold is never
+// free in between, so nobody who came later can take it first. The waiter
+// after it is woken now, so that it is awake and spinning by its own turn.
+// The wakes come after the queue's lock is given back: a woken waiter may
+// already have left (a granted one returns at once, one that gave up leaves
+// under that lock), and a wake then reaches a word nobody sleeps on, which
+// is harmless.
+void CYXContextHold::HandOver()
+{
+    SWaiter* pNext;
+    bool bWakeNext = false;
+    SWaiter* pAfter = nullptr;
+    {
+        CYXQueueGuard sGuard(m_uQueueLock);
+        pNext = m_pFirst;
+        if (pNext == nullptr) {
+            m_uWord.store(0, std::memory_order_release);
+            return;
+        }
+        Unlink(pNext);
+        pAfter = m_pFirst;
+        m_uWord.store(pNext->uSelf | (pAfter != nullptr ? kQueued : 0), std::memory_order_relaxed);
+        bWakeNext = pNext->uState.exchange(kGranted, std::memory_order_acq_rel) == kSleeping;
+        uint32_t uState = kSleeping;
+        if (pAfter != nullptr && !pAfter->uState.compare_exchange_strong(uState, kWaiting, std::memory_order_relaxed))
+            pAfter = nullptr;
+    }
+    if (bWakeNext)
+        FutexWake(&pNext->uState);
+    if (pAfter != nullptr)
+        FutexWake(&pAfter->uState);
+}
+
+// Only the owning thread can find its own number here, so a relaxed read is
 // enough: another thread's stores never make it equal.
 bool CYXContextHold::IsHeldByCaller() const
 {
-    return m_pOwner.load(std::memory_order_relaxed) == &tls_cThreadMarker;
+    return (m_uWord.load(std::memory_order_relaxed) & ~kQueued) == SelfWord();
+}
+
+long CYXContextHold::CountWaiters()
+{
+    CYXQueueGuard sGuard(m_uQueueLock);
+    long lCount = 0;
+    for (const SWaiter* p = m_pFirst; p != nullptr; p = p->pNext)
+        ++lCount;
+    return lCount;
 }

@@ -2,6 +2,7 @@
 #define YXCONTEXTHOLD_H
 
 #include <atomic>
+#include <cstdint>
 
 // The interface's hold on one context, separate from the context's
 // cooperative semaphore. Every exported call that works in a context holds it
@@ -12,10 +13,14 @@
 // retired context (destroyed, or left behind by a reset) can still be held by
 // the calls already inside it, but every later call finds it gone.
 //
-// The hold is one word naming its holder: taken with one compare-and-swap,
-// given back with one store. A thread that finds it taken waits by polling
-// (spinning, then yielding, then sleeping in growing steps), so giving it
-// back never has to wake anybody.
+// The hold is one 32-bit word: the holder's thread number and a bit that says
+// threads are queued. A free hold is taken with one compare-and-swap and given
+// back with another. A thread that finds it taken joins a queue in arrival
+// order, spins a little, then sleeps in the kernel; the holder that gives the
+// hold back while the queue is not empty hands it straight to the first
+// waiter, so a thread that lets go and asks again at once goes to the back of
+// the queue instead of taking the hold from under the waiters. A waiter whose
+// bounded wait runs out leaves the queue; the queue never waits for it.
 class CYXContextHold
 {
 public:
@@ -57,17 +62,36 @@ public:
     bool Enter(bool bMayBlock, long lMaxWaitMs);
     void Leave();
     bool IsHeldByCaller() const;
+    // Threads queued for the hold now (for tests and diagnostics).
+    long CountWaiters();
+
+    struct SWaiter;
+    class CYXQueueGuard;
 
 private:
-    // Takes the free hold for pSelf; false when another thread has it.
-    bool TryTake(const void* pSelf);
-    // Polls until the hold is taken, or (without bMayBlock) lMaxWaitMs pass.
-    bool WaitAndTake(const void* pSelf, bool bMayBlock, long lMaxWaitMs);
+    // Queues the calling thread and waits for the hold to be handed to it.
+    bool WaitAndTake(uint32_t uSelf, bool bMayBlock, long lMaxWaitMs);
+    // Spins while the hold passes between other threads; true once it was
+    // handed to pWaiter, false when the waiter should sleep or give up.
+    bool SpinUntilGranted(SWaiter* pWaiter, bool bMayBlock, long long llDeadline);
+    // Takes a waiter whose time ran out out of the queue; true when the hold
+    // was handed to it first.
+    bool GiveUp(SWaiter* pWaiter);
+    // Hands the hold to the first waiter, or frees it when none is left.
+    void HandOver();
+    // Takes pWaiter out of the queue; the caller holds m_mQueue.
+    void Unlink(SWaiter* pWaiter);
 
-    // The holding thread's marker address; null while nobody holds it.
-    std::atomic<const void*> m_pOwner{nullptr};
+    // The holder's thread number shifted left by one, with kQueued set while
+    // the queue has a waiter; 0 while free.
+    std::atomic<uint32_t> m_uWord{0};
     // Nesting depth of the holder; touched only by the holder.
     long m_lDepth = 0;
+    // The waiters in arrival order, each on its own thread's stack. The queue,
+    // and kQueued in m_uWord, change only under the queue's lock.
+    std::atomic<uint32_t> m_uQueueLock{0};
+    SWaiter* m_pFirst = nullptr;
+    SWaiter* m_pLast = nullptr;
     std::atomic<long> m_lUses{0};
     std::atomic<bool> m_bRetired{false};
     long m_lGeneration = kAnyGeneration;

@@ -1,12 +1,13 @@
 // The per-call context hold on its own: exclusion between threads (the
 // counter below is a plain long, so ThreadSanitizer also sees any lapse),
 // re-entry by the holder, the bounded wait, and a waiter that gets the hold
-// once its holder gives it back.
+// once its holder gives it back, and the hand-over in arrival order.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -92,5 +93,79 @@ TEST(ContextHold, WaiterGetsTheHoldAfterTheHolderLeaves)
     lValue = 42;
     hold.Leave();
     waiter.join();
+}
+
+// Starts a thread that waits for the hold (bounded by lMaxWaitMs unless
+// bMayBlock) and returns once it is queued, so threads started one after the
+// other queue in that order whatever the scheduler does. Once it has the hold
+// the thread appends iName to vOrder, which the hold itself guards.
+std::unique_ptr<std::thread> StartQueuedWaiter(CYXContextHold& hold, std::vector<int>& vOrder, int iName,
+                                               bool bMayBlock = true, long lMaxWaitMs = 0,
+                                               std::atomic<int>* pGaveUp = nullptr)
+{
+    const long lQueued = hold.CountWaiters();
+    const int iGaveUpBefore = pGaveUp != nullptr ? pGaveUp->load() : 0;
+    auto pThread = std::make_unique<std::thread>([&hold, &vOrder, iName, bMayBlock, lMaxWaitMs, pGaveUp] {
+        if (!hold.Enter(bMayBlock, lMaxWaitMs)) {
+            pGaveUp->fetch_add(1);
+            return;
+        }
+        vOrder.push_back(iName);
+        hold.Leave();
+    });
+    // A bounded waiter may give up before its place in the queue is seen.
+    while (hold.CountWaiters() == lQueued && (pGaveUp == nullptr || pGaveUp->load() == iGaveUpBefore))
+        std::this_thread::yield();
+    return pThread;
+}
+
+// Waiters get the hold in the order they queued, and a holder that gives it
+// back and asks again at once queues behind them instead of taking it back.
+TEST(ContextHold, HandsOverInArrivalOrderAndTheLeaverQueuesBehind)
+{
+    CYXContextHold hold;
+    std::vector<int> vOrder;
+    ASSERT_TRUE(hold.Enter(true, 0));
+    std::vector<std::unique_ptr<std::thread>> waiters;
+    for (int i = 1; i <= 4; ++i)
+        waiters.push_back(StartQueuedWaiter(hold, vOrder, i));
+    hold.Leave();
+    ASSERT_TRUE(hold.Enter(true, 0));
+    vOrder.push_back(0);
+    EXPECT_EQ(hold.CountWaiters(), 0);
+    hold.Leave();
+    for (auto& pWaiter : waiters)
+        pWaiter->join();
+    EXPECT_EQ(vOrder, (std::vector<int>{1, 2, 3, 4, 0}));
+}
+
+// A bounded waiter whose time runs out leaves its place in the queue: the
+// waiters before and after it are served in order and nobody waits on it.
+TEST(ContextHold, AWaiterThatGivesUpLeavesTheQueue)
+{
+    CYXContextHold hold;
+    std::vector<int> vOrder;
+    std::atomic<int> iGaveUp{0};
+    ASSERT_TRUE(hold.Enter(true, 0));
+    std::vector<std::unique_ptr<std::thread>> waiters;
+    waiters.push_back(StartQueuedWaiter(hold, vOrder, 1));
+    waiters.push_back(StartQueuedWaiter(hold, vOrder, 2, false, 5, &iGaveUp));
+    waiters.push_back(StartQueuedWaiter(hold, vOrder, 3));
+    waiters.push_back(StartQueuedWaiter(hold, vOrder, 4, false, 5, &iGaveUp));
+    // The bounded ones give up while the hold is kept; the others stay queued.
+    waiters[1]->join();
+    waiters[3]->join();
+    EXPECT_EQ(iGaveUp.load(), 2);
+    EXPECT_EQ(hold.CountWaiters(), 2);
+    hold.Leave();
+    waiters[0]->join();
+    waiters[2]->join();
+    EXPECT_EQ(vOrder, (std::vector<int>{1, 3}));
+    EXPECT_EQ(hold.CountWaiters(), 0);
+    // The hold is free again: taken at once, without a queue mark left behind.
+    OnOtherThread([&] {
+        ASSERT_TRUE(hold.Enter(false, 0));
+        hold.Leave();
+    });
 }
 }  // namespace
