@@ -97,25 +97,29 @@ TEST(ContextHold, WaiterGetsTheHoldAfterTheHolderLeaves)
 
 // Starts a thread that waits for the hold (bounded by lMaxWaitMs unless
 // bMayBlock) and returns once it is queued, so threads started one after the
-// other queue in that order whatever the scheduler does. Once it has the hold
-// the thread appends iName to vOrder, which the hold itself guards.
-std::unique_ptr<std::thread> StartQueuedWaiter(CYXContextHold& hold, std::vector<int>& vOrder, int iName,
-                                               bool bMayBlock = true, long lMaxWaitMs = 0,
-                                               std::atomic<int>* pGaveUp = nullptr)
+// other queue in that order whatever the scheduler does. iStarted counts the
+// waiters started so far, this one included, none of which has the hold;
+// iGaveUp counts those whose bounded wait ran out. Once it has the hold the
+// thread appends iName to vOrder, which the hold itself guards.
+std::unique_ptr<std::thread> StartQueuedWaiter(CYXContextHold& hold, std::vector<int>& vOrder, int iName, int iStarted,
+                                               std::atomic<int>& iGaveUp, bool bMayBlock = true, long lMaxWaitMs = 0)
 {
-    const long lQueued = hold.CountWaiters();
-    const int iGaveUpBefore = pGaveUp != nullptr ? pGaveUp->load() : 0;
-    auto pThread = std::make_unique<std::thread>([&hold, &vOrder, iName, bMayBlock, lMaxWaitMs, pGaveUp] {
+    auto pThread = std::make_unique<std::thread>([&hold, &vOrder, &iGaveUp, iName, bMayBlock, lMaxWaitMs] {
         if (!hold.Enter(bMayBlock, lMaxWaitMs)) {
-            pGaveUp->fetch_add(1);
+            iGaveUp.fetch_add(1);
             return;
         }
         vOrder.push_back(iName);
         hold.Leave();
     });
-    // A bounded waiter may give up before its place in the queue is seen.
-    while (hold.CountWaiters() == lQueued && (pGaveUp == nullptr || pGaveUp->load() == iGaveUpBefore))
+    // A waiter that gives up leaves the queue before it counts itself, so
+    // reading the give-ups first never counts one waiter twice.
+    for (;;) {
+        const long lGaveUp = iGaveUp.load();
+        if (lGaveUp + hold.CountWaiters() >= iStarted)
+            break;
         std::this_thread::yield();
+    }
     return pThread;
 }
 
@@ -125,10 +129,11 @@ TEST(ContextHold, HandsOverInArrivalOrderAndTheLeaverQueuesBehind)
 {
     CYXContextHold hold;
     std::vector<int> vOrder;
+    std::atomic<int> iGaveUp{0};
     ASSERT_TRUE(hold.Enter(true, 0));
     std::vector<std::unique_ptr<std::thread>> waiters;
     for (int i = 1; i <= 4; ++i)
-        waiters.push_back(StartQueuedWaiter(hold, vOrder, i));
+        waiters.push_back(StartQueuedWaiter(hold, vOrder, i, i, iGaveUp));
     hold.Leave();
     ASSERT_TRUE(hold.Enter(true, 0));
     vOrder.push_back(0);
@@ -148,10 +153,10 @@ TEST(ContextHold, AWaiterThatGivesUpLeavesTheQueue)
     std::atomic<int> iGaveUp{0};
     ASSERT_TRUE(hold.Enter(true, 0));
     std::vector<std::unique_ptr<std::thread>> waiters;
-    waiters.push_back(StartQueuedWaiter(hold, vOrder, 1));
-    waiters.push_back(StartQueuedWaiter(hold, vOrder, 2, false, 5, &iGaveUp));
-    waiters.push_back(StartQueuedWaiter(hold, vOrder, 3));
-    waiters.push_back(StartQueuedWaiter(hold, vOrder, 4, false, 5, &iGaveUp));
+    waiters.push_back(StartQueuedWaiter(hold, vOrder, 1, 1, iGaveUp));
+    waiters.push_back(StartQueuedWaiter(hold, vOrder, 2, 2, iGaveUp, false, 5));
+    waiters.push_back(StartQueuedWaiter(hold, vOrder, 3, 3, iGaveUp));
+    waiters.push_back(StartQueuedWaiter(hold, vOrder, 4, 4, iGaveUp, false, 5));
     // The bounded ones give up while the hold is kept; the others stay queued.
     waiters[1]->join();
     waiters[3]->join();
