@@ -594,7 +594,9 @@ void CYXExpression::ReleaseReservations()
     bool* pbEnd = m_pbReserved + m_lOperandCount;
     if (std::find(m_pbReserved, pbEnd, true) == pbEnd)
         return;
-    CYXSharedTablesLock lock;
+    // The counts are atomic and no table datum deletes itself at zero, so
+    // releasing only has to keep a change to the shared tables out.
+    CYXSharedTablesReadLock lock;
     for (long i = 0; i < m_lOperandCount; i++)
         if (m_pbReserved[i] && m_ppOperands[i] != nullptr)
             m_ppOperands[i]->ReleaseRef();

@@ -297,12 +297,28 @@ void CYXOperatorFactory::Initialize(CYXExecutor* pExecutor)
     m_lArrayBase = pExecutor != nullptr ? pExecutor->m_lArrayBase : 0;
 }
 
+namespace {
+// The arena a MakeOperator call passes down to GetOperator. It lives with the
+// calling thread, so threads building through one factory never share it.
+struct SYXArenaCall
+{
+    const CYXOperatorFactory* pFactory;
+    CYXArena* pArena;
+};
+thread_local SYXArenaCall tls_sArenaCall = {nullptr, nullptr};
+}  // namespace
+
+CYXArena* CYXOperatorFactory::ArenaOfCall() const
+{
+    return tls_sArenaCall.pFactory == this ? tls_sArenaCall.pArena : nullptr;
+}
+
 CYXOperator* CYXOperatorFactory::MakeOperator(long lOperatorID, CYXArena* pArena)
 {
-    CYXArena* pSaved = m_pArena;
-    m_pArena = pArena;
+    const SYXArenaCall sSaved = tls_sArenaCall;
+    tls_sArenaCall = {this, pArena};
     CYXOperator* pOperator = GetOperator(lOperatorID);
-    m_pArena = pSaved;
+    tls_sArenaCall = sSaved;
     return pOperator;
 }
 
@@ -313,7 +329,7 @@ CYXOperator* CYXOperatorFactory::GetOperator(long lOperatorID)
     if (static_cast<unsigned long>(lOperatorID) >= static_cast<unsigned long>(kOpFirstHostDefined)) {
         pOperator = GetHostOperator(lOperatorID);
     } else if (PFNYXNewOperator pfnNew = FindOperatorClass(lOperatorID)) {
-        pOperator = pfnNew(m_lArrayBase, m_pArena);
+        pOperator = pfnNew(m_lArrayBase, ArenaOfCall());
     }
     if (pOperator != nullptr)
         pOperator->m_lOperatorID = lOperatorID;
@@ -343,5 +359,5 @@ CYXOperator* CYXOperatorFactory::GetHostOperator(long lOperatorID)
                                        : kHostOperatorClasses.pfnExpression;
     else if (pOpInfo->m_pCallback != nullptr)
         pfnNew = kHostOperatorClasses.pfnCallback;
-    return pfnNew != nullptr ? pfnNew(pOpInfo, m_pArena) : nullptr;
+    return pfnNew != nullptr ? pfnNew(pOpInfo, ArenaOfCall()) : nullptr;
 }

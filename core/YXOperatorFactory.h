@@ -35,11 +35,12 @@ public:
 private:
     CYXOperator* GetHostOperator(long lOperatorID);
 
+    // Where GetOperator places new operators: the arena of this factory's
+    // MakeOperator call in progress on the calling thread, null for the heap.
+    CYXArena* ArenaOfCall() const;
+
     CYXExecutor* m_pExecutor;
     long m_lArrayBase;
-    // Where GetOperator places new operators: the arena of the build that
-    // asks, null for the heap.
-    CYXArena* m_pArena = nullptr;
 };
 
 #endif
