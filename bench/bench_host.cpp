@@ -334,7 +334,6 @@ int RunRow(const SRow& row, int argc, char** argv)
 }
 
 const char kRowOption[] = "--yaxen_row=";
-const char kFilterOption[] = "--benchmark_filter=";
 
 // Starts this program again for one row, its output into a pipe; gives the
 // pipe's reading end, or -1.
@@ -503,14 +502,9 @@ void PrintTable()
 // Runs every row that the filter picks, each in a process of its own, then prints the table.
 int RunAllRows(int argc, char** argv)
 {
-    std::regex filter(".");
-    std::vector<std::string> vOptions;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], kFilterOption, std::strlen(kFilterOption)) == 0)
-            filter = std::regex(argv[i] + std::strlen(kFilterOption));
-        else
-            vOptions.push_back(argv[i]);
-    }
+    const hostbench::SRowOptions sOptions = hostbench::ReadRowOptions(argc, argv);
+    const std::regex& filter = sOptions.filter;
+    const std::vector<std::string>& vOptions = sOptions.vPassOn;
     char szExe[4096];
     const ssize_t nExe = readlink("/proc/self/exe", szExe, sizeof(szExe) - 1);
     if (nExe <= 0) {

@@ -9,12 +9,35 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "bench_heap.h"
 
 namespace hostbench {
+// The option that picks rows; the programs that run each row in a process of
+// its own read it themselves and pass every other option on to the rows.
+inline constexpr char kFilterOption[] = "--benchmark_filter=";
+struct SRowOptions
+{
+    std::regex filter{"."};
+    std::vector<std::string> vPassOn;
+};
+inline SRowOptions ReadRowOptions(int argc, char** argv)
+{
+    SRowOptions sOptions;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], kFilterOption, std::strlen(kFilterOption)) == 0)
+            sOptions.filter = std::regex(argv[i] + std::strlen(kFilterOption));
+        else
+            sOptions.vPassOn.push_back(argv[i]);
+    }
+    return sOptions;
+}
+
 inline bool Close(double dValue, double dExpected)
 {
     return std::fabs(dValue - dExpected) <= 1e-9 * (1.0 + std::fabs(dExpected));

@@ -362,14 +362,13 @@ void PrintTable()
             std::printf("<= %.1f %s\n", row.dTarget, dRatio <= row.dTarget ? "met" : "not met");
     }
 }
-const char kFilterOption[] = "--benchmark_filter=";
 
 // The row alone, in the child: the engine started afresh, the library's
 // options (but the filter) as given; its cost per unit goes to iFigure.
 int RunRow(const std::string& name, const std::vector<std::string>& options, int iFigure)
 {
     yxInitialize();
-    std::vector<std::string> vArgs = {"bench_scaling", kFilterOption + ("^" + name + "(/|$)")};
+    std::vector<std::string> vArgs = {"bench_scaling", hostbench::kFilterOption + ("^" + name + "(/|$)")};
     vArgs.insert(vArgs.end(), options.begin(), options.end());
     std::vector<char*> vArgv;
     for (std::string& arg : vArgs)
@@ -422,14 +421,9 @@ bool RunRowInChild(const std::string& name, const std::vector<std::string>& opti
 int main(int argc, char** argv)
 {
     RegisterRows();
-    std::regex filter(".");
-    std::vector<std::string> vOptions;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], kFilterOption, std::strlen(kFilterOption)) == 0)
-            filter = std::regex(argv[i] + std::strlen(kFilterOption));
-        else
-            vOptions.push_back(argv[i]);
-    }
+    const hostbench::SRowOptions sOptions = hostbench::ReadRowOptions(argc, argv);
+    const std::regex& filter = sOptions.filter;
+    const std::vector<std::string>& vOptions = sOptions.vPassOn;
     bool bAllRan = true;
     for (const std::string& name : g_vRows) {
         if (!std::regex_search(name, filter))
