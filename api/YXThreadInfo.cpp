@@ -110,6 +110,10 @@ thread_local long tls_lHeldRank = 0;
 // Exported calls of this thread in progress (more than one inside a callback).
 thread_local int tls_iCallDepth = 0;
 
+// Frees a context nobody uses or holds any more.
+void uFreeExecutor(CYXExecutor* pExecutor);
+void uLeaveHold(CYXExecutor* pExecutor, long lPreviousRank);
+
 // A context's place in the lock order: made later, ranked higher.
 long RankOf(const CYXExecutor* pExecutor)
 {
@@ -131,17 +135,31 @@ long uEnterHold(CYXExecutor* pExecutor, long& lPreviousRank)
         tls_lHeldRank = lRank;
     if (uIsGone(pExecutor))
     {
-        tls_lHeldRank = lPreviousRank;
-        pExecutor->m_sHold.Leave();
+        uLeaveHold(pExecutor, lPreviousRank);
         return kErrContextGone;
     }
     return kNoError;
 }
 
+// Takes a context's hold only when that needs no wait (it is free, or this
+// thread holds it already); the lock order is kept as by uEnterHold.
+bool uTryEnterHold(CYXExecutor* pExecutor, long& lPreviousRank)
+{
+    if (!pExecutor->m_sHold.TryEnter())
+        return false;
+    lPreviousRank = tls_lHeldRank;
+    const long lRank = RankOf(pExecutor);
+    if (lRank > tls_lHeldRank && !CYXCosmicHold::IsHeldByCaller())
+        tls_lHeldRank = lRank;
+    return true;
+}
+
+// The last holder of a context that lost its last use meanwhile frees it.
 void uLeaveHold(CYXExecutor* pExecutor, long lPreviousRank)
 {
     tls_lHeldRank = lPreviousRank;
-    pExecutor->m_sHold.Leave();
+    if (pExecutor->m_sHold.Leave())
+        uFreeExecutor(pExecutor);
 }
 
 // Holds a context for a scope.
@@ -807,13 +825,22 @@ bool uIsUnloaded()
     return bUnloaded.load(std::memory_order_acquire);
 }
 
+// A context whose last use goes while a call holds it without a use of its
+// own is freed by that call when it lets go (see uLeaveHold).
 void uReleaseExecutor(CYXExecutor* pExecutor)
 {
-    if (!pExecutor->m_sHold.DropUse())
-        return;
+    if (pExecutor->m_sHold.DropUse() && pExecutor->m_sHold.TakeForFree())
+        uFreeExecutor(pExecutor);
+}
+
+namespace
+{
+void uFreeExecutor(CYXExecutor* pExecutor)
+{
     CYXHandleDeletion sDeletion;
     delete pExecutor;
 }
+} // namespace
 
 void uDeleteKeptExpression(CYXExecutor* pExecutor, CYXExpression* pExpression)
 {
@@ -952,7 +979,8 @@ CYXCall::~CYXCall()
     while (m_iHeld > 0) {
         --m_iHeld;
         uLeaveHold(m_apHeld[m_iHeld], m_alPreviousRank[m_iHeld]);
-        uReleaseExecutor(m_apHeld[m_iHeld]);
+        if (m_abUse[m_iHeld])
+            uReleaseExecutor(m_apHeld[m_iHeld]);
     }
     if (m_bEntered)
         --tls_iCallDepth;
@@ -976,6 +1004,7 @@ long CYXCall::HoldWithUse(CYXExecutor* pExecutor)
         uReleaseExecutor(pExecutor);
         return lError;
     }
+    m_abUse[m_iHeld] = true;
     m_apHeld[m_iHeld++] = pExecutor;
     return kNoError;
 }
@@ -1012,11 +1041,52 @@ static void uReadHandles(F fRead)
     fRead();
 }
 
+// The common case: no deletion under way and the context free (or already
+// held by this thread). The handle is resolved once and the context's hold
+// taken while the lookup still counts as reading, so the object cannot be
+// deleted in between (a deletion holds the context and waits for readers),
+// and the call holds the context without taking a use of it: the context
+// cannot be freed while held (see CYXContextHold::TakeForFree). Anything
+// else goes the way of HoldHandleObject below. kNoError or kErrNotFound when
+// settled here, kErrContextBusy when not.
+long CYXCall::HoldHandleObjectAtOnce(unsigned long long ullHandle, const char (&szClassTag)[kYXClassTagSize],
+                                     CYXExecutor* (*pOwnerOf)(CYXLinkedObject*))
+{
+    SYXReaderMark* pMark = uReaderMark();
+    if (pMark == nullptr || m_iHeld == kMaxHeld)
+        return kErrContextBusy;
+    long lError = kErrContextBusy;
+    CYXLinkedObject* pObject = nullptr;
+    CYXExecutor* pExecutor = nullptr;
+    if (uBeginReading(pMark)) {
+        pObject = CYXLinkedObject::GetObject(ullHandle);
+        if (pObject != nullptr && pObject->HasClassTag(szClassTag))
+            pExecutor = pOwnerOf(pObject);
+        if (pExecutor == nullptr || uIsGone(pExecutor))
+            lError = kErrNotFound;
+        else if (uTryEnterHold(pExecutor, m_alPreviousRank[m_iHeld]))
+            lError = kNoError;
+    }
+    pMark->m_bReading.store(false, std::memory_order_release);
+    if (lError != kNoError)
+        return lError;
+    m_abUse[m_iHeld] = false;
+    m_apHeld[m_iHeld++] = pExecutor;
+    m_pExecutor = pExecutor;
+    if (uIsGone(pExecutor))
+        return kErrNotFound;
+    m_pObject = pObject;
+    return kNoError;
+}
+
 // Once the context is held, the handle is resolved again, since another call
 // in that context may have deleted the object in between.
 long CYXCall::HoldHandleObject(unsigned long long ullHandle, const char (&szClassTag)[kYXClassTagSize],
                                CYXExecutor* (*pOwnerOf)(CYXLinkedObject*))
 {
+    const long lAtOnce = HoldHandleObjectAtOnce(ullHandle, szClassTag, pOwnerOf);
+    if (lAtOnce != kErrContextBusy)
+        return lAtOnce;
     CYXLinkedObject* pObject = nullptr;
     CYXExecutor* pExecutor = nullptr;
     uReadHandles([&] { pExecutor = uFindHandleContext(ullHandle, szClassTag, pOwnerOf, pObject); });

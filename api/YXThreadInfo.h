@@ -249,6 +249,8 @@ private:
     long HoldWithUse(CYXExecutor* pExecutor);
     long HoldHandleObject(unsigned long long ullHandle, const char (&szClassTag)[kYXClassTagSize],
                           CYXExecutor* (*pOwnerOf)(CYXLinkedObject*));
+    long HoldHandleObjectAtOnce(unsigned long long ullHandle, const char (&szClassTag)[kYXClassTagSize],
+                                CYXExecutor* (*pOwnerOf)(CYXLinkedObject*));
     long HoldVariable(unsigned long long ullHandle);
 
     bool m_bReady = false;
@@ -259,10 +261,12 @@ private:
     CYXLinkedObject* m_pObject = nullptr;
     // A call on a cosmic variable by handle holds the cosmic hold.
     bool m_bCosmicHeld = false;
-    // The contexts held, in the order taken (each with a use); given back in
-    // the reverse order.
+    // The contexts held, in the order taken, each with a use unless taken
+    // at once by handle (see HoldHandleObjectAtOnce); given back in the
+    // reverse order.
     static constexpr int kMaxHeld = 2;
     CYXExecutor* m_apHeld[kMaxHeld] = {};
+    bool m_abUse[kMaxHeld] = {};
     long m_alPreviousRank[kMaxHeld] = {};
     int m_iHeld = 0;
 };

@@ -12,6 +12,9 @@ namespace
 {
 // Set in the hold's word while the queue has a waiter.
 constexpr uint32_t kQueued = 1;
+// Set when the context lost its last use while held: the holder frees it.
+constexpr uint32_t kFreeLeft = 2;
+constexpr uint32_t kFlags = kQueued | kFreeLeft;
 
 // A waiter's state word, the one it sleeps on.
 constexpr uint32_t kWaiting = 0;   // queued, spinning
@@ -30,13 +33,13 @@ constexpr long long kLongestSpinNs = 200000;
 constexpr int kClockRounds = 8;
 
 // The calling thread's number in the hold's word: its kernel thread id,
-// which no other live thread has and which fits in 31 bits.
+// which no other live thread has and which fits in 30 bits.
 thread_local uint32_t tls_uSelf = 0;
 
 uint32_t SelfWord()
 {
     if (tls_uSelf == 0)
-        tls_uSelf = static_cast<uint32_t>(syscall(SYS_gettid)) << 1;
+        tls_uSelf = static_cast<uint32_t>(syscall(SYS_gettid)) << 2;
     return tls_uSelf;
 }
 
@@ -115,12 +118,26 @@ bool CYXContextHold::Enter(bool bMayBlock, long lMaxWaitMs)
     const uint32_t uSelf = SelfWord();
     uint32_t uWord = 0;
     if (!m_uWord.compare_exchange_strong(uWord, uSelf, std::memory_order_acquire, std::memory_order_relaxed)) {
-        if ((uWord & ~kQueued) == uSelf) {
+        if ((uWord & ~kFlags) == uSelf) {
             ++m_lDepth;
             return true;
         }
         if (!WaitAndTake(uSelf, bMayBlock, lMaxWaitMs))
             return false;
+    }
+    m_lDepth = 1;
+    return true;
+}
+
+bool CYXContextHold::TryEnter()
+{
+    const uint32_t uSelf = SelfWord();
+    uint32_t uWord = 0;
+    if (!m_uWord.compare_exchange_strong(uWord, uSelf, std::memory_order_acquire, std::memory_order_relaxed)) {
+        if ((uWord & ~kFlags) != uSelf)
+            return false;
+        ++m_lDepth;
+        return true;
     }
     m_lDepth = 1;
     return true;
@@ -218,14 +235,36 @@ void CYXContextHold::Unlink(SWaiter* pWaiter)
 }
 
 // Without waiters one compare-and-swap frees the hold, and its release order
-// hands everything the holder wrote to the next one to take it.
-void CYXContextHold::Leave()
+// hands everything the holder wrote to the next one to take it. A context
+// whose last use went while it was held stays taken: its holder frees it.
+bool CYXContextHold::Leave()
 {
     if (--m_lDepth > 0)
-        return;
+        return false;
     uint32_t uWord = SelfWord();
-    if (!m_uWord.compare_exchange_strong(uWord, 0, std::memory_order_release, std::memory_order_relaxed))
-        HandOver();
+    if (m_uWord.compare_exchange_strong(uWord, 0, std::memory_order_release, std::memory_order_acquire))
+        return false;
+    if ((uWord & kFreeLeft) != 0)
+        return true;
+    HandOver();
+    return false;
+}
+
+// Every waiter and every holder but one that took the hold without a use
+// holds a use, so a context without uses has no waiters; its hold is taken
+// for good here, or marked for its holder to free.
+bool CYXContextHold::TakeForFree()
+{
+    uint32_t uWord = m_uWord.load(std::memory_order_relaxed);
+    for (;;) {
+        if (uWord == 0) {
+            if (m_uWord.compare_exchange_weak(uWord, kFreeLeft, std::memory_order_acquire, std::memory_order_relaxed))
+                return true;
+        } else if (m_uWord.compare_exchange_weak(uWord, uWord | kFreeLeft, std::memory_order_acq_rel,
+                                                 std::memory_order_relaxed)) {
+            return false;
+        }
+    }
 }
 
 // The first waiter becomes the holder before it learns so: the hold is never
@@ -265,7 +304,7 @@ void CYXContextHold::HandOver()
 // enough: another thread's stores never make it equal.
 bool CYXContextHold::IsHeldByCaller() const
 {
-    return (m_uWord.load(std::memory_order_relaxed) & ~kQueued) == SelfWord();
+    return (m_uWord.load(std::memory_order_relaxed) & ~kFlags) == SelfWord();
 }
 
 long CYXContextHold::CountWaiters()

@@ -60,7 +60,17 @@ public:
     // holds it; otherwise waiting without limit when bMayBlock, else for at
     // most lMaxWaitMs milliseconds. False when the hold could not be had in time.
     bool Enter(bool bMayBlock, long lMaxWaitMs);
-    void Leave();
+    // Takes a free hold, or re-enters it; never waits.
+    bool TryEnter();
+    // Gives the hold back; true when the context lost its last use while
+    // held (see TakeForFree): the caller, its last holder, frees it.
+    bool Leave();
+    // For the thread that dropped the context's last use. A call may hold a
+    // context without a use of its own (a kept run by handle, see
+    // YXThreadInfo.cpp): true when nobody holds it, and the hold is then
+    // taken for good, so the caller frees the context; false when it is held,
+    // and its holder frees it when it lets go.
+    bool TakeForFree();
     bool IsHeldByCaller() const;
     // Threads queued for the hold now (for tests and diagnostics).
     long CountWaiters();
@@ -82,8 +92,9 @@ private:
     // Takes pWaiter out of the queue; the caller holds m_mQueue.
     void Unlink(SWaiter* pWaiter);
 
-    // The holder's thread number shifted left by one, with kQueued set while
-    // the queue has a waiter; 0 while free.
+    // The holder's thread number shifted left by two, with kQueued set while
+    // the queue has a waiter and kFreeLeft once the holder is to free the
+    // context; 0 while free.
     std::atomic<uint32_t> m_uWord{0};
     // Nesting depth of the holder; touched only by the holder.
     long m_lDepth = 0;
