@@ -246,8 +246,7 @@ bool CYXContextHold::Leave()
         return false;
     if ((uWord & kFreeLeft) != 0)
         return true;
-    HandOver();
-    return false;
+    return HandOver();
 }
 
 // Every waiter and every holder but one that took the hold without a use
@@ -273,8 +272,9 @@ bool CYXContextHold::TakeForFree()
 // The wakes come after the queue's lock is given back: a woken waiter may
 // already have left (a granted one returns at once, one that gave up leaves
 // under that lock), and a wake then reaches a word nobody sleeps on, which
-// is harmless.
-void CYXContextHold::HandOver()
+// is harmless. A waiter that gave up meanwhile may have dropped the last use
+// and marked the hold for its holder to free: true then.
+bool CYXContextHold::HandOver()
 {
     SWaiter* pNext;
     bool bWakeNext = false;
@@ -283,8 +283,11 @@ void CYXContextHold::HandOver()
         CYXQueueGuard sGuard(m_uQueueLock);
         pNext = m_pFirst;
         if (pNext == nullptr) {
-            m_uWord.store(0, std::memory_order_release);
-            return;
+            uint32_t uWord = m_uWord.load(std::memory_order_acquire);
+            while ((uWord & kFreeLeft) == 0)
+                if (m_uWord.compare_exchange_weak(uWord, 0, std::memory_order_release, std::memory_order_acquire))
+                    return false;
+            return true;
         }
         Unlink(pNext);
         pAfter = m_pFirst;
@@ -298,6 +301,7 @@ void CYXContextHold::HandOver()
         FutexWake(&pNext->uState);
     if (pAfter != nullptr)
         FutexWake(&pAfter->uState);
+    return false;
 }
 
 // Only the owning thread can find its own number here, so a relaxed read is

@@ -87,8 +87,9 @@ private:
     // Takes a waiter whose time ran out out of the queue; true when the hold
     // was handed to it first.
     bool GiveUp(SWaiter* pWaiter);
-    // Hands the hold to the first waiter, or frees it when none is left.
-    void HandOver();
+    // Hands the hold to the first waiter, or frees it when none is left;
+    // true when the context lost its last use meanwhile (see Leave).
+    bool HandOver();
     // Takes pWaiter out of the queue; the caller holds m_mQueue.
     void Unlink(SWaiter* pWaiter);
 
