@@ -213,6 +213,60 @@ TEST_F(ApiThreads, ContextDestroyedWhileCurrentElsewhere)
     }
 }
 
+// Kept expressions run by handle on other threads while their context goes:
+// a public one destroyed, a private one ending with the thread that made it.
+// A run gives the value, or 0 once the context is gone; each context is freed
+// once, by whichever of its last user and its last runner lets go last.
+TEST_F(ApiThreads, KeptRunsWhileTheirContextGoes)
+{
+    const long lBaseline = yxGetYaxenObjectCount();
+    for (const bool bPrivate : {false, true})
+    {
+        std::atomic<unsigned long long> ullHandle{0};
+        std::atomic<bool> bStop{false};
+        std::atomic<int> nWrong{0};
+        std::atomic<long> nRuns{0};
+        FinishesInTime(
+            [&] {
+                std::vector<std::thread> runners;
+                for (int t = 0; t < 3; ++t)
+                    runners.emplace_back([&] {
+                        while (!bStop.load())
+                        {
+                            const double dValue = yxEvalExpHndlToNum(ullHandle.load());
+                            if (dValue != 0.0 && dValue != 42.0)
+                                ++nWrong;
+                            ++nRuns;
+                        }
+                    });
+                for (int r = 0; r < 100; ++r)
+                {
+                    std::thread owner([&] {
+                        ASSERT_NE(bPrivate ? yxCreatePrivateContext("Kept") : yxCreatePublicContext("Kept"), 0u);
+                        yxSetContext("Kept", false);
+                        ullHandle = yxParseExp("6*7");
+                        const long lSeen = nRuns.load();
+                        while (nRuns.load() < lSeen + 3)
+                            std::this_thread::yield();
+                        if (!bPrivate)
+                        {
+                            yxClearContext();
+                            EXPECT_TRUE(yxDestroyPublicContext("Kept"));
+                        }
+                    });
+                    owner.join();
+                }
+                bStop = true;
+                for (std::thread& runner : runners)
+                    runner.join();
+            },
+            "kept runs while their context goes");
+        EXPECT_EQ(nWrong.load(), 0) << bPrivate;
+        EXPECT_EQ(yxEvalExpHndlToNum(ullHandle.load()), 0.0) << bPrivate;
+    }
+    EXPECT_EQ(yxGetYaxenObjectCount(), lBaseline);
+}
+
 // What an error callback does when it calls back into the interface.
 std::function<void()> g_fCallbackAction;
 void CallbackHook(long)
