@@ -833,14 +833,13 @@ void uReleaseExecutor(CYXExecutor* pExecutor)
         uFreeExecutor(pExecutor);
 }
 
-namespace
-{
+namespace {
 void uFreeExecutor(CYXExecutor* pExecutor)
 {
     CYXHandleDeletion sDeletion;
     delete pExecutor;
 }
-} // namespace
+}  // namespace
 
 void uDeleteKeptExpression(CYXExecutor* pExecutor, CYXExpression* pExpression)
 {

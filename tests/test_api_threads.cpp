@@ -220,8 +220,7 @@ TEST_F(ApiThreads, ContextDestroyedWhileCurrentElsewhere)
 TEST_F(ApiThreads, KeptRunsWhileTheirContextGoes)
 {
     const long lBaseline = yxGetYaxenObjectCount();
-    for (const bool bPrivate : {false, true})
-    {
+    for (const bool bPrivate : {false, true}) {
         std::atomic<unsigned long long> ullHandle{0};
         std::atomic<bool> bStop{false};
         std::atomic<int> nWrong{0};
@@ -231,16 +230,14 @@ TEST_F(ApiThreads, KeptRunsWhileTheirContextGoes)
                 std::vector<std::thread> runners;
                 for (int t = 0; t < 3; ++t)
                     runners.emplace_back([&] {
-                        while (!bStop.load())
-                        {
+                        while (!bStop.load()) {
                             const double dValue = yxEvalExpHndlToNum(ullHandle.load());
                             if (dValue != 0.0 && dValue != 42.0)
                                 ++nWrong;
                             ++nRuns;
                         }
                     });
-                for (int r = 0; r < 100; ++r)
-                {
+                for (int r = 0; r < 100; ++r) {
                     std::thread owner([&] {
                         ASSERT_NE(bPrivate ? yxCreatePrivateContext("Kept") : yxCreatePublicContext("Kept"), 0u);
                         yxSetContext("Kept", false);
@@ -248,8 +245,7 @@ TEST_F(ApiThreads, KeptRunsWhileTheirContextGoes)
                         const long lSeen = nRuns.load();
                         while (nRuns.load() < lSeen + 3)
                             std::this_thread::yield();
-                        if (!bPrivate)
-                        {
+                        if (!bPrivate) {
                             yxClearContext();
                             EXPECT_TRUE(yxDestroyPublicContext("Kept"));
                         }
