@@ -258,6 +258,29 @@ long CompareResolved(const SColumnTypeRule& rRule, long lAtomSize, const void* p
     }
 }
 
+// The image of a value in its resolved form (see CYXColumn::GetKeyImage):
+// the first eight bytes of a text, zero after its end, most significant
+// first, so that unsigned order is strcmp order; a signed value offset by the
+// sign bit. Other types, and a missing value, have none (0).
+unsigned long long ImageOf(const SColumnTypeRule& rRule, long lAtomSize, const void* pValue)
+{
+    if (pValue == nullptr)
+        return 0;
+    if (rRule.eCompare == kCompareSigned)
+        return static_cast<unsigned long long>(static_cast<long long>(ReadSigned(pValue, lAtomSize))) ^ (1ULL << 63);
+    if (rRule.eCompare != kCompareText && rRule.eCompare != kCompareTextPointer)
+        return 0;
+    const unsigned char* puc = static_cast<const unsigned char*>(pValue);
+    unsigned long long ullImage = 0;
+    bool bEnded = false;
+    for (int n = 0; n < 8; ++n)
+    {
+        bEnded = bEnded || puc[n] == 0;
+        ullImage = ullImage << 8 | (bEnded ? 0 : puc[n]);
+    }
+    return ullImage;
+}
+
 char* CopyText(const char* szText, size_t nLength)
 {
     char* szCopy = static_cast<char*>(std::malloc(nLength + 1));
@@ -783,6 +806,16 @@ long CYXColumn::CompareValue(long lItem1, long lItem2) const
     if (bAbsent1 || bAbsent2)
         return Sign(!bAbsent1, !bAbsent2);
     return CompareResolved(RuleFor(m_eType), GetAtomSize(), ResolvedValue(lItem1), ResolvedValue(lItem2));
+}
+
+unsigned long long CYXColumn::GetItemImage(long lItem) const
+{
+    return IsAbsent(lItem) ? 0 : ImageOf(RuleFor(m_eType), GetAtomSize(), ResolvedValue(lItem));
+}
+
+unsigned long long CYXColumn::GetKeyImage(const void* pKey) const
+{
+    return m_pRegion != nullptr ? ImageOf(RuleFor(m_eType), GetAtomSize(), pKey) : 0;
 }
 
 // Dates and times test each field against the same field of both bounds, the

@@ -13,6 +13,9 @@ constexpr long kTableBadRow = -2;
 constexpr long kTableUnknownName = -3;
 constexpr long kTableKeyNotFound = -4;
 
+// CYXColumn::CompareImages: the images do not decide.
+constexpr long kImageUndecided = 2;
+
 // Write modes of SetColumnValue; append and prepend apply to the two string
 // types only, every other type is always replaced.
 constexpr long kColumnReplace = 0;
@@ -111,6 +114,24 @@ public:
     long CompareValue(const void* pKey, long lItem) const;
     // Sign of item1's value minus item2's; absent items sort first.
     long CompareValue(long lItem1, long lItem2) const;
+
+    // Images of a value for quick comparisons (0 for none): where
+    // CompareImages decides, it answers what CompareValue answers for the
+    // values themselves, without reading them. Texts keep their first eight
+    // bytes, signed integers their value; an absent item, an empty text and
+    // the other types have none.
+    unsigned long long GetItemImage(long lItem) const;
+    unsigned long long GetKeyImage(const void* pKey) const;
+    // Sign of A minus B, or kImageUndecided when only the values can tell:
+    // either image is none, or two equal text images hold eight characters.
+    long CompareImages(unsigned long long ullA, unsigned long long ullB) const
+    {
+        if (ullA == 0 || ullB == 0)
+            return kImageUndecided;
+        if (ullA != ullB)
+            return ullA < ullB ? -1 : 1;
+        return m_eClass != YXDT_STRING || (ullA & 0xFF) == 0 ? 0 : kImageUndecided;
+    }
 
     // Range tests: -1 when the item is invalid, absent or below the range,
     // 1 above it, 0 inside. The names say which bounds belong to the range.

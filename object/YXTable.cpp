@@ -87,7 +87,7 @@ private:
 CYXRowOrder::~CYXRowOrder()
 {
     for (long b = 0; b < m_lBlocks; ++b)
-        delete[] m_pBlocks[b].plEntries;
+        delete[] m_pBlocks[b].pEntries;
     delete[] m_pBlocks;
 }
 
@@ -96,17 +96,17 @@ long CYXRowOrder::GetCapacity() const
     return m_lBlocks == 0 ? 0 : m_pBlocks[0].lMask + 1 + (m_lBlocks - 1) * kBlockSize;
 }
 
-long& CYXRowOrder::Slot(long lPosition)
+SYXOrderEntry& CYXRowOrder::Slot(long lPosition)
 {
     const long i = lPosition - 1;
     SBlock& block = m_pBlocks[i >> kBlockShift];
-    return block.plEntries[(block.lHead + (i & kBlockMask)) & block.lMask];
+    return block.pEntries[(block.lHead + (i & kBlockMask)) & block.lMask];
 }
 
-void CYXRowOrder::Set(long lPosition, long lValue)
+void CYXRowOrder::Set(long lPosition, const SYXOrderEntry& entry)
 {
     if (lPosition >= 1 && lPosition <= m_lCount)
-        Slot(lPosition) = lValue;
+        Slot(lPosition) = entry;
 }
 
 // Appends an empty block of lSize entries (a power of two).
@@ -123,10 +123,10 @@ bool CYXRowOrder::AddBlock(long lSize)
         m_pBlocks = pBlocks;
         m_lBlockSlots = lSlots;
     }
-    long* plEntries = new (std::nothrow) long[lSize];
-    if (plEntries == nullptr)
+    SYXOrderEntry* pEntries = new (std::nothrow) SYXOrderEntry[lSize];
+    if (pEntries == nullptr)
         return false;
-    m_pBlocks[m_lBlocks++] = SBlock{plEntries, 0, lSize - 1};
+    m_pBlocks[m_lBlocks++] = SBlock{pEntries, 0, lSize - 1};
     return true;
 }
 
@@ -146,13 +146,13 @@ bool CYXRowOrder::Reserve(long lCount)
         }
         SBlock& first = m_pBlocks[0];
         const long lSize = 2 * (first.lMask + 1);
-        long* plEntries = new (std::nothrow) long[lSize];
-        if (plEntries == nullptr)
+        SYXOrderEntry* pEntries = new (std::nothrow) SYXOrderEntry[lSize];
+        if (pEntries == nullptr)
             return false;
         for (long i = 0; i < m_lCount; ++i)
-            plEntries[i] = first.plEntries[(first.lHead + i) & first.lMask];
-        delete[] first.plEntries;
-        first = SBlock{plEntries, 0, lSize - 1};
+            pEntries[i] = first.pEntries[(first.lHead + i) & first.lMask];
+        delete[] first.pEntries;
+        first = SBlock{pEntries, 0, lSize - 1};
     }
     return true;
 }
@@ -166,14 +166,14 @@ bool CYXRowOrder::Fill(long lCount)
         return false;
     m_lCount = lCount;
     for (long l = 1; l <= lCount; ++l)
-        Slot(l) = l;
+        Slot(l) = SYXOrderEntry{l, 0};
     return true;
 }
 
 // Every block before the last is full. Each later block takes the last entry
 // of the block before it at its front (one step of its head), then the
 // entries of the target block from the position on move up by one.
-bool CYXRowOrder::Insert(long lPosition, long lValue)
+bool CYXRowOrder::Insert(long lPosition, const SYXOrderEntry& entry)
 {
     if (lPosition < 1 || lPosition > m_lCount + 1 || !Reserve(m_lCount + 1))
         return false;
@@ -183,13 +183,13 @@ bool CYXRowOrder::Insert(long lPosition, long lValue)
         const SBlock& before = m_pBlocks[b - 1];
         SBlock& block = m_pBlocks[b];
         block.lHead = (block.lHead - 1) & block.lMask;
-        block.plEntries[block.lHead] = before.plEntries[(before.lHead + kBlockSize - 1) & before.lMask];
+        block.pEntries[block.lHead] = before.pEntries[(before.lHead + kBlockSize - 1) & before.lMask];
     }
     SBlock& target = m_pBlocks[lTarget];
     const long lKept = lTarget == lLast ? m_lCount - (lTarget << kBlockShift) : kBlockSize - 1;
     for (long j = lKept - 1; j >= (i & kBlockMask); --j)
-        target.plEntries[(target.lHead + j + 1) & target.lMask] = target.plEntries[(target.lHead + j) & target.lMask];
-    target.plEntries[(target.lHead + (i & kBlockMask)) & target.lMask] = lValue;
+        target.pEntries[(target.lHead + j + 1) & target.lMask] = target.pEntries[(target.lHead + j) & target.lMask];
+    target.pEntries[(target.lHead + (i & kBlockMask)) & target.lMask] = entry;
     m_lCount++;
     return true;
 }
@@ -620,7 +620,7 @@ long CYXTable::DeleteRowByRowNumber(long lPosition)
         lPosition = m_lCurrentRow;
     if (lPosition < 1 || lPosition > m_lRowCount || RefreshIndex() != kTableSuccess)
         return kTableBadRow;
-    const long lLogical = m_lCurrentSlot != 0 ? OrderAt(m_pCurrent, lPosition) : lPosition;
+    const long lLogical = m_lCurrentSlot != 0 ? OrderAt(m_pCurrent, lPosition).lRow : lPosition;
     if (lLogical < 1 || lLogical > m_lRowCount)
         return kTableBadRow;
     CYXColumn* pMap = m_pRowMap->pIndexColumn;
@@ -1078,6 +1078,8 @@ long CYXTable::Update(SYXTableIndex* pIndex)
         pIndex->lRowCountAtBuild = -1;
         return kTableNoMemory;
     }
+    for (long l = 1; l <= m_lRowCount; ++l)
+        pIndex->order.Set(l, EntryOf(pIndex, l));
     MarkBuilt(pIndex);
     const long n = m_lRowCount;
     long h = 1;
@@ -1099,15 +1101,16 @@ bool CYXTable::AddNewRows(SYXTableIndex* pIndex)
     if (lBuilt < 0 || lBuilt > m_lRowCount || pIndex->order.GetCount() != lBuilt || !KeysUnchanged(pIndex))
         return false;
     for (long lNew = lBuilt + 1; lNew <= m_lRowCount; ++lNew) {
+        const SYXOrderEntry entry = EntryOf(pIndex, lNew);
         long lLow = 1, lHigh = pIndex->order.GetCount() + 1;
         while (lLow < lHigh) {
             const long lMiddle = lLow + (lHigh - lLow) / 2;
-            if (SortsAfter(pIndex, pIndex->order.At(lMiddle), lNew))
+            if (SortsAfter(pIndex, pIndex->order.EntryAt(lMiddle), entry))
                 lHigh = lMiddle;
             else
                 lLow = lMiddle + 1;
         }
-        if (!pIndex->order.Insert(lLow, lNew)) {
+        if (!pIndex->order.Insert(lLow, entry)) {
             pIndex->lRowCountAtBuild = -1;
             return false;
         }
@@ -1128,41 +1131,60 @@ long CYXTable::UpdateIndexes()
     return lResult;
 }
 
-// True when logical row A belongs after logical row B in the index: the first
-// key that differs decides by its direction; rows with equal keys keep
-// ascending logical order.
-bool CYXTable::SortsAfter(const SYXTableIndex* pIndex, long lLogicalA, long lLogicalB) const
+// A named index's entry for a logical row: the row and its first key's image.
+SYXOrderEntry CYXTable::EntryOf(const SYXTableIndex* pIndex, long lLogical) const
 {
-    const long lPhysicalA = PhysicalOfLogical(lLogicalA), lPhysicalB = PhysicalOfLogical(lLogicalB);
-    for (long k = 0; k < pIndex->lKeyCount; ++k) {
-        const long lCompare = pIndex->ppKeyColumns[k]->CompareValue(lPhysicalA, lPhysicalB);
-        if (lCompare != 0)
-            return pIndex->pcDirections[k] == 'D' ? lCompare < 0 : lCompare > 0;
+    return SYXOrderEntry{lLogical, pIndex->ppKeyColumns[0]->GetItemImage(PhysicalOfLogical(lLogical))};
+}
+
+// True when entry A belongs after entry B in the index: the first key that
+// differs decides by its direction; rows with equal keys keep ascending
+// logical order. The first keys' images decide most comparisons alone.
+bool CYXTable::SortsAfter(const SYXTableIndex* pIndex, const SYXOrderEntry& a, const SYXOrderEntry& b) const
+{
+    long k = 0;
+    if (pIndex->lKeyCount > 0) {
+        const long lCompare = pIndex->ppKeyColumns[0]->CompareImages(a.ullImage, b.ullImage);
+        if (lCompare != 0 && lCompare != kImageUndecided)
+            return pIndex->pcDirections[0] == 'D' ? lCompare < 0 : lCompare > 0;
+        k = lCompare == 0 ? 1 : 0;
     }
-    return lLogicalA > lLogicalB;
+    if (k < pIndex->lKeyCount) {
+        const long lPhysicalA = PhysicalOfLogical(a.lRow), lPhysicalB = PhysicalOfLogical(b.lRow);
+        for (; k < pIndex->lKeyCount; ++k) {
+            const long lCompare = pIndex->ppKeyColumns[k]->CompareValue(lPhysicalA, lPhysicalB);
+            if (lCompare != 0)
+                return pIndex->pcDirections[k] == 'D' ? lCompare < 0 : lCompare > 0;
+        }
+    }
+    return a.lRow > b.lRow;
 }
 
-// The entry at a position: the row map's physical row, or a named index's
-// logical row.
-long CYXTable::OrderAt(const SYXTableIndex* pIndex, long lPosition) const
+// The entry at a position: the row map's physical row (without an image), or
+// a named index's entry.
+SYXOrderEntry CYXTable::OrderAt(const SYXTableIndex* pIndex, long lPosition) const
 {
-    return pIndex == m_pRowMap ? ReadLong(pIndex->pIndexColumn, lPosition) : pIndex->order.At(lPosition);
+    return pIndex == m_pRowMap ? SYXOrderEntry{ReadLong(pIndex->pIndexColumn, lPosition), 0}
+                               : pIndex->order.EntryAt(lPosition);
 }
 
-void CYXTable::SetOrderAt(SYXTableIndex* pIndex, long lPosition, long lLogical)
+void CYXTable::SetOrderAt(SYXTableIndex* pIndex, long lPosition, const SYXOrderEntry& entry)
 {
     if (pIndex == m_pRowMap)
-        WriteLong(pIndex->pIndexColumn, lPosition, lLogical);
+        WriteLong(pIndex->pIndexColumn, lPosition, entry.lRow);
     else
-        pIndex->order.Set(lPosition, lLogical);
+        pIndex->order.Set(lPosition, entry);
 }
 
-// Shell sort of the current index's entries with the gaps ..., 40, 13, 4, 1.
+// Shell sort of the current index's entries with the gaps ..., 40, 13, 4, 1,
+// by the keys as they are now (a named index's images are taken afresh).
 void CYXTable::SortTable()
 {
     const long n = m_lRowCount;
     if (n < 1 || m_pCurrent == nullptr || (m_pCurrent != m_pRowMap && m_pCurrent->order.GetCount() < n))
         return;
+    for (long l = 1; m_pCurrent != m_pRowMap && l <= n; ++l)
+        m_pCurrent->order.Set(l, EntryOf(m_pCurrent, m_pCurrent->order.At(l)));
     long h = 1;
     while (h <= n)
         h = 3 * h + 1;
@@ -1179,11 +1201,11 @@ void CYXTable::InsertionPass(SYXTableIndex* pIndex, long h)
     const long n = m_lRowCount;
     for (long i = h + 1; i <= n; ++i)
     {
-        const long t = OrderAt(pIndex, i);
+        const SYXOrderEntry t = OrderAt(pIndex, i);
         long j = i;
         for (; j > h; j -= h)
         {
-            const long a = OrderAt(pIndex, j - h);
+            const SYXOrderEntry a = OrderAt(pIndex, j - h);
             if (!SortsAfter(pIndex, a, t))
                 break;
             SetOrderAt(pIndex, j, a);
@@ -1200,11 +1222,26 @@ long CYXTable::GetStepLimit(long lRows)
 }
 
 // Compares the keys with the row at a position; the first non-zero result
-// is returned and its key's number stored.
-long CYXTable::CompareKeysAt(const SYXTableIndex* pIndex, const void* const* ppKeys, long lPosition, long* plKey) const
+// is returned and its key's number stored. The first key's image (from
+// GetKeyImage) against the entry's decides most comparisons without reading
+// the row.
+long CYXTable::CompareKeysAt(const SYXTableIndex* pIndex, const void* const* ppKeys, unsigned long long ullKeyImage,
+                             long lPosition, long* plKey) const
 {
+    long k = 0;
+    if (pIndex != m_pRowMap && pIndex->lKeyCount > 0) {
+        const long lCompare =
+            pIndex->ppKeyColumns[0]->CompareImages(ullKeyImage, pIndex->order.EntryAt(lPosition).ullImage);
+        if (lCompare != 0 && lCompare != kImageUndecided) {
+            *plKey = 0;
+            return lCompare;
+        }
+        k = lCompare == 0 ? 1 : 0;
+    }
+    if (k >= pIndex->lKeyCount)
+        return 0;
     const long lPhysical = PhysicalAt(pIndex, lPosition);
-    for (long k = 0; k < pIndex->lKeyCount; ++k) {
+    for (; k < pIndex->lKeyCount; ++k) {
         const long lCompare = pIndex->ppKeyColumns[k]->CompareValue(ppKeys[k], lPhysical);
         if (lCompare != 0)
         {
@@ -1225,6 +1262,8 @@ long CYXTable::Chop(const SYXTableIndex* pIndex, const void* const* ppKeys, long
     if (n < 1 || (ppKeys == nullptr && pIndex->lKeyCount > 0))
         return kTableKeyNotFound;
     const long lLimit = GetStepLimit(n);
+    const unsigned long long ullKeyImage =
+        pIndex->lKeyCount > 0 ? pIndex->ppKeyColumns[0]->GetKeyImage(ppKeys[0]) : 0;
     long lLow = 1, lHigh = n, lProbe = (n + 1) / 2 > 1 ? (n + 1) / 2 : 1, lSteps = 0;
     bool bRetried = false;
     for (;;)
@@ -1233,7 +1272,7 @@ long CYXTable::Chop(const SYXTableIndex* pIndex, const void* const* ppKeys, long
             return kTableKeyNotFound;
         long lKey = 0;
         ++*plProbes;
-        const long lCompare = CompareKeysAt(pIndex, ppKeys, lProbe, &lKey);
+        const long lCompare = CompareKeysAt(pIndex, ppKeys, ullKeyImage, lProbe, &lKey);
         if (lCompare == 0)
             break;
         if (bRetried)
@@ -1252,7 +1291,7 @@ long CYXTable::Chop(const SYXTableIndex* pIndex, const void* const* ppKeys, long
         lProbe = lNext;
     }
     long lUnused = 0;
-    while (lProbe > 1 && CompareKeysAt(pIndex, ppKeys, lProbe - 1, &lUnused) == 0)
+    while (lProbe > 1 && CompareKeysAt(pIndex, ppKeys, ullKeyImage, lProbe - 1, &lUnused) == 0)
         lProbe--;
     return lProbe;
 }

@@ -16,11 +16,20 @@ constexpr long kTableIndexSlots = 32;
 constexpr long kTableIndexStale = -5;
 constexpr long kIndexNameSize = 64;
 
-// The rows of a named index in key order: the logical row at each row
-// position 1..count. Entries live in blocks of circular buffers, so putting
-// a row anywhere moves at most one block's entries and one entry per later
-// block, while a position is still reached in constant time. Only the first
-// block is ever smaller than a full one, so small tables stay small.
+// One place in a named index: the logical row, and the image of its first
+// key (CYXColumn::GetItemImage), so that most comparisons in a search decide
+// without reaching the row's value.
+struct SYXOrderEntry
+{
+    long lRow;
+    unsigned long long ullImage;
+};
+
+// The entries of a named index in key order, at row positions 1..count.
+// Entries live in blocks of circular buffers, so putting a row anywhere
+// moves at most one block's entries and one entry per later block, while a
+// position is still reached in constant time. Only the first block is ever
+// smaller than a full one, so small tables stay small.
 class CYXRowOrder
 {
 public:
@@ -30,21 +39,25 @@ public:
     CYXRowOrder& operator=(const CYXRowOrder&) = delete;
 
     long GetCount() const { return m_lCount; }
-    // The entry at a position; 0 outside 1..count.
-    long At(long lPosition) const
+    // The entry at a position; {0, 0} outside 1..count.
+    const SYXOrderEntry& EntryAt(long lPosition) const
     {
+        static const SYXOrderEntry sNone = {0, 0};
         if (lPosition < 1 || lPosition > m_lCount)
-            return 0;
+            return sNone;
         const long i = lPosition - 1;
         const SBlock& block = m_pBlocks[i >> kBlockShift];
-        return block.plEntries[(block.lHead + (i & kBlockMask)) & block.lMask];
+        return block.pEntries[(block.lHead + (i & kBlockMask)) & block.lMask];
     }
-    void Set(long lPosition, long lValue);
-    // The entries 1..lCount; false, with the order empty, when memory runs out.
+    // The logical row at a position; 0 outside 1..count.
+    long At(long lPosition) const { return EntryAt(lPosition).lRow; }
+    void Set(long lPosition, const SYXOrderEntry& entry);
+    // The rows 1..lCount without images; false, with the order empty, when
+    // memory runs out.
     bool Fill(long lCount);
-    // Puts the value at the position (1..count + 1), the entries from there on
+    // Puts the entry at the position (1..count + 1), the entries from there on
     // moving one place up; false, unchanged, when memory runs out.
-    bool Insert(long lPosition, long lValue);
+    bool Insert(long lPosition, const SYXOrderEntry& entry);
     void Clear() { m_lCount = 0; }
 
 private:
@@ -55,7 +68,7 @@ private:
 
     struct SBlock
     {
-        long* plEntries;
+        SYXOrderEntry* pEntries;
         long lHead;  // slot of the block's first entry
         long lMask;  // block size - 1
     };
@@ -63,7 +76,7 @@ private:
     long GetCapacity() const;
     bool Reserve(long lCount);
     bool AddBlock(long lSize);
-    long& Slot(long lPosition);
+    SYXOrderEntry& Slot(long lPosition);
 
     SBlock* m_pBlocks = nullptr;
     long m_lBlocks = 0;
@@ -251,10 +264,12 @@ private:
     void NoteKeyWrite(const CYXColumn* pColumn, long lPhysical, long lChangeBefore);
     long SearchKeys(const void* pKey1, va_list ap);
     long Chop(const SYXTableIndex* pIndex, const void* const* ppKeys, long* plProbes) const;
-    long CompareKeysAt(const SYXTableIndex* pIndex, const void* const* ppKeys, long lPosition, long* plKey) const;
-    bool SortsAfter(const SYXTableIndex* pIndex, long lLogicalA, long lLogicalB) const;
-    long OrderAt(const SYXTableIndex* pIndex, long lPosition) const;
-    void SetOrderAt(SYXTableIndex* pIndex, long lPosition, long lLogical);
+    long CompareKeysAt(const SYXTableIndex* pIndex, const void* const* ppKeys, unsigned long long ullKeyImage,
+                       long lPosition, long* plKey) const;
+    SYXOrderEntry EntryOf(const SYXTableIndex* pIndex, long lLogical) const;
+    bool SortsAfter(const SYXTableIndex* pIndex, const SYXOrderEntry& a, const SYXOrderEntry& b) const;
+    SYXOrderEntry OrderAt(const SYXTableIndex* pIndex, long lPosition) const;
+    void SetOrderAt(SYXTableIndex* pIndex, long lPosition, const SYXOrderEntry& entry);
     void InsertionPass(SYXTableIndex* pIndex, long lGap);
     long PhysicalAt(const SYXTableIndex* pIndex, long lPosition) const;
     long PhysicalOfLogical(long lLogical) const;

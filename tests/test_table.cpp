@@ -2,6 +2,8 @@
 
 #include "anchor_environment.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -638,6 +640,86 @@ TEST_F(TableTest, KeptIndexMatchesAFreshBuild)
     EXPECT_EQ(m_table.UpdateIndex(), kTableSuccess);
     EXPECT_FALSE(m_table.IndexIsStale());
     EXPECT_EQ(OrderOf(m_table, "kept"), OrderOf(m_table, "fresh"));
+}
+
+// Indexes kept while rows arrive, over texts and signed values whose order
+// is decided partly by their first eight bytes and partly by the rest, hold
+// the order of a stable sort of the values, and a search finds the first
+// equal row: texts compare as unsigned bytes (equal in their first eight
+// bytes or not, empty, never written and so empty), values reach both ends of
+// their range.
+TEST(TableSearch, KeptIndexesFollowTheValues)
+{
+    const std::vector<std::string> vTexts = {"abcdefgh",   "",          "abcdefg",     "abcdefghi", "b",
+                                             "\x80",       "abcdefgi",  "ABCDEFGHIJ",  "\xff\xfe",  "abcdefgh\x01",
+                                             "abcdefg\x7f", "a",        "abcdefghij"};
+    const std::vector<long> vValues = {0, -1, 1, LONG_MIN, LONG_MAX, LONG_MIN + 1, -256, 256, 255, LONG_MAX - 1};
+    CYXTable table;
+    ASSERT_EQ(table.AppendColumn("fixed", YXDT_STRING, 15), 1);
+    ASSERT_EQ(table.AppendColumn("heap", YXDT_STRING_POINTER, 0), 2);
+    ASSERT_EQ(table.AppendColumn("number", YXDT_LONG, 0), 3);
+    struct SIndexCase
+    {
+        const char* szColumn;
+        const char* szDirection;
+    };
+    const SIndexCase aIndexes[] = {{"fixed", "A"}, {"heap", "D"}, {"number", "A"}, {"number", "D"}};
+    for (const SIndexCase& c : aIndexes)
+        ASSERT_EQ(table.DefineIndex((std::string(c.szColumn) + c.szDirection).c_str(), 1, c.szColumn, c.szDirection),
+                  kTableSuccess);
+    std::vector<std::string> vFixed, vHeap;
+    std::vector<long> vNumbers;
+    // Sign of the row values a minus b in a column.
+    auto Compare = [&](const char* szColumn, size_t a, size_t b) {
+        if (std::strcmp(szColumn, "number") == 0)
+            return vNumbers[a] < vNumbers[b] ? -1 : (vNumbers[a] > vNumbers[b] ? 1 : 0);
+        const std::vector<std::string>& v = std::strcmp(szColumn, "fixed") == 0 ? vFixed : vHeap;
+        const int n = std::strcmp(v[a].c_str(), v[b].c_str());
+        return n < 0 ? -1 : (n > 0 ? 1 : 0);
+    };
+    auto Check = [&]() {
+        for (const SIndexCase& c : aIndexes) {
+            const std::string strIndex = std::string(c.szColumn) + c.szDirection;
+            const int iSign = c.szDirection[0] == 'D' ? -1 : 1;
+            std::vector<long> vExpected(vNumbers.size());
+            for (size_t i = 0; i < vExpected.size(); ++i)
+                vExpected[i] = static_cast<long>(i) + 1;
+            std::stable_sort(vExpected.begin(), vExpected.end(), [&](long a, long b) {
+                return iSign * Compare(c.szColumn, static_cast<size_t>(a - 1), static_cast<size_t>(b - 1)) < 0;
+            });
+            ASSERT_EQ(OrderOf(table, strIndex.c_str()), vExpected) << strIndex;
+            const std::vector<std::string> vMissing = {"abcdefgh\x02", "abcdefgz", "zzz", "abcdefgg"};
+            for (size_t k = 0; k < vExpected.size() + vMissing.size(); ++k) {
+                const bool bMissing = k >= vExpected.size();
+                const size_t i = bMissing ? 0 : static_cast<size_t>(vExpected[k] - 1);
+                const std::string& strText =
+                    bMissing ? vMissing[k - vExpected.size()] : (c.szColumn[0] == 'f' ? vFixed[i] : vHeap[i]);
+                const long lMissing = LONG_MIN + 2;
+                const void* apKey[] = {c.szColumn[0] == 'n' ? static_cast<const void*>(bMissing ? &lMissing : &vNumbers[i])
+                                                            : strText.c_str()};
+                long lFirst = 0;
+                for (size_t j = 0; !bMissing && lFirst == 0; ++j) {
+                    if (Compare(c.szColumn, static_cast<size_t>(vExpected[j] - 1), i) == 0)
+                        lFirst = static_cast<long>(j) + 1;
+                }
+                ASSERT_EQ(table.SelectIndex(strIndex.c_str()), kTableSuccess);
+                EXPECT_EQ(table.GetRowNumberByKey(apKey), bMissing ? kTableKeyNotFound : lFirst) << strIndex << " " << k;
+            }
+        }
+    };
+    for (long lRow = 1; lRow <= 120; ++lRow) {
+        ASSERT_GT(table.AppendRow(), 0);
+        vFixed.push_back(vTexts[static_cast<size_t>(lRow * 5) % vTexts.size()]);
+        vHeap.push_back(lRow % 7 == 0 ? "" : vTexts[static_cast<size_t>(lRow * 3) % vTexts.size()]);
+        vNumbers.push_back(vValues[static_cast<size_t>(lRow * 7) % vValues.size()]);
+        ASSERT_EQ(table.SetValue("fixed", vFixed.back().c_str()), kTableSuccess);
+        if (lRow % 7 != 0) {
+            ASSERT_EQ(table.SetValue("heap", vHeap.back().c_str()), kTableSuccess);
+        }
+        ASSERT_EQ(table.SetValue("number", static_cast<const void*>(&vNumbers.back())), kTableSuccess);
+        if (lRow == 1 || lRow == 13 || lRow == 120)
+            Check();
+    }
 }
 
 // FindByKey answers what a key search answers, leaving the current index,
