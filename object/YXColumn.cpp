@@ -273,8 +273,7 @@ unsigned long long ImageOf(const SColumnTypeRule& rRule, long lAtomSize, const v
     const unsigned char* puc = static_cast<const unsigned char*>(pValue);
     unsigned long long ullImage = 0;
     bool bEnded = false;
-    for (int n = 0; n < 8; ++n)
-    {
+    for (int n = 0; n < 8; ++n) {
         bEnded = bEnded || puc[n] == 0;
         ullImage = ullImage << 8 | (bEnded ? 0 : puc[n]);
     }

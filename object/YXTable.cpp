@@ -1262,8 +1262,7 @@ long CYXTable::Chop(const SYXTableIndex* pIndex, const void* const* ppKeys, long
     if (n < 1 || (ppKeys == nullptr && pIndex->lKeyCount > 0))
         return kTableKeyNotFound;
     const long lLimit = GetStepLimit(n);
-    const unsigned long long ullKeyImage =
-        pIndex->lKeyCount > 0 ? pIndex->ppKeyColumns[0]->GetKeyImage(ppKeys[0]) : 0;
+    const unsigned long long ullKeyImage = pIndex->lKeyCount > 0 ? pIndex->ppKeyColumns[0]->GetKeyImage(ppKeys[0]) : 0;
     long lLow = 1, lHigh = n, lProbe = (n + 1) / 2 > 1 ? (n + 1) / 2 : 1, lSteps = 0;
     bool bRetried = false;
     for (;;)

@@ -650,8 +650,8 @@ TEST_F(TableTest, KeptIndexMatchesAFreshBuild)
 // their range.
 TEST(TableSearch, KeptIndexesFollowTheValues)
 {
-    const std::vector<std::string> vTexts = {"abcdefgh",   "",          "abcdefg",     "abcdefghi", "b",
-                                             "\x80",       "abcdefgi",  "ABCDEFGHIJ",  "\xff\xfe",  "abcdefgh\x01",
+    const std::vector<std::string> vTexts = {"abcdefgh",    "",         "abcdefg",    "abcdefghi", "b",
+                                             "\x80",        "abcdefgi", "ABCDEFGHIJ", "\xff\xfe",  "abcdefgh\x01",
                                              "abcdefg\x7f", "a",        "abcdefghij"};
     const std::vector<long> vValues = {0, -1, 1, LONG_MIN, LONG_MAX, LONG_MIN + 1, -256, 256, 255, LONG_MAX - 1};
     CYXTable table;
@@ -695,15 +695,17 @@ TEST(TableSearch, KeptIndexesFollowTheValues)
                 const std::string& strText =
                     bMissing ? vMissing[k - vExpected.size()] : (c.szColumn[0] == 'f' ? vFixed[i] : vHeap[i]);
                 const long lMissing = LONG_MIN + 2;
-                const void* apKey[] = {c.szColumn[0] == 'n' ? static_cast<const void*>(bMissing ? &lMissing : &vNumbers[i])
-                                                            : strText.c_str()};
+                const void* apKey[] = {c.szColumn[0] == 'n'
+                                           ? static_cast<const void*>(bMissing ? &lMissing : &vNumbers[i])
+                                           : strText.c_str()};
                 long lFirst = 0;
                 for (size_t j = 0; !bMissing && lFirst == 0; ++j) {
                     if (Compare(c.szColumn, static_cast<size_t>(vExpected[j] - 1), i) == 0)
                         lFirst = static_cast<long>(j) + 1;
                 }
                 ASSERT_EQ(table.SelectIndex(strIndex.c_str()), kTableSuccess);
-                EXPECT_EQ(table.GetRowNumberByKey(apKey), bMissing ? kTableKeyNotFound : lFirst) << strIndex << " " << k;
+                EXPECT_EQ(table.GetRowNumberByKey(apKey), bMissing ? kTableKeyNotFound : lFirst)
+                    << strIndex << " " << k;
             }
         }
     };
