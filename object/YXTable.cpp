@@ -171,8 +171,10 @@ bool CYXRowOrder::Fill(long lCount)
 }
 
 // Every block before the last is full. Each later block takes the last entry
-// of the block before it at its front (one step of its head), then the
-// entries of the target block from the position on move up by one.
+// of the block before it at its front (one step of its head); the target
+// block then has a free slot on either side, and the shorter side of its
+// entries moves by one: those before the position down (with the head), or
+// those from it on up.
 bool CYXRowOrder::Insert(long lPosition, const SYXOrderEntry& entry)
 {
     if (lPosition < 1 || lPosition > m_lCount + 1 || !Reserve(m_lCount + 1))
@@ -187,9 +189,16 @@ bool CYXRowOrder::Insert(long lPosition, const SYXOrderEntry& entry)
     }
     SBlock& target = m_pBlocks[lTarget];
     const long lKept = lTarget == lLast ? m_lCount - (lTarget << kBlockShift) : kBlockSize - 1;
-    for (long j = lKept - 1; j >= (i & kBlockMask); --j)
-        target.pEntries[(target.lHead + j + 1) & target.lMask] = target.pEntries[(target.lHead + j) & target.lMask];
-    target.pEntries[(target.lHead + (i & kBlockMask)) & target.lMask] = entry;
+    const long lOffset = i & kBlockMask, lMask = target.lMask;
+    if (lOffset < lKept - lOffset) {
+        target.lHead = (target.lHead - 1) & lMask;
+        for (long j = 0; j < lOffset; ++j)
+            target.pEntries[(target.lHead + j) & lMask] = target.pEntries[(target.lHead + j + 1) & lMask];
+    } else {
+        for (long j = lKept - 1; j >= lOffset; --j)
+            target.pEntries[(target.lHead + j + 1) & lMask] = target.pEntries[(target.lHead + j) & lMask];
+    }
+    target.pEntries[(target.lHead + lOffset) & lMask] = entry;
     m_lCount++;
     return true;
 }

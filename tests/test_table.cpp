@@ -642,6 +642,36 @@ TEST_F(TableTest, KeptIndexMatchesAFreshBuild)
     EXPECT_EQ(OrderOf(m_table, "kept"), OrderOf(m_table, "fresh"));
 }
 
+// Entries put at scattered positions (front, back and inside blocks, each
+// side of a block's middle) stay in the order a plain array gives, across
+// the first block's growth and many full blocks.
+TEST(TableRowOrder, InsertKeepsTheOrderOfAnArray)
+{
+    CYXRowOrder order;
+    std::vector<long> vExpected;
+    unsigned long ulState = 12345;
+    for (long l = 1; l <= 3000; ++l) {
+        ulState = ulState * 1103515245UL + 12345UL;
+        const long lChoice = static_cast<long>((ulState >> 8) % 8);
+        const long lCount = order.GetCount();
+        const long lPosition = lChoice == 0   ? 1
+                               : lChoice == 1 ? lCount + 1
+                                              : 1 + static_cast<long>((ulState >> 4) % (lCount + 1));
+        ASSERT_TRUE(order.Insert(lPosition, SYXOrderEntry{l, static_cast<unsigned long long>(l) * 3}));
+        vExpected.insert(vExpected.begin() + (lPosition - 1), l);
+        if (l % 499 == 0 || l == 3000) {
+            ASSERT_EQ(order.GetCount(), static_cast<long>(vExpected.size()));
+            for (long p = 1; p <= order.GetCount(); ++p) {
+                ASSERT_EQ(order.At(p), vExpected[static_cast<size_t>(p - 1)]) << l << " " << p;
+                ASSERT_EQ(order.EntryAt(p).ullImage, static_cast<unsigned long long>(order.At(p)) * 3);
+            }
+        }
+    }
+    EXPECT_EQ(order.At(0), 0);
+    EXPECT_EQ(order.At(order.GetCount() + 1), 0);
+    EXPECT_FALSE(order.Insert(order.GetCount() + 2, SYXOrderEntry{1, 1}));
+}
+
 // Indexes kept while rows arrive, over texts and signed values whose order
 // is decided partly by their first eight bytes and partly by the rest, hold
 // the order of a stable sort of the values, and a search finds the first
