@@ -117,7 +117,7 @@ void uLeaveHold(CYXExecutor* pExecutor, long lPreviousRank);
 // A context's place in the lock order: made later, ranked higher.
 long RankOf(const CYXExecutor* pExecutor)
 {
-    return pExecutor->GetObjectID() + 1;
+    return pExecutor->m_lCreationRank;
 }
 
 // Takes a context's hold in the lock order (see the header): without limit

@@ -164,10 +164,11 @@ private:
 //
 // Lock order (a thread only ever takes these downwards, so no two threads can
 // wait for each other):
-//   1. context holds (CYXContextHold), in the order of the contexts' object
-//      ids: a thread that already holds contexts waits without limit only for
-//      a context made later than every context it holds; for any other one it
-//      waits at most kOutOfOrderWait and then fails with kErrContextBusy.
+//   1. context holds (CYXContextHold), in the order the contexts were made
+//      (CYXExecutor::m_lCreationRank): a thread that already holds contexts
+//      waits without limit only for a context made later than every context
+//      it holds; for any other one it waits at most kOutOfOrderWait and then
+//      fails with kErrContextBusy.
 //      Holding a context it already holds is immediate (re-entrant).
 //   2. the cosmic hold (YXCosmicHold.h): runs of expressions that refer to
 //      a cosmic variable and the calls on cosmic variables take it while

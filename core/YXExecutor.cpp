@@ -32,6 +32,7 @@ CYXTable* CYXExecutor::sm_pCosmicOperatorList = nullptr;
 CYXSymbolTable* CYXExecutor::sm_pCosmicSymTab = nullptr;
 CYXSymbolTable* CYXExecutor::sm_pCosmicErrTab = nullptr;
 std::atomic<long> CYXExecutor::sm_lExecutorCount(0);
+std::atomic<long> CYXExecutor::sm_lExecutorsMade(0);
 std::atomic<long> CYXExecutor::sm_lNextExternalOperatorID(10000);
 
 namespace {

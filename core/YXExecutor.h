@@ -449,6 +449,10 @@ public:
     // The public interface's per-call hold and use count (not the
     // cooperative lock above, which it leaves as it is).
     CYXContextHold m_sHold;
+    // The executor's place among all executors made in the process, counted
+    // from 1: made later, ranked higher (object IDs follow creation order
+    // only within one thread).
+    const long m_lCreationRank = sm_lExecutorsMade.fetch_add(1, std::memory_order_relaxed) + 1;
     // Bodies of recursive operators kept for reuse, one pool per definition
     // (YXExternalOperators.h); touched only while the context is held.
     SYXBodyPool* m_pBodyPools = nullptr;
@@ -459,6 +463,7 @@ public:
     static CYXSymbolTable* sm_pCosmicSymTab;
     static CYXSymbolTable* sm_pCosmicErrTab;
     static std::atomic<long> sm_lExecutorCount;
+    static std::atomic<long> sm_lExecutorsMade;
     static std::atomic<long> sm_lNextExternalOperatorID;
 
 private:

@@ -1,6 +1,5 @@
 #include "YXLinkedObject.h"
 
-#include <mutex>
 #include <new>
 
 #include "YXDataSpace.h"
@@ -11,10 +10,31 @@ CYXHandleList* CYXLinkedObject::sm_pHandleList = nullptr;
 
 namespace
 {
-// Serialises the live count's transitions between 0 and 1, during which the
-// shared statics are created or destroyed. Other changes of the count are
-// lock-free.
-std::mutex g_mtxSharedStatics;
+// The first live linked object creates the shared data space and handle
+// registry. When that fails nothing has changed and std::bad_alloc
+// propagates, failing the constructor.
+void CreateSharedStatics()
+{
+    const bool bHadDataSpace = CYXLinkedObject::sm_pDataSpace != nullptr;
+    try
+    {
+        CYXLinkedObject::CreateDataSpace(nullptr);
+        CYXLinkedObject::CreateHandleList();
+    }
+    catch (...)
+    {
+        if (!bHadDataSpace)
+            CYXLinkedObject::DestroyDataSpace();
+        throw;
+    }
+}
+
+// The last one destroys them.
+void DestroySharedStatics()
+{
+    CYXLinkedObject::DestroyDataSpace();
+    CYXLinkedObject::DestroyHandleList();
+}
 }
 
 CYXLinkedObject::CYXLinkedObject()
@@ -45,55 +65,14 @@ CYXLinkedObject::~CYXLinkedObject()
     ReleaseSharedStatics();
 }
 
-// Counts one more live linked object; the first one creates the shared data
-// space and handle registry. When that fails nothing has changed and
-// std::bad_alloc propagates, failing the constructor.
 void CYXLinkedObject::AcquireSharedStatics()
 {
-    long lCount = sm_lYXObjectCount.load(std::memory_order_acquire);
-    while (lCount > 0)
-    {
-        if (sm_lYXObjectCount.compare_exchange_weak(lCount, lCount + 1, std::memory_order_acq_rel,
-                                                    std::memory_order_acquire))
-            return;
-    }
-    std::lock_guard<std::mutex> lock(g_mtxSharedStatics);
-    if (sm_lYXObjectCount.load(std::memory_order_acquire) > 0)
-    {
-        sm_lYXObjectCount.fetch_add(1, std::memory_order_acq_rel);
-        return;
-    }
-    const bool bHadDataSpace = sm_pDataSpace != nullptr;
-    try
-    {
-        CreateDataSpace(nullptr);
-        CreateHandleList();
-    }
-    catch (...)
-    {
-        if (!bHadDataSpace)
-            DestroyDataSpace();
-        throw;
-    }
-    sm_lYXObjectCount.store(1, std::memory_order_release);
+    sm_lYXObjectCount.Increment(CreateSharedStatics);
 }
 
-// Counts one live linked object less; the last one destroys the statics.
 void CYXLinkedObject::ReleaseSharedStatics()
 {
-    long lCount = sm_lYXObjectCount.load(std::memory_order_acquire);
-    while (lCount > 1)
-    {
-        if (sm_lYXObjectCount.compare_exchange_weak(lCount, lCount - 1, std::memory_order_acq_rel,
-                                                    std::memory_order_acquire))
-            return;
-    }
-    std::lock_guard<std::mutex> lock(g_mtxSharedStatics);
-    if (sm_lYXObjectCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
-    {
-        DestroyDataSpace();
-        DestroyHandleList();
-    }
+    sm_lYXObjectCount.Decrement(DestroySharedStatics);
 }
 
 // ---- child list ---------------------------------------------------------

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
-std::atomic<long> CYXObject::sm_lNextObjectID{0};
-std::atomic<long> CYXObject::sm_lYXObjectCount{0};
+CYXObjectIDCounter CYXObject::sm_lNextObjectID;
+CYXLiveObjectCounter CYXObject::sm_lYXObjectCount;
 
 namespace
 {
@@ -25,7 +25,7 @@ CYXObject::CYXObject()
     : m_lRefCount(0),
       m_bDeleteOnRefCountZero(false),
       m_szObjectName(nullptr),
-      m_lObjectID(sm_lNextObjectID.fetch_add(1, std::memory_order_relaxed))
+      m_lObjectID(sm_lNextObjectID.Next())
 {
     SetClassTag(kTagCYXObject);
 }

@@ -12,6 +12,7 @@
 #include "YXArena.h"
 
 #include "YXClassTags.h"
+#include "YXObjectCounters.h"
 
 // Root of every engine class: a reference count, a delete-when-zero flag, a
 // name, a class tag naming the concrete class and a process-wide object ID.
@@ -80,10 +81,10 @@ public:
             delete pObject;
     }
 
-    // The ID the next constructed object receives, and the number of live
-    // linked objects (only CYXLinkedObject changes it).
-    static std::atomic<long> sm_lNextObjectID;
-    static std::atomic<long> sm_lYXObjectCount;
+    // The object IDs, and the number of live linked objects (only
+    // CYXLinkedObject changes it).
+    static CYXObjectIDCounter sm_lNextObjectID;
+    static CYXLiveObjectCounter sm_lYXObjectCount;
 
 protected:
     // Each constructor writes its own class's tag over its base's; a text
