@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "YXIntrusiveList.h"
 #include "YXTable.h"
+#include "YXThreadEnd.h"
 
 namespace {
 
@@ -390,10 +392,71 @@ long AppendOperatorRow(CYXTable* pList, const char* szToken, unsigned long ulID,
     return 0;
 }
 
+// The operator indexes a thread reads without a lock, each with its list,
+// in the thread's own record: a reader writes only there, and a writer frees
+// an index it replaced only when no thread's record names it. Records are
+// listed process-wide under g_mtxPins; a thread lists its record on its first
+// pin and takes it out when it ends.
+struct SYXIndexPins
+{
+    static constexpr int kPins = 4;
+    std::atomic<const CYXOperatorIndex*> apIndex[kPins] = {};
+    const CYXTable* apList[kPins] = {};  // read and written by the owner only
+    bool bListed = false;
+    bool bEnded = false;
+    SYXIndexPins* pPrevious = nullptr;
+    SYXIndexPins* pNext = nullptr;
+};
+
+using CYXPinsList = CYXIntrusiveList<SYXIndexPins, &SYXIndexPins::pPrevious, &SYXIndexPins::pNext>;
+
+thread_local SYXIndexPins tls_pins;
+std::mutex g_mtxPins;
+SYXIndexPins* g_pFirstPins = nullptr;
+SYXIndexPins* g_pLastPins = nullptr;
+
+void EndPins(void* pRecord)
+{
+    SYXIndexPins& rPins = *static_cast<SYXIndexPins*>(pRecord);
+    std::lock_guard<std::mutex> lock(g_mtxPins);
+    CYXPinsList::Unlink(g_pFirstPins, g_pLastPins, &rPins);
+    rPins.bListed = false;
+    rPins.bEnded = true;
+}
+
+CYXThreadEndHook g_pinsEnd(EndPins);
+
+// False when the record cannot be listed (its thread then counts itself in
+// the list's shared reader count instead).
+bool ListPins(SYXIndexPins& rPins)
+{
+    if (rPins.bListed || rPins.bEnded)
+        return rPins.bListed;
+    std::lock_guard<std::mutex> lock(g_mtxPins);
+    if (!g_pinsEnd.Arm(&rPins)) {
+        rPins.bEnded = true;
+        return false;
+    }
+    CYXPinsList::Append(g_pFirstPins, g_pLastPins, &rPins);
+    rPins.bListed = true;
+    return true;
+}
+
+// Under g_mtxPins.
+bool IsPinned(const CYXOperatorIndex* pIndex)
+{
+    for (const SYXIndexPins* p = g_pFirstPins; p != nullptr; p = p->pNext)
+        for (const auto& aIndex : p->apIndex)
+            if (aIndex.load() == pIndex)
+                return true;
+    return false;
+}
+
 // An operator list: the table of record, and the index readers use. Readers
-// count themselves in m_lReaders around their use of the index they loaded;
-// indexes replaced while readers may hold them wait on the retired chain
-// (guarded by the list lock) until a moment when no reader is counted.
+// name the index they loaded in their thread's pins (or, without a free pin,
+// count themselves in m_lReaders) around their use of it; indexes replaced
+// while readers may hold them wait on the retired chain (guarded by the list
+// lock) until no reader holds them.
 class CYXOperatorList : public CYXTable
 {
 public:
@@ -421,12 +484,24 @@ public:
         return true;
     }
 
-    // Under the list lock. The retired indexes were replaced before this
-    // load; a reader counted after it can only have loaded the current one.
+    // Under the list lock. The retired indexes were replaced before these
+    // loads; a reader that names one of them afterwards finds the index
+    // replaced when it looks again, and moves on to the current one.
     void FreeRetiredWhenUnread()
     {
-        if (m_pRetired != nullptr && m_lReaders.load() == 0)
-            FreeRetired();
+        if (m_pRetired == nullptr || m_lReaders.load() != 0)
+            return;
+        std::lock_guard<std::mutex> lock(g_mtxPins);
+        for (CYXOperatorIndex** ppLink = &m_pRetired; *ppLink != nullptr;) {
+            CYXOperatorIndex* pIndex = *ppLink;
+            if (IsPinned(pIndex)) {
+                ppLink = &pIndex->m_pNextRetired;
+                continue;
+            }
+            *ppLink = pIndex->m_pNextRetired;
+            delete pIndex;
+        }
+        m_bRetiredPending.store(m_pRetired != nullptr);
     }
 
     void FreeRetired()
@@ -653,24 +728,54 @@ const SYXOperatorRow* CYXOperatorIndex::FindID(long lID) const
     }
 }
 
-// A reader counts itself before loading the index, so a writer that replaced
-// the index and then sees no reader knows that nobody holds the old one.
+// A reader names the index it loaded in a free pin and then checks that it
+// is still the list's index, so a writer that replaced the index and then
+// finds it in no pin knows that nobody holds it. Without a free pin the
+// reader counts itself in the list's reader count before loading the index.
 const CYXOperatorIndex* CYXOpInfo::PinIndex(CYXTable* pList)
 {
     if (pList == nullptr)
         return nullptr;
     CYXOperatorList* pOperators = AsOperatorList(pList);
-    pOperators->m_lReaders.fetch_add(1);
-    return pOperators->m_pIndex.load();
+    SYXIndexPins& rPins = tls_pins;
+    int iPin = 0;
+    while (iPin < SYXIndexPins::kPins && rPins.apList[iPin] != nullptr)
+        ++iPin;
+    if (iPin == SYXIndexPins::kPins || !ListPins(rPins)) {
+        pOperators->m_lReaders.fetch_add(1);
+        return pOperators->m_pIndex.load();
+    }
+    const CYXOperatorIndex* pIndex = pOperators->m_pIndex.load();
+    for (;;) {
+        rPins.apIndex[iPin].store(pIndex);
+        const CYXOperatorIndex* pCurrent = pOperators->m_pIndex.load();
+        if (pCurrent == pIndex)
+            break;
+        pIndex = pCurrent;
+    }
+    rPins.apList[iPin] = pList;
+    return pIndex;
 }
 
-// The last reader out frees what writers had to leave, when the lock is free.
+// Pins are given back in the reverse order of taking, so the last pin of the
+// list is this reader's. While replaced indexes wait, a reader leaving frees
+// those nobody holds any more, when the lock is free.
 void CYXOpInfo::UnpinIndex(CYXTable* pList)
 {
     if (pList == nullptr)
         return;
     CYXOperatorList* pOperators = AsOperatorList(pList);
-    if (pOperators->m_lReaders.fetch_sub(1) == 1 && pOperators->m_bRetiredPending.load() && ListLock().try_lock()) {
+    SYXIndexPins& rPins = tls_pins;
+    int iPin = SYXIndexPins::kPins - 1;
+    while (iPin >= 0 && rPins.apList[iPin] != pList)
+        --iPin;
+    if (iPin >= 0) {
+        rPins.apList[iPin] = nullptr;
+        rPins.apIndex[iPin].store(nullptr, std::memory_order_release);
+    } else {
+        pOperators->m_lReaders.fetch_sub(1);
+    }
+    if (pOperators->m_bRetiredPending.load() && ListLock().try_lock()) {
         pOperators->FreeRetiredWhenUnread();
         ListLock().unlock();
     }
