@@ -115,10 +115,7 @@ void uFreeExecutor(CYXExecutor* pExecutor);
 void uLeaveHold(CYXExecutor* pExecutor, long lPreviousRank);
 
 // A context's place in the lock order: made later, ranked higher.
-long RankOf(const CYXExecutor* pExecutor)
-{
-    return pExecutor->m_lCreationRank;
-}
+long RankOf(const CYXExecutor* pExecutor) { return pExecutor->m_lCreationRank; }
 
 // Takes a context's hold in the lock order (see the header): without limit
 // for a context ranked above all this thread holds, else (also while the

@@ -16,13 +16,10 @@ namespace
 void CreateSharedStatics()
 {
     const bool bHadDataSpace = CYXLinkedObject::sm_pDataSpace != nullptr;
-    try
-    {
+    try {
         CYXLinkedObject::CreateDataSpace(nullptr);
         CYXLinkedObject::CreateHandleList();
-    }
-    catch (...)
-    {
+    } catch (...) {
         if (!bHadDataSpace)
             CYXLinkedObject::DestroyDataSpace();
         throw;
@@ -65,15 +62,9 @@ CYXLinkedObject::~CYXLinkedObject()
     ReleaseSharedStatics();
 }
 
-void CYXLinkedObject::AcquireSharedStatics()
-{
-    sm_lYXObjectCount.Increment(CreateSharedStatics);
-}
+void CYXLinkedObject::AcquireSharedStatics() { sm_lYXObjectCount.Increment(CreateSharedStatics); }
 
-void CYXLinkedObject::ReleaseSharedStatics()
-{
-    sm_lYXObjectCount.Decrement(DestroySharedStatics);
-}
+void CYXLinkedObject::ReleaseSharedStatics() { sm_lYXObjectCount.Decrement(DestroySharedStatics); }
 
 // ---- child list ---------------------------------------------------------
 

@@ -22,10 +22,7 @@ char* CopyText(const char* szText)
 }
 
 CYXObject::CYXObject()
-    : m_lRefCount(0),
-      m_bDeleteOnRefCountZero(false),
-      m_szObjectName(nullptr),
-      m_lObjectID(sm_lNextObjectID.Next())
+    : m_lRefCount(0), m_bDeleteOnRefCountZero(false), m_szObjectName(nullptr), m_lObjectID(sm_lNextObjectID.Next())
 {
     SetClassTag(kTagCYXObject);
 }

@@ -6,8 +6,7 @@
 #include "YXIntrusiveList.h"
 #include "YXThreadEnd.h"
 
-namespace
-{
+namespace {
 // IDs a thread takes from the process at a time.
 constexpr unsigned long kIDBlock = 256;
 
@@ -151,7 +150,7 @@ void DecrementSlow(SYXCounterSlot& rSlot, void (*pfnLast)())
     if (bTaken && g_lSlotsLive == 0 && g_lLiveUnlisted == 0)
         pfnLast();
 }
-} // namespace
+}  // namespace
 
 long CYXObjectIDCounter::Next()
 {
