@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <shared_mutex>
+#include <atomic>
+#include <mutex>
+#include <thread>
 #include <new>
 
 #include "YXOpInfo.h"
@@ -21,12 +23,14 @@
 #include "YXCosmicHold.h"
 #include "YXExpression.h"
 #include "YXExternalOperators.h"
+#include "YXIntrusiveList.h"
 #include "YXRealBaselineResolver.h"
 #include "YXRealOptimizedResolver.h"
 #include "YXResolver.h"
 #include "YXStackString.h"
 #include "YXSymbolTable.h"
 #include "YXTable.h"
+#include "YXThreadEnd.h"
 
 CYXTable* CYXExecutor::sm_pCosmicOperatorList = nullptr;
 CYXSymbolTable* CYXExecutor::sm_pCosmicSymTab = nullptr;
@@ -122,12 +126,107 @@ void DeleteOperatorList(CYXTable*& pList)
 } // namespace
 
 namespace {
-// Readers of the shared symbol tables take it shared; the outermost
-// CYXSharedTablesLock of a thread takes it exclusively.
-std::shared_mutex& SharedTablesReaders()
+// The readers-writer lock of the shared tables, for readers that come often
+// and writers that come seldom. A reader marks itself in its own thread's
+// record and then checks that no writer is in; a writer announces itself and
+// then waits until no record is marked. So readers write only their own
+// cache line, and a reader that meets a writer steps back and waits for it.
+struct SYXTablesReader
 {
-    static std::shared_mutex s_mutex;
-    return s_mutex;
+    std::atomic<long> lDepth{0};  // shared holds of the thread, nested
+    bool bListed = false;
+    bool bEnded = false;
+    SYXTablesReader* pPrevious = nullptr;
+    SYXTablesReader* pNext = nullptr;
+};
+
+using CYXReaderList = CYXIntrusiveList<SYXTablesReader, &SYXTablesReader::pPrevious, &SYXTablesReader::pNext>;
+
+thread_local SYXTablesReader tls_reader;
+// Guards the list of records.
+std::mutex g_mtxReaders;
+SYXTablesReader* g_pFirstReader = nullptr;
+SYXTablesReader* g_pLastReader = nullptr;
+// Readers whose record could not be listed count themselves here.
+std::atomic<long> g_lUnlistedReaders{0};
+// Held by the writer for its whole turn; a reader that steps back waits on it.
+std::mutex g_mtxWriter;
+std::atomic<bool> g_bWriterIn{false};
+
+void EndReader(void* pRecord)
+{
+    SYXTablesReader& rReader = *static_cast<SYXTablesReader*>(pRecord);
+    std::lock_guard<std::mutex> lock(g_mtxReaders);
+    CYXReaderList::Unlink(g_pFirstReader, g_pLastReader, &rReader);
+    rReader.bListed = false;
+    rReader.bEnded = true;
+}
+
+CYXThreadEndHook g_readerEnd(EndReader);
+
+bool ListReader(SYXTablesReader& rReader)
+{
+    if (rReader.bListed || rReader.bEnded)
+        return rReader.bListed;
+    std::lock_guard<std::mutex> lock(g_mtxReaders);
+    if (!g_readerEnd.Arm(&rReader)) {
+        rReader.bEnded = true;
+        return false;
+    }
+    CYXReaderList::Append(g_pFirstReader, g_pLastReader, &rReader);
+    rReader.bListed = true;
+    return true;
+}
+
+// A nested hold only counts: the outer one already keeps writers out.
+void LockTablesShared()
+{
+    SYXTablesReader& rReader = tls_reader;
+    const long lDepth = rReader.lDepth.load(std::memory_order_relaxed);
+    if (lDepth > 0) {
+        rReader.lDepth.store(lDepth + 1, std::memory_order_relaxed);
+        return;
+    }
+    std::atomic<long>& rMark = ListReader(rReader) ? rReader.lDepth : g_lUnlistedReaders;
+    for (;;) {
+        rMark.fetch_add(1);
+        if (!g_bWriterIn.load())
+            break;
+        rMark.fetch_sub(1);
+        std::lock_guard<std::mutex> waitForWriter(g_mtxWriter);
+    }
+    if (&rMark != &rReader.lDepth)
+        rReader.lDepth.store(1, std::memory_order_relaxed);
+}
+
+void UnlockTablesShared()
+{
+    SYXTablesReader& rReader = tls_reader;
+    const long lDepth = rReader.lDepth.load(std::memory_order_relaxed);
+    if (lDepth > 1 || rReader.bListed) {
+        rReader.lDepth.store(lDepth - 1, std::memory_order_release);
+        return;
+    }
+    rReader.lDepth.store(0, std::memory_order_relaxed);
+    g_lUnlistedReaders.fetch_sub(1, std::memory_order_release);
+}
+
+void LockTables()
+{
+    g_mtxWriter.lock();
+    g_bWriterIn.store(true);
+    std::lock_guard<std::mutex> lock(g_mtxReaders);
+    for (SYXTablesReader* p = g_pFirstReader; p != nullptr; p = p->pNext)
+        while (p->lDepth.load() != 0)
+            std::this_thread::yield();
+    while (g_lUnlistedReaders.load() != 0)
+        std::this_thread::yield();
+}
+
+void UnlockTables()
+{
+    g_bWriterIn.store(false);
+    g_mtxWriter.unlock();
 }
 
 thread_local long tls_lSharedTablesDepth = 0;
@@ -139,26 +238,26 @@ CYXSharedTablesLock::CYXSharedTablesLock()
 {
     CYXOpInfo::ListLock().lock();
     if (tls_lSharedTablesDepth++ == 0)
-        SharedTablesReaders().lock();
+        LockTables();
 }
 
 CYXSharedTablesLock::~CYXSharedTablesLock()
 {
     if (--tls_lSharedTablesDepth == 0)
-        SharedTablesReaders().unlock();
+        UnlockTables();
     CYXOpInfo::ListLock().unlock();
 }
 
 CYXSharedTablesReadLock::CYXSharedTablesReadLock() : m_bShared(tls_lSharedTablesDepth == 0)
 {
     if (m_bShared)
-        SharedTablesReaders().lock_shared();
+        LockTablesShared();
 }
 
 CYXSharedTablesReadLock::~CYXSharedTablesReadLock()
 {
     if (m_bShared)
-        SharedTablesReaders().unlock_shared();
+        UnlockTablesShared();
 }
 
 // ---------------------------------------------------------------------------
