@@ -619,14 +619,24 @@ struct SYXReaderSlot
     }
 };
 thread_local SYXReaderSlot tls_sReaderSlot;
+// The same mark once claimed, in a plain per-thread pointer, which is read
+// without the per-thread setup check of the slot above.
+thread_local SYXReaderMark* tls_pReaderMark = nullptr;
 
-SYXReaderMark* uReaderMark()
+SYXReaderMark* uClaimThreadReaderMark()
 {
     if (!tls_sReaderSlot.m_bTried) {
         tls_sReaderSlot.m_bTried = true;
         tls_sReaderSlot.m_pMark = uClaimReaderMark();
+        tls_pReaderMark = tls_sReaderSlot.m_pMark;
     }
     return tls_sReaderSlot.m_pMark;
+}
+
+inline SYXReaderMark* uReaderMark()
+{
+    SYXReaderMark* pMark = tls_pReaderMark;
+    return pMark != nullptr ? pMark : uClaimThreadReaderMark();
 }
 
 // A deletion of a kept expression or a context, under nHandleUseMutex: it
@@ -952,7 +962,9 @@ CYXCall::CYXCall(unsigned long long ullHandle, const char (&szClassTag)[kYXClass
 {
     if (!Enter())
         return;
-    const long lError = HoldHandleObject(ullHandle, szClassTag, pOwnerOf);
+    long lError = HoldHandleObjectAtOnce(ullHandle, szClassTag, pOwnerOf);
+    if (lError == kErrContextBusy)
+        lError = HoldHandleObject(ullHandle, szClassTag, pOwnerOf);
     m_bReady = lError == kNoError;
     if (!m_bReady)
         uReportErrorToCurrent(lError);
@@ -1075,14 +1087,12 @@ long CYXCall::HoldHandleObjectAtOnce(unsigned long long ullHandle, const char (&
     return kNoError;
 }
 
-// Once the context is held, the handle is resolved again, since another call
-// in that context may have deleted the object in between.
+// The way of a call not settled at once (see HoldHandleObjectAtOnce). Once
+// the context is held, the handle is resolved again, since another call in
+// that context may have deleted the object in between.
 long CYXCall::HoldHandleObject(unsigned long long ullHandle, const char (&szClassTag)[kYXClassTagSize],
                                CYXExecutor* (*pOwnerOf)(CYXLinkedObject*))
 {
-    const long lAtOnce = HoldHandleObjectAtOnce(ullHandle, szClassTag, pOwnerOf);
-    if (lAtOnce != kErrContextBusy)
-        return lAtOnce;
     CYXLinkedObject* pObject = nullptr;
     CYXExecutor* pExecutor = nullptr;
     uReadHandles([&] { pExecutor = uFindHandleContext(ullHandle, szClassTag, pOwnerOf, pObject); });

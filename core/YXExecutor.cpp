@@ -1242,6 +1242,17 @@ EYXResultKind CYXExecutor::RunExpression(CYXExpression* pExpression, EYXResultFo
 // the string form gives it the letter of its type.
 EYXResultKind CYXExecutor::RecordResult(CYXDatum* pResult, EYXResultForm eForm)
 {
+    // The commonest case, a real result read as a number, leaves what the
+    // mapping below leaves: its letter, its value and an imaginary part of 0.
+    if (eForm == YXRF_NUMBER && pResult != nullptr && pResult->GetDatumType() == YXDT_REAL) {
+        const void* pValue = pResult->GetValue(0, false);
+        if (pValue != nullptr) {
+            m_cLastResultType = 'N';
+            std::memcpy(&m_dLastRealResult, pValue, sizeof m_dLastRealResult);
+            m_dLastImagResult = 0.0;
+            return YXRK_NUMBER;
+        }
+    }
     m_cLastResultType = 'X';
     if (eForm == YXRF_NUMBER || eForm == YXRF_COMPLEX)
         m_dLastRealResult = m_dLastImagResult = 0.0;
