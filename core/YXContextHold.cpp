@@ -10,12 +10,6 @@
 
 namespace
 {
-// Set in the hold's word while the queue has a waiter.
-constexpr uint32_t kQueued = 1;
-// Set when the context lost its last use while held: the holder frees it.
-constexpr uint32_t kFreeLeft = 2;
-constexpr uint32_t kFlags = kQueued | kFreeLeft;
-
 // A waiter's state word, the one it sleeps on.
 constexpr uint32_t kWaiting = 0;   // queued, spinning
 constexpr uint32_t kSleeping = 1;  // queued, asleep in the kernel: wake it
@@ -31,17 +25,6 @@ constexpr long long kIdleNs = 20000;
 constexpr long long kLongestSpinNs = 200000;
 // Rounds between two readings of the clock.
 constexpr int kClockRounds = 8;
-
-// The calling thread's number in the hold's word: its kernel thread id,
-// which no other live thread has and which fits in 30 bits.
-thread_local uint32_t tls_uSelf = 0;
-
-uint32_t SelfWord()
-{
-    if (tls_uSelf == 0)
-        tls_uSelf = static_cast<uint32_t>(syscall(SYS_gettid)) << 2;
-    return tls_uSelf;
-}
 
 void Pause()
 {
@@ -111,6 +94,14 @@ struct CYXContextHold::SWaiter
     std::atomic<uint32_t> uState{kWaiting};
 };
 
+thread_local uint32_t CYXContextHold::sm_uSelf = 0;
+
+uint32_t CYXContextHold::TakeSelfWord()
+{
+    sm_uSelf = static_cast<uint32_t>(syscall(SYS_gettid)) << 2;
+    return sm_uSelf;
+}
+
 // The common case is one compare-and-swap: it takes a free hold, and when it
 // fails it reads the holder, which tells a re-entry from a wait.
 bool CYXContextHold::Enter(bool bMayBlock, long lMaxWaitMs)
@@ -124,20 +115,6 @@ bool CYXContextHold::Enter(bool bMayBlock, long lMaxWaitMs)
         }
         if (!WaitAndTake(uSelf, bMayBlock, lMaxWaitMs))
             return false;
-    }
-    m_lDepth = 1;
-    return true;
-}
-
-bool CYXContextHold::TryEnter()
-{
-    const uint32_t uSelf = SelfWord();
-    uint32_t uWord = 0;
-    if (!m_uWord.compare_exchange_strong(uWord, uSelf, std::memory_order_acquire, std::memory_order_relaxed)) {
-        if ((uWord & ~kFlags) != uSelf)
-            return false;
-        ++m_lDepth;
-        return true;
     }
     m_lDepth = 1;
     return true;
@@ -234,16 +211,10 @@ void CYXContextHold::Unlink(SWaiter* pWaiter)
     (pWaiter->pNext != nullptr ? pWaiter->pNext->pPrevious : m_pLast) = pWaiter->pPrevious;
 }
 
-// Without waiters one compare-and-swap frees the hold, and its release order
-// hands everything the holder wrote to the next one to take it. A context
-// whose last use went while it was held stays taken: its holder frees it.
-bool CYXContextHold::Leave()
+// A context whose last use went while it was held stays taken: its holder
+// frees it.
+bool CYXContextHold::LeaveTaken(uint32_t uWord)
 {
-    if (--m_lDepth > 0)
-        return false;
-    uint32_t uWord = SelfWord();
-    if (m_uWord.compare_exchange_strong(uWord, 0, std::memory_order_release, std::memory_order_acquire))
-        return false;
     if ((uWord & kFreeLeft) != 0)
         return true;
     return HandOver();

@@ -61,10 +61,32 @@ public:
     // most lMaxWaitMs milliseconds. False when the hold could not be had in time.
     bool Enter(bool bMayBlock, long lMaxWaitMs);
     // Takes a free hold, or re-enters it; never waits.
-    bool TryEnter();
+    bool TryEnter()
+    {
+        const uint32_t uSelf = SelfWord();
+        uint32_t uWord = 0;
+        if (m_uWord.compare_exchange_strong(uWord, uSelf, std::memory_order_acquire, std::memory_order_relaxed)) {
+            m_lDepth = 1;
+            return true;
+        }
+        if ((uWord & ~kFlags) != uSelf)
+            return false;
+        ++m_lDepth;
+        return true;
+    }
     // Gives the hold back; true when the context lost its last use while
-    // held (see TakeForFree): the caller, its last holder, frees it.
-    bool Leave();
+    // held (see TakeForFree): the caller, its last holder, frees it. Without
+    // waiters one compare-and-swap frees the hold, and its release order
+    // hands everything the holder wrote to the next one to take it.
+    bool Leave()
+    {
+        if (--m_lDepth > 0)
+            return false;
+        uint32_t uWord = SelfWord();
+        if (m_uWord.compare_exchange_strong(uWord, 0, std::memory_order_release, std::memory_order_acquire))
+            return false;
+        return LeaveTaken(uWord);
+    }
     // For the thread that dropped the context's last use. A call may hold a
     // context without a use of its own (a kept run by handle, see
     // YXThreadInfo.cpp): true when nobody holds it, and the hold is then
@@ -79,6 +101,24 @@ public:
     class CYXQueueGuard;
 
 private:
+    // Set in the hold's word while the queue has a waiter.
+    static constexpr uint32_t kQueued = 1;
+    // Set when the context lost its last use while held: the holder frees it.
+    static constexpr uint32_t kFreeLeft = 2;
+    static constexpr uint32_t kFlags = kQueued | kFreeLeft;
+
+    // The calling thread's number in the hold's word: its kernel thread id,
+    // which no other live thread has and which fits in 30 bits.
+    static thread_local uint32_t sm_uSelf;
+    static uint32_t SelfWord()
+    {
+        const uint32_t uSelf = sm_uSelf;
+        return uSelf != 0 ? uSelf : TakeSelfWord();
+    }
+    static uint32_t TakeSelfWord();
+    // Leave's way when the hold's word was not just this thread's number
+    // (uWord): the context is to be freed, or waiters are queued.
+    bool LeaveTaken(uint32_t uWord);
     // Queues the calling thread and waits for the hold to be handed to it.
     bool WaitAndTake(uint32_t uSelf, bool bMayBlock, long lMaxWaitMs);
     // Spins while the hold passes between other threads; true once it was
