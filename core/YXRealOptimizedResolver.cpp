@@ -22,15 +22,19 @@ enum EInlineStep
 // Value part 0 of a real, number or complex datum, read and written in place;
 // null for any other datum (or one without storage), whose step then goes to
 // the operator, which checks its operands itself.
-inline double* RealCell(CYXDatum* pDatum)
+// The same for a datum known to exist: a prepared step's datums always do.
+inline double* StepCell(CYXDatum* pDatum)
 {
-    if (pDatum == nullptr)
-        return nullptr;
     // Real (16), complex (17) or number (18): part 0 is a double.
     static_assert(YXDT_COMPLEX == YXDT_REAL + 1 && YXDT_NUMBER == YXDT_REAL + 2, "numeric types are adjacent");
     if (static_cast<unsigned>(pDatum->GetDatumType()) - YXDT_REAL > 2u)
         return nullptr;
     return static_cast<double*>(pDatum->GetValue(0, false));
+}
+
+inline double* RealCell(CYXDatum* pDatum)
+{
+    return pDatum != nullptr ? StepCell(pDatum) : nullptr;
 }
 
 // Operands an inline id takes: 2 binary, 1 unary, 0 for an id the resolver
@@ -125,13 +129,14 @@ inline EInlineStep RunInline(const CYXOperator* pOp, CYXDatum** ppArgs, CYXDatum
 // same value, without waiting for the store.
 constexpr bool kForwardResults = FLT_EVAL_METHOD == 0;
 
+// An operand of a prepared step (never null).
 inline bool ReadOperand(const CYXDatum* pDatum, const CYXDatum* pForward, double dForward, double& dValue)
 {
     if (kForwardResults && pDatum == pForward) {
         dValue = dForward;
         return true;
     }
-    const double* pCell = RealCell(const_cast<CYXDatum*>(pDatum));
+    const double* pCell = StepCell(const_cast<CYXDatum*>(pDatum));
     if (pCell == nullptr)
         return false;
     dValue = *pCell;
@@ -187,7 +192,7 @@ template <long kKind>
 inline bool RunArithmetic(const SYXRunStep& sStep, const CYXDatum*& pForward, double& dForward)
 {
     static_assert(kKind == kRunAdd || kKind == kRunSubtract || kKind == kRunMultiply, "an arithmetic kind");
-    double* r = RealCell(sStep.m_pR);
+    double* r = StepCell(sStep.m_pR);
     double a = 0.0;
     double b = 0.0;
     if (r == nullptr || !ReadOperand(sStep.m_pB, pForward, dForward, b) ||
@@ -339,7 +344,7 @@ long CYXRealOptimizedResolver::RunSteps(const SYXRunStep* pSteps, CYXOperator** 
         case kRunBinary: {
             double a = 0.0;
             double b = 0.0;
-            double* r = RealCell(sStep.m_pR);
+            double* r = StepCell(sStep.m_pR);
             if (r != nullptr && (sStep.m_lKind == kRunUnary || ReadOperand(sStep.m_pB, pForward, dForward, b)) &&
                 ReadOperand(sStep.m_pA, pForward, dForward, a)) {
                 long lCode = 0;
