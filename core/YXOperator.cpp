@@ -6,12 +6,11 @@
 #include <new>
 
 CYXOperator::CYXOperator()
-    : m_bBlockState(false), m_bExpectedCondition(true), m_lOperandsAssigned(0),
-      m_lOperandCount(0), m_lNextFreeSlot(0), m_ppOperandSlots(nullptr), m_lTopLink(-1),
-      m_lSkipLink(-1), m_lTrueLink(-1), m_lFalseLink(-1), m_bVerifyAtParse(false),
-      m_lClauseCount(0), m_lUntestedClauses(0), m_pTopLinkOperator(nullptr), m_lOperatorID(0),
-      m_lSubstituteID(0), m_bVerified(false), m_bFinalized(false), m_ppOperands(nullptr),
-      m_pResult(nullptr), m_bOwnsResult(false)
+    : m_ppOperandSlots(nullptr), m_pTopLinkOperator(nullptr), m_ppOperands(nullptr), m_pResult(nullptr),
+      m_lOperandsAssigned(0), m_lOperandCount(0), m_lNextFreeSlot(0), m_lTopLink(-1), m_lSkipLink(-1), m_lTrueLink(-1),
+      m_lFalseLink(-1), m_lClauseCount(0), m_lUntestedClauses(0), m_lOperatorID(0), m_lSubstituteID(0),
+      m_bBlockState(false), m_bExpectedCondition(true), m_bVerifyAtParse(false), m_bVerified(false),
+      m_bFinalized(false), m_bOwnsResult(false)
 {
     SetClassTag(kTagCYXOperator);
 }

@@ -83,26 +83,28 @@ public:
 
     // Read and written directly by the expression build, the flow-control
     // linker and the flow-control operators.
-    bool m_bBlockState;
-    bool m_bExpectedCondition;
-    long m_lOperandsAssigned;
-    long m_lOperandCount;
-    long m_lNextFreeSlot;
+    // Pointers first, then the counts, program indices and ids (32 bits: no
+    // program has two billion steps or operands), then the flags together.
     CYXDatum** m_ppOperandSlots;
-    long m_lTopLink;
-    long m_lSkipLink;
-    long m_lTrueLink;
-    long m_lFalseLink;
-    bool m_bVerifyAtParse;
-    long m_lClauseCount;
-    long m_lUntestedClauses;
     CYXOperator* m_pTopLinkOperator;
-    long m_lOperatorID;
-    long m_lSubstituteID;
-    bool m_bVerified;
-    bool m_bFinalized;
     CYXDatum** m_ppOperands;
     CYXDatum* m_pResult;
+    long m_lOperandsAssigned : 32;
+    long m_lOperandCount : 32;
+    long m_lNextFreeSlot : 32;
+    long m_lTopLink : 32;
+    long m_lSkipLink : 32;
+    long m_lTrueLink : 32;
+    long m_lFalseLink : 32;
+    long m_lClauseCount : 32;
+    long m_lUntestedClauses : 32;
+    long m_lOperatorID : 32;
+    long m_lSubstituteID : 32;
+    bool m_bBlockState;
+    bool m_bExpectedCondition;
+    bool m_bVerifyAtParse;
+    bool m_bVerified;
+    bool m_bFinalized;
     bool m_bOwnsResult;
 
 private:

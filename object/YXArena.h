@@ -13,8 +13,9 @@
 class CYXArena
 {
 public:
-    // Alignment of every piece handed out: enough for any engine object.
-    static constexpr size_t kAlignment = alignof(std::max_align_t);
+    // Alignment of every piece handed out: enough for any engine object
+    // (pointers, longs, doubles), without rounding objects to 16 bytes.
+    static constexpr size_t kAlignment = 8;
 
     CYXArena() = default;
     ~CYXArena() { Release(); }

@@ -298,15 +298,25 @@ private:
     void DetachProxies();
     void LeaveTarget();
 
+    // Pointers and whole longs first, then the sizes and counts (32 bits:
+    // storage is capped at 1 GiB, so no size, element count or element number
+    // needs more), then the types and flags packed together.
     char* m_pValue = nullptr;    // storage; for a proxy its element in the target's storage
     char* m_pCurrent = nullptr;  // part 0 of the current element, null without storage
     CYXExpression* m_pOwner = nullptr;
-    EYXDataType m_eDataType = YXDT_NONE;
-    EYXDataType m_eTypeClass = YXDT_NONE;
-    long m_lElementSize = 0;  // a string's capacity including its terminator
-    long m_lComponentSize = 0;
-    long m_lElementsHeld = 0;  // elements the storage holds (owned or borrowed)
+    CYXDatum* m_pProxyTarget = nullptr;
+    long* m_plDimensions = nullptr;  // extents in stored order, then 1
     long m_lChangeCount = 0;
+    long m_lArrayBase = 0;
+    long m_lArrayBase1 = 1;    // 1 - base, kept beside it
+    long m_lElementSize : 32;  // a string's capacity including its terminator
+    long m_lComponentSize : 32;
+    long m_lElementsHeld : 32;  // elements the storage holds (owned or borrowed)
+    long m_lArraySize : 32;     // product of the extents, 0 for a scalar
+    long m_lCurrentElement : 32;
+    long m_lDimensionCount : 32;
+    EYXDataType m_eDataType : 8;
+    EYXDataType m_eTypeClass : 8;
     bool m_bReadOnly = false;
     bool m_bIntegerLiteral = false;
     bool m_bSecondLiteralFlag = false;
@@ -315,15 +325,8 @@ private:
     bool m_bUndeclared = false;
     bool m_bExpressionOwned = false;
     bool m_bProxy = false;
-    CYXDatum* m_pProxyTarget = nullptr;
     bool m_bLinked = false;
-    long m_lDimensionCount = 0;
-    long* m_plDimensions = nullptr;  // extents in stored order, then 1
-    long m_lArraySize = 0;           // product of the extents, 0 for a scalar
-    long m_lArrayBase = 0;
-    long m_lArrayBase1 = 1;  // 1 - base, kept beside it
     bool m_bInvertIndices = false;
-    long m_lCurrentElement = 0;
     // Owned storage of one element of at most kInlineBytes (a number, a
     // complex number, a boolean) is held here rather than on the heap.
     static constexpr long kInlineBytes = 2 * sizeof(double);

@@ -196,7 +196,7 @@ long CYXLinkedObject::UpdateChildCount()
     long lCount = 0;
     for (CYXLinkedObject* p = m_pFirstChildObject; p != nullptr; p = p->m_pNextObject)
         ++lCount;
-    m_lChildCount = lCount;
+    m_lChildCount = static_cast<int32_t>(lCount);
     return lCount;
 }
 

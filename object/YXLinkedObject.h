@@ -2,6 +2,7 @@
 #define YXLINKEDOBJECT_H
 
 #include <atomic>
+#include <cstdint>
 
 #include "YXObject.h"
 
@@ -106,8 +107,10 @@ private:
     static void ReleaseSharedStatics();
     void ClearChildList();
 
+    // The flag and the count come first to fill the room after the base's
+    // small fields; the count is 32 bits (no object has two billion children).
     bool m_bOwnsChildren;
-    long m_lChildCount;
+    int32_t m_lChildCount;
     // Written only under the registry lock; read without it.
     std::atomic<unsigned long long> m_ullObjectHandle;
     CYXLinkedObject* m_pRootObject;

@@ -22,7 +22,7 @@ char* CopyText(const char* szText)
 }
 
 CYXObject::CYXObject()
-    : m_lRefCount(0), m_bDeleteOnRefCountZero(false), m_szObjectName(nullptr), m_lObjectID(sm_lNextObjectID.Next())
+    : m_szObjectName(nullptr), m_lObjectID(sm_lNextObjectID.Next()), m_lRefCount(0), m_bDeleteOnRefCountZero(false)
 {
     SetClassTag(kTagCYXObject);
 }
@@ -57,7 +57,7 @@ void CYXObject::ReleaseRef()
     // Read before the decrement: once another thread's release reaches 0 the
     // object may already be gone.
     const bool bDeleteAtZero = m_bDeleteOnRefCountZero;
-    long lCount = m_lRefCount.load(std::memory_order_relaxed);
+    int32_t lCount = m_lRefCount.load(std::memory_order_relaxed);
     while (lCount > 0 &&
            !m_lRefCount.compare_exchange_weak(lCount, lCount - 1, std::memory_order_acq_rel))
     {
@@ -70,7 +70,7 @@ void CYXObject::ReleaseRef()
 
 void CYXObject::ResetRefCount(long lCount)
 {
-    m_lRefCount.store(lCount, std::memory_order_relaxed);
+    m_lRefCount.store(static_cast<int32_t>(lCount), std::memory_order_relaxed);
     m_bDeleteOnRefCountZero = false;
 }
 

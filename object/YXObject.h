@@ -95,13 +95,16 @@ private:
     template <class T, class... TArgs>
     friend T* YXNewObject(CYXArena* pArena, TArgs&&... args);
 
-    std::atomic<long> m_lRefCount;
-    bool m_bDeleteOnRefCountZero;
-    bool m_bInArena = false;
-    uint32_t m_uArenaBytes = 0;
+    // Word-sized fields first and the small ones last, so that a derived
+    // class's first small fields fill the room after them. The count is 32
+    // bits: no object is referenced two billion times.
     char* m_szObjectName;
     char m_szClassTag[kClassTagSize];
     long m_lObjectID;
+    std::atomic<int32_t> m_lRefCount;
+    uint32_t m_uArenaBytes = 0;
+    bool m_bDeleteOnRefCountZero;
+    bool m_bInArena = false;
 };
 
 // A new object of class T: in the arena when one is given, else on the heap.
@@ -109,6 +112,7 @@ private:
 template <class T, class... TArgs>
 T* YXNewObject(CYXArena* pArena, TArgs&&... args)
 {
+    static_assert(alignof(T) <= CYXArena::kAlignment, "the arena cannot align this class");
     if (pArena == nullptr)
         return new (std::nothrow) T(std::forward<TArgs>(args)...);
     void* pMemory = pArena->Allocate(sizeof(T));
