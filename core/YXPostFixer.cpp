@@ -684,12 +684,26 @@ long CYXPostFixer::ConvertExpression(const char* szSource, long lLength)
     }
     m_vLevels.clear();
     m_vSaved.clear();
+    TrimScratch();
     if (lResult != 0)
     {
         m_postfix.Clear();
     }
     m_lStopPosition = lPosition;
     return lResult;
+}
+
+// Work arrays a long text grew are given back once it is converted, so they
+// are not held while its expression is built and run; the arrays of short
+// texts stay for the next text.
+void CYXPostFixer::TrimScratch()
+{
+    constexpr size_t kKeptBytes = 64 * 1024;
+    if (m_pScratch == nullptr)
+        return;
+    std::vector<SYXPostfixElement>& elements = m_pScratch->vElements;
+    if (elements.capacity() * sizeof(SYXPostfixElement) > kKeptBytes)
+        std::vector<SYXPostfixElement>().swap(elements);
 }
 
 // The last flush, the final statement end, the operand counts and their check.

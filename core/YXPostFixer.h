@@ -196,6 +196,7 @@ private:
     class CInfixReverter;
     struct SYXScratch;
     SYXScratch& Scratch();
+    void TrimScratch();
 
     SYXTokenRows RowsOf(const char* szToken) const;
     const SYXOperatorRow* RowByID(long lID, bool* pbShared) const;
