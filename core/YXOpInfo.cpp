@@ -871,7 +871,7 @@ CYXOpInfo& CYXOpInfo::operator=(const CYXOpInfo& source)
         return *this;
     }
     FreeBlocks();
-    SetClassTag(source.GetClassTag());
+    SetClassTagOf(source);
     m_szToken = szToken;
     m_lTokenLength = source.m_lTokenLength;
     m_ulOperatorID = source.m_ulOperatorID;

@@ -1030,7 +1030,7 @@ long CYXDatum::SetValue(long lPart, const void* pData, long lCount, double dInde
 // this datum joins the target's child list.
 void CYXDatum::AttachToTarget(const CYXDatum& source)
 {
-    SetClassTag(source.GetClassTag());
+    SetClassTagOf(source);
     SetObjectName(const_cast<CYXDatum&>(source).GetObjectName(nullptr));
     DeleteOnRefCountZero(source.GetDeleteOnRefCountZero());
     m_eDataType = source.m_eDataType;

@@ -32,14 +32,6 @@ CYXObject::~CYXObject()
     delete[] m_szObjectName;
 }
 
-// The field is always zero-padded to its end, which the block compare of
-// HasClassTag relies on.
-void CYXObject::SetClassTag(const char* szTag)
-{
-    std::strncpy(m_szClassTag, szTag, kClassTagSize - 1);
-    m_szClassTag[kClassTagSize - 1] = '\0';
-}
-
 bool CYXObject::HasClassTagText(const char* szTag) const
 {
     return szTag != nullptr && std::strcmp(m_szClassTag, szTag) == 0;

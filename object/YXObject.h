@@ -54,7 +54,7 @@ public:
     // text compares as text.
     bool HasClassTag(const char (&szTag)[kClassTagSize]) const
     {
-        return std::memcmp(m_szClassTag, szTag, kClassTagSize) == 0;
+        return m_szClassTag == szTag || std::memcmp(m_szClassTag, szTag, kClassTagSize) == 0;
     }
     template <typename T, typename = std::enable_if_t<std::is_convertible<T, const char*>::value &&
                                                       !std::is_array<std::remove_reference_t<T>>::value>>
@@ -87,9 +87,12 @@ public:
     static CYXLiveObjectCounter sm_lYXObjectCount;
 
 protected:
-    // Each constructor writes its own class's tag over its base's; a text
-    // longer than the field is cut.
-    void SetClassTag(const char* szTag);
+    // Each constructor writes its own class's tag over its base's. The object
+    // keeps a pointer to the tag: tags are the zero-padded constants of
+    // YXClassTags.h, which live as long as the program.
+    void SetClassTag(const char (&szTag)[kClassTagSize]) { m_szClassTag = szTag; }
+    // Takes the tag of another object (a copy made of it).
+    void SetClassTagOf(const CYXObject& source) { m_szClassTag = source.m_szClassTag; }
 
 private:
     template <class T, class... TArgs>
@@ -99,7 +102,7 @@ private:
     // class's first small fields fill the room after them. The count is 32
     // bits: no object is referenced two billion times.
     char* m_szObjectName;
-    char m_szClassTag[kClassTagSize];
+    const char* m_szClassTag;  // a whole kClassTagSize field
     long m_lObjectID;
     std::atomic<int32_t> m_lRefCount;
     uint32_t m_uArenaBytes = 0;

@@ -129,7 +129,7 @@ template <long kOperands>
 class CYXArithmeticOperator : public CYXOperator
 {
 public:
-    explicit CYXArithmeticOperator(const char* szTag) { SetClassTag(szTag); }
+    explicit CYXArithmeticOperator(const char (&szTag)[kYXClassTagSize]) { SetClassTag(szTag); }
     long GetOperandsNeeded() override { return kOperands; }
     long GetOperandsMaximum() override { return GetOperandsNeeded(); }
     long VerifyOperands() override { return YXArithVerify(*this); }
@@ -235,7 +235,7 @@ template <int iDelta, bool bPrefix>
 class CYXStepOperator : public CYXArithmeticOperator<1>
 {
 public:
-    explicit CYXStepOperator(const char* szTag) : CYXArithmeticOperator(szTag) {}
+    explicit CYXStepOperator(const char (&szTag)[kYXClassTagSize]) : CYXArithmeticOperator(szTag) {}
     long DoOperation(long& pc) override { return YXArithStepInPlace(*this, pc, iDelta, bPrefix); }
     long Optimize() override { return YXArithRefuseFolded(*this); }
     long VerifyOperands() override { return YXArithVerifyStep(*this); }

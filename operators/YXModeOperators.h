@@ -20,7 +20,7 @@ template <typename TValue, void (CYXExecutor::*pfnSetter)(TValue), TValue kValue
 class CYXModeKeywordOperator : public CYXOperator
 {
 public:
-    explicit CYXModeKeywordOperator(const char* szTag) { SetClassTag(szTag); }
+    explicit CYXModeKeywordOperator(const char (&szTag)[kYXClassTagSize]) { SetClassTag(szTag); }
     long DoOperation(long& pc) override
     {
         if (CYXExecutor* pExecutor = YXRunningContext(*this))

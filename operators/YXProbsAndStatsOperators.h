@@ -68,7 +68,7 @@ class CYXStatNumericOperator : public CYXOperator
 public:
     long GetOperandsNeeded() override { return lMinimum; }
     long GetOperandsMaximum() override { return lMaximum; }
-    explicit CYXStatNumericOperator(const char* szTag) { SetClassTag(szTag); }
+    explicit CYXStatNumericOperator(const char (&szTag)[kYXClassTagSize]) { SetClassTag(szTag); }
     // Numbers held as doubles only (kErrTypeMismatch otherwise), so every step
     // reads doubles; a complex operand makes the expression complex.
     long VerifyOperands() override { return YXArithVerify(*this); }
