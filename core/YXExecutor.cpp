@@ -1123,7 +1123,11 @@ CYXExpression* CYXExecutor::BuildExpression(bool bOptimize)
 // that gets no handle is deleted again (3230).
 unsigned long long CYXExecutor::KeepExpression(CYXExpression* pExpression)
 {
-    AddChildObject(pExpression);
+    if (!AddChildObject(pExpression)) {
+        delete pExpression;
+        m_lLastError = kErrOutOfMemory;
+        return 0;
+    }
     const unsigned long long ullHandle = pExpression->GetObjectHandle();
     if (ullHandle == 0) {
         ReleaseChildObject(pExpression);

@@ -1051,8 +1051,12 @@ void CYXDatum::AttachToTarget(const CYXDatum& source)
     m_pOwner = nullptr;
     m_bProxy = true;
     m_pProxyTarget = source.m_bProxy ? source.m_pProxyTarget : const_cast<CYXDatum*>(&source);
-    if (m_pProxyTarget != nullptr)
-        m_pProxyTarget->AddChildObject(this);
+    // A proxy the target cannot list would outlive its storage unseen: it is
+    // left as a proxy whose target is gone.
+    if (m_pProxyTarget != nullptr && !m_pProxyTarget->AddChildObject(this)) {
+        m_pProxyTarget = nullptr;
+        throw std::bad_alloc();
+    }
     SyncCurrent();
 }
 

@@ -95,7 +95,8 @@ public:
     CYXDatum();
     CYXDatum(EYXDataType eType, const char* szName);
     // Makes a proxy of the source's element (of the source's target when the
-    // source is itself a proxy) and registers it as the target's child.
+    // source is itself a proxy) and registers it as the target's child
+    // (std::bad_alloc when the target has no memory for its child list).
     CYXDatum(const CYXDatum& source);
     // Frees owned storage; a proxy leaves its target's child list; the proxies
     // of this datum lose their target.

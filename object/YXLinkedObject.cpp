@@ -1,5 +1,6 @@
 #include "YXLinkedObject.h"
 
+#include <cstdlib>
 #include <new>
 
 #include "YXDataSpace.h"
@@ -35,15 +36,8 @@ void DestroySharedStatics()
 }
 
 CYXLinkedObject::CYXLinkedObject()
-    : m_bOwnsChildren(true),
-      m_lChildCount(0),
-      m_ullObjectHandle(0),
-      m_pRootObject(nullptr),
-      m_pParentObject(nullptr),
-      m_pFirstChildObject(nullptr),
-      m_pLastChildObject(nullptr),
-      m_pPreviousObject(nullptr),
-      m_pNextObject(nullptr)
+    : m_bOwnsChildren(true), m_pRootObject(nullptr), m_pParentObject(nullptr), m_pPreviousObject(nullptr),
+      m_pNextObject(nullptr), m_pLinks(nullptr)
 {
     SetClassTag(kTagCYXLinkedObject);
     AcquireSharedStatics();
@@ -53,11 +47,14 @@ CYXLinkedObject::~CYXLinkedObject()
 {
     if (m_bOwnsChildren)
         DestroyChildren();
-    const unsigned long long ullHandle = m_ullObjectHandle.load(std::memory_order_acquire);
-    if (ullHandle != 0 && sm_pHandleList != nullptr)
-    {
-        sm_pHandleList->MarkHandleDeleted(ullHandle);
-        m_ullObjectHandle.store(0, std::memory_order_release);
+    if (SYXLinks* pLinks = Links()) {
+        const unsigned long long ullHandle = pLinks->ullHandle.load(std::memory_order_acquire);
+        if (ullHandle != 0 && sm_pHandleList != nullptr) {
+            sm_pHandleList->MarkHandleDeleted(ullHandle);
+            pLinks->ullHandle.store(0, std::memory_order_release);
+        }
+        pLinks->~SYXLinks();
+        std::free(pLinks);
     }
     ReleaseSharedStatics();
 }
@@ -68,38 +65,59 @@ void CYXLinkedObject::ReleaseSharedStatics() { sm_lYXObjectCount.Decrement(Destr
 
 // ---- child list ---------------------------------------------------------
 
-void CYXLinkedObject::ClearChildList()
+// Made with malloc and published with one compare-and-swap: a thread asking
+// for the handle may make it while the owner adds a child.
+CYXLinkedObject::SYXLinks* CYXLinkedObject::MakeLinks()
 {
-    m_pFirstChildObject = nullptr;
-    m_pLastChildObject = nullptr;
-    m_lChildCount = 0;
+    SYXLinks* pLinks = Links();
+    if (pLinks != nullptr)
+        return pLinks;
+    void* pMemory = std::malloc(sizeof(SYXLinks));
+    if (pMemory == nullptr)
+        return nullptr;
+    SYXLinks* pNew = new (pMemory) SYXLinks();
+    if (m_pLinks.compare_exchange_strong(pLinks, pNew, std::memory_order_acq_rel, std::memory_order_acquire))
+        return pNew;
+    pNew->~SYXLinks();
+    std::free(pNew);
+    return pLinks;
 }
 
-void CYXLinkedObject::AddChildObject(CYXLinkedObject* pChild)
+void CYXLinkedObject::ClearChildList()
+{
+    if (SYXLinks* pLinks = Links()) {
+        pLinks->pFirstChild = nullptr;
+        pLinks->pLastChild = nullptr;
+        pLinks->lChildCount = 0;
+    }
+}
+
+bool CYXLinkedObject::AddChildObject(CYXLinkedObject* pChild)
 {
     if (pChild == nullptr)
-        return;
+        return true;
+    SYXLinks* pLinks = MakeLinks();
+    if (pLinks == nullptr)
+        return false;
     pChild->m_pNextObject = nullptr;
-    if (m_pLastChildObject != nullptr)
-    {
-        m_pLastChildObject->m_pNextObject = pChild;
-        pChild->m_pPreviousObject = m_pLastChildObject;
-    }
-    else
-    {
-        m_pFirstChildObject = pChild;
+    if (pLinks->pLastChild != nullptr) {
+        pLinks->pLastChild->m_pNextObject = pChild;
+        pChild->m_pPreviousObject = pLinks->pLastChild;
+    } else {
+        pLinks->pFirstChild = pChild;
         pChild->m_pPreviousObject = nullptr;
     }
-    m_pLastChildObject = pChild;
-    ++m_lChildCount;
+    pLinks->pLastChild = pChild;
+    ++pLinks->lChildCount;
+    return true;
 }
 
 void CYXLinkedObject::ReleaseChildObject(CYXLinkedObject* pChild)
 {
-    if (pChild == nullptr || m_pFirstChildObject == nullptr)
+    SYXLinks* pLinks = Links();
+    if (pChild == nullptr || pLinks == nullptr || pLinks->pFirstChild == nullptr)
         return;
-    if (pChild == m_pFirstChildObject)
-    {
+    if (pChild == pLinks->pFirstChild) {
         CYXLinkedObject* pNewFirst = pChild->m_pNextObject;
         if (pNewFirst == nullptr)
         {
@@ -108,12 +126,11 @@ void CYXLinkedObject::ReleaseChildObject(CYXLinkedObject* pChild)
         }
         pChild->m_pNextObject = nullptr;
         pNewFirst->m_pPreviousObject = nullptr;
-        m_pFirstChildObject = pNewFirst;
-        --m_lChildCount;
+        pLinks->pFirstChild = pNewFirst;
+        --pLinks->lChildCount;
         return;
     }
-    if (pChild == m_pLastChildObject)
-    {
+    if (pChild == pLinks->pLastChild) {
         CYXLinkedObject* pNewLast = pChild->m_pPreviousObject;
         if (pNewLast == nullptr)
         {
@@ -122,23 +139,22 @@ void CYXLinkedObject::ReleaseChildObject(CYXLinkedObject* pChild)
         }
         pChild->m_pPreviousObject = nullptr;
         pNewLast->m_pNextObject = nullptr;
-        m_pLastChildObject = pNewLast;
-        --m_lChildCount;
+        pLinks->pLastChild = pNewLast;
+        --pLinks->lChildCount;
         return;
     }
-    if (m_lChildCount == 1)
+    if (pLinks->lChildCount == 1)
         return;
     // A middle child: search the chain so that a stranger is never unlinked.
-    CYXLinkedObject* pBefore = m_pFirstChildObject;
-    for (CYXLinkedObject* p = pBefore->m_pNextObject; p != nullptr && p != m_pLastChildObject;
-         pBefore = p, p = p->m_pNextObject)
-    {
+    CYXLinkedObject* pBefore = pLinks->pFirstChild;
+    for (CYXLinkedObject* p = pBefore->m_pNextObject; p != nullptr && p != pLinks->pLastChild;
+         pBefore = p, p = p->m_pNextObject) {
         if (p == pChild)
         {
             pBefore->m_pNextObject = p->m_pNextObject;
             if (p->m_pNextObject != nullptr)
                 p->m_pNextObject->m_pPreviousObject = pBefore;
-            --m_lChildCount;
+            --pLinks->lChildCount;
             return;
         }
     }
@@ -162,7 +178,9 @@ void CYXLinkedObject::AdoptChildren(CYXLinkedObject* pFrom)
 {
     if (pFrom == nullptr || pFrom == this)
         return;
-    CYXLinkedObject* pChild = pFrom->m_pFirstChildObject;
+    CYXLinkedObject* pChild = pFrom->GetFirstChildObject();
+    if (pChild != nullptr && MakeLinks() == nullptr)
+        throw std::bad_alloc();
     while (pChild != nullptr)
     {
         // AddChildObject clears the next link, so take the successor first.
@@ -179,11 +197,14 @@ void CYXLinkedObject::AdoptChildren(CYXLinkedObject* pFrom)
 // the head of the list; the walk goes on with the successor saved before.
 void CYXLinkedObject::DestroyChildren()
 {
-    CYXLinkedObject* pChild = m_pFirstChildObject;
+    SYXLinks* pLinks = Links();
+    if (pLinks == nullptr)
+        return;
+    CYXLinkedObject* pChild = pLinks->pFirstChild;
     while (pChild != nullptr)
     {
         CYXLinkedObject* pNext = pChild->m_pNextObject;
-        m_pFirstChildObject = pChild;
+        pLinks->pFirstChild = pChild;
         pChild->m_pPreviousObject = nullptr;
         Destroy(pChild);
         pChild = pNext;
@@ -193,10 +214,13 @@ void CYXLinkedObject::DestroyChildren()
 
 long CYXLinkedObject::UpdateChildCount()
 {
+    SYXLinks* pLinks = Links();
+    if (pLinks == nullptr)
+        return 0;
     long lCount = 0;
-    for (CYXLinkedObject* p = m_pFirstChildObject; p != nullptr; p = p->m_pNextObject)
+    for (CYXLinkedObject* p = pLinks->pFirstChild; p != nullptr; p = p->m_pNextObject)
         ++lCount;
-    m_lChildCount = static_cast<int32_t>(lCount);
+    pLinks->lChildCount = lCount;
     return lCount;
 }
 
@@ -224,9 +248,10 @@ CYXLinkedObject* CYXLinkedObject::CacheRootObject()
 
 CYXLinkedObject* CYXLinkedObject::GetNthChildObject(long lN)
 {
-    if (m_pFirstChildObject == nullptr || lN < 1)
+    CYXLinkedObject* pFirst = GetFirstChildObject();
+    if (pFirst == nullptr || lN < 1)
         return nullptr;
-    return m_pFirstChildObject->GetNthSiblingObject(lN);
+    return pFirst->GetNthSiblingObject(lN);
 }
 
 CYXLinkedObject* CYXLinkedObject::GetNthSiblingObject(long lN)
@@ -239,9 +264,10 @@ CYXLinkedObject* CYXLinkedObject::GetNthSiblingObject(long lN)
 
 CYXLinkedObject* CYXLinkedObject::GetLastChildObject()
 {
-    if (m_pFirstChildObject == nullptr)
+    CYXLinkedObject* pFirst = GetFirstChildObject();
+    if (pFirst == nullptr)
         return nullptr;
-    return m_pFirstChildObject->GetLastSiblingObject();
+    return pFirst->GetLastSiblingObject();
 }
 
 CYXLinkedObject* CYXLinkedObject::GetFirstSiblingObject()
@@ -269,11 +295,14 @@ unsigned long long CYXLinkedObject::GetObjectHandle()
     if (sm_pHandleList == nullptr)
         return 0;
     sm_pHandleList->AcquireHandleList();
-    unsigned long long ullHandle = m_ullObjectHandle.load(std::memory_order_relaxed);
-    if (ullHandle == 0)
-    {
-        ullHandle = sm_pHandleList->AssignHandleHeld(this);
-        m_ullObjectHandle.store(ullHandle, std::memory_order_release);
+    SYXLinks* pLinks = MakeLinks();
+    unsigned long long ullHandle = 0;
+    if (pLinks != nullptr) {
+        ullHandle = pLinks->ullHandle.load(std::memory_order_relaxed);
+        if (ullHandle == 0) {
+            ullHandle = sm_pHandleList->AssignHandleHeld(this);
+            pLinks->ullHandle.store(ullHandle, std::memory_order_release);
+        }
     }
     sm_pHandleList->ReleaseHandleList();
     if (ullHandle == 0)
@@ -284,7 +313,7 @@ unsigned long long CYXLinkedObject::GetObjectHandle()
 
 bool CYXLinkedObject::ReleaseObjectHandle()
 {
-    if (m_ullObjectHandle.load(std::memory_order_acquire) == 0)
+    if (PeekObjectHandle() == 0)
         return false;
     ReleaseRef();
     return true;

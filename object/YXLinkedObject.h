@@ -32,7 +32,9 @@ public:
     // Child list
     // Appends a child that is in no list; clears its next link (and its
     // previous link when it becomes the first child). Does not set its parent.
-    void AddChildObject(CYXLinkedObject* pChild);
+    // False (nothing changed) when the first child finds no memory for the
+    // child list.
+    bool AddChildObject(CYXLinkedObject* pChild);
     // Unlinks a child without deleting it. A released middle child keeps its
     // old sibling links; the parent link of the child is never changed.
     void ReleaseChildObject(CYXLinkedObject* pChild);
@@ -40,7 +42,9 @@ public:
     // With null forgets every child without touching them; otherwise hands
     // them all to the new parent.
     void ReleaseChildren(CYXLinkedObject* pNewParent);
-    // Moves every child of the source, in order, to this object.
+    // Moves every child of the source, in order, to this object; throws
+    // std::bad_alloc (nothing moved) when this object finds no memory for a
+    // child list.
     void AdoptChildren(CYXLinkedObject* pFrom);
     // Deletes every child, first to last; a child may release itself from
     // this parent while its destructor runs.
@@ -65,12 +69,24 @@ public:
 
     CYXLinkedObject* GetParentObject() const { return m_pParentObject; }
     CYXLinkedObject* GetCachedRootObject() const { return m_pRootObject; }
-    CYXLinkedObject* GetFirstChildObject() const { return m_pFirstChildObject; }
+    CYXLinkedObject* GetFirstChildObject() const
+    {
+        const SYXLinks* pLinks = Links();
+        return pLinks != nullptr ? pLinks->pFirstChild : nullptr;
+    }
     // The stored last-child link (GetLastChildObject walks the chain).
-    CYXLinkedObject* GetLastChildLink() const { return m_pLastChildObject; }
+    CYXLinkedObject* GetLastChildLink() const
+    {
+        const SYXLinks* pLinks = Links();
+        return pLinks != nullptr ? pLinks->pLastChild : nullptr;
+    }
     CYXLinkedObject* GetPreviousObject() const { return m_pPreviousObject; }
     CYXLinkedObject* GetNextObject() const { return m_pNextObject; }
-    long GetChildCount() const { return m_lChildCount; }
+    long GetChildCount() const
+    {
+        const SYXLinks* pLinks = Links();
+        return pLinks != nullptr ? pLinks->lChildCount : 0;
+    }
     bool GetOwnsChildren() const { return m_bOwnsChildren; }
     void SetOwnsChildren(bool bOwns) { m_bOwnsChildren = bOwns; }
 
@@ -82,7 +98,8 @@ public:
     // The handle without assigning one or taking a reference; 0 when none.
     unsigned long long PeekObjectHandle() const
     {
-        return m_ullObjectHandle.load(std::memory_order_acquire);
+        const SYXLinks* pLinks = Links();
+        return pLinks != nullptr ? pLinks->ullHandle.load(std::memory_order_acquire) : 0;
     }
     // Drops one reference taken by GetObjectHandle; false without a handle.
     // The handle stays valid until the object is destroyed.
@@ -103,22 +120,35 @@ public:
     static CYXHandleList* sm_pHandleList;
 
 private:
+    // The child list and the handle, made on first need: most objects (the
+    // terms of a built expression) never have either and carry one pointer
+    // instead. Malloc'd, so that making it never throws.
+    struct SYXLinks
+    {
+        CYXLinkedObject* pFirstChild = nullptr;
+        CYXLinkedObject* pLastChild = nullptr;
+        long lChildCount = 0;
+        // Written only under the registry lock; read without it.
+        std::atomic<unsigned long long> ullHandle{0};
+    };
+    // The pointer is set once (by whichever thread first needs the record)
+    // and read from any thread, hence atomic.
+    const SYXLinks* Links() const { return m_pLinks.load(std::memory_order_acquire); }
+    SYXLinks* Links() { return m_pLinks.load(std::memory_order_acquire); }
+    // The record, made when missing; null when no memory can be had.
+    SYXLinks* MakeLinks();
+
     static void AcquireSharedStatics();
     static void ReleaseSharedStatics();
     void ClearChildList();
 
-    // The flag and the count come first to fill the room after the base's
-    // small fields; the count is 32 bits (no object has two billion children).
+    // The flag comes first to fill the room after the base's small fields.
     bool m_bOwnsChildren;
-    int32_t m_lChildCount;
-    // Written only under the registry lock; read without it.
-    std::atomic<unsigned long long> m_ullObjectHandle;
     CYXLinkedObject* m_pRootObject;
     CYXLinkedObject* m_pParentObject;
-    CYXLinkedObject* m_pFirstChildObject;
-    CYXLinkedObject* m_pLastChildObject;
     CYXLinkedObject* m_pPreviousObject;
     CYXLinkedObject* m_pNextObject;
+    std::atomic<SYXLinks*> m_pLinks;
 };
 
 #endif

@@ -167,7 +167,10 @@ CYXExpression* CYXUserDefinedOperator::BuildBody()
     pBody->SetCosmicSymbolTable(CYXExecutor::sm_pCosmicSymTab);
     pBody->SetGlobalSymbolTable(pExecutor != nullptr ? pExecutor->m_pGlobalSymTab : nullptr);
     pBody->SetOperatorFactory(pExecutor != nullptr ? pExecutor->m_pOperatorFactory : nullptr);
-    AddChildObject(pBody);
+    if (!AddChildObject(pBody)) {
+        delete pBody;
+        return nullptr;
+    }
     pBody->SetParentObject(this);
     pBody->SetParsedExpression(m_pOpInfo, m_ppOperands, m_lOperandsAssigned, false);
     return pBody;
