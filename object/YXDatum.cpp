@@ -691,8 +691,6 @@ void CYXDatum::SetArrayBase(long lBase)
     if (m_lDimensionCount != 0)
         return;
     m_lArrayBase = lBase;
-    // 1 - base without overflow for the most negative base.
-    m_lArrayBase1 = static_cast<long>(1UL - static_cast<unsigned long>(lBase));
 }
 
 void CYXDatum::SetInvertArrayIndices(bool bInvert)
@@ -1065,7 +1063,6 @@ void CYXDatum::AttachToTarget(const CYXDatum& source)
 void CYXDatum::CopyShapeFrom(const CYXDatum& source)
 {
     m_lArrayBase = source.m_lArrayBase;
-    m_lArrayBase1 = source.m_lArrayBase1;
     m_bInvertIndices = source.m_bInvertIndices;
     if (m_lDimensionCount != source.m_lDimensionCount)
     {

@@ -309,7 +309,6 @@ private:
     long* m_plDimensions = nullptr;  // extents in stored order, then 1
     long m_lChangeCount = 0;
     long m_lArrayBase = 0;
-    long m_lArrayBase1 = 1;    // 1 - base, kept beside it
     long m_lElementSize : 32;  // a string's capacity including its terminator
     long m_lComponentSize : 32;
     long m_lElementsHeld : 32;  // elements the storage holds (owned or borrowed)
