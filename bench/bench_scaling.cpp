@@ -67,16 +67,19 @@ void LeavePrivate(const char* szName)
 }
 
 // Variables -----------------------------------------------------------------------------
-// The creations timed: the last kWindow of lCount, in a fresh private context.
-// Names arrive in a scrambled order (a stride coprime to every size).
+// A fresh private context filled with kFill variables; the creations timed are
+// the kWindow that end at lSize: the first 100 of the fill, or the last 100.
+// Both rows make the whole fill, so they meet the heap in the same state.
+// Names arrive in a scrambled order (a stride coprime to the fill).
 constexpr long kWindow = 100;
-constexpr long kVariableSizes[] = {kWindow, 100000};
+constexpr long kFill = 100000;
+constexpr long kVariableSizes[] = {kWindow, kFill};
 constexpr long kNameStride = 7919;
 
-bool CreateVariable(bool bByText, long lCount, long k)
+bool CreateVariable(bool bByText, long k)
 {
     char szText[64];
-    const long lName = k * kNameStride % lCount;
+    const long lName = k * kNameStride % kFill;
     if (bByText) {
         std::snprintf(szText, sizeof(szText), "global number v%ld", lName);
         return yxEvalExpStr(szText) != 'X' && yxGetLastErrorID() == 0;
@@ -85,17 +88,19 @@ bool CreateVariable(bool bByText, long lCount, long k)
     return yxCreateNumVar('G', szText, static_cast<double>(k)) != 0;
 }
 
-void CreateVariables(benchmark::State& state, bool bByText, long lCount)
+void CreateVariables(benchmark::State& state, bool bByText, long lSize)
 {
     for (auto _ : state) {
         EnterPrivate("variables");
         bool bCreated = true;
-        for (long k = 0; k < lCount - kWindow; ++k)
-            bCreated = CreateVariable(bByText, lCount, k) && bCreated;
+        for (long k = 0; k < lSize - kWindow; ++k)
+            bCreated = CreateVariable(bByText, k) && bCreated;
         state.SetIterationTime(Timed([&] {
-            for (long k = lCount - kWindow; k < lCount; ++k)
-                bCreated = CreateVariable(bByText, lCount, k) && bCreated;
+            for (long k = lSize - kWindow; k < lSize; ++k)
+                bCreated = CreateVariable(bByText, k) && bCreated;
         }));
+        for (long k = lSize; k < kFill; ++k)
+            bCreated = CreateVariable(bByText, k) && bCreated;
         LeavePrivate("variables");
         if (!bCreated)
             return state.SkipWithError("a variable could not be created");
@@ -275,8 +280,9 @@ benchmark::internal::Benchmark* Add(const char* szFamily, long lSize, ETiming eT
 void RegisterRows()
 {
     for (long lSize : kVariableSizes) {
-        Add("variables_api", lSize, kWindowTime, CreateVariables, false, lSize);
-        Add("variables_text", lSize, kWindowTime, CreateVariables, true, lSize);
+        // Every row of the family makes the whole fill: a few iterations.
+        Add("variables_api", lSize, kWindowTime, CreateVariables, false, lSize)->Iterations(3);
+        Add("variables_text", lSize, kWindowTime, CreateVariables, true, lSize)->Iterations(3);
     }
     for (long lSize : kContextSizes) {
         Add("select_private", lSize, kLoopTime, SelectAndEvaluate, false, lSize);

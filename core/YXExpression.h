@@ -85,8 +85,10 @@ public:
     CYXArena* GetBuildArena() { return m_bBuilding ? &m_arena : nullptr; }
     // Blocks a one-shot expression borrows: the lender's blocks are used for
     // the build and given back, at most kKeptArenaBytes of them, when the
-    // expression is destroyed, so the next one-shot build reuses them.
-    static constexpr size_t kKeptArenaBytes = 1024 * 1024;
+    // expression is destroyed, so the next one-shot build reuses them. Enough
+    // for a text of a few thousand terms, which then runs in the same
+    // memory every time instead of faulting in fresh pages.
+    static constexpr size_t kKeptArenaBytes = 4 * 1024 * 1024;
     void BorrowArena(CYXArena* pLender);
 
     CYXOperator* GetOperatorByIndex(long lIndex) const;
