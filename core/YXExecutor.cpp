@@ -140,43 +140,17 @@ struct SYXTablesReader
     SYXTablesReader* pNext = nullptr;
 };
 
-using CYXReaderList = CYXIntrusiveList<SYXTablesReader, &SYXTablesReader::pPrevious, &SYXTablesReader::pNext>;
+void EndReader(void* pRecord);
 
 thread_local SYXTablesReader tls_reader;
-// Guards the list of records.
-std::mutex g_mtxReaders;
-SYXTablesReader* g_pFirstReader = nullptr;
-SYXTablesReader* g_pLastReader = nullptr;
+CYXThreadRecords<SYXTablesReader> g_readers(EndReader);
 // Readers whose record could not be listed count themselves here.
 std::atomic<long> g_lUnlistedReaders{0};
 // Held by the writer for its whole turn; a reader that steps back waits on it.
 std::mutex g_mtxWriter;
 std::atomic<bool> g_bWriterIn{false};
 
-void EndReader(void* pRecord)
-{
-    SYXTablesReader& rReader = *static_cast<SYXTablesReader*>(pRecord);
-    std::lock_guard<std::mutex> lock(g_mtxReaders);
-    CYXReaderList::Unlink(g_pFirstReader, g_pLastReader, &rReader);
-    rReader.bListed = false;
-    rReader.bEnded = true;
-}
-
-CYXThreadEndHook g_readerEnd(EndReader);
-
-bool ListReader(SYXTablesReader& rReader)
-{
-    if (rReader.bListed || rReader.bEnded)
-        return rReader.bListed;
-    std::lock_guard<std::mutex> lock(g_mtxReaders);
-    if (!g_readerEnd.Arm(&rReader)) {
-        rReader.bEnded = true;
-        return false;
-    }
-    CYXReaderList::Append(g_pFirstReader, g_pLastReader, &rReader);
-    rReader.bListed = true;
-    return true;
-}
+void EndReader(void* pRecord) { g_readers.End(pRecord); }
 
 // A nested hold only counts: the outer one already keeps writers out.
 void LockTablesShared()
@@ -187,7 +161,7 @@ void LockTablesShared()
         rReader.lDepth.store(lDepth + 1, std::memory_order_relaxed);
         return;
     }
-    std::atomic<long>& rMark = ListReader(rReader) ? rReader.lDepth : g_lUnlistedReaders;
+    std::atomic<long>& rMark = g_readers.List(rReader) ? rReader.lDepth : g_lUnlistedReaders;
     for (;;) {
         rMark.fetch_add(1);
         if (!g_bWriterIn.load())
@@ -215,8 +189,8 @@ void LockTables()
 {
     g_mtxWriter.lock();
     g_bWriterIn.store(true);
-    std::lock_guard<std::mutex> lock(g_mtxReaders);
-    for (SYXTablesReader* p = g_pFirstReader; p != nullptr; p = p->pNext)
+    std::lock_guard<std::mutex> lock(g_readers.Mutex());
+    for (SYXTablesReader* p = g_readers.First(); p != nullptr; p = p->pNext)
         while (p->lDepth.load() != 0)
             std::this_thread::yield();
     while (g_lUnlistedReaders.load() != 0)

@@ -395,7 +395,7 @@ long AppendOperatorRow(CYXTable* pList, const char* szToken, unsigned long ulID,
 // The operator indexes a thread reads without a lock, each with its list,
 // in the thread's own record: a reader writes only there, and a writer frees
 // an index it replaced only when no thread's record names it. Records are
-// listed process-wide under g_mtxPins; a thread lists its record on its first
+// listed process-wide under g_pins.Mutex(); a thread lists its record on its first
 // pin and takes it out when it ends.
 struct SYXIndexPins
 {
@@ -408,44 +408,17 @@ struct SYXIndexPins
     SYXIndexPins* pNext = nullptr;
 };
 
-using CYXPinsList = CYXIntrusiveList<SYXIndexPins, &SYXIndexPins::pPrevious, &SYXIndexPins::pNext>;
+void EndPins(void* pRecord);
 
 thread_local SYXIndexPins tls_pins;
-std::mutex g_mtxPins;
-SYXIndexPins* g_pFirstPins = nullptr;
-SYXIndexPins* g_pLastPins = nullptr;
+CYXThreadRecords<SYXIndexPins> g_pins(EndPins);
 
-void EndPins(void* pRecord)
-{
-    SYXIndexPins& rPins = *static_cast<SYXIndexPins*>(pRecord);
-    std::lock_guard<std::mutex> lock(g_mtxPins);
-    CYXPinsList::Unlink(g_pFirstPins, g_pLastPins, &rPins);
-    rPins.bListed = false;
-    rPins.bEnded = true;
-}
+void EndPins(void* pRecord) { g_pins.End(pRecord); }
 
-CYXThreadEndHook g_pinsEnd(EndPins);
-
-// False when the record cannot be listed (its thread then counts itself in
-// the list's shared reader count instead).
-bool ListPins(SYXIndexPins& rPins)
-{
-    if (rPins.bListed || rPins.bEnded)
-        return rPins.bListed;
-    std::lock_guard<std::mutex> lock(g_mtxPins);
-    if (!g_pinsEnd.Arm(&rPins)) {
-        rPins.bEnded = true;
-        return false;
-    }
-    CYXPinsList::Append(g_pFirstPins, g_pLastPins, &rPins);
-    rPins.bListed = true;
-    return true;
-}
-
-// Under g_mtxPins.
+// Under g_pins.Mutex().
 bool IsPinned(const CYXOperatorIndex* pIndex)
 {
-    for (const SYXIndexPins* p = g_pFirstPins; p != nullptr; p = p->pNext)
+    for (const SYXIndexPins* p = g_pins.First(); p != nullptr; p = p->pNext)
         for (const auto& aIndex : p->apIndex)
             if (aIndex.load() == pIndex)
                 return true;
@@ -491,7 +464,7 @@ public:
     {
         if (m_pRetired == nullptr || m_lReaders.load() != 0)
             return;
-        std::lock_guard<std::mutex> lock(g_mtxPins);
+        std::lock_guard<std::mutex> lock(g_pins.Mutex());
         for (CYXOperatorIndex** ppLink = &m_pRetired; *ppLink != nullptr;) {
             CYXOperatorIndex* pIndex = *ppLink;
             if (IsPinned(pIndex)) {
@@ -741,7 +714,7 @@ const CYXOperatorIndex* CYXOpInfo::PinIndex(CYXTable* pList)
     int iPin = 0;
     while (iPin < SYXIndexPins::kPins && rPins.apList[iPin] != nullptr)
         ++iPin;
-    if (iPin == SYXIndexPins::kPins || !ListPins(rPins)) {
+    if (iPin == SYXIndexPins::kPins || !g_pins.List(rPins)) {
         pOperators->m_lReaders.fetch_add(1);
         return pOperators->m_pIndex.load();
     }
