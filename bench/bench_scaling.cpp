@@ -53,9 +53,13 @@ void CountUnits(benchmark::State& state, long lUnitsPerIteration)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * lUnitsPerIteration);
 }
 
-// A private context of the calling thread, made current; and its end.
+// A private context of the calling thread, made current; and its end. A
+// thread that has never had a context gives its first contexts forced complex
+// results; clearing first gives every thread the main thread's settings, so
+// that all threads of a row run the same (real) arithmetic.
 void EnterPrivate(const char* szName)
 {
+    yxClearContext();
     yxCreatePrivateContext(szName);
     yxSetContext(szName, false);
 }
