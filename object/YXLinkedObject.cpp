@@ -37,7 +37,7 @@ void DestroySharedStatics()
 
 CYXLinkedObject::CYXLinkedObject()
     : m_bOwnsChildren(true), m_pRootObject(nullptr), m_pParentObject(nullptr), m_pPreviousObject(nullptr),
-      m_pNextObject(nullptr), m_pLinks(nullptr)
+      m_pNextObject(nullptr)
 {
     SetClassTag(kTagCYXLinkedObject);
     AcquireSharedStatics();
@@ -53,8 +53,6 @@ CYXLinkedObject::~CYXLinkedObject()
             sm_pHandleList->MarkHandleDeleted(ullHandle);
             pLinks->ullHandle.store(0, std::memory_order_release);
         }
-        pLinks->~SYXLinks();
-        std::free(pLinks);
     }
     ReleaseSharedStatics();
 }
@@ -65,22 +63,10 @@ void CYXLinkedObject::ReleaseSharedStatics() { sm_lYXObjectCount.Decrement(Destr
 
 // ---- child list ---------------------------------------------------------
 
-// Made with malloc and published with one compare-and-swap: a thread asking
-// for the handle may make it while the owner adds a child.
-CYXLinkedObject::SYXLinks* CYXLinkedObject::MakeLinks()
+CYXObject::SYXRecord* CYXLinkedObject::NewRecord() const
 {
-    SYXLinks* pLinks = Links();
-    if (pLinks != nullptr)
-        return pLinks;
     void* pMemory = std::malloc(sizeof(SYXLinks));
-    if (pMemory == nullptr)
-        return nullptr;
-    SYXLinks* pNew = new (pMemory) SYXLinks();
-    if (m_pLinks.compare_exchange_strong(pLinks, pNew, std::memory_order_acq_rel, std::memory_order_acquire))
-        return pNew;
-    pNew->~SYXLinks();
-    std::free(pNew);
-    return pLinks;
+    return pMemory != nullptr ? new (pMemory) SYXLinks() : nullptr;
 }
 
 void CYXLinkedObject::ClearChildList()

@@ -119,11 +119,10 @@ public:
     static CYXDataSpace* sm_pDataSpace;
     static CYXHandleList* sm_pHandleList;
 
-private:
-    // The child list and the handle, made on first need: most objects (the
-    // terms of a built expression) never have either and carry one pointer
-    // instead. Malloc'd, so that making it never throws.
-    struct SYXLinks
+protected:
+    // The child list and the handle join the name in the record made on first
+    // need (CYXObject::SYXRecord).
+    struct SYXLinks : SYXRecord
     {
         CYXLinkedObject* pFirstChild = nullptr;
         CYXLinkedObject* pLastChild = nullptr;
@@ -131,12 +130,15 @@ private:
         // Written only under the registry lock; read without it.
         std::atomic<unsigned long long> ullHandle{0};
     };
-    // The pointer is set once (by whichever thread first needs the record)
-    // and read from any thread, hence atomic.
-    const SYXLinks* Links() const { return m_pLinks.load(std::memory_order_acquire); }
-    SYXLinks* Links() { return m_pLinks.load(std::memory_order_acquire); }
-    // The record, made when missing; null when no memory can be had.
-    SYXLinks* MakeLinks();
+    static_assert(std::is_trivially_destructible<SYXLinks>::value, "the root frees records without a destructor");
+    SYXRecord* NewRecord() const override;
+
+private:
+    // Every linked object's record is made by NewRecord above (or a derived
+    // class's, whose record begins with SYXLinks).
+    const SYXLinks* Links() const { return static_cast<const SYXLinks*>(Record()); }
+    SYXLinks* Links() { return static_cast<SYXLinks*>(Record()); }
+    SYXLinks* MakeLinks() { return static_cast<SYXLinks*>(MakeRecord()); }
 
     static void AcquireSharedStatics();
     static void ReleaseSharedStatics();
@@ -148,7 +150,6 @@ private:
     CYXLinkedObject* m_pParentObject;
     CYXLinkedObject* m_pPreviousObject;
     CYXLinkedObject* m_pNextObject;
-    std::atomic<SYXLinks*> m_pLinks;
 };
 
 #endif

@@ -1,5 +1,6 @@
 #include "YXObject.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -22,14 +23,39 @@ char* CopyText(const char* szText)
 }
 
 CYXObject::CYXObject()
-    : m_szObjectName(nullptr), m_lObjectID(sm_lNextObjectID.Next()), m_lRefCount(0), m_bDeleteOnRefCountZero(false)
+    : m_lObjectID(sm_lNextObjectID.Next()), m_lRefCount(0), m_bDeleteOnRefCountZero(false)
 {
     SetClassTag(kTagCYXObject);
 }
 
 CYXObject::~CYXObject()
 {
-    delete[] m_szObjectName;
+    if (SYXRecord* pRecord = Record()) {
+        delete[] pRecord->szName;
+        std::free(pRecord);
+    }
+}
+
+CYXObject::SYXRecord* CYXObject::NewRecord() const
+{
+    void* pMemory = std::malloc(sizeof(SYXRecord));
+    return pMemory != nullptr ? new (pMemory) SYXRecord() : nullptr;
+}
+
+// Published with one compare-and-swap; a thread that loses the race frees
+// its own record and takes the winner's.
+CYXObject::SYXRecord* CYXObject::MakeRecord()
+{
+    SYXRecord* pRecord = Record();
+    if (pRecord != nullptr)
+        return pRecord;
+    SYXRecord* pNew = NewRecord();
+    if (pNew == nullptr)
+        return nullptr;
+    if (m_pRecord.compare_exchange_strong(pRecord, pNew, std::memory_order_acq_rel, std::memory_order_acquire))
+        return pNew;
+    std::free(pNew);
+    return pRecord;
 }
 
 bool CYXObject::HasClassTagText(const char* szTag) const
@@ -73,9 +99,10 @@ void CYXObject::DeleteOnRefCountZero(bool bDelete)
 
 char* CYXObject::GetObjectName(char* szBuffer)
 {
-    if (m_szObjectName == nullptr)
-        m_szObjectName = CopyText("");
-    char* szName = m_szObjectName != nullptr ? m_szObjectName : g_szNoName;
+    SYXRecord* pRecord = MakeRecord();
+    if (pRecord != nullptr && pRecord->szName == nullptr)
+        pRecord->szName = CopyText("");
+    char* szName = pRecord != nullptr && pRecord->szName != nullptr ? pRecord->szName : g_szNoName;
     if (szBuffer == nullptr)
         return szName;
     std::memcpy(szBuffer, szName, std::strlen(szName) + 1);
@@ -84,9 +111,12 @@ char* CYXObject::GetObjectName(char* szBuffer)
 
 char* CYXObject::SetObjectName(const char* szName)
 {
+    SYXRecord* pRecord = MakeRecord();
+    if (pRecord == nullptr)
+        return g_szNoName;
     // Copy before freeing: the text may be the current name itself.
     char* szCopy = CopyText(szName != nullptr ? szName : "");
-    delete[] m_szObjectName;
-    m_szObjectName = szCopy;
-    return m_szObjectName != nullptr ? m_szObjectName : g_szNoName;
+    delete[] pRecord->szName;
+    pRecord->szName = szCopy;
+    return szCopy != nullptr ? szCopy : g_szNoName;
 }

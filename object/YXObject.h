@@ -16,6 +16,7 @@
 
 // Root of every engine class: a reference count, a delete-when-zero flag, a
 // name, a class tag naming the concrete class and a process-wide object ID.
+// The name lives in a record made on first need (see SYXRecord).
 // Objects are never copied (an object ID is unique); owners delete them
 // through the virtual destructor.
 class CYXObject
@@ -68,14 +69,14 @@ public:
     // Objects live on the heap or in an expression's arena (YXNewObject);
     // owners end both through Destroy: the destructors run either way, and
     // only a heap object's memory is freed (an arena's goes back whole).
-    bool IsInArena() const { return m_bInArena; }
+    bool IsInArena() const { return m_uArenaUnits != 0; }
     // Bytes the object takes in its arena (0 on the heap).
-    size_t GetArenaBytes() const { return m_uArenaBytes; }
+    size_t GetArenaBytes() const { return static_cast<size_t>(m_uArenaUnits) * CYXArena::kAlignment; }
     static void Destroy(CYXObject* pObject)
     {
         if (pObject == nullptr)
             return;
-        if (pObject->m_bInArena)
+        if (pObject->IsInArena())
             pObject->~CYXObject();
         else
             delete pObject;
@@ -87,6 +88,26 @@ public:
     static CYXLiveObjectCounter sm_lYXObjectCount;
 
 protected:
+    // The fields few objects use (a name; a linked object's child list and
+    // handle) live in one record made on first need, so the objects that never
+    // use them (the terms of a built expression) carry one pointer instead. A
+    // class with rare fields of its own makes a larger record that begins
+    // with this one (NewRecord). Records are malloc'd, so that making one
+    // never throws, and trivially destructible: the root frees them.
+    struct SYXRecord
+    {
+        char* szName = nullptr;
+    };
+    // The pointer is set once (by whichever thread first needs the record: a
+    // thread asking for a handle may make it while the owner names the
+    // object) and read from any thread, hence atomic.
+    SYXRecord* Record() const { return m_pRecord.load(std::memory_order_acquire); }
+    // The record, made when missing; null when no memory can be had.
+    SYXRecord* MakeRecord();
+    // A new record of the concrete class's kind in malloc'd memory; null when
+    // no memory can be had.
+    virtual SYXRecord* NewRecord() const;
+
     // Each constructor writes its own class's tag over its base's. The object
     // keeps a pointer to the tag: tags are the zero-padded constants of
     // YXClassTags.h, which live as long as the program.
@@ -101,13 +122,14 @@ private:
     // Word-sized fields first and the small ones last, so that a derived
     // class's first small fields fill the room after them. The count is 32
     // bits: no object is referenced two billion times.
-    char* m_szObjectName;
+    std::atomic<SYXRecord*> m_pRecord{nullptr};
     const char* m_szClassTag;  // a whole kClassTagSize field
     long m_lObjectID;
     std::atomic<int32_t> m_lRefCount;
-    uint32_t m_uArenaBytes = 0;
+    // The object's arena bytes in units of the arena's alignment; 0 for an
+    // object on the heap.
+    uint8_t m_uArenaUnits = 0;
     bool m_bDeleteOnRefCountZero;
-    bool m_bInArena = false;
 };
 
 // A new object of class T: in the arena when one is given, else on the heap.
@@ -116,14 +138,14 @@ template <class T, class... TArgs>
 T* YXNewObject(CYXArena* pArena, TArgs&&... args)
 {
     static_assert(alignof(T) <= CYXArena::kAlignment, "the arena cannot align this class");
+    static_assert(sizeof(T) <= 255 * CYXArena::kAlignment, "the arena size of this class needs a wider field");
     if (pArena == nullptr)
         return new (std::nothrow) T(std::forward<TArgs>(args)...);
     void* pMemory = pArena->Allocate(sizeof(T));
     if (pMemory == nullptr)
         return nullptr;
     T* pObject = new (pMemory) T(std::forward<TArgs>(args)...);
-    pObject->m_bInArena = true;
-    pObject->m_uArenaBytes = static_cast<uint32_t>(sizeof(T));
+    pObject->m_uArenaUnits = static_cast<uint8_t>((sizeof(T) + CYXArena::kAlignment - 1) / CYXArena::kAlignment);
     return pObject;
 }
 
