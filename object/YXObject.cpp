@@ -22,8 +22,7 @@ char* CopyText(const char* szText)
 }
 }
 
-CYXObject::CYXObject()
-    : m_lObjectID(sm_lNextObjectID.Next()), m_lRefCount(0), m_bDeleteOnRefCountZero(false)
+CYXObject::CYXObject() : m_lObjectID(sm_lNextObjectID.Next()), m_lRefCount(0), m_bDeleteOnRefCountZero(false)
 {
     SetClassTag(kTagCYXObject);
 }
