@@ -319,10 +319,12 @@ long CYXExecutor::ShapeVariable(CYXDatum* pDatum, long lCapacity, const SYXIndex
     long lCount = sShape.lCount;
     if (pDatum->GetDatumType() == YXDT_STRING)
         alExtents[lCount++] = lCapacity;
-    pDatum->SetArrayBase(m_lArrayBase);
+    if (!pDatum->SetArrayBase(m_lArrayBase))
+        return kErrOutOfMemory;
     if (pHost == nullptr)
         return pDatum->SetIsArray(lCount, alExtents);
-    pDatum->SetInvertArrayIndices(m_bInvertArrayIndices);
+    if (!pDatum->SetInvertArrayIndices(m_bInvertArrayIndices))
+        return kErrOutOfMemory;
     return pDatum->LinkArrayStorage(pHost, lCount, alExtents);
 }
 

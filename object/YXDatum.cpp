@@ -210,8 +210,8 @@ void GatherIndices(long lCount, T first, va_list ap, long* plOut)
 // Construction
 
 CYXDatum::CYXDatum()
-    : m_lElementSize(0), m_lComponentSize(0), m_lElementsHeld(0), m_lArraySize(0), m_lCurrentElement(0),
-      m_lDimensionCount(0), m_eDataType(YXDT_NONE), m_eTypeClass(YXDT_NONE)
+    : m_lElementSize(0), m_lComponentSize(0), m_lElementsHeld(0), m_lDimensionCount(0), m_lChangeCount(0),
+      m_eDataType(YXDT_NONE), m_eTypeClass(YXDT_NONE)
 {
     SetClassTag(kTagCYXDatum);
     SetOwnsChildren(false);
@@ -226,11 +226,18 @@ CYXDatum::CYXDatum(EYXDataType eType, const char* szName) : CYXDatum()
 
 CYXDatum::CYXDatum(const CYXDatum& source) : CYXDatum() { AttachToTarget(source); }
 
+CYXObject::SYXRecord* CYXDatum::NewRecord() const
+{
+    void* pMemory = std::malloc(sizeof(SYXShape));
+    return pMemory != nullptr ? new (pMemory) SYXShape() : nullptr;
+}
+
 CYXDatum::~CYXDatum()
 {
     if (m_bOwnsStorage && !m_bProxy)
         FreeOwned(m_pValue);
-    delete[] m_plDimensions;
+    if (SYXShape* pShape = Shape())
+        delete[] pShape->plDimensions;
     LeaveTarget();
     if (!GetOwnsChildren())
         DetachProxies();
@@ -238,7 +245,7 @@ CYXDatum::~CYXDatum()
 
 CYXDatum& CYXDatum::operator=(CYXDatum& source)
 {
-    const CYXDatum* pTarget = source.m_bProxy ? source.m_pProxyTarget : &source;
+    const CYXDatum* pTarget = source.m_bProxy ? source.GetProxyTarget() : &source;
     if (&source == this || pTarget == this)
         return *this;
     if (m_bOwnsStorage && !m_bProxy)
@@ -246,10 +253,12 @@ CYXDatum& CYXDatum::operator=(CYXDatum& source)
     m_pValue = nullptr;
     m_pCurrent = nullptr;
     m_lElementsHeld = 0;
-    delete[] m_plDimensions;
-    m_plDimensions = nullptr;
+    if (SYXShape* pShape = Shape()) {
+        delete[] pShape->plDimensions;
+        pShape->plDimensions = nullptr;
+        pShape->lArraySize = 0;
+    }
     m_lDimensionCount = 0;
-    m_lArraySize = 0;
     if (GetOwnsChildren())
         DestroyChildren();
     else
@@ -278,7 +287,7 @@ void CYXDatum::SetDatumName(const char* szName)
 // proxies go.
 CYXDatum* CYXDatum::GetUnderlyingDatum()
 {
-    return m_bProxy ? m_pProxyTarget : this;
+    return m_bProxy ? GetProxyTarget() : this;
 }
 
 // ---------------------------------------------------------------------------
@@ -288,7 +297,7 @@ CYXDatum* CYXDatum::GetUnderlyingDatum()
 // null when the storage does not hold that element.
 char* CYXDatum::ElementAddress(long lFlat) const
 {
-    const CYXDatum* pHolder = m_bProxy ? m_pProxyTarget : this;
+    const CYXDatum* pHolder = m_bProxy ? GetProxyTarget() : this;
     if (pHolder == nullptr || pHolder->m_pValue == nullptr || pHolder->m_lElementSize <= 0 ||
         lFlat < 0 || lFlat >= pHolder->m_lElementsHeld)
         return nullptr;
@@ -299,7 +308,8 @@ char* CYXDatum::ElementAddress(long lFlat) const
 // pointer is that address.
 void CYXDatum::SyncCurrent()
 {
-    m_pCurrent = FlatInShape(m_lCurrentElement) ? ElementAddress(m_lCurrentElement) : nullptr;
+    const long lCurrent = GetCurrentElement();
+    m_pCurrent = FlatInShape(lCurrent) ? ElementAddress(lCurrent) : nullptr;
     if (m_bProxy)
         m_pValue = m_pCurrent;
 }
@@ -539,7 +549,7 @@ long CYXDatum::SetValue(long lPart, const void* pData)
         std::memcpy(m_pCurrent + lPart * static_cast<long>(sizeof(double)), pData, sizeof(double));
         return 0;
     }
-    return StoreValue(lPart, pData, m_lCurrentElement);
+    return StoreValue(lPart, pData, GetCurrentElement());
 }
 
 void* CYXDatum::GetValue(long lPart, bool bPromote, long lFlat)
@@ -686,22 +696,32 @@ long CYXDatum::CompareSameType(const CYXDatum& other) const
 // ---------------------------------------------------------------------------
 // Shape
 
-void CYXDatum::SetArrayBase(long lBase)
+// A default value needs no record where there is none.
+bool CYXDatum::SetArrayBase(long lBase)
 {
-    if (m_lDimensionCount != 0)
-        return;
-    m_lArrayBase = lBase;
+    if (m_lDimensionCount != 0 || (lBase == 0 && Shape() == nullptr))
+        return true;
+    SYXShape* pShape = MakeShape();
+    if (pShape == nullptr)
+        return false;
+    pShape->lArrayBase = lBase;
+    return true;
 }
 
-void CYXDatum::SetInvertArrayIndices(bool bInvert)
+bool CYXDatum::SetInvertArrayIndices(bool bInvert)
 {
-    if (m_lDimensionCount == 0)
-        m_bInvertIndices = bInvert;
+    if (m_lDimensionCount != 0 || (!bInvert && Shape() == nullptr))
+        return true;
+    SYXShape* pShape = MakeShape();
+    if (pShape == nullptr)
+        return false;
+    pShape->bInvertIndices = bInvert;
+    return true;
 }
 
 long CYXDatum::GetArrayDim(long lK) const
 {
-    return lK >= 1 && lK <= m_lDimensionCount ? m_plDimensions[lK - 1] : 0;
+    return lK >= 1 && lK <= m_lDimensionCount ? Shape()->plDimensions[lK - 1] : 0;
 }
 
 long CYXDatum::SetIsArray(long lCount, const long* plExtents)
@@ -791,6 +811,9 @@ long CYXDatum::Reshape(long lCount, const long* plExtents, void* pBorrowed)
     const long lBytes = StorageBytes(lElements, lSize);
     if (lBytes < 0)
         return kErrIndexOutOfBounds;
+    SYXShape* pShape = lDimensions > 0 ? MakeShape() : Shape();
+    if (lDimensions > 0 && pShape == nullptr)
+        return kErrOutOfMemory;
     long* plDimensions = nullptr;
     if (lDimensions > 0 && (plDimensions = new (std::nothrow) long[lDimensions + 1]) == nullptr)
         return kErrOutOfMemory;
@@ -800,14 +823,16 @@ long CYXDatum::Reshape(long lCount, const long* plExtents, void* pBorrowed)
         delete[] plDimensions;
         return kErrOutOfMemory;
     }
-    const bool bReverse = m_bInvertIndices && lDimensions >= 2;
+    const bool bReverse = GetInvertArrayIndices() && lDimensions >= 2;
     for (long i = 0; i < lDimensions; ++i)
         plDimensions[i] = plExtents[bReverse ? lDimensions - 1 - i : i];
     if (plDimensions != nullptr)
         plDimensions[lDimensions] = 1;
-    m_plDimensions = plDimensions;
+    if (pShape != nullptr) {
+        pShape->plDimensions = plDimensions;
+        pShape->lArraySize = lDimensions > 0 ? static_cast<int32_t>(lElements) : 0;
+    }
     m_lDimensionCount = lDimensions;
-    m_lArraySize = lDimensions > 0 ? lElements : 0;
     m_lElementSize = lSize;
     ReplaceStorage(pNew, lElements, pBorrowed == nullptr);
     return UpdateProxyDatums();
@@ -827,16 +852,19 @@ long CYXDatum::FlatFromIndexList(long lCount, const long* plIndices) const
         return 0;
     if (plIndices == nullptr)
         return -1;
-    const bool bReverse = m_bInvertIndices && lCount >= 2;
+    // A datum with dimensions has its shape record.
+    const SYXShape* pShape = Shape();
+    const bool bReverse = pShape->bInvertIndices && lCount >= 2;
+    const long* plDimensions = pShape->plDimensions;
     long lFlat = 0;
     for (long k = 0; k < lCount; ++k)
     {
         const long lIndex = plIndices[bReverse ? lCount - 1 - k : k];
         long lOffset = 0;
-        if (__builtin_sub_overflow(lIndex, m_lArrayBase, &lOffset) || lOffset < 0 ||
-            lOffset >= m_plDimensions[k])
+        if (__builtin_sub_overflow(lIndex, pShape->lArrayBase, &lOffset) || lOffset < 0 ||
+            lOffset >= plDimensions[k])
             return -1;
-        lFlat = lFlat * m_plDimensions[k] + lOffset;
+        lFlat = lFlat * plDimensions[k] + lOffset;
     }
     return lFlat;
 }
@@ -875,9 +903,20 @@ long CYXDatum::SetCurrentElement(long lFlat)
 {
     if (!FlatInShape(lFlat))
         return kErrIndexOutOfBounds;
-    m_lCurrentElement = lFlat;
+    if (!StoreCurrentElement(lFlat))
+        return kErrOutOfMemory;
     SyncCurrent();
     return 0;
+}
+
+// Element 0 needs no record where there is none; any other element lies in
+// an array, which has one.
+bool CYXDatum::StoreCurrentElement(long lFlat)
+{
+    SYXShape* pShape = lFlat != 0 ? MakeShape() : Shape();
+    if (pShape != nullptr)
+        pShape->lCurrentElement = static_cast<int32_t>(lFlat);
+    return pShape != nullptr || lFlat == 0;
 }
 
 // What each index-list operation does with the flat number it resolved.
@@ -1028,6 +1067,10 @@ long CYXDatum::SetValue(long lPart, const void* pData, long lCount, double dInde
 // this datum joins the target's child list.
 void CYXDatum::AttachToTarget(const CYXDatum& source)
 {
+    // A proxy keeps its target in its record: without one it cannot be made.
+    SYXShape* pShape = MakeShape();
+    if (pShape == nullptr)
+        throw std::bad_alloc();
     SetClassTagOf(source);
     SetObjectName(const_cast<CYXDatum&>(source).GetObjectName(nullptr));
     DeleteOnRefCountZero(source.GetDeleteOnRefCountZero());
@@ -1043,16 +1086,17 @@ void CYXDatum::AttachToTarget(const CYXDatum& source)
     m_bExpressionOwned = source.m_bExpressionOwned;
     m_bLinked = source.m_bLinked;
     CopyShapeFrom(source);
-    m_lCurrentElement = FlatInShape(source.m_lCurrentElement) ? source.m_lCurrentElement : 0;
+    const long lCurrent = source.GetCurrentElement();
+    pShape->lCurrentElement = FlatInShape(lCurrent) ? static_cast<int32_t>(lCurrent) : 0;
     m_bOwnsStorage = false;
     m_bUndeclared = false;
     m_pOwner = nullptr;
     m_bProxy = true;
-    m_pProxyTarget = source.m_bProxy ? source.m_pProxyTarget : const_cast<CYXDatum*>(&source);
+    pShape->pProxyTarget = source.m_bProxy ? source.GetProxyTarget() : const_cast<CYXDatum*>(&source);
     // A proxy the target cannot list would outlive its storage unseen: it is
     // left as a proxy whose target is gone.
-    if (m_pProxyTarget != nullptr && !m_pProxyTarget->AddChildObject(this)) {
-        m_pProxyTarget = nullptr;
+    if (pShape->pProxyTarget != nullptr && !pShape->pProxyTarget->AddChildObject(this)) {
+        pShape->pProxyTarget = nullptr;
         throw std::bad_alloc();
     }
     SyncCurrent();
@@ -1060,24 +1104,27 @@ void CYXDatum::AttachToTarget(const CYXDatum& source)
 
 // Dimensions, base and inversion as the source has them. When the dimension
 // list cannot be copied the datum is left scalar.
+// Only proxies copy a shape, and every proxy has its record.
 void CYXDatum::CopyShapeFrom(const CYXDatum& source)
 {
-    m_lArrayBase = source.m_lArrayBase;
-    m_bInvertIndices = source.m_bInvertIndices;
+    SYXShape* pShape = Shape();
+    const SYXShape* pSource = source.Shape();
+    pShape->lArrayBase = source.GetArrayBase();
+    pShape->bInvertIndices = source.GetInvertArrayIndices();
     if (m_lDimensionCount != source.m_lDimensionCount)
     {
-        delete[] m_plDimensions;
-        m_plDimensions = nullptr;
+        delete[] pShape->plDimensions;
+        pShape->plDimensions = nullptr;
         m_lDimensionCount = 0;
-        m_lArraySize = 0;
+        pShape->lArraySize = 0;
         if (source.m_lDimensionCount > 0 &&
-            (m_plDimensions = new (std::nothrow) long[source.m_lDimensionCount + 1]) == nullptr)
+            (pShape->plDimensions = new (std::nothrow) long[source.m_lDimensionCount + 1]) == nullptr)
             return;
     }
     m_lDimensionCount = source.m_lDimensionCount;
-    m_lArraySize = source.m_lArraySize;
+    pShape->lArraySize = static_cast<int32_t>(source.GetArraySize());
     if (m_lDimensionCount > 0)
-        std::memcpy(m_plDimensions, source.m_plDimensions,
+        std::memcpy(pShape->plDimensions, pSource->plDimensions,
                     static_cast<size_t>(m_lDimensionCount + 1) * sizeof(long));
 }
 
@@ -1088,16 +1135,16 @@ long CYXDatum::UpdateFromProxyTarget()
     ++m_lChangeCount;
     m_bOwnsStorage = false;
     m_bLinked = false;
-    if (m_pProxyTarget != nullptr)
+    if (CYXDatum* pTarget = GetProxyTarget())
     {
-        m_eDataType = m_pProxyTarget->m_eDataType;
-        m_eTypeClass = m_pProxyTarget->m_eTypeClass;
-        m_lElementSize = m_pProxyTarget->m_lElementSize;
-        m_lComponentSize = m_pProxyTarget->m_lComponentSize;
-        CopyShapeFrom(*m_pProxyTarget);
+        m_eDataType = pTarget->m_eDataType;
+        m_eTypeClass = pTarget->m_eTypeClass;
+        m_lElementSize = pTarget->m_lElementSize;
+        m_lComponentSize = pTarget->m_lComponentSize;
+        CopyShapeFrom(*pTarget);
     }
-    if (!FlatInShape(m_lCurrentElement))
-        m_lCurrentElement = 0;
+    if (!FlatInShape(GetCurrentElement()))
+        StoreCurrentElement(0);
     SyncCurrent();
     return 0;
 }
@@ -1109,7 +1156,7 @@ long CYXDatum::UpdateProxyDatums()
          pChild = pChild->GetPreviousObject())
     {
         CYXDatum* pProxy = dynamic_cast<CYXDatum*>(pChild);
-        if (pProxy != nullptr && pProxy->m_pProxyTarget == this)
+        if (pProxy != nullptr && pProxy->GetProxyTarget() == this)
             lResult = pProxy->UpdateFromProxyTarget();
     }
     return lResult;
@@ -1126,9 +1173,9 @@ void CYXDatum::DetachProxies()
         pChild->SetPreviousObject(nullptr);
         pChild->SetNextObject(nullptr);
         CYXDatum* pProxy = dynamic_cast<CYXDatum*>(pChild);
-        if (pProxy != nullptr && pProxy->m_pProxyTarget == this)
+        if (pProxy != nullptr && pProxy->GetProxyTarget() == this)
         {
-            pProxy->m_pProxyTarget = nullptr;
+            pProxy->Shape()->pProxyTarget = nullptr;
             pProxy->SyncCurrent();
         }
         pChild = pNext;
@@ -1138,10 +1185,11 @@ void CYXDatum::DetachProxies()
 
 void CYXDatum::LeaveTarget()
 {
-    if (!m_bProxy || m_pProxyTarget == nullptr)
+    CYXDatum* pTarget = GetProxyTarget();
+    if (!m_bProxy || pTarget == nullptr)
         return;
-    m_pProxyTarget->ReleaseChildObject(this);
-    m_pProxyTarget = nullptr;
+    pTarget->ReleaseChildObject(this);
+    Shape()->pProxyTarget = nullptr;
     SetPreviousObject(nullptr);
     SetNextObject(nullptr);
 }

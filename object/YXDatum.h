@@ -145,14 +145,14 @@ public:
             return m_pCurrent;
         if (lPart == 1 && m_eDataType == YXDT_COMPLEX && m_pCurrent != nullptr)
             return m_pCurrent + m_lComponentSize;
-        return PartAddress(lPart, bPromote, m_lCurrentElement);
+        return PartAddress(lPart, bPromote, GetCurrentElement());
     }
     // Copies one component (a string: up to capacity - 1 characters and a
     // terminator; a null text is the empty text) into the current element.
     // Part 1 promotes a datum that is not complex. Returns 0, 3090 when part 1
     // cannot be written, 3210 when the element has no storage.
     long SetValue(long lPart, const void* pData);
-    long SetValue(const void* pData) { return StoreValue(0, pData, m_lCurrentElement); }
+    long SetValue(const void* pData) { return StoreValue(0, pData, GetCurrentElement()); }
 
     // Conversions and tests, reading at the start of the datum's value (a
     // proxy's element).
@@ -173,8 +173,9 @@ public:
     bool operator<(const CYXDatum& other) const { return CompareValue(&other) == -1; }
 
     // Shape. Base and inversion take effect only while the datum is scalar.
-    void SetArrayBase(long lBase);
-    void SetInvertArrayIndices(bool bInvert);
+    // False only when no memory could be had for them (nothing changed).
+    bool SetArrayBase(long lBase);
+    bool SetInvertArrayIndices(bool bInvert);
     // Makes an owning datum an array of n dimensions (a string: n - 1, the
     // last value being the capacity of every element; with one value the datum
     // stays a scalar string of that capacity). Refused with 3210 for a datum
@@ -194,7 +195,11 @@ public:
     // storage is not its own.
     long LinkArrayStorage(void* pMemory, long lCount, const long* plExtents);
     // Element count: the product of the extents, 0 for a scalar.
-    long GetArraySize() const { return m_lArraySize; }
+    long GetArraySize() const
+    {
+        const SYXShape* pShape = Shape();
+        return pShape != nullptr ? pShape->lArraySize : 0;
+    }
     // Extent of stored dimension k (1-based); 0 outside 1..dimension count.
     long GetArrayDim(long lK) const;
 
@@ -262,22 +267,61 @@ public:
     bool IsLinked() const { return m_bLinked; }
     void SetLinked(bool bLinked) { m_bLinked = bLinked; }
     bool IsProxy() const { return m_bProxy; }
-    CYXDatum* GetProxyTarget() const { return m_pProxyTarget; }
+    CYXDatum* GetProxyTarget() const
+    {
+        const SYXShape* pShape = Shape();
+        return pShape != nullptr ? pShape->pProxyTarget : nullptr;
+    }
     // The datum that holds the storage: a proxy's target (null for a proxy
     // whose target is gone), the datum itself otherwise.
     CYXDatum* GetUnderlyingDatum();
     bool IsArray() const { return m_lDimensionCount > 0; }
     long GetDimensionCount() const { return m_lDimensionCount; }
-    long GetArrayBase() const { return m_lArrayBase; }
-    bool GetInvertArrayIndices() const { return m_bInvertIndices; }
-    long GetCurrentElement() const { return m_lCurrentElement; }
+    long GetArrayBase() const
+    {
+        const SYXShape* pShape = Shape();
+        return pShape != nullptr ? pShape->lArrayBase : 0;
+    }
+    bool GetInvertArrayIndices() const
+    {
+        const SYXShape* pShape = Shape();
+        return pShape != nullptr && pShape->bInvertIndices;
+    }
+    long GetCurrentElement() const
+    {
+        const SYXShape* pShape = Shape();
+        return pShape != nullptr ? pShape->lCurrentElement : 0;
+    }
+
+protected:
+    // The fields only arrays and proxies use join the name, child list and
+    // handle in the record made on first need; a scalar datum that is no
+    // proxy reads them as their defaults (no dimensions, base 0, no
+    // inversion, element 0, no target). Every datum with dimensions or a
+    // target has the record.
+    struct SYXShape : SYXLinks
+    {
+        long* plDimensions = nullptr;  // extents in stored order, then 1
+        long lArrayBase = 0;
+        CYXDatum* pProxyTarget = nullptr;
+        int32_t lArraySize = 0;  // product of the extents, 0 for a scalar
+        int32_t lCurrentElement = 0;
+        bool bInvertIndices = false;
+    };
+    static_assert(std::is_trivially_destructible<SYXShape>::value, "the root frees records without a destructor");
+    SYXRecord* NewRecord() const override;
 
 private:
+    const SYXShape* Shape() const { return static_cast<const SYXShape*>(Record()); }
+    SYXShape* Shape() { return static_cast<SYXShape*>(Record()); }
+    SYXShape* MakeShape() { return static_cast<SYXShape*>(MakeRecord()); }
+    // Element lFlat becomes the current one (no check).
+    bool StoreCurrentElement(long lFlat);
     char* ElementAddress(long lFlat) const;
     char* PartAddress(long lPart, bool bPromote, long lFlat);
     long StoreValue(long lPart, const void* pData, long lFlat);
     void SyncCurrent();
-    long ShapeElementCount() const { return m_lDimensionCount > 0 ? m_lArraySize : 1; }
+    long ShapeElementCount() const { return m_lDimensionCount > 0 ? GetArraySize() : 1; }
     bool FlatInShape(long lFlat) const { return lFlat >= 0 && lFlat < ShapeElementCount(); }
     long FlatFromIndexList(long lCount, const long* plIndices) const;
     long FlatFromIndexList(long lCount, const double* pdIndices) const;
@@ -299,22 +343,17 @@ private:
     void DetachProxies();
     void LeaveTarget();
 
-    // Pointers and whole longs first, then the sizes and counts (32 bits:
-    // storage is capped at 1 GiB, so no size, element count or element number
-    // needs more), then the types and flags packed together.
+    // Pointers first, then the sizes and counts (32 bits: storage is capped at
+    // 1 GiB, so no size, element count or element number needs more), then the
+    // types and flags packed together.
     char* m_pValue = nullptr;    // storage; for a proxy its element in the target's storage
     char* m_pCurrent = nullptr;  // part 0 of the current element, null without storage
     CYXExpression* m_pOwner = nullptr;
-    CYXDatum* m_pProxyTarget = nullptr;
-    long* m_plDimensions = nullptr;  // extents in stored order, then 1
-    long m_lChangeCount = 0;
-    long m_lArrayBase = 0;
     long m_lElementSize : 32;  // a string's capacity including its terminator
     long m_lComponentSize : 32;
     long m_lElementsHeld : 32;  // elements the storage holds (owned or borrowed)
-    long m_lArraySize : 32;     // product of the extents, 0 for a scalar
-    long m_lCurrentElement : 32;
     long m_lDimensionCount : 32;
+    long m_lChangeCount : 32;
     EYXDataType m_eDataType : 8;
     EYXDataType m_eTypeClass : 8;
     bool m_bReadOnly = false;
@@ -326,7 +365,6 @@ private:
     bool m_bExpressionOwned = false;
     bool m_bProxy = false;
     bool m_bLinked = false;
-    bool m_bInvertIndices = false;
     // Owned storage of one element of at most kInlineBytes (a number, a
     // complex number, a boolean) is held here rather than on the heap.
     static constexpr long kInlineBytes = 2 * sizeof(double);

@@ -166,7 +166,8 @@ long CYXArrayIndexOperator::Dimension(CYXDatum* pArray, long lCount, const doubl
 {
     if (pArray->IsLinked() || !pArray->OwnsStorage())
         return kErrIndexOutOfBounds;
-    pArray->SetArrayBase(m_lArrayBase);
+    if (!pArray->SetArrayBase(m_lArrayBase))
+        return kErrOutOfMemory;
     const long lCode = pArray->SetIsArray(lCount, pdIndices);
     if (lCode != kNoError)
         return lCode;
