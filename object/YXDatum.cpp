@@ -285,10 +285,7 @@ void CYXDatum::SetDatumName(const char* szName)
 
 // A target is never a proxy: a datum that becomes a proxy first lets its own
 // proxies go.
-CYXDatum* CYXDatum::GetUnderlyingDatum()
-{
-    return m_bProxy ? GetProxyTarget() : this;
-}
+CYXDatum* CYXDatum::GetUnderlyingDatum() { return m_bProxy ? GetProxyTarget() : this; }
 
 // ---------------------------------------------------------------------------
 // Storage
@@ -861,8 +858,7 @@ long CYXDatum::FlatFromIndexList(long lCount, const long* plIndices) const
     {
         const long lIndex = plIndices[bReverse ? lCount - 1 - k : k];
         long lOffset = 0;
-        if (__builtin_sub_overflow(lIndex, pShape->lArrayBase, &lOffset) || lOffset < 0 ||
-            lOffset >= plDimensions[k])
+        if (__builtin_sub_overflow(lIndex, pShape->lArrayBase, &lOffset) || lOffset < 0 || lOffset >= plDimensions[k])
             return -1;
         lFlat = lFlat * plDimensions[k] + lOffset;
     }
@@ -1135,8 +1131,7 @@ long CYXDatum::UpdateFromProxyTarget()
     ++m_lChangeCount;
     m_bOwnsStorage = false;
     m_bLinked = false;
-    if (CYXDatum* pTarget = GetProxyTarget())
-    {
+    if (CYXDatum* pTarget = GetProxyTarget()) {
         m_eDataType = pTarget->m_eDataType;
         m_eTypeClass = pTarget->m_eTypeClass;
         m_lElementSize = pTarget->m_lElementSize;
@@ -1173,8 +1168,7 @@ void CYXDatum::DetachProxies()
         pChild->SetPreviousObject(nullptr);
         pChild->SetNextObject(nullptr);
         CYXDatum* pProxy = dynamic_cast<CYXDatum*>(pChild);
-        if (pProxy != nullptr && pProxy->GetProxyTarget() == this)
-        {
+        if (pProxy != nullptr && pProxy->GetProxyTarget() == this) {
             pProxy->Shape()->pProxyTarget = nullptr;
             pProxy->SyncCurrent();
         }
