@@ -1,6 +1,6 @@
 // The shared parts of the object core used from 8 threads at once: object IDs
 // and the live count, the handle registry, one object's handle requested
-// concurrently, the shared statics' creation and destruction, and the data
+// concurrently, an object's record made by two threads at once, the shared statics' creation and destruction, and the data
 // space under regions that grow and release on every thread. Meant to be run
 // under ThreadSanitizer as well.
 
@@ -15,6 +15,7 @@
 
 #include "YXDataSpace.h"
 #include "YXDataSpaceRegion.h"
+#include "YXDatum.h"
 #include "YXHandleList.h"
 #include "YXLinkedObject.h"
 
@@ -113,6 +114,48 @@ TEST(ObjectThreads, OneObjectGetsOneHandle)
         distinct.insert(seen[0][i]);
     }
     EXPECT_EQ(distinct.size(), static_cast<size_t>(kObjects));
+}
+
+// A datum's rare fields live in a record made by whichever thread first needs
+// it: here the owner names and shapes fresh datums while another thread asks
+// for their handles. Neither may lose what the other stored in the record.
+TEST(ObjectThreads, RecordMadeByOwnerAndHandleRequestAtOnce)
+{
+    CYXLinkedObject anchor;
+    constexpr int kDatums = 2000;
+    std::vector<std::unique_ptr<CYXDatum>> datums;
+    for (int i = 0; i < kDatums; ++i)
+        datums.push_back(std::make_unique<CYXDatum>(YXDT_REAL, nullptr));
+    std::vector<unsigned long long> handles(kDatums);
+    std::atomic<bool> bGo{false};
+    std::thread owner([&] {
+        while (!bGo.load())
+            std::this_thread::yield();
+        for (const auto& pDatum : datums) {
+            pDatum->SetObjectName("v");
+            pDatum->SetArrayBase(1);
+            pDatum->SetIsArray(1, 3L);
+        }
+    });
+    std::thread asker([&] {
+        while (!bGo.load())
+            std::this_thread::yield();
+        for (int i = 0; i < kDatums; ++i)
+            handles[i] = datums[i]->GetObjectHandle();
+    });
+    bGo.store(true);
+    owner.join();
+    asker.join();
+
+    for (int i = 0; i < kDatums; ++i) {
+        CYXDatum& datum = *datums[i];
+        ASSERT_STREQ(datum.GetObjectName(nullptr), "v") << i;
+        ASSERT_EQ(datum.GetArrayBase(), 1) << i;
+        ASSERT_EQ(datum.GetArrayDim(1), 3) << i;
+        ASSERT_NE(handles[i], 0u) << i;
+        ASSERT_EQ(datum.PeekObjectHandle(), handles[i]) << i;
+        ASSERT_EQ(CYXLinkedObject::GetObject(handles[i]), &datum) << i;
+    }
 }
 
 // Without an anchor the live count keeps passing through 0, so the shared
