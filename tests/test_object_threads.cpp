@@ -1,8 +1,7 @@
 // The shared parts of the object core used from 8 threads at once: object IDs
 // and the live count, the handle registry, one object's handle requested
-// concurrently, an object's record made by two threads at once, the shared statics' creation and destruction, and the data
-// space under regions that grow and release on every thread. Meant to be run
-// under ThreadSanitizer as well.
+// concurrently, an object's record made by two threads at once, the shared statics' creation and destruction, and the
+// data space under regions that grow and release on every thread. Meant to be run under ThreadSanitizer as well.
 
 #include <gtest/gtest.h>
 
