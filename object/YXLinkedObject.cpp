@@ -36,8 +36,7 @@ void DestroySharedStatics()
 }
 
 CYXLinkedObject::CYXLinkedObject()
-    : m_bOwnsChildren(true), m_pRootObject(nullptr), m_pParentObject(nullptr), m_pPreviousObject(nullptr),
-      m_pNextObject(nullptr)
+    : m_bOwnsChildren(true), m_pRootObject(nullptr), m_pParentObject(nullptr)
 {
     SetClassTag(kTagCYXLinkedObject);
     AcquireSharedStatics();
@@ -78,20 +77,29 @@ void CYXLinkedObject::ClearChildList()
     }
 }
 
+bool CYXLinkedObject::SetSibling(CYXLinkedObject* SYXLinks::*pLink, CYXLinkedObject* pObject)
+{
+    SYXLinks* pLinks = pObject != nullptr ? MakeLinks() : Links();
+    if (pLinks != nullptr)
+        pLinks->*pLink = pObject;
+    return pLinks != nullptr || pObject == nullptr;
+}
+
 bool CYXLinkedObject::AddChildObject(CYXLinkedObject* pChild)
 {
     if (pChild == nullptr)
         return true;
     SYXLinks* pLinks = MakeLinks();
-    if (pLinks == nullptr)
+    SYXLinks* pChildLinks = pChild->MakeLinks();
+    if (pLinks == nullptr || pChildLinks == nullptr)
         return false;
-    pChild->m_pNextObject = nullptr;
+    pChildLinks->pNext = nullptr;
     if (pLinks->pLastChild != nullptr) {
-        pLinks->pLastChild->m_pNextObject = pChild;
-        pChild->m_pPreviousObject = pLinks->pLastChild;
+        pLinks->pLastChild->SetNextObject(pChild);
+        pChildLinks->pPrevious = pLinks->pLastChild;
     } else {
         pLinks->pFirstChild = pChild;
-        pChild->m_pPreviousObject = nullptr;
+        pChildLinks->pPrevious = nullptr;
     }
     pLinks->pLastChild = pChild;
     ++pLinks->lChildCount;
@@ -104,27 +112,27 @@ void CYXLinkedObject::ReleaseChildObject(CYXLinkedObject* pChild)
     if (pChild == nullptr || pLinks == nullptr || pLinks->pFirstChild == nullptr)
         return;
     if (pChild == pLinks->pFirstChild) {
-        CYXLinkedObject* pNewFirst = pChild->m_pNextObject;
+        CYXLinkedObject* pNewFirst = pChild->GetNextObject();
         if (pNewFirst == nullptr)
         {
             ClearChildList();
             return;
         }
-        pChild->m_pNextObject = nullptr;
-        pNewFirst->m_pPreviousObject = nullptr;
+        pChild->SetNextObject(nullptr);
+        pNewFirst->SetPreviousObject(nullptr);
         pLinks->pFirstChild = pNewFirst;
         --pLinks->lChildCount;
         return;
     }
     if (pChild == pLinks->pLastChild) {
-        CYXLinkedObject* pNewLast = pChild->m_pPreviousObject;
+        CYXLinkedObject* pNewLast = pChild->GetPreviousObject();
         if (pNewLast == nullptr)
         {
             ClearChildList();
             return;
         }
-        pChild->m_pPreviousObject = nullptr;
-        pNewLast->m_pNextObject = nullptr;
+        pChild->SetPreviousObject(nullptr);
+        pNewLast->SetNextObject(nullptr);
         pLinks->pLastChild = pNewLast;
         --pLinks->lChildCount;
         return;
@@ -133,13 +141,14 @@ void CYXLinkedObject::ReleaseChildObject(CYXLinkedObject* pChild)
         return;
     // A middle child: search the chain so that a stranger is never unlinked.
     CYXLinkedObject* pBefore = pLinks->pFirstChild;
-    for (CYXLinkedObject* p = pBefore->m_pNextObject; p != nullptr && p != pLinks->pLastChild;
-         pBefore = p, p = p->m_pNextObject) {
+    for (CYXLinkedObject* p = pBefore->GetNextObject(); p != nullptr && p != pLinks->pLastChild;
+         pBefore = p, p = p->GetNextObject()) {
         if (p == pChild)
         {
-            pBefore->m_pNextObject = p->m_pNextObject;
-            if (p->m_pNextObject != nullptr)
-                p->m_pNextObject->m_pPreviousObject = pBefore;
+            CYXLinkedObject* pAfter = p->GetNextObject();
+            pBefore->SetNextObject(pAfter);
+            if (pAfter != nullptr)
+                pAfter->SetPreviousObject(pBefore);
             --pLinks->lChildCount;
             return;
         }
@@ -170,7 +179,7 @@ void CYXLinkedObject::AdoptChildren(CYXLinkedObject* pFrom)
     while (pChild != nullptr)
     {
         // AddChildObject clears the next link, so take the successor first.
-        CYXLinkedObject* pNext = pChild->m_pNextObject;
+        CYXLinkedObject* pNext = pChild->GetNextObject();
         AddChildObject(pChild);
         pChild->SetParentObject(this);
         pChild = pNext;
@@ -189,9 +198,9 @@ void CYXLinkedObject::DestroyChildren()
     CYXLinkedObject* pChild = pLinks->pFirstChild;
     while (pChild != nullptr)
     {
-        CYXLinkedObject* pNext = pChild->m_pNextObject;
+        CYXLinkedObject* pNext = pChild->GetNextObject();
         pLinks->pFirstChild = pChild;
-        pChild->m_pPreviousObject = nullptr;
+        pChild->SetPreviousObject(nullptr);
         Destroy(pChild);
         pChild = pNext;
     }
@@ -204,7 +213,7 @@ long CYXLinkedObject::UpdateChildCount()
     if (pLinks == nullptr)
         return 0;
     long lCount = 0;
-    for (CYXLinkedObject* p = pLinks->pFirstChild; p != nullptr; p = p->m_pNextObject)
+    for (CYXLinkedObject* p = pLinks->pFirstChild; p != nullptr; p = p->GetNextObject())
         ++lCount;
     pLinks->lChildCount = lCount;
     return lCount;
@@ -244,7 +253,7 @@ CYXLinkedObject* CYXLinkedObject::GetNthSiblingObject(long lN)
 {
     CYXLinkedObject* pObject = this;
     for (long l = 1; l < lN && pObject != nullptr; ++l)
-        pObject = pObject->m_pNextObject;
+        pObject = pObject->GetNextObject();
     return pObject;
 }
 
@@ -259,16 +268,16 @@ CYXLinkedObject* CYXLinkedObject::GetLastChildObject()
 CYXLinkedObject* CYXLinkedObject::GetFirstSiblingObject()
 {
     CYXLinkedObject* pObject = this;
-    while (pObject->m_pPreviousObject != nullptr)
-        pObject = pObject->m_pPreviousObject;
+    while (CYXLinkedObject* pPrevious = pObject->GetPreviousObject())
+        pObject = pPrevious;
     return pObject;
 }
 
 CYXLinkedObject* CYXLinkedObject::GetLastSiblingObject()
 {
     CYXLinkedObject* pObject = this;
-    while (pObject->m_pNextObject != nullptr)
-        pObject = pObject->m_pNextObject;
+    while (CYXLinkedObject* pNext = pObject->GetNextObject())
+        pObject = pNext;
     return pObject;
 }
 

@@ -32,8 +32,8 @@ public:
     // Child list
     // Appends a child that is in no list; clears its next link (and its
     // previous link when it becomes the first child). Does not set its parent.
-    // False (nothing changed) when the first child finds no memory for the
-    // child list.
+    // False (nothing changed) when the parent finds no memory for its child
+    // list or the child none for its links.
     bool AddChildObject(CYXLinkedObject* pChild);
     // Unlinks a child without deleting it. A released middle child keeps its
     // old sibling links; the parent link of the child is never changed.
@@ -58,9 +58,11 @@ public:
     CYXLinkedObject* GetRootObject();
     CYXLinkedObject* CacheRootObject();
 
-    // Links and navigation
-    void SetPreviousObject(CYXLinkedObject* pObject) { m_pPreviousObject = pObject; }
-    void SetNextObject(CYXLinkedObject* pObject) { m_pNextObject = pObject; }
+    // Links and navigation. The sibling links live in the record: setting one
+    // on an object without a record makes it, which fails (false, nothing
+    // changed) only when no memory can be had; clearing one never fails.
+    bool SetPreviousObject(CYXLinkedObject* pObject) { return SetSibling(&SYXLinks::pPrevious, pObject); }
+    bool SetNextObject(CYXLinkedObject* pObject) { return SetSibling(&SYXLinks::pNext, pObject); }
     CYXLinkedObject* GetNthChildObject(long lN);
     CYXLinkedObject* GetNthSiblingObject(long lN);
     CYXLinkedObject* GetLastChildObject();
@@ -80,8 +82,16 @@ public:
         const SYXLinks* pLinks = Links();
         return pLinks != nullptr ? pLinks->pLastChild : nullptr;
     }
-    CYXLinkedObject* GetPreviousObject() const { return m_pPreviousObject; }
-    CYXLinkedObject* GetNextObject() const { return m_pNextObject; }
+    CYXLinkedObject* GetPreviousObject() const
+    {
+        const SYXLinks* pLinks = Links();
+        return pLinks != nullptr ? pLinks->pPrevious : nullptr;
+    }
+    CYXLinkedObject* GetNextObject() const
+    {
+        const SYXLinks* pLinks = Links();
+        return pLinks != nullptr ? pLinks->pNext : nullptr;
+    }
     long GetChildCount() const
     {
         const SYXLinks* pLinks = Links();
@@ -120,10 +130,13 @@ public:
     static CYXHandleList* sm_pHandleList;
 
 protected:
-    // The child list and the handle join the name in the record made on first
-    // need (CYXObject::SYXRecord).
+    // The sibling links, the child list and the handle join the name in the
+    // record made on first need (CYXObject::SYXRecord): the terms of a built
+    // expression are in no list.
     struct SYXLinks : SYXRecord
     {
+        CYXLinkedObject* pPrevious = nullptr;
+        CYXLinkedObject* pNext = nullptr;
         CYXLinkedObject* pFirstChild = nullptr;
         CYXLinkedObject* pLastChild = nullptr;
         long lChildCount = 0;
@@ -139,6 +152,7 @@ private:
     const SYXLinks* Links() const { return static_cast<const SYXLinks*>(Record()); }
     SYXLinks* Links() { return static_cast<SYXLinks*>(Record()); }
     SYXLinks* MakeLinks() { return static_cast<SYXLinks*>(MakeRecord()); }
+    bool SetSibling(CYXLinkedObject* SYXLinks::*pLink, CYXLinkedObject* pObject);
 
     static void AcquireSharedStatics();
     static void ReleaseSharedStatics();
@@ -148,8 +162,6 @@ private:
     bool m_bOwnsChildren;
     CYXLinkedObject* m_pRootObject;
     CYXLinkedObject* m_pParentObject;
-    CYXLinkedObject* m_pPreviousObject;
-    CYXLinkedObject* m_pNextObject;
 };
 
 #endif
