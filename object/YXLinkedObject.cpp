@@ -35,8 +35,7 @@ void DestroySharedStatics()
 }
 }
 
-CYXLinkedObject::CYXLinkedObject()
-    : m_bOwnsChildren(true), m_pRootObject(nullptr), m_pParentObject(nullptr)
+CYXLinkedObject::CYXLinkedObject() : m_bOwnsChildren(true), m_pRootObject(nullptr), m_pParentObject(nullptr)
 {
     SetClassTag(kTagCYXLinkedObject);
     AcquireSharedStatics();
