@@ -10,7 +10,7 @@ CYXOperator::CYXOperator()
       m_lOperandsAssigned(0), m_lOperandCount(0), m_lNextFreeSlot(0), m_lTopLink(-1), m_lSkipLink(-1), m_lTrueLink(-1),
       m_lFalseLink(-1), m_lClauseCount(0), m_lUntestedClauses(0), m_lOperatorID(0), m_lSubstituteID(0),
       m_bBlockState(false), m_bExpectedCondition(true), m_bVerifyAtParse(false), m_bVerified(false),
-      m_bFinalized(false), m_bOwnsResult(false)
+      m_bFinalized(false), m_bOwnsResult(false), m_bSlotsInArena(false)
 {
     SetClassTag(kTagCYXOperator);
 }

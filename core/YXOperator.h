@@ -84,7 +84,9 @@ public:
     // Read and written directly by the expression build, the flow-control
     // linker and the flow-control operators.
     // Pointers first, then the counts, program indices and ids (32 bits: no
-    // program has two billion steps or operands), then the flags together.
+    // program has two billion steps or operands), then the flags together:
+    // the two the flow-control steps write while running as whole bytes, the
+    // ones only the build writes as bits of one byte.
     CYXDatum** m_ppOperandSlots;
     CYXOperator* m_pTopLinkOperator;
     CYXDatum** m_ppOperands;
@@ -102,14 +104,14 @@ public:
     long m_lSubstituteID : 32;
     bool m_bBlockState;
     bool m_bExpectedCondition;
-    bool m_bVerifyAtParse;
-    bool m_bVerified;
-    bool m_bFinalized;
-    bool m_bOwnsResult;
+    bool m_bVerifyAtParse : 1;
+    bool m_bVerified : 1;
+    bool m_bFinalized : 1;
+    bool m_bOwnsResult : 1;
 
 private:
     // The slot array lies in the owning expression's arena.
-    bool m_bSlotsInArena = false;
+    bool m_bSlotsInArena : 1;
     void FreeOperandList();
 };
 
