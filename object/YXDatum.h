@@ -344,21 +344,23 @@ private:
     void LeaveTarget();
 
     // Pointers first, then the sizes and counts (32 bits: storage is capped at
-    // 1 GiB, so no size, element count or element number needs more), then the
-    // types and flags packed together.
+    // 1 GiB, so no size, element count or element number needs more; 8 bits
+    // for a component of at most 16 bytes and at most kMaxDimensions
+    // dimensions), then the types and flags packed together. The two literal
+    // flags, written only when a literal is built, share one byte.
     char* m_pValue = nullptr;    // storage; for a proxy its element in the target's storage
     char* m_pCurrent = nullptr;  // part 0 of the current element, null without storage
     CYXExpression* m_pOwner = nullptr;
     long m_lElementSize : 32;  // a string's capacity including its terminator
-    long m_lComponentSize : 32;
     long m_lElementsHeld : 32;  // elements the storage holds (owned or borrowed)
-    long m_lDimensionCount : 32;
     long m_lChangeCount : 32;
+    long m_lComponentSize : 8;
+    long m_lDimensionCount : 8;
     EYXDataType m_eDataType : 8;
     EYXDataType m_eTypeClass : 8;
     bool m_bReadOnly = false;
-    bool m_bIntegerLiteral = false;
-    bool m_bSecondLiteralFlag = false;
+    bool m_bIntegerLiteral : 1;
+    bool m_bSecondLiteralFlag : 1;
     char m_cScope = 'D';
     bool m_bOwnsStorage = true;
     bool m_bUndeclared = false;
