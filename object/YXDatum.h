@@ -351,7 +351,7 @@ private:
     char* m_pValue = nullptr;    // storage; for a proxy its element in the target's storage
     char* m_pCurrent = nullptr;  // part 0 of the current element, null without storage
     CYXExpression* m_pOwner = nullptr;
-    long m_lElementSize : 32;  // a string's capacity including its terminator
+    long m_lElementSize : 32;   // a string's capacity including its terminator
     long m_lElementsHeld : 32;  // elements the storage holds (owned or borrowed)
     long m_lChangeCount : 32;
     long m_lComponentSize : 8;
