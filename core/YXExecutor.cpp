@@ -1040,9 +1040,10 @@ void WriteImagPart(EYXResultKind eKind, double dImag, double* pdImag)
 
 } // namespace
 
-// Sizing the postfix buffer and converting into it. The postfixer's text can
-// outgrow the estimate, so the buffer then grows to the text's length. A
-// buffer that cannot grow stays as it was (3230).
+// Converting, then moving the postfixer's text into m_szConverted without a
+// copy (the postfixer keeps the former storage for its next text), so one
+// copy of a long text is alive while it is built. m_szConverted is empty
+// after a failure.
 long CYXExecutor::ConvertIntoBuffer(const char* szExpression)
 {
     if (szExpression == nullptr)
@@ -1050,8 +1051,6 @@ long CYXExecutor::ConvertIntoBuffer(const char* szExpression)
     m_lLastParseIndex = 0;
     if (!m_bInitialized)
         return m_lLastError = kErrNotInitialized;
-    if (!m_szConverted.Reserve(CYXPostFixer::EstimateConvertedSize(szExpression)))
-        return m_lLastError = kErrOutOfMemory;
     m_szConverted.Clear();
     try {
         m_lLastError = m_pPostFixer->ConvertExpression(szExpression);
@@ -1061,8 +1060,7 @@ long CYXExecutor::ConvertIntoBuffer(const char* szExpression)
     m_lLastParseIndex = m_pPostFixer->GetStopPosition();
     if (m_lLastError != 0)
         return m_lLastError;
-    if (!m_szConverted.Append(m_pPostFixer->GetPostfixText(), m_pPostFixer->GetPostfixLength()))
-        return m_lLastError = kErrOutOfMemory;
+    m_pPostFixer->TakePostfixText(m_szConverted);
     return 0;
 }
 
@@ -1085,7 +1083,10 @@ CYXExpression* CYXExecutor::BuildExpression(bool bOptimize)
     if (!bOptimize)
         pExpression->BorrowArena(&m_arenaOneShot);
     try {
-        pExpression->SetParsedExpression(m_szConverted.GetText(), bOptimize);
+        if (bOptimize)
+            pExpression->SetParsedExpression(m_szConverted.GetText(), true);
+        else
+            pExpression->BuildFromLentText(m_szConverted.GetText());
         m_lLastError = pExpression->m_lErrorState;
     } catch (const std::bad_alloc&) {
         m_lLastError = kErrOutOfMemory;

@@ -365,7 +365,8 @@ public:
 
 private:
     long ConvertIntoBuffer(const char* szExpression);
-    // A one-shot build (no optimisation) borrows m_arenaOneShot's blocks.
+    // A one-shot build (no optimisation) borrows m_arenaOneShot's blocks and
+    // reads m_szConverted in place.
     CYXExpression* BuildExpression(bool bOptimize);
     unsigned long long KeepExpression(CYXExpression* pExpression);
     EYXResultKind RunText(const char* szExpression, EYXResultForm eForm);

@@ -410,6 +410,11 @@ void CYXExpression::SetParsedExpression(const char* szPostfix, bool bOptimize)
     BuildFromText(szPostfix, nullptr, nullptr, 0, bOptimize);
 }
 
+void CYXExpression::BuildFromLentText(const char* szPostfix)
+{
+    BuildFromText(szPostfix, nullptr, nullptr, 0, false, true);
+}
+
 void CYXExpression::SetParsedExpression(CYXOpInfo* pInfo, CYXDatum** ppParameters, long lCount, bool bOptimize)
 {
     BuildFromText(pInfo ? pInfo->m_szPostfixBody : nullptr, pInfo, ppParameters, lCount, bOptimize);
@@ -418,14 +423,16 @@ void CYXExpression::SetParsedExpression(CYXOpInfo* pInfo, CYXDatum** ppParameter
 // Read, verify, optimise when asked, finalise, link; the resolver is chosen
 // whatever the outcome. A rebuild starts from scratch (local variables stay).
 void CYXExpression::BuildFromText(const char* szPostfix, CYXOpInfo* pInfo, CYXDatum** ppParameters, long lCount,
-                                  bool bOptimize)
+                                  bool bOptimize, bool bLentText)
 {
     m_bBuilt = false;
     m_bComplex = false;
+    m_bStraightLine = false;
     m_lExitIndex = -1;
     m_bBuilding = true;
     DestroyParsedExpression();
-    m_szParsedExpression = strdup(szPostfix ? szPostfix : "");
+    m_bTextLent = bLentText && szPostfix != nullptr;
+    m_szParsedExpression = m_bTextLent ? const_cast<char*>(szPostfix) : strdup(szPostfix ? szPostfix : "");
     if (m_szParsedExpression == nullptr)
     {
         DestroyTokenLists();
@@ -447,6 +454,8 @@ void CYXExpression::BuildFromText(const char* szPostfix, CYXOpInfo* pInfo, CYXDa
     m_bUsesCosmic = RefersToCosmicVariable();
     ChooseResolver();
     m_bBuilding = false;
+    if (m_bTextLent)
+        DestroyParsedExpression();
 }
 
 // Every variable the program reaches is an operand entry bound at build.
@@ -469,13 +478,15 @@ void CYXExpression::ChooseResolver()
     PrepareRunSteps();
 }
 
-// A built real expression run by the optimised resolver gets its steps.
+// A built real expression run by the optimised resolver gets its steps,
+// except a one-shot without flow control: it runs each operator once, so the
+// steps would cost a pass and 40 bytes per operator and save nothing.
 void CYXExpression::PrepareRunSteps()
 {
     m_pRunSteps = nullptr;
     m_pStepResolver = nullptr;
     if (!m_bBuilt || m_bComplex || m_pResolver == nullptr || m_lOperatorCount <= 0 ||
-        !m_pResolver->HasClassTag(kTagCYXRealOptimizedResolver))
+        !m_pResolver->HasClassTag(kTagCYXRealOptimizedResolver) || (m_pArenaLender != nullptr && m_bStraightLine))
         return;
     m_pRunSteps = NewArray<SYXRunStep>(m_lOperatorCount);
     if (m_pRunSteps == nullptr)
@@ -604,8 +615,10 @@ void CYXExpression::ReleaseReservations()
 
 void CYXExpression::DestroyParsedExpression()
 {
-    free(m_szParsedExpression);
+    if (!m_bTextLent)
+        free(m_szParsedExpression);
     m_szParsedExpression = nullptr;
+    m_bTextLent = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -934,6 +947,13 @@ public:
             m_vRoles[static_cast<size_t>(i)] = FlowRole(ppOps[i]);
     }
 
+    // Some operator directs the flow (a branch, loop, jump or label).
+    bool HasFlowControl() const
+    {
+        return std::find_if(m_vRoles.begin(), m_vRoles.end(), [](EYXFlowRole e) { return e != kRoleNone; }) !=
+               m_vRoles.end();
+    }
+
     long Run()
     {
         for (long i = 0; i < m_lCount; i++)
@@ -1248,6 +1268,7 @@ bool CLinker::MatchGotos()
 long CYXExpression::Link()
 {
     CLinker linker(m_ppOperators, m_lOperatorCount);
+    m_bStraightLine = !linker.HasFlowControl();
     return m_lErrorState = linker.Run();
 }
 

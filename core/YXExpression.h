@@ -50,6 +50,9 @@ public:
     // asked, finalise, link, then choose the resolver. The outcome is in
     // m_lErrorState (0 success); a failed build is never run.
     void SetParsedExpression(const char* szPostfix, bool bOptimize);
+    // The same without a copy of the text: it is read only while building and
+    // the expression keeps no text (a one-shot, which nobody lists or reverts).
+    void BuildFromLentText(const char* szPostfix);
     // The same for the body of a user-defined operator: names equal to one of
     // the op info's parameter names bind to the datum at the same position.
     void SetParsedExpression(CYXOpInfo* pInfo, CYXDatum** ppParameters, long lCount, bool bOptimize);
@@ -144,7 +147,7 @@ private:
     class CBuilder;
 
     void BuildFromText(const char* szPostfix, CYXOpInfo* pInfo, CYXDatum** ppParameters, long lCount,
-                       bool bOptimize);
+                       bool bOptimize, bool bLentText = false);
     void ChooseResolver();
     bool RefersToCosmicVariable() const;
     // The executor at the root of the tree, null when the root is none.
@@ -166,6 +169,10 @@ private:
     long m_lResultOperand;
     // The last SetParsedExpression completed every build step.
     bool m_bBuilt;
+    // m_szParsedExpression is a lent text (set only during such a build).
+    bool m_bTextLent = false;
+    // The program holds no flow-control operator: each operator runs once.
+    bool m_bStraightLine = false;
     template <class T>
     T* NewArray(long lCount);
     void ReserveArena(long lOperators, long lOperands, long lLiterals);

@@ -693,12 +693,20 @@ long CYXPostFixer::ConvertExpression(const char* szSource, long lLength)
     return lResult;
 }
 
-// Work arrays a long text grew are given back once it is converted, so they
-// are not held while its expression is built and run; the arrays of short
-// texts stay for the next text.
+void CYXPostFixer::TakePostfixText(CYXTextBuffer& rInto)
+{
+    m_postfix.Swap(rInto);
+    m_postfix.Clear();
+}
+
+// Work arrays and the unfinished output a long text grew are given back once
+// it is converted, so they are not held while its expression is built and
+// run; those of short texts stay for the next text.
 void CYXPostFixer::TrimScratch()
 {
     constexpr size_t kKeptBytes = 64 * 1024;
+    if (static_cast<size_t>(m_output.GetCapacity()) > kKeptBytes)
+        CYXTextBuffer().Swap(m_output);
     if (m_pScratch == nullptr)
         return;
     std::vector<SYXPostfixElement>& elements = m_pScratch->vElements;

@@ -84,6 +84,9 @@ public:
     // GetPostfixLength() + 1 bytes: the text may exceed EstimateConvertedSize.
     const char* GetPostfixText() const { return m_postfix.GetText() != nullptr ? m_postfix.GetText() : ""; }
     long GetPostfixLength() const { return m_postfix.GetLength(); }
+    // Moves the text of the last conversion into rInto without copying it; the
+    // postfixer keeps rInto's former storage, emptied, for its next text.
+    void TakePostfixText(CYXTextBuffer& rInto);
     long GetStopPosition() const { return m_lStopPosition; }
 
     // A starting size for postfix text: 3 x length + 64 (not a bound).

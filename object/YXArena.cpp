@@ -89,12 +89,23 @@ void CYXArena::LinkBlock(SBlock* pBlock)
 }
 
 // The blocks after the current one are empty: the first of them that takes
-// the piece becomes current; else a new block does.
+// the piece moves up to follow the current one and becomes current (the
+// smaller ones it passed stay next in line, so reserved room is never
+// skipped); else a new block does.
 void* CYXArena::AllocateSlow(size_t uBytes)
 {
-    SBlock* pNext = m_pCurrent != nullptr ? m_pCurrent->pNext : m_pFirst;
-    if (pNext != nullptr && pNext->uSize >= uBytes) {
-        m_pCurrent = pNext;
+    SBlock** ppLink = m_pCurrent != nullptr ? &m_pCurrent->pNext : &m_pFirst;
+    SBlock** ppFit = ppLink;
+    while (*ppFit != nullptr && (*ppFit)->uSize < uBytes)
+        ppFit = &(*ppFit)->pNext;
+    if (*ppFit != nullptr) {
+        SBlock* pFit = *ppFit;
+        if (ppFit != ppLink) {
+            *ppFit = pFit->pNext;
+            pFit->pNext = *ppLink;
+            *ppLink = pFit;
+        }
+        m_pCurrent = pFit;
     } else {
         size_t uBlock = m_uHeld / 2;
         uBlock = uBlock < kMinBlock ? kMinBlock : (uBlock > kMaxBlock ? kMaxBlock : uBlock);

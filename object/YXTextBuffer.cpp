@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 constexpr long kFirstCapacity = 64;
@@ -44,6 +45,13 @@ bool CYXTextBuffer::Append(const char* szText)
     if (uLength > static_cast<size_t>(LONG_MAX))
         return false;
     return Append(szText, static_cast<long>(uLength));
+}
+
+void CYXTextBuffer::Swap(CYXTextBuffer& rOther)
+{
+    std::swap(m_szText, rOther.m_szText);
+    std::swap(m_lLength, rOther.m_lLength);
+    std::swap(m_lCapacity, rOther.m_lCapacity);
 }
 
 void CYXTextBuffer::Truncate(long lLength)

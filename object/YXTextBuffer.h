@@ -26,6 +26,8 @@ public:
     // Cuts the text to its first lLength characters (a longer length or a
     // negative one changes nothing).
     void Truncate(long lLength);
+    // Exchanges the storage of the two buffers (no copy, no allocation).
+    void Swap(CYXTextBuffer& rOther);
 
     // The text; null only while nothing was ever reserved.
     char* GetText() { return m_szText; }
