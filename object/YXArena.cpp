@@ -27,7 +27,9 @@ bool CYXArena::AddBlock(size_t uBytes)
         return false;
     SBlock* pBlock = nullptr;
     if (m_bMapsLarge && m_uHeld >= kMappedBlock) {
-        pBlock = MapBlock(uBytes);
+        pBlock = TakeSpare(uBytes);
+        if (pBlock == nullptr)
+            pBlock = MapBlock(uBytes);
     } else {
         pBlock = static_cast<SBlock*>(std::malloc(kHeader + uBytes));
         if (pBlock != nullptr) {
@@ -73,6 +75,50 @@ void CYXArena::FreeBlock(SBlock* pBlock)
         munmap(pBlock, pBlock->uMapped);
     else
         std::free(pBlock);
+}
+
+// The spare when it holds uBytes, its header written again; a smaller one
+// is freed, since the mapping that replaces it takes its role.
+CYXArena::SBlock* CYXArena::TakeSpare(size_t uBytes)
+{
+    if (m_pSpare == nullptr)
+        return nullptr;
+    if (m_uSpareMapped - kHeader < uBytes) {
+        FreeSpare();
+        return nullptr;
+    }
+    SBlock* pBlock = static_cast<SBlock*>(m_pSpare);
+    pBlock->uSize = m_uSpareMapped - kHeader;
+    pBlock->uMapped = m_uSpareMapped;
+    m_pSpare = nullptr;
+    m_uSpareMapped = 0;
+    return pBlock;
+}
+
+// The larger of the block and the spare stays. Its pages go back to the
+// system lazily: until the system needs them they stay mapped and are
+// written again without a fault; once taken they read as zero, which is as
+// good for an arena's pieces, whose memory is uninitialised.
+void CYXArena::KeepSpare(SBlock* pBlock)
+{
+    if (m_uSpareMapped >= pBlock->uMapped) {
+        FreeBlock(pBlock);
+        return;
+    }
+    FreeSpare();
+    m_pSpare = pBlock;
+    m_uSpareMapped = pBlock->uMapped;
+#ifdef MADV_FREE
+    madvise(m_pSpare, m_uSpareMapped, MADV_FREE);
+#endif
+}
+
+void CYXArena::FreeSpare()
+{
+    if (m_pSpare != nullptr)
+        munmap(m_pSpare, m_uSpareMapped);
+    m_pSpare = nullptr;
+    m_uSpareMapped = 0;
 }
 
 // Links a new block after the current one, so that the empty blocks after it
@@ -180,8 +226,12 @@ bool CYXArena::Reserve(size_t uBytes)
     return true;
 }
 
+// A rewind that keeps everything (uKeep the largest size) leaves the spare
+// alone; a bounded one frees a spare nobody took since the last such rewind.
 void CYXArena::Rewind(size_t uKeep)
 {
+    if (uKeep != static_cast<size_t>(-1))
+        FreeSpare();
     size_t uKept = 0;
     SBlock** ppLink = &m_pFirst;
     while (*ppLink != nullptr) {
@@ -192,12 +242,21 @@ void CYXArena::Rewind(size_t uKeep)
             ppLink = &pBlock->pNext;
         } else {
             *ppLink = pBlock->pNext;
-            FreeBlock(pBlock);
+            if (m_bMapsLarge && pBlock->uMapped != 0)
+                KeepSpare(pBlock);
+            else
+                FreeBlock(pBlock);
         }
     }
     m_pCurrent = nullptr;
     m_pRecycled = nullptr;
     m_uHeld = uKept;
+}
+
+void CYXArena::Release()
+{
+    Rewind(0);
+    FreeSpare();
 }
 
 void CYXArena::TakeBlocks(CYXArena& rOther)
@@ -209,8 +268,12 @@ void CYXArena::TakeBlocks(CYXArena& rOther)
     m_pCurrent = rOther.m_pCurrent;
     m_uHeld = rOther.m_uHeld;
     m_pRecycled = rOther.m_pRecycled;
+    m_pSpare = rOther.m_pSpare;
+    m_uSpareMapped = rOther.m_uSpareMapped;
     rOther.m_pFirst = nullptr;
     rOther.m_pCurrent = nullptr;
     rOther.m_uHeld = 0;
     rOther.m_pRecycled = nullptr;
+    rOther.m_pSpare = nullptr;
+    rOther.m_uSpareMapped = 0;
 }

@@ -46,17 +46,27 @@ public:
     void* AllocateZeroed(size_t uCount, size_t uSize);
 
     // Forgets everything handed out; keeps the first blocks while their sizes
-    // add up to at most uKeep bytes and frees the rest.
+    // add up to at most uKeep bytes and frees the rest, except that an arena
+    // that maps large blocks keeps the largest mapped block as its spare (see
+    // SetMapsLargeBlocks).
     void Rewind(size_t uKeep);
-    // Frees every block.
-    void Release() { Rewind(0); }
-    // Moves every block of the other arena to this one (empty) arena.
+    // Frees every block and the spare.
+    void Release();
+    // Moves every block and the spare of the other arena to this one (empty)
+    // arena.
     void TakeBlocks(CYXArena& rOther);
-    // Bytes of the blocks held.
+    // Bytes of the blocks held (the spare not counted).
     size_t GetBytesHeld() const { return m_uHeld; }
+    // Bytes mapped for the spare block, 0 without one.
+    size_t GetSpareBytes() const { return m_uSpareMapped; }
     // Lets a reservation beyond a megabyte take one block mapped on its own in
     // large pages (an arena whose blocks come and go with each evaluation);
-    // otherwise every block is a heap block.
+    // otherwise every block is a heap block. Such an arena keeps the largest
+    // mapped block a rewind drops as a spare, its pages lent back to the
+    // system, for the next reservation that fits in it: a long text evaluated
+    // again then finds its pages in place instead of faulting in fresh zeroed
+    // ones. A bounded rewind that finds the spare still unused frees it, so it
+    // lasts only while long texts follow one another.
     void SetMapsLargeBlocks(bool bMap) { m_bMapsLarge = bMap; }
 
 private:
@@ -81,11 +91,18 @@ private:
     void LinkBlock(SBlock* pBlock);
     static SBlock* MapBlock(size_t uBytes);
     static void FreeBlock(SBlock* pBlock);
+    SBlock* TakeSpare(size_t uBytes);
+    void KeepSpare(SBlock* pBlock);
+    void FreeSpare();
 
     SBlock* m_pFirst = nullptr;
     SBlock* m_pCurrent = nullptr;  // the block pieces come from; later ones are empty
     size_t m_uHeld = 0;
     SRecycled* m_pRecycled = nullptr;
+    // A mapped block between evaluations, not in the chain; its length is
+    // kept here, since its pages (the header's too) may come back zeroed.
+    void* m_pSpare = nullptr;
+    size_t m_uSpareMapped = 0;
     bool m_bMapsLarge = false;
 };
 
