@@ -1,6 +1,7 @@
 #include "YXPostFixer.h"
 #include "YXConvert.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -15,18 +16,15 @@
 #include "YXStackNumber.h"
 #include "YXStackString.h"
 
-// One element of postfix text for the operand-count rewrite, linked with the
-// elements that are still unconsumed.
-struct SYXPostfixElement
+// The values and group marks still unconsumed before the operator whose
+// operand count is being worked out, as segments: the values before the first
+// such mark, then each mark with the values after it. An operator takes its
+// operands from the nearest values and its group from the nearest mark, so
+// only the last segments ever change.
+struct SYXLiveSegment
 {
-    long lPos;
-    long lEnd;      // "!": index after its ID digits
-    char cKind;     // '@', '#', '$', '!' or '{'
-    bool bConsumed;
-    long lID;
-    long lCount;
-    long lPrev;
-    long lNext;
+    long lValues;
+    long lMarkAt;  // the mark's index in the finished text (-1: the first segment, no mark)
 };
 
 namespace {
@@ -461,16 +459,6 @@ const SYXOperatorRow* FirstAdmitted(const SYXOperatorRow* pRows, long lRows, int
     return nullptr;
 }
 
-void Unlink(std::vector<SYXPostfixElement>& elements, long lIndex)
-{
-    SYXPostfixElement& element = elements[static_cast<size_t>(lIndex)];
-    if (element.lPrev >= 0)
-        elements[static_cast<size_t>(element.lPrev)].lNext = element.lNext;
-    if (element.lNext >= 0)
-        elements[static_cast<size_t>(element.lNext)].lPrev = element.lPrev;
-    element.bConsumed = true;
-}
-
 // The marks that start an element the operand counts are worked out on.
 bool IsCountedMark(char c)
 {
@@ -484,65 +472,59 @@ bool IsCountedMark(char c)
     }
 }
 
-// The elements of a postfix text (strings skipped by their length prefix).
-void ScanElements(const char* szText, long lLength, std::vector<SYXPostfixElement>& elements)
+// Values (operands and operators, not group marks) in a postfix text, strings
+// skipped by their length prefix; counting stops at lEnough.
+long CountValues(const char* szText, long lLength, long lEnough)
 {
-    elements.clear();
-    long lMarks = 0;
-    for (long lAt = 0; lAt < lLength; ++lAt)
-        lMarks += IsCountedMark(szText[lAt]) ? 1 : 0;
-    elements.reserve(static_cast<size_t>(lMarks));
-    for (long lAt = 0; lAt < lLength;)
-    {
+    long lValues = 0;
+    for (long lAt = 0; lAt < lLength && lValues < lEnough;) {
         const char c = szText[lAt];
-        if (!IsCountedMark(c)) {
-            ++lAt;
-            continue;
-        }
-        SYXPostfixElement element{lAt, lAt + 1, c, false, 0, 0, -1, -1};
-        if (c == '!')
-            element.lID = ReadDecimal(szText, lAt + 1, lLength, &element.lEnd);
-        const long lIndex = static_cast<long>(elements.size());
-        element.lPrev = lIndex - 1;
-        if (lIndex > 0)
-            elements.back().lNext = lIndex;
-        elements.push_back(element);
+        lValues += IsCountedMark(c) && c != '{' ? 1 : 0;
         lAt = c == '$' ? SkipStringElement(szText, lAt, lLength) : lAt + 1;
     }
+    return lValues;
 }
 
-// The count of a variadic operator: the live values back to its group mark,
-// which it consumes, plus its left operand when it is infix.
-long CountGroup(std::vector<SYXPostfixElement>& elements, long lIndex, bool bInfix)
+// The count of a variadic operator: the live values back to the nearest live
+// group mark, which it consumes (its index goes to vDropped), plus its left
+// operand when it is infix; without a live mark, every live value.
+long CountGroup(std::vector<SYXLiveSegment>& vLive, std::vector<long>& vDropped, bool bInfix)
 {
-    long lCount = 0;
-    for (long lAt = elements[static_cast<size_t>(lIndex)].lPrev; lAt >= 0;)
-    {
-        const long lPrev = elements[static_cast<size_t>(lAt)].lPrev;
-        if (elements[static_cast<size_t>(lAt)].cKind == '{')
-        {
-            Unlink(elements, lAt);
-            return lCount + (bInfix ? 1 : 0);
-        }
-        ++lCount;
-        lAt = lPrev;
-    }
-    return lCount;
+    if (vLive.size() == 1)
+        return vLive[0].lValues;
+    const SYXLiveSegment group = vLive.back();
+    vLive.pop_back();
+    vDropped.push_back(group.lMarkAt);
+    vLive.back().lValues += group.lValues;
+    return group.lValues + (bInfix ? 1 : 0);
 }
 
-// An operator consumes its operands: the nearest live values before it.
-void ConsumeOperands(std::vector<SYXPostfixElement>& elements, long lIndex, long lCount)
+// An operator consumes its operands: the nearest live values, past any
+// marks, which stay.
+void ConsumeOperands(std::vector<SYXLiveSegment>& vLive, long lCount)
 {
-    for (long lAt = elements[static_cast<size_t>(lIndex)].lPrev; lAt >= 0 && lCount > 0;)
-    {
-        const long lPrev = elements[static_cast<size_t>(lAt)].lPrev;
-        if (elements[static_cast<size_t>(lAt)].cKind != '{')
-        {
-            Unlink(elements, lAt);
-            --lCount;
-        }
-        lAt = lPrev;
+    for (size_t n = vLive.size(); n-- > 0 && lCount > 0;) {
+        const long lTaken = lCount < vLive[n].lValues ? lCount : vLive[n].lValues;
+        vLive[n].lValues -= lTaken;
+        lCount -= lTaken;
     }
+}
+
+// Removes the characters at the indexes in vDropped from the text.
+void DropCharacters(CYXTextBuffer& text, std::vector<long>& vDropped)
+{
+    if (vDropped.empty())
+        return;
+    std::sort(vDropped.begin(), vDropped.end());
+    char* szText = text.GetText();
+    long lTo = vDropped[0];
+    for (size_t n = 0; n < vDropped.size(); ++n) {
+        const long lFrom = vDropped[n] + 1;
+        const long lUpTo = n + 1 < vDropped.size() ? vDropped[n + 1] : text.GetLength();
+        std::memmove(szText + lTo, szText + lFrom, static_cast<size_t>(lUpTo - lFrom));
+        lTo += lUpTo - lFrom;
+    }
+    text.Truncate(lTo);
 }
 
 }  // namespace
@@ -551,7 +533,8 @@ void ConsumeOperands(std::vector<SYXPostfixElement>& elements, long lIndex, long
 // to text at their largest size like the output buffers.
 struct CYXPostFixer::SYXScratch
 {
-    std::vector<SYXPostfixElement> vElements;
+    std::vector<SYXLiveSegment> vLive;
+    std::vector<long> vDropped;
     std::vector<SYXFragment> vFragments;
     std::vector<SYXPiece> vPieces;
     std::vector<long> vStack;
@@ -709,9 +692,12 @@ void CYXPostFixer::TrimScratch()
         CYXTextBuffer().Swap(m_output);
     if (m_pScratch == nullptr)
         return;
-    std::vector<SYXPostfixElement>& elements = m_pScratch->vElements;
-    if (elements.capacity() * sizeof(SYXPostfixElement) > kKeptBytes)
-        std::vector<SYXPostfixElement>().swap(elements);
+    const auto trim = [](auto& vArray) {
+        if (vArray.capacity() * sizeof(vArray[0]) > kKeptBytes)
+            std::remove_reference_t<decltype(vArray)>().swap(vArray);
+    };
+    trim(m_pScratch->vLive);
+    trim(m_pScratch->vDropped);
 }
 
 // The last flush, the final statement end, the operand counts and their check.
@@ -1109,24 +1095,49 @@ bool CYXPostFixer::TokenIsOperator(const char* szToken)
 // Operand counts
 
 // Writes each operator's operand count after its ID: the row's fixed count, or
-// for a variadic row the values since its group mark. The finished text goes
-// to the postfix buffer; a text of at most one element is taken as it is.
+// for a variadic row the values since its group mark, which is dropped. One
+// pass over the text: each operator's count depends only on what comes
+// before it. The finished text goes to the postfix buffer; a text of at most
+// one value is taken as it is.
 long CYXPostFixer::RewriteOperandCounts()
 {
     m_postfix.Clear();
+    const char* szText = m_output.GetText() != nullptr ? m_output.GetText() : "";
+    const long lLength = m_output.GetLength();
     try
     {
-        std::vector<SYXPostfixElement>& elements = Scratch().vElements;
-        ScanElements(m_output.GetText(), m_output.GetLength(), elements);
-        long lValues = 0;
-        for (const SYXPostfixElement& element : elements)
-            lValues += element.cKind != '{' ? 1 : 0;
-        long lResult = lValues > 1 ? AssignOperandCounts(elements) : 0;
-        if (lResult == 0 && lValues <= 1)
-            elements.clear();
-        if (lResult == 0)
-            lResult = WriteWithCounts(elements);
-        return lResult;
+        if (CountValues(szText, lLength, 2) <= 1)
+            return m_postfix.Append(szText, lLength) ? kNoError : kErrOutOfMemory;
+        SYXScratch& scratch = Scratch();
+        scratch.vLive.assign(1, SYXLiveSegment{0, -1});
+        scratch.vDropped.clear();
+        long lCopied = 0;
+        for (long lAt = 0; lAt < lLength;)
+        {
+            const char c = szText[lAt];
+            if (c == '!')
+            {
+                const long lError = WriteOperandCount(szText, lLength, lAt, lCopied);
+                if (lError != kNoError)
+                    return lError;
+            }
+            else if (c == '{')
+            {
+                if (!m_postfix.Append(szText + lCopied, lAt - lCopied))
+                    return kErrOutOfMemory;
+                lCopied = lAt;
+                scratch.vLive.push_back(SYXLiveSegment{0, m_postfix.GetLength()});
+            }
+            else if (IsCountedMark(c))
+            {
+                ++scratch.vLive.back().lValues;
+            }
+            lAt = c == '$' ? SkipStringElement(szText, lAt, lLength) : lAt + 1;
+        }
+        if (!m_postfix.Append(szText + lCopied, lLength - lCopied))
+            return kErrOutOfMemory;
+        DropCharacters(m_postfix, scratch.vDropped);
+        return kNoError;
     }
     catch (const std::bad_alloc&)
     {
@@ -1134,53 +1145,29 @@ long CYXPostFixer::RewriteOperandCounts()
     }
 }
 
-// Each operator, left to right, takes its count and consumes its operands, so
-// an enclosing variadic operator counts it once and not its operands.
-long CYXPostFixer::AssignOperandCounts(std::vector<SYXPostfixElement>& elements)
+// The operator at lAt takes its count and consumes its operands, so an
+// enclosing variadic operator counts it once and not its operands; the text
+// up to the end of its ID, then "." and the count, go out.
+long CYXPostFixer::WriteOperandCount(const char* szText, long lLength, long lAt, long& lCopied)
 {
-    for (size_t n = 0; n < elements.size(); ++n)
-    {
-        if (elements[n].cKind != '!')
-            continue;
-        const SYXOperatorRow* pRow = RowByID(elements[n].lID, nullptr);
-        if (pRow == nullptr)
-            return kErrAddOperatorFailed;
-        long lCount = pRow->lMinimum;
-        if (pRow->lMinimum != pRow->lMaximum)
-            lCount =
-                elements[n].lPos == 0 ? 0 : CountGroup(elements, static_cast<long>(n), pRow->ulFixType == kFixInfix);
-        elements[n].lCount = lCount;
-        if (lCount != 0 && elements[n].lPos != 0)
-            ConsumeOperands(elements, static_cast<long>(n), lCount);
-    }
-    return 0;
-}
-
-// Copies the output into the postfix buffer, dropping consumed group marks and
-// writing "." and the count after each operator's ID.
-long CYXPostFixer::WriteWithCounts(const std::vector<SYXPostfixElement>& elements)
-{
-    const char* szText = m_output.GetText();
-    long lCopied = 0;
-    bool bDone = true;
-    for (const SYXPostfixElement& element : elements)
-    {
-        const bool bDropMark = element.cKind == '{' && element.bConsumed;
-        if (!bDropMark && element.cKind != '!')
-            continue;
-        const long lUpTo = bDropMark ? element.lPos : element.lEnd;
-        bDone = bDone && m_postfix.Append(szText + lCopied, lUpTo - lCopied);
-        lCopied = bDropMark ? element.lPos + 1 : element.lEnd;
-        if (element.cKind == '!')
-        {
-            char szCount[kIDTextSize];
-            szCount[0] = '.';
-            const long iCount = 1 + WriteDecimal(szCount + 1, element.lCount);
-            bDone = bDone && m_postfix.Append(szCount, iCount);
-        }
-    }
-    bDone = bDone && m_postfix.Append(szText + lCopied, m_output.GetLength() - lCopied);
-    return bDone ? kNoError : kErrOutOfMemory;
+    std::vector<SYXLiveSegment>& vLive = m_pScratch->vLive;
+    long lEnd = lAt + 1;
+    const SYXOperatorRow* pRow = RowByID(ReadDecimal(szText, lAt + 1, lLength, &lEnd), nullptr);
+    if (pRow == nullptr)
+        return kErrAddOperatorFailed;
+    long lCount = pRow->lMinimum;
+    if (pRow->lMinimum != pRow->lMaximum)
+        lCount = lAt == 0 ? 0 : CountGroup(vLive, m_pScratch->vDropped, pRow->ulFixType == kFixInfix);
+    if (lCount != 0 && lAt != 0)
+        ConsumeOperands(vLive, lCount);
+    ++vLive.back().lValues;
+    char szCount[kIDTextSize];
+    szCount[0] = '.';
+    const long lCountLength = 1 + WriteDecimal(szCount + 1, lCount);
+    if (!m_postfix.Append(szText + lCopied, lEnd - lCopied) || !m_postfix.Append(szCount, lCountLength))
+        return kErrOutOfMemory;
+    lCopied = lEnd;
+    return kNoError;
 }
 
 // Counts values statement by statement: operands add one; an operator takes

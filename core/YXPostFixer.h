@@ -11,7 +11,6 @@ class CYXOpInfo;
 class CYXOperatorIndex;
 class CYXTable;
 struct SYXOperatorRow;
-struct SYXPostfixElement;
 
 // Converts expression text into postfix text, the flat program the expression
 // builder reads. Elements follow one another without separators:
@@ -212,8 +211,7 @@ private:
     long AddImpliedMultiplication(const SYXToken& token, const SYXToken& next);
     static bool HasUniqueRow(const SYXTokenRows& rows, unsigned long ulFixA, unsigned long ulFixB);
     long RewriteOperandCounts();
-    long AssignOperandCounts(std::vector<SYXPostfixElement>& elements);
-    long WriteWithCounts(const std::vector<SYXPostfixElement>& elements);
+    long WriteOperandCount(const char* szText, long lLength, long lAt, long& lCopied);
 
     // Operator placement over the level stack.
     long StartLevels();
