@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -62,6 +63,43 @@ TEST(Arena, RecycledRoomServesOnlyPiecesOfItsSize)
     EXPECT_NE(arena.Allocate(48), p);
     EXPECT_EQ(arena.Allocate(96), p);
     EXPECT_NE(arena.Allocate(96), p);
+}
+
+// An arena that maps large blocks keeps the mapped block a bounded rewind
+// drops as its spare; the next large reservation builds in the same pages,
+// and a bounded rewind that finds the spare unused frees it.
+TEST(Arena, MappedBlockIsKeptAsSpareForTheNextLargeReservation)
+{
+    constexpr size_t kLarge = 6 * 1024 * 1024;
+    constexpr size_t kKept = 1024 * 1024;
+    CYXArena arena;
+    arena.SetMapsLargeBlocks(true);
+    ASSERT_TRUE(arena.Reserve(kKept + kLarge));
+    char* pFirst = static_cast<char*>(arena.Allocate(kLarge));
+    ASSERT_NE(pFirst, nullptr);
+    std::memset(pFirst, 0x5a, kLarge);
+    arena.Rewind(kKept);
+    EXPECT_LE(arena.GetBytesHeld(), kKept);
+    EXPECT_GE(arena.GetSpareBytes(), kLarge);
+
+    ASSERT_TRUE(arena.Reserve(kKept + kLarge));
+    EXPECT_EQ(arena.GetSpareBytes(), 0u);
+    char* pAgain = static_cast<char*>(arena.Allocate(kLarge));
+    EXPECT_EQ(pAgain, pFirst);
+    ASSERT_NE(pAgain, nullptr);
+    std::memset(pAgain, 0x33, kLarge);
+    EXPECT_EQ(pAgain[kLarge - 1], 0x33);
+
+    arena.Rewind(kKept);
+    EXPECT_GE(arena.GetSpareBytes(), kLarge);
+    arena.Rewind(static_cast<size_t>(-1));
+    EXPECT_GE(arena.GetSpareBytes(), kLarge);
+    arena.Rewind(kKept);
+    EXPECT_EQ(arena.GetSpareBytes(), 0u);
+    EXPECT_NE(arena.Allocate(kLarge), nullptr);
+    arena.Release();
+    EXPECT_EQ(arena.GetBytesHeld(), 0u);
+    EXPECT_EQ(arena.GetSpareBytes(), 0u);
 }
 
 // A context evaluating and keeping texts.
@@ -135,6 +173,34 @@ TEST_F(ArenaContext, OneShotTextsReuseTheContextsBlocksWithinTheBound)
     const size_t uHeld = m_executor.m_arenaOneShot.GetBytesHeld();
     EXPECT_DOUBLE_EQ(m_executor.EvaluateToNumber(Sum(300).c_str()), SumValue(300));
     EXPECT_EQ(m_executor.m_arenaOneShot.GetBytesHeld(), uHeld);
+}
+
+// A text longer than any kept buffer or block: its memory beyond the bound
+// is the context's spare only until a one-shot that does not need it, and
+// its converted text is given back to the context whole. Its value, that of
+// a kept build and that of a short text around it agree with the sums.
+TEST_F(ArenaContext, LongOneShotsShareTheSpareWhileTheyFollowOneAnother)
+{
+    const long lObjectsBefore = CYXObject::sm_lYXObjectCount.load();
+    const std::string sLong = Sum(40000);
+    for (int iRun = 0; iRun < 2; iRun++) {
+        EXPECT_DOUBLE_EQ(m_executor.EvaluateToNumber(sLong.c_str()), SumValue(40000)) << iRun;
+        EXPECT_GT(m_executor.m_arenaOneShot.GetSpareBytes(), 0u) << iRun;
+        EXPECT_LE(m_executor.m_arenaOneShot.GetBytesHeld(), CYXExpression::kKeptArenaBytes) << iRun;
+        EXPECT_EQ(CYXObject::sm_lYXObjectCount.load(), lObjectsBefore) << iRun;
+    }
+    const std::string sPostfix = m_executor.ConvertExpression(sLong.c_str());
+    EXPECT_EQ(sPostfix.size(), static_cast<size_t>(m_executor.m_szConverted.GetLength()));
+    EXPECT_EQ(sPostfix.back(), ';');
+    const unsigned long long ullKept = m_executor.ParseExpression(sLong.c_str());
+    CYXExpression* pKept = static_cast<CYXExpression*>(CYXLinkedObject::GetObject(ullKept));
+    ASSERT_NE(pKept, nullptr);
+    EXPECT_EQ(std::string(m_executor.GetParsedExpression(pKept)), sPostfix);
+    EXPECT_DOUBLE_EQ(m_executor.EvaluateToNumber(pKept), SumValue(40000));
+    EXPECT_DOUBLE_EQ(m_executor.EvaluateToNumber(Sum(300).c_str()), SumValue(300));
+    EXPECT_EQ(m_executor.m_arenaOneShot.GetSpareBytes(), 0u);
+    m_executor.DeleteExpression(pKept);
+    EXPECT_EQ(CYXObject::sm_lYXObjectCount.load(), lObjectsBefore);
 }
 
 }  // namespace

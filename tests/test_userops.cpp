@@ -1017,3 +1017,54 @@ TEST_F(UserOps, CallbacksCannotDeleteWhatRuns)
     EXPECT_EQ(yxEvalExpHndl(ullRun), 'X');
     EXPECT_EQ(yxGetLastErrorID(), kErrNotFound);
 }
+
+namespace
+{
+// "1+2+...": lTerms terms cycling through 1 to 9, and its value.
+std::string DigitSum(long lTerms)
+{
+    std::string sText = "1";
+    for (long i = 1; i < lTerms; i++)
+        sText += "+" + std::to_string(1 + i % 9);
+    return sText;
+}
+
+double DigitSumValue(long lTerms)
+{
+    double dSum = 0.0;
+    for (long i = 0; i < lTerms; i++)
+        dSum += 1 + i % 9;
+    return dSum;
+}
+
+double dInnerSums = 0.0;
+long EvaluateInnerSums(unsigned long long ullHandle)
+{
+    dInnerSums = yxEvalExpStrToNum(DigitSum(20000).c_str()) + yxEvalExpStrToNum(DigitSum(30).c_str());
+    return yxSetNumResult(ullHandle, yxGetNumParm(ullHandle, 0));
+}
+} // namespace
+
+// A one-shot is built from the context's converted text in place and from
+// the context's kept memory. A callback inside a long one-shot that
+// evaluates a long and a short text in the same context converts and builds
+// in those very buffers while the outer build runs; neither run disturbs the
+// other, run after run, and a kept text afterwards still keeps its own text.
+TEST_F(UserOps, CallbackEvaluatesLongTextsInsideALongOneShot)
+{
+    ASSERT_EQ(yxLinkCallbackOp('G', "inner", "prefix", "number", "number x", nullptr, EvaluateInnerSums), kNoError);
+    const std::string sOuter = "inner(1) + " + DigitSum(30000) + " + inner(2)";
+    for (int iRun = 0; iRun < 3; iRun++) {
+        dInnerSums = 0.0;
+        EXPECT_DOUBLE_EQ(Eval(sOuter.c_str()), 3 + DigitSumValue(30000)) << iRun;
+        EXPECT_DOUBLE_EQ(dInnerSums, DigitSumValue(20000) + DigitSumValue(30)) << iRun;
+        EXPECT_DOUBLE_EQ(Eval(DigitSum(200).c_str()), DigitSumValue(200)) << iRun;
+    }
+    const unsigned long long ullKept = yxParseExp(sOuter.c_str());
+    ASSERT_NE(ullKept, 0ULL);
+    EXPECT_DOUBLE_EQ(yxEvalExpHndlToNum(ullKept), 3 + DigitSumValue(30000));
+    const std::string sListing = yxAnnotateParsedExp(ullKept);
+    EXPECT_NE(sListing.find("inner"), std::string::npos);
+    EXPECT_DOUBLE_EQ(yxEvalExpHndlToNum(ullKept), 3 + DigitSumValue(30000));
+    yxDeleteExp(ullKept);
+}
