@@ -146,8 +146,8 @@ private:
     // Reads postfix text into the operator and operand arrays.
     class CBuilder;
 
-    void BuildFromText(const char* szPostfix, CYXOpInfo* pInfo, CYXDatum** ppParameters, long lCount,
-                       bool bOptimize, bool bLentText = false);
+    void BuildFromText(const char* szPostfix, CYXOpInfo* pInfo, CYXDatum** ppParameters, long lCount, bool bOptimize,
+                       bool bLentText = false);
     void ChooseResolver();
     bool RefersToCosmicVariable() const;
     // The executor at the root of the tree, null when the root is none.

@@ -1112,24 +1112,18 @@ long CYXPostFixer::RewriteOperandCounts()
         scratch.vLive.assign(1, SYXLiveSegment{0, -1});
         scratch.vDropped.clear();
         long lCopied = 0;
-        for (long lAt = 0; lAt < lLength;)
-        {
+        for (long lAt = 0; lAt < lLength;) {
             const char c = szText[lAt];
-            if (c == '!')
-            {
+            if (c == '!') {
                 const long lError = WriteOperandCount(szText, lLength, lAt, lCopied);
                 if (lError != kNoError)
                     return lError;
-            }
-            else if (c == '{')
-            {
+            } else if (c == '{') {
                 if (!m_postfix.Append(szText + lCopied, lAt - lCopied))
                     return kErrOutOfMemory;
                 lCopied = lAt;
                 scratch.vLive.push_back(SYXLiveSegment{0, m_postfix.GetLength()});
-            }
-            else if (IsCountedMark(c))
-            {
+            } else if (IsCountedMark(c)) {
                 ++scratch.vLive.back().lValues;
             }
             lAt = c == '$' ? SkipStringElement(szText, lAt, lLength) : lAt + 1;

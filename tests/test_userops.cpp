@@ -1018,8 +1018,7 @@ TEST_F(UserOps, CallbacksCannotDeleteWhatRuns)
     EXPECT_EQ(yxGetLastErrorID(), kErrNotFound);
 }
 
-namespace
-{
+namespace {
 // "1+2+...": lTerms terms cycling through 1 to 9, and its value.
 std::string DigitSum(long lTerms)
 {
@@ -1043,7 +1042,7 @@ long EvaluateInnerSums(unsigned long long ullHandle)
     dInnerSums = yxEvalExpStrToNum(DigitSum(20000).c_str()) + yxEvalExpStrToNum(DigitSum(30).c_str());
     return yxSetNumResult(ullHandle, yxGetNumParm(ullHandle, 0));
 }
-} // namespace
+}  // namespace
 
 // A one-shot is built from the context's converted text in place and from
 // the context's kept memory. A callback inside a long one-shot that
