@@ -1081,7 +1081,7 @@ CYXExpression* CYXExecutor::BuildExpression(bool bOptimize)
     pExpression->SetOperatorFactory(m_pOperatorFactory);
     pExpression->SetParentObject(this);
     if (!bOptimize)
-        pExpression->BorrowArena(&m_arenaOneShot);
+        pExpression->BorrowArena(&m_arenaOneShot, &m_spareOneShot);
     try {
         if (bOptimize)
             pExpression->SetParsedExpression(m_szConverted.GetText(), true);

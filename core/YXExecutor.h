@@ -437,6 +437,8 @@ public:
     // Blocks kept from one evaluation by text to the next (a bounded amount),
     // so that a long text is built without heap calls per term.
     CYXArena m_arenaOneShot;
+    // The mapped block of a long text, kept while long texts follow one another.
+    CYXArenaSpare m_spareOneShot;
     CYXTextBuffer m_szAnnotated;
     CYXTextBuffer m_szReverted;
     double m_dLastRealResult = 0.0;

@@ -387,14 +387,14 @@ CYXExpression::~CYXExpression()
     }
 }
 
-void CYXExpression::BorrowArena(CYXArena* pLender)
+void CYXExpression::BorrowArena(CYXArena* pLender, CYXArenaSpare* pSpare)
 {
     m_pArenaLender = pLender;
     if (pLender != nullptr && m_arena.GetBytesHeld() == 0)
         m_arena.TakeBlocks(*pLender);
     // Its blocks come and go with each evaluation: a long text takes large
     // pages rather than faulting in small ones.
-    m_arena.SetMapsLargeBlocks(pLender != nullptr);
+    m_arena.SetSpare(pLender != nullptr ? pSpare : nullptr);
 }
 
 // Zero-filled room for lCount items in the arena (one more, so that an empty

@@ -91,8 +91,9 @@ public:
     // expression is destroyed, so the next one-shot build reuses them. Enough
     // for a text of a few thousand terms, which then runs in the same
     // memory every time instead of faulting in fresh pages.
+    // The lender's spare (see CYXArena::SetSpare) serves a longer text.
     static constexpr size_t kKeptArenaBytes = 4 * 1024 * 1024;
-    void BorrowArena(CYXArena* pLender);
+    void BorrowArena(CYXArena* pLender, CYXArenaSpare* pSpare);
 
     CYXOperator* GetOperatorByIndex(long lIndex) const;
     CYXDatum* GetOperandByIndex(long lIndex) const;

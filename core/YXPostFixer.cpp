@@ -676,10 +676,24 @@ long CYXPostFixer::ConvertExpression(const char* szSource, long lLength)
     return lResult;
 }
 
+namespace {
+// Largest work buffer or array kept from one text to the next.
+constexpr size_t kKeptBytes = 64 * 1024;
+
+void TrimText(CYXTextBuffer& text)
+{
+    if (static_cast<size_t>(text.GetCapacity()) > kKeptBytes)
+        CYXTextBuffer().Swap(text);
+}
+}  // namespace
+
+// The storage taken in exchange is given back when a long text grew it, so
+// a context holds one buffer of a long text, not two.
 void CYXPostFixer::TakePostfixText(CYXTextBuffer& rInto)
 {
     m_postfix.Swap(rInto);
     m_postfix.Clear();
+    TrimText(m_postfix);
 }
 
 // Work arrays and the unfinished output a long text grew are given back once
@@ -687,9 +701,7 @@ void CYXPostFixer::TakePostfixText(CYXTextBuffer& rInto)
 // run; those of short texts stay for the next text.
 void CYXPostFixer::TrimScratch()
 {
-    constexpr size_t kKeptBytes = 64 * 1024;
-    if (static_cast<size_t>(m_output.GetCapacity()) > kKeptBytes)
-        CYXTextBuffer().Swap(m_output);
+    TrimText(m_output);
     if (m_pScratch == nullptr)
         return;
     const auto trim = [](auto& vArray) {

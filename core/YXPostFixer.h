@@ -84,7 +84,8 @@ public:
     const char* GetPostfixText() const { return m_postfix.GetText() != nullptr ? m_postfix.GetText() : ""; }
     long GetPostfixLength() const { return m_postfix.GetLength(); }
     // Moves the text of the last conversion into rInto without copying it; the
-    // postfixer keeps rInto's former storage, emptied, for its next text.
+    // postfixer keeps rInto's former storage, emptied, for its next text
+    // (unless a long text grew it: that goes back).
     void TakePostfixText(CYXTextBuffer& rInto);
     long GetStopPosition() const { return m_lStopPosition; }
 

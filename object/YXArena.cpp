@@ -26,7 +26,7 @@ bool CYXArena::AddBlock(size_t uBytes)
     if (uBytes > static_cast<size_t>(-1) / 2)
         return false;
     SBlock* pBlock = nullptr;
-    if (m_bMapsLarge && m_uHeld >= kMappedBlock) {
+    if (m_pSpare != nullptr && m_uHeld >= kMappedBlock) {
         pBlock = TakeSpare(uBytes);
         if (pBlock == nullptr)
             pBlock = MapBlock(uBytes);
@@ -81,17 +81,17 @@ void CYXArena::FreeBlock(SBlock* pBlock)
 // is freed, since the mapping that replaces it takes its role.
 CYXArena::SBlock* CYXArena::TakeSpare(size_t uBytes)
 {
-    if (m_pSpare == nullptr)
+    if (m_pSpare == nullptr || m_pSpare->m_pBlock == nullptr)
         return nullptr;
-    if (m_uSpareMapped - kHeader < uBytes) {
-        FreeSpare();
+    if (m_pSpare->m_uMapped - kHeader < uBytes) {
+        m_pSpare->Free();
         return nullptr;
     }
-    SBlock* pBlock = static_cast<SBlock*>(m_pSpare);
-    pBlock->uSize = m_uSpareMapped - kHeader;
-    pBlock->uMapped = m_uSpareMapped;
-    m_pSpare = nullptr;
-    m_uSpareMapped = 0;
+    SBlock* pBlock = static_cast<SBlock*>(m_pSpare->m_pBlock);
+    pBlock->uSize = m_pSpare->m_uMapped - kHeader;
+    pBlock->uMapped = m_pSpare->m_uMapped;
+    m_pSpare->m_pBlock = nullptr;
+    m_pSpare->m_uMapped = 0;
     return pBlock;
 }
 
@@ -101,24 +101,24 @@ CYXArena::SBlock* CYXArena::TakeSpare(size_t uBytes)
 // good for an arena's pieces, whose memory is uninitialised.
 void CYXArena::KeepSpare(SBlock* pBlock)
 {
-    if (m_uSpareMapped >= pBlock->uMapped) {
+    if (m_pSpare->m_uMapped >= pBlock->uMapped) {
         FreeBlock(pBlock);
         return;
     }
-    FreeSpare();
-    m_pSpare = pBlock;
-    m_uSpareMapped = pBlock->uMapped;
+    m_pSpare->Free();
+    m_pSpare->m_pBlock = pBlock;
+    m_pSpare->m_uMapped = pBlock->uMapped;
 #ifdef MADV_FREE
-    madvise(m_pSpare, m_uSpareMapped, MADV_FREE);
+    madvise(pBlock, pBlock->uMapped, MADV_FREE);
 #endif
 }
 
-void CYXArena::FreeSpare()
+void CYXArenaSpare::Free()
 {
-    if (m_pSpare != nullptr)
-        munmap(m_pSpare, m_uSpareMapped);
-    m_pSpare = nullptr;
-    m_uSpareMapped = 0;
+    if (m_pBlock != nullptr)
+        munmap(m_pBlock, m_uMapped);
+    m_pBlock = nullptr;
+    m_uMapped = 0;
 }
 
 // Links a new block after the current one, so that the empty blocks after it
@@ -211,7 +211,7 @@ bool CYXArena::Reserve(size_t uBytes)
         // What is missing: heap blocks of at most the largest heap size, or
         // one mapped block (see kMappedBlock).
         size_t uBlock = uBytes - uFree;
-        if (!(m_bMapsLarge && m_uHeld >= kMappedBlock) && uBlock > kMaxBlock)
+        if (!(m_pSpare != nullptr && m_uHeld >= kMappedBlock) && uBlock > kMaxBlock)
             uBlock = kMaxBlock;
         // New blocks go after the last one, behind the free room counted.
         SBlock* pSaved = m_pCurrent;
@@ -230,8 +230,8 @@ bool CYXArena::Reserve(size_t uBytes)
 // alone; a bounded one frees a spare nobody took since the last such rewind.
 void CYXArena::Rewind(size_t uKeep)
 {
-    if (uKeep != static_cast<size_t>(-1))
-        FreeSpare();
+    if (uKeep != static_cast<size_t>(-1) && m_pSpare != nullptr)
+        m_pSpare->Free();
     size_t uKept = 0;
     SBlock** ppLink = &m_pFirst;
     while (*ppLink != nullptr) {
@@ -242,7 +242,7 @@ void CYXArena::Rewind(size_t uKeep)
             ppLink = &pBlock->pNext;
         } else {
             *ppLink = pBlock->pNext;
-            if (m_bMapsLarge && pBlock->uMapped != 0)
+            if (m_pSpare != nullptr && pBlock->uMapped != 0)
                 KeepSpare(pBlock);
             else
                 FreeBlock(pBlock);
@@ -255,8 +255,14 @@ void CYXArena::Rewind(size_t uKeep)
 
 void CYXArena::Release()
 {
-    Rewind(0);
-    FreeSpare();
+    while (m_pFirst != nullptr) {
+        SBlock* pBlock = m_pFirst;
+        m_pFirst = pBlock->pNext;
+        FreeBlock(pBlock);
+    }
+    m_pCurrent = nullptr;
+    m_pRecycled = nullptr;
+    m_uHeld = 0;
 }
 
 void CYXArena::TakeBlocks(CYXArena& rOther)
@@ -268,12 +274,8 @@ void CYXArena::TakeBlocks(CYXArena& rOther)
     m_pCurrent = rOther.m_pCurrent;
     m_uHeld = rOther.m_uHeld;
     m_pRecycled = rOther.m_pRecycled;
-    m_pSpare = rOther.m_pSpare;
-    m_uSpareMapped = rOther.m_uSpareMapped;
     rOther.m_pFirst = nullptr;
     rOther.m_pCurrent = nullptr;
     rOther.m_uHeld = 0;
     rOther.m_pRecycled = nullptr;
-    rOther.m_pSpare = nullptr;
-    rOther.m_uSpareMapped = 0;
 }

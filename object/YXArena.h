@@ -3,6 +3,27 @@
 
 #include <cstddef>
 
+// A mapped block kept between the evaluations of one context, not in any
+// arena's chain (see CYXArena::SetSpare); its length is kept here, since its
+// pages, the block's header among them, may come back zeroed.
+class CYXArenaSpare
+{
+public:
+    CYXArenaSpare() = default;
+    ~CYXArenaSpare() { Free(); }
+    CYXArenaSpare(const CYXArenaSpare&) = delete;
+    CYXArenaSpare& operator=(const CYXArenaSpare&) = delete;
+
+    // Bytes mapped, 0 without a block.
+    size_t GetBytes() const { return m_uMapped; }
+    void Free();
+
+private:
+    friend class CYXArena;
+    void* m_pBlock = nullptr;
+    size_t m_uMapped = 0;
+};
+
 // Memory of a built expression: large blocks handed out in order and given
 // back whole. Objects placed here are constructed and destroyed as usual; only
 // their memory comes from the blocks, so a build makes no heap call per term
@@ -47,27 +68,23 @@ public:
 
     // Forgets everything handed out; keeps the first blocks while their sizes
     // add up to at most uKeep bytes and frees the rest, except that an arena
-    // that maps large blocks keeps the largest mapped block as its spare (see
-    // SetMapsLargeBlocks).
+    // with a spare keeps the largest mapped block there (see SetSpare).
     void Rewind(size_t uKeep);
-    // Frees every block and the spare.
+    // Frees every block (not the spare, which is its owner's).
     void Release();
-    // Moves every block and the spare of the other arena to this one (empty)
-    // arena.
+    // Moves every block of the other arena to this one (empty) arena.
     void TakeBlocks(CYXArena& rOther);
-    // Bytes of the blocks held (the spare not counted).
+    // Bytes of the blocks held.
     size_t GetBytesHeld() const { return m_uHeld; }
-    // Bytes mapped for the spare block, 0 without one.
-    size_t GetSpareBytes() const { return m_uSpareMapped; }
-    // Lets a reservation beyond a megabyte take one block mapped on its own in
-    // large pages (an arena whose blocks come and go with each evaluation);
-    // otherwise every block is a heap block. Such an arena keeps the largest
-    // mapped block a rewind drops as a spare, its pages lent back to the
-    // system, for the next reservation that fits in it: a long text evaluated
-    // again then finds its pages in place instead of faulting in fresh zeroed
-    // ones. A bounded rewind that finds the spare still unused frees it, so it
-    // lasts only while long texts follow one another.
-    void SetMapsLargeBlocks(bool bMap) { m_bMapsLarge = bMap; }
+    // With a spare, a reservation beyond a megabyte takes one block mapped on
+    // its own in large pages (an arena whose blocks come and go with each
+    // evaluation); without one every block is a heap block. The largest
+    // mapped block a bounded rewind drops goes to the spare, its pages lent
+    // back to the system, for the next reservation that fits in it: a long
+    // text evaluated again then finds its pages in place instead of faulting
+    // in fresh zeroed ones. A bounded rewind that finds the spare still
+    // unused frees it, so it lasts only while long texts follow one another.
+    void SetSpare(CYXArenaSpare* pSpare) { m_pSpare = pSpare; }
 
 private:
     struct SBlock
@@ -93,17 +110,12 @@ private:
     static void FreeBlock(SBlock* pBlock);
     SBlock* TakeSpare(size_t uBytes);
     void KeepSpare(SBlock* pBlock);
-    void FreeSpare();
 
     SBlock* m_pFirst = nullptr;
     SBlock* m_pCurrent = nullptr;  // the block pieces come from; later ones are empty
     size_t m_uHeld = 0;
     SRecycled* m_pRecycled = nullptr;
-    // A mapped block between evaluations, not in the chain; its length is
-    // kept here, since its pages (the header's too) may come back zeroed.
-    void* m_pSpare = nullptr;
-    size_t m_uSpareMapped = 0;
-    bool m_bMapsLarge = false;
+    CYXArenaSpare* m_pSpare = nullptr;
 };
 
 #endif

@@ -65,25 +65,26 @@ TEST(Arena, RecycledRoomServesOnlyPiecesOfItsSize)
     EXPECT_NE(arena.Allocate(96), p);
 }
 
-// An arena that maps large blocks keeps the mapped block a bounded rewind
-// drops as its spare; the next large reservation builds in the same pages,
-// and a bounded rewind that finds the spare unused frees it.
+// An arena with a spare keeps there the mapped block a bounded rewind drops;
+// the next large reservation builds in the same pages, and a bounded rewind
+// that finds the spare unused frees it.
 TEST(Arena, MappedBlockIsKeptAsSpareForTheNextLargeReservation)
 {
     constexpr size_t kLarge = 6 * 1024 * 1024;
     constexpr size_t kKept = 1024 * 1024;
+    CYXArenaSpare spare;
     CYXArena arena;
-    arena.SetMapsLargeBlocks(true);
+    arena.SetSpare(&spare);
     ASSERT_TRUE(arena.Reserve(kKept + kLarge));
     char* pFirst = static_cast<char*>(arena.Allocate(kLarge));
     ASSERT_NE(pFirst, nullptr);
     std::memset(pFirst, 0x5a, kLarge);
     arena.Rewind(kKept);
     EXPECT_LE(arena.GetBytesHeld(), kKept);
-    EXPECT_GE(arena.GetSpareBytes(), kLarge);
+    EXPECT_GE(spare.GetBytes(), kLarge);
 
     ASSERT_TRUE(arena.Reserve(kKept + kLarge));
-    EXPECT_EQ(arena.GetSpareBytes(), 0u);
+    EXPECT_EQ(spare.GetBytes(), 0u);
     char* pAgain = static_cast<char*>(arena.Allocate(kLarge));
     EXPECT_EQ(pAgain, pFirst);
     ASSERT_NE(pAgain, nullptr);
@@ -91,15 +92,14 @@ TEST(Arena, MappedBlockIsKeptAsSpareForTheNextLargeReservation)
     EXPECT_EQ(pAgain[kLarge - 1], 0x33);
 
     arena.Rewind(kKept);
-    EXPECT_GE(arena.GetSpareBytes(), kLarge);
+    EXPECT_GE(spare.GetBytes(), kLarge);
     arena.Rewind(static_cast<size_t>(-1));
-    EXPECT_GE(arena.GetSpareBytes(), kLarge);
+    EXPECT_GE(spare.GetBytes(), kLarge);
     arena.Rewind(kKept);
-    EXPECT_EQ(arena.GetSpareBytes(), 0u);
+    EXPECT_EQ(spare.GetBytes(), 0u);
     EXPECT_NE(arena.Allocate(kLarge), nullptr);
     arena.Release();
     EXPECT_EQ(arena.GetBytesHeld(), 0u);
-    EXPECT_EQ(arena.GetSpareBytes(), 0u);
 }
 
 // A context evaluating and keeping texts.
@@ -185,7 +185,7 @@ TEST_F(ArenaContext, LongOneShotsShareTheSpareWhileTheyFollowOneAnother)
     const std::string sLong = Sum(40000);
     for (int iRun = 0; iRun < 2; iRun++) {
         EXPECT_DOUBLE_EQ(m_executor.EvaluateToNumber(sLong.c_str()), SumValue(40000)) << iRun;
-        EXPECT_GT(m_executor.m_arenaOneShot.GetSpareBytes(), 0u) << iRun;
+        EXPECT_GT(m_executor.m_spareOneShot.GetBytes(), 0u) << iRun;
         EXPECT_LE(m_executor.m_arenaOneShot.GetBytesHeld(), CYXExpression::kKeptArenaBytes) << iRun;
         EXPECT_EQ(CYXObject::sm_lYXObjectCount.load(), lObjectsBefore) << iRun;
     }
@@ -198,7 +198,7 @@ TEST_F(ArenaContext, LongOneShotsShareTheSpareWhileTheyFollowOneAnother)
     EXPECT_EQ(std::string(m_executor.GetParsedExpression(pKept)), sPostfix);
     EXPECT_DOUBLE_EQ(m_executor.EvaluateToNumber(pKept), SumValue(40000));
     EXPECT_DOUBLE_EQ(m_executor.EvaluateToNumber(Sum(300).c_str()), SumValue(300));
-    EXPECT_EQ(m_executor.m_arenaOneShot.GetSpareBytes(), 0u);
+    EXPECT_EQ(m_executor.m_spareOneShot.GetBytes(), 0u);
     m_executor.DeleteExpression(pKept);
     EXPECT_EQ(CYXObject::sm_lYXObjectCount.load(), lObjectsBefore);
 }
