@@ -1087,6 +1087,38 @@ long CYXCall::HoldHandleObjectAtOnce(unsigned long long ullHandle, const char (&
     return kNoError;
 }
 
+// HoldHandleObjectAtOnce and the per-call hold's release, for a call that
+// calls nothing out while it holds the context: entered, with the rank of
+// the context held, as a call is, so freeing the context on release happens
+// inside a call as it would.
+bool uEvaluateKeptNumber(unsigned long long ullHandle, double& dValue)
+{
+    SYXReaderMark* pMark = tls_pReaderMark;
+    if (tls_iCallDepth != 0 || pMark == nullptr || uIsUnloaded())
+        return false;
+    CYXExpression* pExpression = nullptr;
+    CYXExecutor* pExecutor = nullptr;
+    if (uBeginReading(pMark)) {
+        CYXLinkedObject* pObject = CYXLinkedObject::GetObject(ullHandle);
+        if (pObject != nullptr && pObject->HasClassTag(kTagCYXExpression)) {
+            pExpression = static_cast<CYXExpression*>(pObject);
+            pExecutor = uParentContextOf(pObject);
+        }
+        if (pExecutor != nullptr && (uIsGone(pExecutor) || !pExecutor->m_sHold.TryEnter()))
+            pExecutor = nullptr;
+    }
+    pMark->m_bReading.store(false, std::memory_order_release);
+    if (pExecutor == nullptr)
+        return false;
+    ++tls_iCallDepth;
+    const long lPreviousRank = tls_lHeldRank;
+    tls_lHeldRank = RankOf(pExecutor);
+    const bool bDone = !uIsGone(pExecutor) && pExecutor->EvaluateNumberProgram(pExpression, dValue);
+    uLeaveHold(pExecutor, lPreviousRank);
+    --tls_iCallDepth;
+    return bDone;
+}
+
 // The way of a call not settled at once (see HoldHandleObjectAtOnce). Once
 // the context is held, the handle is resolved again, since another call in
 // that context may have deleted the object in between.

@@ -272,6 +272,13 @@ private:
     int m_iHeld = 0;
 };
 
+// yxEvalExpHndlToNum's common case, on a thread in no other exported call: a
+// kept expression that is a number program (CYXExecutor::EvaluateNumberProgram)
+// run while its context's hold is free, taken at once as the per-call hold
+// takes it. True, with the value, when the run was done here; false, with
+// nothing held or recorded, when the call goes the usual way.
+bool uEvaluateKeptNumber(unsigned long long ullHandle, double& dValue);
+
 // Writes an error id to the last error of the caller's current context (the
 // default context when it has none), when that context can be held.
 void uReportError(long lError);

@@ -526,6 +526,9 @@ char yxEvalExpHndl(unsigned long long ullHandle)
 
 double yxEvalExpHndlToNum(unsigned long long ullHandle)
 {
+    double dValue = 0.0;
+    if (uEvaluateKeptNumber(ullHandle, dValue))
+        return dValue;
     return uWithExpression(ullHandle, 0.0, [](CYXExecutor* p, CYXExpression* e) { return p->EvaluateToNumber(e); });
 }
 

@@ -1432,6 +1432,21 @@ double CYXExecutor::EvaluateToNumber(CYXExpression* pExpression)
     return m_dLastRealResult;
 }
 
+// No step of a number program calls out, so nothing can see the run under
+// way (m_bRunning stays clear) and no error can come of it.
+bool CYXExecutor::EvaluateNumberProgram(CYXExpression* pExpression, double& dValue)
+{
+    if (!m_bInitialized || pExpression->m_bRunning)
+        return false;
+    CYXDatum* pResult = pExpression->RunNumberProgram();
+    if (pResult == nullptr)
+        return false;
+    m_lLastError = 0;
+    RecordResult(pResult, YXRF_NUMBER);
+    dValue = m_dLastRealResult;
+    return true;
+}
+
 double CYXExecutor::EvaluateToComplex(const char* szExpression, double* pdImag)
 {
     if (pdImag != nullptr)

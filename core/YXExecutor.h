@@ -244,6 +244,11 @@ public:
     char Evaluate(CYXExpression* pExpression);
     double EvaluateToNumber(const char* szExpression);
     double EvaluateToNumber(CYXExpression* pExpression);
+    // EvaluateToNumber of a kept expression that is a number program (see
+    // CYXExpression::RunNumberProgram), without a step of the usual way:
+    // true, with the value, when it ran to its end and left what that way
+    // leaves; false, with nothing recorded, when the usual way is needed.
+    bool EvaluateNumberProgram(CYXExpression* pExpression, double& dValue);
     // The real part; the imaginary part goes to pdImag when it is not null.
     double EvaluateToComplex(const char* szExpression, double* pdImag);
     double EvaluateToComplex(CYXExpression* pExpression, double* pdImag);

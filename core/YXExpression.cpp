@@ -485,6 +485,7 @@ void CYXExpression::PrepareRunSteps()
 {
     m_pRunSteps = nullptr;
     m_pStepResolver = nullptr;
+    m_bNumberProgram = false;
     if (!m_bBuilt || m_bComplex || m_pResolver == nullptr || m_lOperatorCount <= 0 ||
         !m_pResolver->HasClassTag(kTagCYXRealOptimizedResolver) || (m_pArenaLender != nullptr && m_bStraightLine))
         return;
@@ -494,6 +495,12 @@ void CYXExpression::PrepareRunSteps()
     CYXRealOptimizedResolver::PrepareSteps(m_ppOperators, m_pppOperandLists, m_ppResults, m_lOperatorCount,
                                            m_pRunSteps);
     m_pStepResolver = m_pResolver;
+    // A run that ends normally leaves GetResult the last operator's result
+    // when the last statement is no lone operand; a cosmic expression runs
+    // under the cosmic hold, so never this way.
+    const bool bLastOperatorResult = m_lResultOperand < 0 || m_lResultOperand >= m_lOperandCount;
+    m_bNumberProgram = bLastOperatorResult && !m_bUsesCosmic &&
+                       CYXRealOptimizedResolver::IsNumberProgram(m_pRunSteps, m_lOperatorCount);
 }
 
 CYXExecutor* CYXExpression::GetRootExecutor()
@@ -583,6 +590,7 @@ void CYXExpression::DestroyTokenLists()
     m_arena.Rewind(static_cast<size_t>(-1));
     m_pRunSteps = nullptr;
     m_pStepResolver = nullptr;
+    m_bNumberProgram = false;
     m_ppOperators = nullptr;
     m_ppOperands = nullptr;
     m_pbReserved = nullptr;
@@ -1307,6 +1315,16 @@ long CYXExpression::Resolve()
     lCode = m_pResolver->Resolve(m_ppOperators, m_pppOperandLists, m_ppResults, m_lOperatorCount,
                                  m_lProgramCounter);
     return FinishRun(lCode);
+}
+
+CYXDatum* CYXExpression::RunNumberProgram()
+{
+    if (!m_bNumberProgram || m_bComplex || m_pResolver != m_pStepResolver ||
+        !static_cast<const CYXRealOptimizedResolver*>(m_pResolver)->RunNumberSteps(m_pRunSteps, m_lOperatorCount))
+        return nullptr;
+    m_lProgramCounter = m_lOperatorCount;
+    m_lExitIndex = m_lOperatorCount;
+    return ResultOf(m_ppOperators[m_lOperatorCount - 1]);
 }
 
 // A normal exit records where it stopped and counts as success. A complex

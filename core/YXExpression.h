@@ -114,6 +114,11 @@ public:
     // when the expression runs otherwise). They hold the operand datums too:
     // whoever binds other datums in place of an operand rebinds them here.
     SYXRunStep* GetRunSteps() const { return m_pRunSteps; }
+    // A run of a number program (see CYXRealOptimizedResolver) that leaves
+    // what Resolve leaves on success: the result datum, or null, with nothing
+    // but step results written, when the expression is no such program now or
+    // a step could not be computed inline; Resolve then runs it as usual.
+    CYXDatum* RunNumberProgram();
 
     // Fields, read directly by the front door, the annotator and operators.
     long m_lProgramCounter;
@@ -144,6 +149,10 @@ public:
     bool m_bUsesCosmic = false;
 
 private:
+    // The prepared steps are a number program whose result is the last
+    // operator's (set with the steps).
+    bool m_bNumberProgram = false;
+
     // Reads postfix text into the operator and operand arrays.
     class CBuilder;
 

@@ -408,3 +408,51 @@ long CYXRealOptimizedResolver::RunSteps(const SYXRunStep* pSteps, CYXOperator** 
     }
     return 0;
 }
+
+bool CYXRealOptimizedResolver::IsNumberProgram(const SYXRunStep* pSteps, long lCount)
+{
+    for (long i = 0; i < lCount; ++i) {
+        switch (pSteps[i].m_lKind) {
+        case kRunUnary:
+        case kRunBinary:
+        case kRunAdd:
+        case kRunSubtract:
+        case kRunMultiply: break;
+        default: return false;
+        }
+    }
+    return lCount > 0;
+}
+
+// The checks and reads of RunSteps' arithmetic kinds, in the same order.
+bool CYXRealOptimizedResolver::RunNumberSteps(const SYXRunStep* pSteps, long lCount) const
+{
+    const double dToRadians = GetAngleFactor();
+    const CYXDatum* pForward = nullptr;
+    double dForward = 0.0;
+    for (long i = 0; i < lCount; ++i) {
+        const SYXRunStep& sStep = pSteps[i];
+        double* r = StepCell(sStep.m_pR);
+        double a = 0.0;
+        double b = 0.0;
+        if (r == nullptr || (sStep.m_lKind != kRunUnary && !ReadOperand(sStep.m_pB, pForward, dForward, b)) ||
+            !ReadOperand(sStep.m_pA, pForward, dForward, a))
+            return false;
+        switch (sStep.m_lKind) {
+        case kRunAdd: dForward = a + b; break;
+        case kRunSubtract: dForward = a - b; break;
+        case kRunMultiply: dForward = a * b; break;
+        default: {
+            long lCode = 0;
+            if (ComputeInline(sStep.m_lOperatorID, a, b, r, dToRadians, lCode) != kStepDone)
+                return false;
+            pForward = sStep.m_pR;
+            dForward = *r;
+            continue;
+        }
+        }
+        *r = dForward;
+        pForward = sStep.m_pR;
+    }
+    return true;
+}

@@ -51,6 +51,16 @@ public:
     // Runs a program from its prepared steps; the same outcome, values and
     // program counter as Resolve on the arrays the steps were prepared from.
     long RunSteps(const SYXRunStep* pSteps, CYXOperator** ppOperators, long lCount, long& lProgramCounter);
+    // Whether every prepared step is one the resolver computes itself on
+    // numbers (unary, binary, add, subtract, multiply): a number program.
+    static bool IsNumberProgram(const SYXRunStep* pSteps, long lCount);
+    // Runs a number program to its end: true when every step was computed
+    // here, with the values RunSteps gives. False as soon as a step is not
+    // (an operand no longer a numeric cell, a step that fails or asks for
+    // complex arithmetic); the caller then runs the program from its start
+    // the usual way, which redoes the same steps, as none of them writes
+    // anything but its own result.
+    bool RunNumberSteps(const SYXRunStep* pSteps, long lCount) const;
 
 private:
     // The to-radians factor of the executor this resolver belongs to (its

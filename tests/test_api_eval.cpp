@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "YXErrors.h"
 #include "YXYaxenAPI.h"
@@ -171,6 +174,92 @@ TEST_F(ApiEval, HandleFailureValues)
         yxDeleteExp(sCase.ullHandle);
     }
     EXPECT_NE(yxGetContextName(yxGetContextHandle("Eval")), std::string());
+}
+
+// What a kept run to a number leaves: its value, the last result and error,
+// and the error callback's calls since the count was cleared. NaN values
+// compare equal.
+struct SKeptOutcome
+{
+    double dValue;
+    double dReal;
+    double dImag;
+    long lError;
+    int nCalls;
+    bool operator==(const SKeptOutcome& o) const
+    {
+        const auto Same = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+        return Same(dValue, o.dValue) && Same(dReal, o.dReal) && Same(dImag, o.dImag) && lError == o.lError &&
+               nCalls == o.nCalls;
+    }
+};
+
+SKeptOutcome KeptOutcome(double dValue)
+{
+    const int nCalls = nCallbackCalls;
+    nCallbackCalls = 0;
+    return {dValue, yxGetLastRealResult(), yxGetLastImagResult(), yxGetLastErrorID(), nCalls};
+}
+
+// A kept expression run to a number, after each change of what it reads,
+// leaves what the complex form's run of the same expression leaves (that
+// form always takes the general way): the number run's own way must follow
+// linked and relinked variables, complex operands, inline errors, the switch
+// to complex arithmetic and the angle unit.
+TEST_F(ApiEval, KeptNumberRunFollowsChanges)
+{
+    ASSERT_TRUE(yxSetErrorCallback(CountError));
+    double dHost = 0.25;
+    double dOtherHost = -3.0;
+    const struct
+    {
+        const char* szWhat;
+        std::function<void()> fChange;
+    } kSteps[] = {
+        {"numbers", [] { yxSetNumVar('G', "a", 1.5); }},
+        {"operand linked to host memory", [&] { yxLinkNumVar('G', "a", &dHost); }},
+        {"host memory changed", [&] { dHost = 8.0; }},
+        {"operand linked elsewhere", [&] { yxLinkNumVar('G', "a", &dOtherHost); }},
+        {"complex operand without imaginary part", [] { yxSetComplexVar('G', "f", 3.0, 0.0); }},
+        {"complex operand with one", [] { yxSetComplexVar('G', "f", 1.0, 2.0); }},
+        {"divisor zero", [] { yxSetNumVar('G', "d", 0.0); }},
+        {"divisor back", [] { yxSetNumVar('G', "d", 4.0); }},
+        {"negative root, complex refused", [] { yxSetAllowComplexResults(false), yxSetNumVar('G', "e", -4.0); }},
+        {"negative root, complex allowed", [] { yxSetAllowComplexResults(true); }},
+        {"angle in degrees", [] { yxSetAngleUnit('D'); }},
+        {"angle in radians", [] { yxSetAngleUnit('R'); }},
+        {"huge operands", [] { yxSetNumVar('G', "b", 1e308), yxSetNumVar('G', "c", 1e308); }},
+    };
+    const char* const kTexts[] = {"a+b*c", "(a-b)/d*c", "sqrt(e)+a", "sin(a)*b-c", "-a*b*c", "f*a+b"};
+    for (const char* szName : {"a", "b", "c", "d", "e"})
+        ASSERT_NE(yxCreateNumVar('G', szName, 2.0), 0ULL);
+    ASSERT_NE(yxCreateComplexVar('G', "f", 0.5, -1.0), 0ULL);
+    std::vector<unsigned long long> vHandles;
+    for (const char* szText : kTexts) {
+        vHandles.push_back(yxParseExp(szText));
+        ASSERT_NE(vHandles.back(), 0ULL) << szText;
+    }
+    for (const auto& sStep : kSteps) {
+        SCOPED_TRACE(sStep.szWhat);
+        sStep.fChange();
+        for (size_t i = 0; i < vHandles.size(); ++i) {
+            SCOPED_TRACE(kTexts[i]);
+            nCallbackCalls = 0;
+            const SKeptOutcome sFirst = KeptOutcome(yxEvalExpHndlToNum(vHandles[i]));
+            const char cType = yxGetLastResultType();
+            double dImag = 0.0;
+            const SKeptOutcome sGeneral = KeptOutcome(yxEvalExpHndlToComp(vHandles[i], &dImag));
+            const SKeptOutcome sAgain = KeptOutcome(yxEvalExpHndlToNum(vHandles[i]));
+            EXPECT_EQ(sFirst, sGeneral);
+            EXPECT_EQ(sAgain, sGeneral);
+            EXPECT_EQ(cType, yxGetLastResultType());
+            if (sGeneral.lError == 0) {
+                EXPECT_EQ(yxEvalExpHndl(vHandles[i]), cType);
+            }
+        }
+    }
+    for (unsigned long long ullHandle : vHandles)
+        yxDeleteExp(ullHandle);
 }
 
 // The checked text is the infix text regenerated from the converted text.

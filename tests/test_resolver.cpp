@@ -237,6 +237,19 @@ public:
         return static_cast<CYXRealOptimizedResolver*>(pResolver)->RunSteps(m_vSteps.data(), m_vOps.data(), lCount, pc);
     }
 
+    // The run of a number program from steps prepared once (false, too, when
+    // the steps are no number program).
+    bool RunNumberSteps(CYXResolver* pResolver)
+    {
+        FillLists();
+        m_vSteps.resize(m_vOps.size());
+        const long lCount = static_cast<long>(m_vOps.size());
+        CYXRealOptimizedResolver::PrepareSteps(m_vOps.data(), m_vLists.data(), m_vResults.data(), lCount,
+                                               m_vSteps.data());
+        return CYXRealOptimizedResolver::IsNumberProgram(m_vSteps.data(), lCount) &&
+               static_cast<CYXRealOptimizedResolver*>(pResolver)->RunNumberSteps(m_vSteps.data(), lCount);
+    }
+
     std::vector<SYXRunStep> m_vSteps;
     std::vector<CYXOperator*> m_vOps;
     std::vector<CYXDatum*> m_vLiterals;
@@ -389,7 +402,9 @@ TEST_F(ResolverTest, InlineStepsComputeInPlaceWithoutTheOperator)
 }
 
 // Steps prepared once run every inline case, and chains whose steps read
-// the result of the step before, with the resolver's outcome bit for bit.
+// the result of the step before, with the resolver's outcome bit for bit. A
+// number program's run goes to its end exactly when the resolver computes
+// every step itself without a failure, with the same results.
 TEST_F(ResolverTest, PreparedStepsRunAsTheResolverDoes)
 {
     auto bits = [](CYXDatum* pDatum) {
@@ -409,6 +424,15 @@ TEST_F(ResolverTest, PreparedStepsRunAsTheResolverDoes)
         EXPECT_EQ(pcStepped, pcDirect);
         for (size_t i = 0; i < direct.m_vOps.size(); ++i)
             EXPECT_EQ(bits(stepped.m_vOps[i]->m_pResult), bits(direct.m_vOps[i]->m_pResult)) << "operator " << i;
+        CProgram numbered;
+        build(numbered);
+        const bool bRan = numbered.RunNumberSteps(Optimized());
+        bool bAllInline = pcDirect == static_cast<long>(direct.m_vOps.size());
+        for (CYXOperator* pOp : direct.m_vOps)
+            bAllInline = bAllInline && static_cast<CStepOp*>(pOp)->m_iRealSteps == 0;
+        EXPECT_EQ(bRan, bAllInline);
+        for (size_t i = 0; bRan && i < direct.m_vOps.size(); ++i)
+            EXPECT_EQ(bits(numbered.m_vOps[i]->m_pResult), bits(direct.m_vOps[i]->m_pResult)) << "operator " << i;
     };
     for (const SInlineCase& c : kInlineCases) {
         SCOPED_TRACE(testing::Message() << "id " << c.lID << " operand " << c.vOperands[0]);
@@ -436,7 +460,7 @@ TEST_F(ResolverTest, PreparedStepsRunAsTheResolverDoes)
 
 // Steps hold datums, not cells: a datum whose storage moved after the steps
 // were prepared is read where it now is, and one that is no longer numeric
-// goes to the operator.
+// goes to the operator (and ends a number program's run).
 TEST_F(ResolverTest, PreparedStepsFollowADatumWhoseStorageMoved)
 {
     CProgram program;
@@ -448,6 +472,7 @@ TEST_F(ResolverTest, PreparedStepsFollowADatumWhoseStorageMoved)
     const long lRealSteps = pOp->m_iRealSteps;
 
     pA->SetDatumType(YXDT_STRING);
+    EXPECT_FALSE(program.RunNumberSteps(Optimized()));
     pc = 0;
     auto& steps = program.m_vSteps;
     EXPECT_EQ(static_cast<CYXRealOptimizedResolver*>(Optimized())->RunSteps(steps.data(), program.m_vOps.data(), 1, pc),
@@ -462,6 +487,15 @@ TEST_F(ResolverTest, PreparedStepsFollowADatumWhoseStorageMoved)
               0);
     EXPECT_EQ(pOp->m_iRealSteps, lRealSteps + 1);
     EXPECT_EQ(RealOf(pOp->m_pResult), 12.0);
+
+    const double dLinked = 20.0;
+    pA->SetValue(0, &dLinked);
+    pOp->m_pResult->SetDatumType(YXDT_STRING);
+    EXPECT_FALSE(program.RunNumberSteps(Optimized()));
+    pOp->m_pResult->SetDatumType(YXDT_REAL);
+    EXPECT_TRUE(program.RunNumberSteps(Optimized()));
+    EXPECT_EQ(RealOf(pOp->m_pResult), 22.0);
+    EXPECT_EQ(pOp->m_iRealSteps, lRealSteps + 1);
 }
 
 // Operands that are not plain numeric cells (here a label, whose storage is a
