@@ -1088,9 +1088,14 @@ long CYXCall::HoldHandleObjectAtOnce(unsigned long long ullHandle, const char (&
 }
 
 // HoldHandleObjectAtOnce and the per-call hold's release, for a call that
-// calls nothing out while it holds the context: entered, with the rank of
-// the context held, as a call is, so freeing the context on release happens
-// inside a call as it would.
+// calls nothing out while it is inside the context: entered, with the rank
+// of the context held, as a call is, so freeing the context on release
+// happens inside a call as it would. A context biased to this thread (see
+// CYXContextHold) is entered without its word; the bias is entered while the
+// lookup still counts as reading, so neither the context nor the expression
+// can be freed before a thread that ends the bias waits for the run. A run
+// that takes the word biases the context to this thread where all threads
+// can be made to pass a barrier.
 bool uEvaluateKeptNumber(unsigned long long ullHandle, double& dValue)
 {
     SYXReaderMark* pMark = tls_pReaderMark;
@@ -1098,22 +1103,35 @@ bool uEvaluateKeptNumber(unsigned long long ullHandle, double& dValue)
         return false;
     CYXExpression* pExpression = nullptr;
     CYXExecutor* pExecutor = nullptr;
+    bool bBiased = false;
     if (uBeginReading(pMark)) {
         CYXLinkedObject* pObject = CYXLinkedObject::GetObject(ullHandle);
         if (pObject != nullptr && pObject->HasClassTag(kTagCYXExpression)) {
             pExpression = static_cast<CYXExpression*>(pObject);
             pExecutor = uParentContextOf(pObject);
         }
-        if (pExecutor != nullptr && (uIsGone(pExecutor) || !pExecutor->m_sHold.TryEnter()))
+        if (pExecutor != nullptr && !uIsGone(pExecutor)) {
+            bBiased = pExecutor->m_sHold.EnterBiased();
+            if (!bBiased && !pExecutor->m_sHold.TryEnter())
+                pExecutor = nullptr;
+        } else {
             pExecutor = nullptr;
+        }
     }
     pMark->m_bReading.store(false, std::memory_order_release);
     if (pExecutor == nullptr)
         return false;
+    if (bBiased) {
+        const bool bDone = !uIsGone(pExecutor) && pExecutor->EvaluateNumberProgram(pExpression, dValue);
+        pExecutor->m_sHold.LeaveBiased();
+        return bDone;
+    }
     ++tls_iCallDepth;
     const long lPreviousRank = tls_lHeldRank;
     tls_lHeldRank = RankOf(pExecutor);
     const bool bDone = !uIsGone(pExecutor) && pExecutor->EvaluateNumberProgram(pExpression, dValue);
+    if (bDone && bProcessBarrier)
+        pExecutor->m_sHold.Bias();
     uLeaveHold(pExecutor, lPreviousRank);
     --tls_iCallDepth;
     return bDone;

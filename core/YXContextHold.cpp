@@ -7,6 +7,10 @@
 
 #include <cerrno>
 #include <ctime>
+#if __has_include(<linux/membarrier.h>)
+#include <linux/membarrier.h>
+#define YX_HAVE_MEMBARRIER 1
+#endif
 
 namespace
 {
@@ -95,6 +99,42 @@ struct CYXContextHold::SWaiter
 };
 
 thread_local uint32_t CYXContextHold::sm_uSelf = 0;
+thread_local uint32_t CYXContextHold::sm_uBiasToken = 0;
+
+namespace {
+// Bias tokens handed out; 0 is none.
+std::atomic<uint32_t> uBiasTokens{0};
+
+// Makes every running thread of the process pass a full barrier.
+void ProcessBarrier()
+{
+#if defined(__NR_membarrier) && defined(YX_HAVE_MEMBARRIER)
+    syscall(__NR_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
+#endif
+}
+}  // namespace
+
+void CYXContextHold::Bias()
+{
+    if (m_bBiasEnded || m_uBiased.load(std::memory_order_relaxed) != 0)
+        return;
+    if (sm_uBiasToken == 0)
+        sm_uBiasToken = uBiasTokens.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (sm_uBiasToken != 0)
+        m_uBiased.store(sm_uBiasToken, std::memory_order_relaxed);
+}
+
+// The mirror of EnterBiased: the bias goes first, then every thread passes a
+// barrier, then the flag is read; the acquire read takes over what the last
+// biased run wrote.
+void CYXContextHold::EndBias()
+{
+    m_bBiasEnded = true;
+    m_uBiased.store(0, std::memory_order_seq_cst);
+    ProcessBarrier();
+    while (m_bBiasedBusy.load(std::memory_order_seq_cst))
+        sched_yield();
+}
 
 uint32_t CYXContextHold::TakeSelfWord()
 {
@@ -117,6 +157,8 @@ bool CYXContextHold::Enter(bool bMayBlock, long lMaxWaitMs)
             return false;
     }
     m_lDepth = 1;
+    if (m_uBiased.load(std::memory_order_relaxed) != 0)
+        EndOtherBias(sm_uBiasToken);
     return true;
 }
 
@@ -228,8 +270,11 @@ bool CYXContextHold::TakeForFree()
     uint32_t uWord = m_uWord.load(std::memory_order_relaxed);
     for (;;) {
         if (uWord == 0) {
-            if (m_uWord.compare_exchange_weak(uWord, kFreeLeft, std::memory_order_acquire, std::memory_order_relaxed))
+            if (m_uWord.compare_exchange_weak(uWord, kFreeLeft, std::memory_order_acquire, std::memory_order_relaxed)) {
+                if (m_uBiased.load(std::memory_order_relaxed) != 0)
+                    EndBias();
                 return true;
+            }
         } else if (m_uWord.compare_exchange_weak(uWord, uWord | kFreeLeft, std::memory_order_acq_rel,
                                                  std::memory_order_relaxed)) {
             return false;

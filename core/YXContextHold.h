@@ -21,6 +21,11 @@
 // waiter, so a thread that lets go and asks again at once goes to the back of
 // the queue instead of taking the hold from under the waiters. A waiter whose
 // bounded wait runs out leaves the queue; the queue never waits for it.
+//
+// A context may also be biased to one thread, which then runs kept number
+// programs in it without touching the hold's word (see EnterBiased). Every
+// other thread that takes the word ends the bias before it goes on, and the
+// bias is never given again: a context shared by threads keeps the word.
 class CYXContextHold
 {
 public:
@@ -67,6 +72,8 @@ public:
         uint32_t uWord = 0;
         if (m_uWord.compare_exchange_strong(uWord, uSelf, std::memory_order_acquire, std::memory_order_relaxed)) {
             m_lDepth = 1;
+            if (m_uBiased.load(std::memory_order_relaxed) != 0)
+                EndOtherBias(sm_uBiasToken);
             return true;
         }
         if ((uWord & ~kFlags) != uSelf)
@@ -94,6 +101,33 @@ public:
     // and its holder frees it when it lets go.
     bool TakeForFree();
     bool IsHeldByCaller() const;
+
+    // The biased run, for a thread in no exported call, that calls nothing
+    // out until it leaves: true when the context is biased to the calling
+    // thread, which is then inside until LeaveBiased. Only the biased thread
+    // writes the flag. As a thread that ends the bias makes every running
+    // thread pass a full barrier (the caller registered for it, see Bias)
+    // before it reads the flag, and the biased thread reads the bias again
+    // after it has set the flag, either the biased thread finds the bias gone
+    // or the other one waits for it.
+    bool EnterBiased()
+    {
+        const uint32_t uToken = sm_uBiasToken;
+        if (uToken == 0 || m_uBiased.load(std::memory_order_relaxed) != uToken)
+            return false;
+        m_bBiasedBusy.store(true, std::memory_order_relaxed);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        if (m_uBiased.load(std::memory_order_relaxed) == uToken)
+            return true;
+        m_bBiasedBusy.store(false, std::memory_order_release);
+        return false;
+    }
+    // Hands everything the run wrote to the thread that ends the bias.
+    void LeaveBiased() { m_bBiasedBusy.store(false, std::memory_order_release); }
+    // Biases the context to the calling thread, which holds the word, when it
+    // never was biased. Only for a process whose threads can all be made to
+    // pass a barrier (a registered membarrier): the end of a bias needs it.
+    void Bias();
     // Threads queued for the hold now (for tests and diagnostics).
     long CountWaiters();
 
@@ -116,6 +150,17 @@ private:
         return uSelf != 0 ? uSelf : TakeSelfWord();
     }
     static uint32_t TakeSelfWord();
+    // The calling thread's bias token, unique for the life of the process
+    // (a thread number may be reused); 0 until the thread first biases.
+    static thread_local uint32_t sm_uBiasToken;
+    // Ends a bias to another thread once the caller took the word: after
+    // this, no biased run is inside or can enter.
+    void EndOtherBias(uint32_t uToken)
+    {
+        if (m_uBiased.load(std::memory_order_relaxed) != uToken)
+            EndBias();
+    }
+    void EndBias();
     // Leave's way when the hold's word was not just this thread's number
     // (uWord): the context is to be freed, or waiters are queued.
     bool LeaveTaken(uint32_t uWord);
@@ -146,6 +191,11 @@ private:
     SWaiter* m_pLast = nullptr;
     std::atomic<long> m_lUses{0};
     std::atomic<bool> m_bRetired{false};
+    // The biased thread's token (0 while none), set and cleared by holders
+    // of the word; whether a biased run is inside; whether a bias ended.
+    std::atomic<uint32_t> m_uBiased{0};
+    std::atomic<bool> m_bBiasedBusy{false};
+    bool m_bBiasEnded = false;
     long m_lGeneration = kAnyGeneration;
 };
 

@@ -263,6 +263,57 @@ TEST_F(ApiThreads, KeptRunsWhileTheirContextGoes)
     EXPECT_EQ(yxGetYaxenObjectCount(), lBaseline);
 }
 
+// A thread that runs a kept number program again and again has its context
+// to itself until another thread's call comes in; that call, and every one
+// after it, excludes the runs as the hold does: a run never sees half of
+// another thread's two assignments, and sees all of them once they are done.
+TEST_F(ApiThreads, KeptNumberRunsMeetAnotherThreadsCalls)
+{
+    constexpr int kRounds = 20;
+    constexpr int kSteps = 200;
+    for (int r = 0; r < kRounds; ++r) {
+        ASSERT_NE(yxCreatePrivateContext("Shared"), 0u);
+        ASSERT_NE(yxSetContext("Shared", false), 0u);
+        ASSERT_NE(yxCreateNumVar('G', "a", 0.0), 0u);
+        ASSERT_NE(yxCreateNumVar('G', "b", 0.0), 0u);
+        const unsigned long long ullSum = yxParseExp("a+b");
+        const unsigned long long ullStep = yxParseExp("a = a + 1; b = b - 1");
+        const unsigned long long ullA = yxParseExp("a*1");
+        ASSERT_NE(ullSum, 0u);
+        ASSERT_NE(ullStep, 0u);
+        std::atomic<bool> bStop{false};
+        std::atomic<long> nRuns{0};
+        std::atomic<int> nWrong{0};
+        FinishesInTime(
+            [&] {
+                std::thread runner([&] {
+                    while (!bStop.load()) {
+                        if (yxEvalExpHndlToNum(ullSum) != 0.0)
+                            ++nWrong;
+                        ++nRuns;
+                    }
+                });
+                std::thread writer([&] {
+                    while (nRuns.load() < 3)
+                        std::this_thread::yield();
+                    for (int i = 0; i < kSteps; ++i)
+                        yxEvalExpHndl(ullStep);
+                });
+                writer.join();
+                const long lSeen = nRuns.load();
+                while (nRuns.load() < lSeen + 3)
+                    std::this_thread::yield();
+                bStop = true;
+                runner.join();
+            },
+            "kept number runs beside another thread's calls");
+        EXPECT_EQ(nWrong.load(), 0) << "round " << r;
+        EXPECT_EQ(yxEvalExpHndlToNum(ullA), kSteps) << "round " << r;
+        yxClearContext();
+        ASSERT_TRUE(yxDestroyPrivateContext("Shared"));
+    }
+}
+
 // What an error callback does when it calls back into the interface.
 std::function<void()> g_fCallbackAction;
 void CallbackHook(long)
