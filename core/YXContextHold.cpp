@@ -98,9 +98,6 @@ struct CYXContextHold::SWaiter
     std::atomic<uint32_t> uState{kWaiting};
 };
 
-thread_local uint32_t CYXContextHold::sm_uSelf = 0;
-thread_local uint32_t CYXContextHold::sm_uBiasToken = 0;
-
 namespace {
 // Bias tokens handed out; 0 is none.
 std::atomic<uint32_t> uBiasTokens{0};

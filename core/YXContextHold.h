@@ -143,7 +143,9 @@ private:
 
     // The calling thread's number in the hold's word: its kernel thread id,
     // which no other live thread has and which fits in 30 bits.
-    static thread_local uint32_t sm_uSelf;
+    // Defined here with its constant start, so reading it needs no call to
+    // a thread-local set-up function.
+    static inline thread_local uint32_t sm_uSelf = 0;
     static uint32_t SelfWord()
     {
         const uint32_t uSelf = sm_uSelf;
@@ -152,7 +154,7 @@ private:
     static uint32_t TakeSelfWord();
     // The calling thread's bias token, unique for the life of the process
     // (a thread number may be reused); 0 until the thread first biases.
-    static thread_local uint32_t sm_uBiasToken;
+    static inline thread_local uint32_t sm_uBiasToken = 0;
     // Ends a bias to another thread once the caller took the word: after
     // this, no biased run is inside or can enter.
     void EndOtherBias(uint32_t uToken)

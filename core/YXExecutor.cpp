@@ -1442,7 +1442,15 @@ bool CYXExecutor::EvaluateNumberProgram(CYXExpression* pExpression, double& dVal
     if (pResult == nullptr)
         return false;
     m_lLastError = 0;
-    RecordResult(pResult, YXRF_NUMBER);
+    // RecordResult's first case, here without the call.
+    const void* pValue = pResult->GetDatumType() == YXDT_REAL ? pResult->GetValue(0, false) : nullptr;
+    if (pValue != nullptr) {
+        m_cLastResultType = 'N';
+        std::memcpy(&m_dLastRealResult, pValue, sizeof m_dLastRealResult);
+        m_dLastImagResult = 0.0;
+    } else {
+        RecordResult(pResult, YXRF_NUMBER);
+    }
     dValue = m_dLastRealResult;
     return true;
 }

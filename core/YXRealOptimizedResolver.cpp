@@ -424,13 +424,14 @@ bool CYXRealOptimizedResolver::IsNumberProgram(const SYXRunStep* pSteps, long lC
     return lCount > 0;
 }
 
-// The checks and reads of RunSteps' arithmetic kinds, in the same order.
-bool CYXRealOptimizedResolver::RunNumberSteps(const SYXRunStep* pSteps, long lCount) const
+namespace {
+// A number program's steps from lFirst on, with the checks and reads of
+// RunSteps' arithmetic kinds in the same order; false as soon as a step is
+// not computed here.
+[[gnu::noinline]] bool RunNumberStepsFrom(const SYXRunStep* pSteps, long lFirst, long lCount, double dToRadians,
+                                          const CYXDatum* pForward, double dForward)
 {
-    const double dToRadians = GetAngleFactor();
-    const CYXDatum* pForward = nullptr;
-    double dForward = 0.0;
-    for (long i = 0; i < lCount; ++i) {
+    for (long i = lFirst; i < lCount; ++i) {
         const SYXRunStep& sStep = pSteps[i];
         double* r = StepCell(sStep.m_pR);
         double a = 0.0;
@@ -451,6 +452,41 @@ bool CYXRealOptimizedResolver::RunNumberSteps(const SYXRunStep* pSteps, long lCo
             continue;
         }
         }
+        *r = dForward;
+        pForward = sStep.m_pR;
+    }
+    return true;
+}
+}  // namespace
+
+// The commonest steps (+, -, *, and / by a divisor other than 0, with the
+// values ComputeInline gives) run here without a call, so this loop needs no
+// saved registers; the first other step hands the run to RunNumberStepsFrom.
+bool CYXRealOptimizedResolver::RunNumberSteps(const SYXRunStep* pSteps, long lCount) const
+{
+    const CYXDatum* pForward = nullptr;
+    double dForward = 0.0;
+    for (long i = 0; i < lCount; ++i) {
+        const SYXRunStep& sStep = pSteps[i];
+        const long lKind = sStep.m_lKind;
+        if (lKind == kRunUnary || (lKind == kRunBinary && sStep.m_lOperatorID != kOpDivide))
+            return RunNumberStepsFrom(pSteps, i, lCount, GetAngleFactor(), pForward, dForward);
+        double* r = StepCell(sStep.m_pR);
+        double a = 0.0;
+        double b = 0.0;
+        if (r == nullptr || !ReadOperand(sStep.m_pB, pForward, dForward, b) ||
+            !ReadOperand(sStep.m_pA, pForward, dForward, a))
+            return false;
+        if (lKind == kRunAdd)
+            dForward = a + b;
+        else if (lKind == kRunSubtract)
+            dForward = a - b;
+        else if (lKind == kRunMultiply)
+            dForward = a * b;
+        else if (b != 0.0)
+            dForward = a / b;
+        else
+            return false;
         *r = dForward;
         pForward = sStep.m_pR;
     }
