@@ -1438,9 +1438,13 @@ bool CYXExecutor::EvaluateNumberProgram(CYXExpression* pExpression, double& dVal
 {
     if (!m_bInitialized || pExpression->m_bRunning)
         return false;
-    CYXDatum* pResult = pExpression->RunNumberProgram();
-    if (pResult == nullptr)
+    // A program that stops short leaves nothing but step results written:
+    // Resolve then runs it from its start the usual way.
+    const SYXRunStep* pSteps = pExpression->GetNumberProgram();
+    if (pSteps == nullptr || !static_cast<const CYXRealOptimizedResolver*>(pExpression->m_pResolver)
+                                  ->RunNumberSteps(pSteps, pExpression->m_lOperatorCount))
         return false;
+    CYXDatum* pResult = pExpression->EndNumberProgram()->m_pResult;
     m_lLastError = 0;
     // RecordResult's first case, here without the call.
     const void* pValue = pResult->GetDatumType() == YXDT_REAL ? pResult->GetValue(0, false) : nullptr;

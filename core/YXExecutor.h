@@ -245,7 +245,7 @@ public:
     double EvaluateToNumber(const char* szExpression);
     double EvaluateToNumber(CYXExpression* pExpression);
     // EvaluateToNumber of a kept expression that is a number program (see
-    // CYXExpression::RunNumberProgram), without a step of the usual way:
+    // CYXExpression::GetNumberProgram), without a step of the usual way:
     // true, with the value, when it ran to its end and left what that way
     // leaves; false, with nothing recorded, when the usual way is needed.
     bool EvaluateNumberProgram(CYXExpression* pExpression, double& dValue);

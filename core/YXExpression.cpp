@@ -1317,16 +1317,6 @@ long CYXExpression::Resolve()
     return FinishRun(lCode);
 }
 
-CYXDatum* CYXExpression::RunNumberProgram()
-{
-    if (!m_bNumberProgram || m_bComplex || m_pResolver != m_pStepResolver ||
-        !static_cast<const CYXRealOptimizedResolver*>(m_pResolver)->RunNumberSteps(m_pRunSteps, m_lOperatorCount))
-        return nullptr;
-    m_lProgramCounter = m_lOperatorCount;
-    m_lExitIndex = m_lOperatorCount;
-    return ResultOf(m_ppOperators[m_lOperatorCount - 1]);
-}
-
 // A normal exit records where it stopped and counts as success. A complex
 // run that ends on 200 ended on a step that could not run at all.
 long CYXExpression::FinishRun(long lCode)

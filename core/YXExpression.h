@@ -114,11 +114,20 @@ public:
     // when the expression runs otherwise). They hold the operand datums too:
     // whoever binds other datums in place of an operand rebinds them here.
     SYXRunStep* GetRunSteps() const { return m_pRunSteps; }
-    // A run of a number program (see CYXRealOptimizedResolver) that leaves
-    // what Resolve leaves on success: the result datum, or null, with nothing
-    // but step results written, when the expression is no such program now or
-    // a step could not be computed inline; Resolve then runs it as usual.
-    CYXDatum* RunNumberProgram();
+    // The prepared steps while they are a number program that m_pResolver
+    // (then the optimised resolver) runs with RunNumberSteps, else null.
+    const SYXRunStep* GetNumberProgram() const
+    {
+        return m_bNumberProgram && !m_bComplex && m_pResolver == m_pStepResolver ? m_pRunSteps : nullptr;
+    }
+    // After a number program ran to its end: leaves what Resolve leaves on
+    // a normal end, and returns the operator whose result GetResult gives.
+    CYXOperator* EndNumberProgram()
+    {
+        m_lProgramCounter = m_lOperatorCount;
+        m_lExitIndex = m_lOperatorCount;
+        return m_ppOperators[m_lOperatorCount - 1];
+    }
 
     // Fields, read directly by the front door, the annotator and operators.
     long m_lProgramCounter;
