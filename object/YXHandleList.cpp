@@ -35,9 +35,16 @@ void CYXHandleList::DeletePageTable(SYXPageTable* pTable)
     }
 }
 
+namespace {
+std::atomic<unsigned long long> ullRegistriesMade{0};
+}
+
+thread_local CYXHandleList::SYXLastLookup CYXHandleList::sm_sLastLookup = {0, 0, nullptr};
+
 CYXHandleList::CYXHandleList()
-    : m_pPageTable(nullptr), m_lPageTableSize(kPageTableStep), m_lLastPageIndex(kPageTableStep - 1), m_lCurrentPage(1),
-      m_lNextSlot(0), m_lPageTableExtensions(0), m_ulFreeHead(0), m_lFreeSlots(0)
+    : m_pPageTable(nullptr), m_ullRegistry(ullRegistriesMade.fetch_add(1, std::memory_order_relaxed) + 1),
+      m_lPageTableSize(kPageTableStep), m_lLastPageIndex(kPageTableStep - 1), m_lCurrentPage(1), m_lNextSlot(0),
+      m_lPageTableExtensions(0), m_ulFreeHead(0), m_lFreeSlots(0)
 {
     SetClassTag(kTagCYXHandleList);
     SYXPageTable* pTable = NewPageTable(kPageTableStep);
@@ -223,6 +230,16 @@ unsigned long long CYXHandleList::AssignHandle(void* pObject)
     return ullHandle;
 }
 
+const CYXHandleList::Slot* CYXHandleList::FindSlot(unsigned long long ullHandle) const
+{
+    const unsigned int uPage = DecodeLeft(ullHandle);
+    const SYXPageTable* pTable = m_pPageTable.load(std::memory_order_acquire);
+    if (uPage >= static_cast<unsigned long>(pTable->m_lSize))
+        return nullptr;
+    const Slot* pPage = pTable->m_ppPages[uPage].load(std::memory_order_acquire);
+    return pPage != nullptr ? &pPage[DecodeSlot(ullHandle)] : nullptr;
+}
+
 // Without the lock: a page the table does not hold or has not received yet,
 // a slot not yet filled and a generation other than the slot's all read as
 // null, as do the slots of destroyed objects. The generation is read before
@@ -231,14 +248,15 @@ unsigned long long CYXHandleList::AssignHandle(void* pObject)
 // before it advances the generation and stores the next object only after.
 void* CYXHandleList::GetObjectFromHandle(unsigned long long ullHandle)
 {
-    const unsigned int uPage = DecodeLeft(ullHandle);
-    const SYXPageTable* pTable = m_pPageTable.load(std::memory_order_acquire);
-    if (uPage >= static_cast<unsigned long>(pTable->m_lSize))
-        return nullptr;
-    const Slot* pPage = pTable->m_ppPages[uPage].load(std::memory_order_acquire);
-    if (pPage == nullptr)
-        return nullptr;
-    const Slot& sSlot = pPage[DecodeSlot(ullHandle)];
+    SYXLastLookup& rLast = sm_sLastLookup;
+    const Slot* pSlot = rLast.pSlot;
+    if (rLast.ullHandle != ullHandle || rLast.ullRegistry != m_ullRegistry) {
+        pSlot = FindSlot(ullHandle);
+        if (pSlot == nullptr)
+            return nullptr;
+        rLast = {m_ullRegistry, ullHandle, pSlot};
+    }
+    const Slot& sSlot = *pSlot;
     const unsigned int uGeneration = DecodeGeneration(ullHandle);
     if (sSlot.m_uGeneration.load(std::memory_order_acquire) != uGeneration)
         return nullptr;

@@ -95,6 +95,21 @@ private:
         SYXPageTable* m_pRetired;
     };
 
+    // A thread's last lookup: the registry, the handle and its slot, so a
+    // handle looked up again (a kept expression run over and over) reaches
+    // its slot without the page table. Slots live as long as their registry,
+    // which the number tells apart from any registry made before at the same
+    // address.
+    struct SYXLastLookup
+    {
+        unsigned long long ullRegistry;
+        unsigned long long ullHandle;
+        const Slot* pSlot;
+    };
+    static thread_local SYXLastLookup sm_sLastLookup;
+    // The slot a handle names by its page and slot parts, null when none.
+    const Slot* FindSlot(unsigned long long ullHandle) const;
+
     static Slot* NewPage();
     static SYXPageTable* NewPageTable(long lSize);
     static void DeletePageTable(SYXPageTable* pTable);
@@ -105,6 +120,8 @@ private:
     unsigned long long TakeFreeSlotHeld(void* pObject);
 
     std::atomic<SYXPageTable*> m_pPageTable;
+    // This registry's number among those the process made (from 1).
+    const unsigned long long m_ullRegistry;
     long m_lPageTableSize;
     long m_lLastPageIndex;
     long m_lCurrentPage;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -172,6 +173,27 @@ TEST_F(Registry, EmptiedSlotIsReusedUnderANewGeneration)
     EXPECT_EQ(CYXHandleList::DecodeSlot(ullA), 3u);
     EXPECT_EQ(ullB, Handle(1, 4));
     EXPECT_EQ(m_list.GetObjectFromHandle(ullA), Object(5));
+}
+
+// A handle looked up again finds what the registry it is looked up in holds
+// now: another registry, or one made where a destroyed one was, never
+// answers from the lookup before.
+TEST(HandleLookup, RepeatedLookupFollowsItsRegistry)
+{
+    int aObjects[2] = {};
+    auto pFirst = std::make_unique<CYXHandleList>();
+    const unsigned long long ullHandle = pFirst->AssignHandle(&aObjects[0]);
+    ASSERT_EQ(pFirst->GetObjectFromHandle(ullHandle), &aObjects[0]);
+    CYXHandleList other;
+    EXPECT_EQ(other.GetObjectFromHandle(ullHandle), nullptr);
+    EXPECT_EQ(pFirst->GetObjectFromHandle(ullHandle), &aObjects[0]);
+    EXPECT_EQ(other.AssignHandle(&aObjects[1]), ullHandle);
+    EXPECT_EQ(other.GetObjectFromHandle(ullHandle), &aObjects[1]);
+    EXPECT_EQ(pFirst->GetObjectFromHandle(ullHandle), &aObjects[0]);
+    pFirst.reset();
+    auto pRemade = std::make_unique<CYXHandleList>();
+    EXPECT_EQ(pRemade->GetObjectFromHandle(ullHandle), nullptr);
+    EXPECT_EQ(other.GetObjectFromHandle(ullHandle), &aObjects[1]);
 }
 
 // A slot whose generations are used up is never taken again, so no handle of
