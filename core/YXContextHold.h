@@ -193,11 +193,12 @@ private:
     SWaiter* m_pLast = nullptr;
     std::atomic<long> m_lUses{0};
     std::atomic<bool> m_bRetired{false};
-    // The biased thread's token (0 while none), set and cleared by holders
-    // of the word; whether a biased run is inside; whether a bias ended.
-    std::atomic<uint32_t> m_uBiased{0};
+    // Whether a biased run is inside; whether a bias ended; the biased
+    // thread's token (0 while none), set and cleared by holders of the word.
+    // Beside the flag above, they fill what would be its padding.
     std::atomic<bool> m_bBiasedBusy{false};
     bool m_bBiasEnded = false;
+    std::atomic<uint32_t> m_uBiased{0};
     long m_lGeneration = kAnyGeneration;
 };
 
