@@ -1087,15 +1087,16 @@ long CYXCall::HoldHandleObjectAtOnce(unsigned long long ullHandle, const char (&
     return kNoError;
 }
 
-// HoldHandleObjectAtOnce and the per-call hold's release, for a call that
-// calls nothing out while it is inside the context: entered, with the rank
-// of the context held, as a call is, so freeing the context on release
-// happens inside a call as it would. A context biased to this thread (see
-// CYXContextHold) is entered without its word; the bias is entered while the
-// lookup still counts as reading, so neither the context nor the expression
-// can be freed before a thread that ends the bias waits for the run. A run
-// that takes the word biases the context to this thread where all threads
-// can be made to pass a barrier.
+// HoldHandleObjectAtOnce, the operation and the per-call hold's release in
+// one, for a thread in no other call: entered, with the rank of the context
+// held, as a call is. A context biased to this thread (see CYXContextHold)
+// is entered without its word for a number program; the bias is entered
+// while the lookup still counts as reading, so neither the context nor the
+// expression can be freed before a thread that ends the bias waits for the
+// run. Any other run takes the word (a biased thread while it is still
+// inside, so the context stays) and goes the usual way under it. A thread
+// that took the word biases the context to itself where all threads can be
+// made to pass a barrier.
 bool uEvaluateKeptNumber(unsigned long long ullHandle, double& dValue)
 {
     SYXReaderMark* pMark = tls_pReaderMark;
@@ -1122,16 +1123,25 @@ bool uEvaluateKeptNumber(unsigned long long ullHandle, double& dValue)
     if (pExecutor == nullptr)
         return false;
     if (bBiased) {
-        const bool bDone = !uIsGone(pExecutor) && pExecutor->EvaluateNumberProgram(pExpression, dValue);
+        if (!uIsGone(pExecutor) && pExecutor->EvaluateNumberProgram(pExpression, dValue)) {
+            pExecutor->m_sHold.LeaveBiased();
+            return true;
+        }
+        const bool bHeld = pExecutor->m_sHold.TryEnter();
         pExecutor->m_sHold.LeaveBiased();
-        return bDone;
+        if (!bHeld)
+            return false;
     }
     ++tls_iCallDepth;
     const long lPreviousRank = tls_lHeldRank;
     tls_lHeldRank = RankOf(pExecutor);
-    const bool bDone = !uIsGone(pExecutor) && pExecutor->EvaluateNumberProgram(pExpression, dValue);
-    if (bDone && bProcessBarrier)
-        pExecutor->m_sHold.Bias();
+    const bool bDone = !uIsGone(pExecutor);
+    if (bDone) {
+        if (!pExecutor->EvaluateNumberProgram(pExpression, dValue))
+            dValue = pExecutor->EvaluateToNumber(pExpression);
+        if (bProcessBarrier)
+            pExecutor->m_sHold.Bias();
+    }
     uLeaveHold(pExecutor, lPreviousRank);
     --tls_iCallDepth;
     return bDone;

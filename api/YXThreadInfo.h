@@ -272,11 +272,12 @@ private:
     int m_iHeld = 0;
 };
 
-// yxEvalExpHndlToNum's common case, on a thread in no other exported call: a
-// kept expression that is a number program (CYXExecutor::EvaluateNumberProgram)
-// run while its context's hold is free, taken at once as the per-call hold
-// takes it. True, with the value, when the run was done here; false, with
-// nothing held or recorded, when the call goes the usual way.
+// yxEvalExpHndlToNum on a thread in no other exported call, while the
+// expression's context can be had at once: a number program run by
+// CYXExecutor::EvaluateNumberProgram, any other run by EvaluateToNumber, the
+// context held as the per-call hold holds it. True, with the value, when the
+// run was done here; false, with nothing held or recorded, when the call goes
+// the usual way.
 bool uEvaluateKeptNumber(unsigned long long ullHandle, double& dValue);
 
 // Writes an error id to the last error of the caller's current context (the
