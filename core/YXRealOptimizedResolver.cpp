@@ -142,6 +142,20 @@ inline bool ReadOperand(const CYXDatum* pDatum, const CYXDatum* pForward, double
     dValue = *pCell;
     return true;
 }
+
+// A prepared step's result cell, with its operands read (b, when the step
+// has two, then a); null when the result or an operand is not a plain
+// numeric cell, and a and b are then not to be used.
+inline double* ReadStep(const SYXRunStep& sStep, bool bBinary, const CYXDatum* pForward, double dForward, double& a,
+                        double& b)
+{
+    double* r = StepCell(sStep.m_pR);
+    if (r == nullptr || (bBinary && !ReadOperand(sStep.m_pB, pForward, dForward, b)) ||
+        !ReadOperand(sStep.m_pA, pForward, dForward, a))
+        return nullptr;
+    return r;
+}
+
 // The comparison outcomes that make a comparison id true (bit c + 1 for the
 // three-way outcome c, as the comparison operators read it); 0 for any other id.
 inline unsigned ComparisonMask(long lOperatorID)
@@ -192,11 +206,10 @@ template <long kKind>
 inline bool RunArithmetic(const SYXRunStep& sStep, const CYXDatum*& pForward, double& dForward)
 {
     static_assert(kKind == kRunAdd || kKind == kRunSubtract || kKind == kRunMultiply, "an arithmetic kind");
-    double* r = StepCell(sStep.m_pR);
     double a = 0.0;
     double b = 0.0;
-    if (r == nullptr || !ReadOperand(sStep.m_pB, pForward, dForward, b) ||
-        !ReadOperand(sStep.m_pA, pForward, dForward, a))
+    double* r = ReadStep(sStep, true, pForward, dForward, a, b);
+    if (r == nullptr)
         return false;
     dForward = kKind == kRunAdd ? a + b : (kKind == kRunSubtract ? a - b : a * b);
     *r = dForward;
@@ -344,9 +357,8 @@ long CYXRealOptimizedResolver::RunSteps(const SYXRunStep* pSteps, CYXOperator** 
         case kRunBinary: {
             double a = 0.0;
             double b = 0.0;
-            double* r = StepCell(sStep.m_pR);
-            if (r != nullptr && (sStep.m_lKind == kRunUnary || ReadOperand(sStep.m_pB, pForward, dForward, b)) &&
-                ReadOperand(sStep.m_pA, pForward, dForward, a)) {
+            double* r = ReadStep(sStep, sStep.m_lKind != kRunUnary, pForward, dForward, a, b);
+            if (r != nullptr) {
                 long lCode = 0;
                 switch (ComputeInline(sStep.m_lOperatorID, a, b, r, dToRadians, lCode)) {
                 case kStepDone:
@@ -433,11 +445,10 @@ namespace {
 {
     for (long i = lFirst; i < lCount; ++i) {
         const SYXRunStep& sStep = pSteps[i];
-        double* r = StepCell(sStep.m_pR);
         double a = 0.0;
         double b = 0.0;
-        if (r == nullptr || (sStep.m_lKind != kRunUnary && !ReadOperand(sStep.m_pB, pForward, dForward, b)) ||
-            !ReadOperand(sStep.m_pA, pForward, dForward, a))
+        double* r = ReadStep(sStep, sStep.m_lKind != kRunUnary, pForward, dForward, a, b);
+        if (r == nullptr)
             return false;
         switch (sStep.m_lKind) {
         case kRunAdd: dForward = a + b; break;
@@ -471,11 +482,10 @@ bool CYXRealOptimizedResolver::RunNumberSteps(const SYXRunStep* pSteps, long lCo
         const long lKind = sStep.m_lKind;
         if (lKind == kRunUnary || (lKind == kRunBinary && sStep.m_lOperatorID != kOpDivide))
             return RunNumberStepsFrom(pSteps, i, lCount, GetAngleFactor(), pForward, dForward);
-        double* r = StepCell(sStep.m_pR);
         double a = 0.0;
         double b = 0.0;
-        if (r == nullptr || !ReadOperand(sStep.m_pB, pForward, dForward, b) ||
-            !ReadOperand(sStep.m_pA, pForward, dForward, a))
+        double* r = ReadStep(sStep, true, pForward, dForward, a, b);
+        if (r == nullptr)
             return false;
         if (lKind == kRunAdd)
             dForward = a + b;
