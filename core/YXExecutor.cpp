@@ -1038,6 +1038,20 @@ void WriteImagPart(EYXResultKind eKind, double dImag, double* pdImag)
         *pdImag = dImag;
 }
 
+// The commonest result, a real read as a number, recorded as the result
+// mapping records it: its letter, its value and an imaginary part of 0.
+// False, with nothing written, for any other datum.
+inline bool RecordRealNumber(CYXExecutor& rExecutor, CYXDatum* pResult)
+{
+    const void* pValue = pResult->GetDatumType() == YXDT_REAL ? pResult->GetValue(0, false) : nullptr;
+    if (pValue == nullptr)
+        return false;
+    rExecutor.m_cLastResultType = 'N';
+    std::memcpy(&rExecutor.m_dLastRealResult, pValue, sizeof rExecutor.m_dLastRealResult);
+    rExecutor.m_dLastImagResult = 0.0;
+    return true;
+}
+
 } // namespace
 
 // Converting, then moving the postfixer's text into m_szConverted without a
@@ -1221,17 +1235,8 @@ EYXResultKind CYXExecutor::RunExpression(CYXExpression* pExpression, EYXResultFo
 // the string form gives it the letter of its type.
 EYXResultKind CYXExecutor::RecordResult(CYXDatum* pResult, EYXResultForm eForm)
 {
-    // The commonest case, a real result read as a number, leaves what the
-    // mapping below leaves: its letter, its value and an imaginary part of 0.
-    if (eForm == YXRF_NUMBER && pResult != nullptr && pResult->GetDatumType() == YXDT_REAL) {
-        const void* pValue = pResult->GetValue(0, false);
-        if (pValue != nullptr) {
-            m_cLastResultType = 'N';
-            std::memcpy(&m_dLastRealResult, pValue, sizeof m_dLastRealResult);
-            m_dLastImagResult = 0.0;
-            return YXRK_NUMBER;
-        }
-    }
+    if (eForm == YXRF_NUMBER && pResult != nullptr && RecordRealNumber(*this, pResult))
+        return YXRK_NUMBER;
     m_cLastResultType = 'X';
     if (eForm == YXRF_NUMBER || eForm == YXRF_COMPLEX)
         m_dLastRealResult = m_dLastImagResult = 0.0;
@@ -1446,15 +1451,8 @@ bool CYXExecutor::EvaluateNumberProgram(CYXExpression* pExpression, double& dVal
         return false;
     CYXDatum* pResult = pExpression->EndNumberProgram()->m_pResult;
     m_lLastError = 0;
-    // RecordResult's first case, here without the call.
-    const void* pValue = pResult->GetDatumType() == YXDT_REAL ? pResult->GetValue(0, false) : nullptr;
-    if (pValue != nullptr) {
-        m_cLastResultType = 'N';
-        std::memcpy(&m_dLastRealResult, pValue, sizeof m_dLastRealResult);
-        m_dLastImagResult = 0.0;
-    } else {
+    if (!RecordRealNumber(*this, pResult))
         RecordResult(pResult, YXRF_NUMBER);
-    }
     dValue = m_dLastRealResult;
     return true;
 }
