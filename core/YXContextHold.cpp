@@ -89,6 +89,8 @@ private:
     std::atomic<uint32_t>& m_uLock;
 };
 
+CYXContextHold::~CYXContextHold() { CYXQueueGuard sGuard(m_uQueueLock); }
+
 // One queued thread, on its own stack for the length of its wait.
 struct CYXContextHold::SWaiter
 {
@@ -286,7 +288,9 @@ bool CYXContextHold::TakeForFree()
 // already have left (a granted one returns at once, one that gave up leaves
 // under that lock), and a wake then reaches a word nobody sleeps on, which
 // is harmless. A waiter that gave up meanwhile may have dropped the last use
-// and marked the hold for its holder to free: true then.
+// and marked the hold for its holder to free: true then. The new holder may
+// free the context before the queue's lock is given back here; the hold's
+// destructor waits for that lock, the last thing this thread touches.
 bool CYXContextHold::HandOver()
 {
     SWaiter* pNext;

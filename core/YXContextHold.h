@@ -30,7 +30,10 @@ class CYXContextHold
 {
 public:
     CYXContextHold() = default;
-    ~CYXContextHold() = default;
+    // Waits for a thread still inside the queue's lock: one that handed the
+    // hold away gives that lock back after the new holder may already run,
+    // and it is the last thing such a thread touches (see HandOver).
+    ~CYXContextHold();
     CYXContextHold(const CYXContextHold&) = delete;
     CYXContextHold& operator=(const CYXContextHold&) = delete;
 

@@ -263,6 +263,92 @@ TEST_F(ApiThreads, KeptRunsWhileTheirContextGoes)
     EXPECT_EQ(yxGetYaxenObjectCount(), lBaseline);
 }
 
+// The kept expression the runners below use, and what a callback saw wrong.
+std::atomic<unsigned long long> g_ullChurnKept{0};
+std::atomic<int> g_nChurnWrong{0};
+
+bool IsKeptValueOrFailure(double dValue) { return dValue == 11.0 || dValue == 0.0; }
+
+long RunChurnKept(unsigned long long ullHandle)
+{
+    const double dValue = yxEvalExpHndlToNum(g_ullChurnKept.load());
+    if (!IsKeptValueOrFailure(dValue))
+        ++g_nChurnWrong;
+    return yxSetNumResult(ullHandle, dValue);
+}
+
+// A public context is destroyed, or left behind by a reset, and made again,
+// over and over, while threads run its kept expression by handle and a
+// callback in a younger context runs it with a bounded wait. Each run gives
+// the value or the failure value, and whichever call lets go last frees the
+// context without touching it afterwards (the sanitizers see every access).
+TEST_F(ApiThreads, KeptRunsWhileTheirContextIsDestroyedOrReset)
+{
+    // A cosmic operator: a reset leaves it, and its runs hold the cosmic
+    // hold, under which a call waits for a context only a bounded time.
+    ASSERT_EQ(yxLinkCallbackOp('C', "kept", "prefix", "number", "number x", nullptr, RunChurnKept), kNoError);
+    // The callback's caller falls back on the primary context once a reset
+    // took its own; what the primary's first run makes stays with it.
+    EXPECT_EQ(yxEvalExpStrToNum("kept(1)"), 0.0);
+    const long lBaseline = yxGetYaxenObjectCount();
+    const auto kMake = [] {
+        ASSERT_NE(yxCreatePublicContext("Churn"), 0u);
+        ASSERT_NE(yxSetContext("Churn", false), 0u);
+        ASSERT_NE(yxCreateNumVar('G', "x", 5.0), 0u);
+        g_ullChurnKept = yxParseExp("x*2+1");
+        yxClearContext();
+    };
+    g_nChurnWrong = 0;
+    kMake();
+    std::atomic<bool> bStop{false};
+    std::atomic<long> nRuns{0};
+    std::atomic<long> nCallbackRuns{0};
+    FinishesInTime(
+        [&] {
+            std::vector<std::thread> runners;
+            for (int t = 0; t < 3; ++t)
+                runners.emplace_back([&] {
+                    while (!bStop.load()) {
+                        if (!IsKeptValueOrFailure(yxEvalExpHndlToNum(g_ullChurnKept.load())))
+                            ++g_nChurnWrong;
+                        ++nRuns;
+                    }
+                });
+            runners.emplace_back([&] {
+                while (!bStop.load()) {
+                    yxCreatePrivateContext("Caller");
+                    yxSetContext("Caller", false);
+                    for (int r = 0; r < 50 && !bStop.load(); ++r) {
+                        if (!IsKeptValueOrFailure(yxEvalExpStrToNum("kept(1)")))
+                            ++g_nChurnWrong;
+                        ++nCallbackRuns;
+                    }
+                    yxClearContext();
+                    yxDestroyPrivateContext("Caller");
+                }
+            });
+            const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+            for (long r = 0; std::chrono::steady_clock::now() < tEnd || nRuns.load() < 1000; ++r) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                if (r % 2 == 0)
+                    EXPECT_TRUE(yxDestroyPublicContext("Churn"));
+                else
+                    EXPECT_TRUE(yxReset());
+                kMake();
+            }
+            bStop = true;
+            for (std::thread& runner : runners)
+                runner.join();
+        },
+        "kept runs while their context is destroyed or reset");
+    EXPECT_EQ(g_nChurnWrong.load(), 0);
+    EXPECT_GT(nCallbackRuns.load(), 0);
+    EXPECT_EQ(yxEvalExpHndlToNum(g_ullChurnKept.load()), 11.0);
+    EXPECT_TRUE(yxDestroyPublicContext("Churn"));
+    EXPECT_EQ(yxEvalExpHndlToNum(g_ullChurnKept.load()), 0.0);
+    EXPECT_EQ(yxGetYaxenObjectCount(), lBaseline);
+}
+
 // A thread that runs a kept number program again and again has its context
 // to itself until another thread's call comes in; that call, and every one
 // after it, excludes the runs as the hold does: a run never sees half of
