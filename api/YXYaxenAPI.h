@@ -286,7 +286,11 @@ YX_EXPORT void yxDeleteExp(unsigned long long ullHandle);
 
 // Last result of the caller's current context -----------------------------------------
 // Read the result of the last evaluation in the context without evaluating.
-// Without a context: NUL (not 'X') for the type, 0.0, null, false, 0.
+// A thread without a current context is given the default one first, as for
+// expressions by text. Only a call that cannot run at all (after
+// yxUnloadYaxen, when memory for the thread's record or the primary context
+// runs out, or when the context stays busy past the 50 ms wait of a callback,
+// see Threads above) gives NUL (not 'X') for the type, 0.0, null, false, 0.
 YX_EXPORT char yxGetLastResultType(void);
 YX_EXPORT double yxGetLastNumResult(void);
 YX_EXPORT double yxGetLastRealResult(void);
@@ -298,10 +302,13 @@ YX_EXPORT long yxGetLastParseIndex(void);
 // Errors of the caller's current context, the error callback and the information box
 // Error id 0 means no error; ids from 10000 up are the host's own, with texts
 // added by yxDefineError ('C' for every context, another letter for the
-// current one). Without a context yxGetLastErrorID gives 3010 ("not
-// initialized") and the text functions null. The error callback is called on
-// the evaluating thread, inside the call, when a parse or evaluation ends
-// with an error (not for yxCheckExp or yxAnnotateExp).
+// current one). A thread without a current context is given the default one
+// first, as for expressions by text, so a new thread reads the default
+// context's last error. Only a call that cannot run at all (the same cases as
+// for the last result above) gives kErrNotInitialized (3010, "not
+// initialized") from yxGetLastErrorID and null from the text functions. The
+// error callback is called on the evaluating thread, inside the call, when a
+// parse or evaluation ends with an error (not for yxCheckExp or yxAnnotateExp).
 // yxShowInfoBox starts the external dialog tool "zenity" (no shell) with the
 // library's information and waits until it closes, at most about 10 seconds;
 // without the tool it shows nothing.
