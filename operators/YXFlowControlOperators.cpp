@@ -203,7 +203,10 @@ long CYXSetErrorOperator::DoOperation(long& pc)
     const long lError = YXTruncToLong(*static_cast<double*>(m_ppOperands[0]->GetValue(0, false)));
     if (CYXExpression* pExpression = GetOwningExpression())
         pExpression->SetErrorState(lError);
-    YXStepDone(pc);
+    // A normal exit stops here, as exit does: the run's result is this step's
+    // (none), not that of a later step that never ran.
+    if (lError != kNormalExit)
+        YXStepDone(pc);
     return lError;
 }
 

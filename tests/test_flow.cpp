@@ -136,6 +136,10 @@ TEST_F(Flow, SetError)
         {"clearerror; 4", 4.0},
         {"seterror 12345.9", Error(12345)},
         {"seterror 1000", NoResult()},
+        // 1000 stops where exit would: no later step runs or gives the result.
+        {"seterror (1000); 7", NoResult()},
+        {"n = 1; seterror (1000); n = 2", NoResult()},
+        {"n = 0; while (n < 10) do n++; if (n == 4) then seterror (1000); end next; n", NoResult()},
         {"seterror -5", kErrTooFewOperands},
         {"seterror \"a\"", kErrNotNumber},
         {"seterror (1 > 0)", kErrNotNumber},
@@ -155,6 +159,7 @@ TEST_F(Flow, ComplexEvaluation)
         {"seterror (-5); m = 4; m", 4.0},
         {"seterror (-5)", Error(-5)}, // the last step's code ends the run
         {"seterror 12345; 4", Error(12345)},
+        {"seterror (1000); 4", NoResult()},
     });
 }
 
