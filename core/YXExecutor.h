@@ -11,7 +11,7 @@
 #include "YXOperatorIDs.h"
 #include "YXTextBuffer.h"
 
-struct SYXBodyPool;
+struct SYXBodyPools;
 class CYXTable;
 class CYXSymbolTable;
 class CYXPostFixer;
@@ -462,8 +462,9 @@ public:
     // only within one thread).
     const long m_lCreationRank = sm_lExecutorsMade.fetch_add(1, std::memory_order_relaxed) + 1;
     // Bodies of recursive operators kept for reuse, one pool per definition
-    // (YXExternalOperators.h); touched only while the context is held.
-    SYXBodyPool* m_pBodyPools = nullptr;
+    // (YXExternalOperators.h); made on first use, touched only while the
+    // context is held.
+    SYXBodyPools* m_pBodyPools = nullptr;
 
     // Shared by every executor of the process; the tables are guarded by
     // CYXSharedTablesLock.

@@ -525,12 +525,15 @@ long CYXExecutor::DeleteOperator(char cScope, const char* szToken)
     m_lLastError = 0;
     if (!m_bInitialized)
         return m_lLastError = kErrNotInitialized;
+    CYXOpInfo* pRetired = nullptr;
     {
         CYXSharedTablesLock lock;
-        m_lLastError = CYXOpInfo::RetireRow(GetOperatorList(cScope), szToken, YXIsOperatorRunning);
+        m_lLastError = CYXOpInfo::RetireRow(GetOperatorList(cScope), szToken, YXIsOperatorRunning, &pRetired);
     }
-    // The bodies kept for reuse go with the definition (kept expressions that
-    // still call it build theirs again).
+    // The pool and the bodies kept for reuse go with the definition (kept
+    // expressions that still call it build theirs again).
+    if (pRetired != nullptr)
+        YXRetireBodyPool(m_pBodyPools, pRetired);
     if (m_lLastError == 0)
         YXDropKeptBodies(m_pBodyPools);
     return m_lLastError;

@@ -1042,7 +1042,8 @@ bool CYXOpInfo::RowExists(CYXTable* pList, const char* szToken)
     return FindRow(pList, szToken, nullptr) == 0;
 }
 
-long CYXOpInfo::RetireRow(CYXTable* pList, const char* szToken, bool (*pIsRunning)(const CYXOpInfo*))
+long CYXOpInfo::RetireRow(CYXTable* pList, const char* szToken, bool (*pIsRunning)(const CYXOpInfo*),
+                          CYXOpInfo** ppRetired)
 {
     if (pList == nullptr || szToken == nullptr)
         return kErrNotFound;
@@ -1066,6 +1067,9 @@ long CYXOpInfo::RetireRow(CYXTable* pList, const char* szToken, bool (*pIsRunnin
         return kErrOutOfMemory;
     }
     pRetiredRows = pRetired;
+    pInfo->m_bRetired.store(true, std::memory_order_release);
+    if (ppRetired != nullptr)
+        *ppRetired = pInfo;
     return Republish(pList, 0);
 }
 

@@ -171,6 +171,10 @@ public:
     long (*m_pCallback)(unsigned long long) = nullptr;
     EYXDataType m_eReturnType = YXDT_NONE;
 
+    // True once RetireRow has taken the row out of its list (the descriptor
+    // stays for operators built from it); read without the list lock.
+    bool IsRetired() const { return m_bRetired.load(std::memory_order_acquire); }
+
     // ---------------------------------------------------------------------
     // Operator lists.
     //
@@ -267,8 +271,10 @@ public:
     // list is deleted, so operators already built from it keep working while
     // new lookups no longer find the token. 0; 3220 when the list has no row
     // of the token, 3420 when that row is built in, 3630 when pIsRunning says
-    // its code is running, 3230 when memory runs out.
-    static long RetireRow(CYXTable* pList, const char* szToken, bool (*pIsRunning)(const CYXOpInfo*) = nullptr);
+    // its code is running, 3230 when memory runs out. On success the
+    // descriptor goes to ppRetired when given.
+    static long RetireRow(CYXTable* pList, const char* szToken, bool (*pIsRunning)(const CYXOpInfo*) = nullptr,
+                          CYXOpInfo** ppRetired = nullptr);
     // A descriptor removed from the list by RetireRow, by its ID; 0 or 3220.
     static long FindRetiredRow(CYXTable* pList, long lID, CYXOpInfo** ppRow);
 
@@ -278,6 +284,8 @@ public:
 
 private:
     void FreeBlocks();
+
+    std::atomic<bool> m_bRetired{false};
 };
 
 #endif

@@ -1,5 +1,6 @@
 #include "YXExternalOperators.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -531,9 +532,23 @@ struct SYXBodyPool
 {
     const CYXOpInfo* pInfo;
     const CYXExecutor* pExecutor;
-    SYXBodyPool* pNext;
+    // The context's set (until the definition is deleted or the context
+    // ends) and each operator that found the pool; the last frees it.
+    long lHolders;
+    // The pool has left the set: no body is taken from it or given to it.
+    bool bRetired;
     long lCount;
     SYXKeptBody* apBodies[CYXRecursiveOperator::kMaxKeptBodies];
+};
+
+// A context's pools by definition: open addressing with linear probing over
+// a power-of-two table kept at most half full, so a lookup meets only the
+// pools whose descriptors hash alike.
+struct SYXBodyPools
+{
+    long lCapacity;
+    long lCount;
+    SYXBodyPool** ppSlots;
 };
 
 namespace {
@@ -590,29 +605,140 @@ void GiveKeptBody(SYXBodyPool& rPool, SYXKeptBody* pKept)
         DeleteKeptBody(pKept);
 }
 
-}  // namespace
-
-void YXDropKeptBodies(SYXBodyPool* pPools)
+// Deleting a body destroys its operators, which let go of their pools: this
+// one stays (its set or its caller still holds it), others may go.
+void DropBodies(SYXBodyPool& rPool)
 {
-    for (SYXBodyPool* pPool = pPools; pPool != nullptr; pPool = pPool->pNext) {
-        while (pPool->lCount > 0)
-            DeleteKeptBody(pPool->apBodies[--pPool->lCount]);
+    while (rPool.lCount > 0)
+        DeleteKeptBody(rPool.apBodies[--rPool.lCount]);
+}
+
+// A pool's bodies are dropped when it leaves its set, and a pool out of its
+// set takes no more, so the last holder frees an empty pool.
+void ReleasePool(SYXBodyPool* pPool)
+{
+    if (--pPool->lHolders == 0)
+        std::free(pPool);
+}
+
+// The low bits of an address are alignment: mixed in from above.
+long HomeSlot(const CYXOpInfo* pInfo, long lCapacity)
+{
+    size_t nHash = static_cast<size_t>(reinterpret_cast<uintptr_t>(pInfo) >> 4) * 2654435761u;
+    nHash ^= nHash >> 15;
+    return static_cast<long>(nHash & static_cast<size_t>(lCapacity - 1));
+}
+
+// The slot of the definition's pool, or the empty slot where it would go
+// (the table always has one).
+long FindSlot(const SYXBodyPools& rSet, const CYXOpInfo* pInfo)
+{
+    long i = HomeSlot(pInfo, rSet.lCapacity);
+    while (rSet.ppSlots[i] != nullptr && rSet.ppSlots[i]->pInfo != pInfo)
+        i = (i + 1) & (rSet.lCapacity - 1);
+    return i;
+}
+
+bool GrowSet(SYXBodyPools& rSet)
+{
+    const long lCapacity = rSet.lCapacity == 0 ? 8 : rSet.lCapacity * 2;
+    SYXBodyPool** ppSlots = static_cast<SYXBodyPool**>(std::calloc(static_cast<size_t>(lCapacity), sizeof(SYXBodyPool*)));
+    if (ppSlots == nullptr)
+        return false;
+    const SYXBodyPools sGrown = {lCapacity, rSet.lCount, ppSlots};
+    for (long i = 0; i < rSet.lCapacity; ++i)
+        if (rSet.ppSlots[i] != nullptr)
+            ppSlots[FindSlot(sGrown, rSet.ppSlots[i]->pInfo)] = rSet.ppSlots[i];
+    std::free(rSet.ppSlots);
+    rSet = sGrown;
+    return true;
+}
+
+// Empties slot i and moves later pools of its probe run back into the gap
+// where their lookups would otherwise stop short.
+void RemoveSlot(SYXBodyPools& rSet, long i)
+{
+    const long lMask = rSet.lCapacity - 1;
+    rSet.ppSlots[i] = nullptr;
+    --rSet.lCount;
+    for (long j = (i + 1) & lMask; rSet.ppSlots[j] != nullptr; j = (j + 1) & lMask) {
+        const long lHome = HomeSlot(rSet.ppSlots[j]->pInfo, rSet.lCapacity);
+        const bool bReachable = i <= j ? (i < lHome && lHome <= j) : (i < lHome || lHome <= j);
+        if (!bReachable) {
+            rSet.ppSlots[i] = rSet.ppSlots[j];
+            rSet.ppSlots[j] = nullptr;
+            i = j;
+        }
     }
 }
 
-void YXDeleteBodyPools(SYXBodyPool*& pPools)
+// The pool in slot i leaves the set with its bodies; operators that still
+// hold it keep it alive, unused.
+void RetirePool(SYXBodyPools& rSet, long i)
 {
-    YXDropKeptBodies(pPools);
-    while (SYXBodyPool* pPool = pPools) {
-        pPools = pPool->pNext;
-        std::free(pPool);
+    SYXBodyPool* pPool = rSet.ppSlots[i];
+    RemoveSlot(rSet, i);
+    pPool->bRetired = true;
+    DropBodies(*pPool);
+    ReleasePool(pPool);
+}
+
+}  // namespace
+
+void YXDropKeptBodies(SYXBodyPools* pPools)
+{
+    if (pPools == nullptr)
+        return;
+    for (long i = 0; i < pPools->lCapacity; ++i)
+        if (pPools->ppSlots[i] != nullptr)
+            DropBodies(*pPools->ppSlots[i]);
+    // A pool moved back into slot i by the removal is looked at in turn.
+    for (long i = 0; i < pPools->lCapacity;) {
+        const SYXBodyPool* pPool = pPools->ppSlots[i];
+        if (pPool != nullptr && pPool->pInfo->IsRetired())
+            RetirePool(*pPools, i);
+        else
+            ++i;
     }
+}
+
+void YXRetireBodyPool(SYXBodyPools* pPools, const CYXOpInfo* pOpInfo)
+{
+    if (pPools == nullptr || pPools->lCount == 0)
+        return;
+    const long lSlot = FindSlot(*pPools, pOpInfo);
+    if (pPools->ppSlots[lSlot] != nullptr)
+        RetirePool(*pPools, lSlot);
+}
+
+void YXDeleteBodyPools(SYXBodyPools*& pPools)
+{
+    if (pPools == nullptr)
+        return;
+    for (long i = 0; i < pPools->lCapacity; ++i)
+        if (pPools->ppSlots[i] != nullptr)
+            DropBodies(*pPools->ppSlots[i]);
+    for (long i = 0; i < pPools->lCapacity; ++i) {
+        if (SYXBodyPool* pPool = pPools->ppSlots[i]) {
+            pPool->bRetired = true;
+            ReleasePool(pPool);
+        }
+    }
+    std::free(pPools->ppSlots);
+    std::free(pPools);
+    pPools = nullptr;
 }
 
 // ---------------------------------------------------------------------------
 // Recursive operator
 
 CYXRecursiveOperator::CYXRecursiveOperator() { SetClassTag(kTagCYXRecursiveOperator); }
+
+CYXRecursiveOperator::~CYXRecursiveOperator()
+{
+    if (m_pPool != nullptr)
+        ReleasePool(m_pPool);
+}
 
 long CYXRecursiveOperator::VerifyOperands()
 {
@@ -649,7 +775,7 @@ long CYXRecursiveOperator::DoOperation(long& pc)
     }
     m_pBody = pOuterRun;
     --tl_lRecursionDepth;
-    const bool bReusable = lCode == 0 && pBody->m_bComplex == bComplexAtBuild && pPool != nullptr;
+    const bool bReusable = lCode == 0 && pBody->m_bComplex == bComplexAtBuild && pPool != nullptr && !pPool->bRetired;
     if (pKept == nullptr && bReusable)
         pKept = KeepBody(pBody, *pPool);
     if (pKept != nullptr && bReusable)
@@ -664,21 +790,34 @@ long CYXRecursiveOperator::DoOperation(long& pc)
 
 SYXBodyPool* CYXRecursiveOperator::Pool()
 {
-    if (m_pPool != nullptr || m_pOpInfo == nullptr)
-        return m_pPool;
+    if (m_pPool != nullptr)
+        return m_pPool->bRetired ? nullptr : m_pPool;
+    if (m_pOpInfo == nullptr || m_pOpInfo->IsRetired())
+        return nullptr;
     CYXExecutor* pExecutor = RootExecutor();
     if (pExecutor == nullptr)
         return nullptr;
-    for (SYXBodyPool* pPool = pExecutor->m_pBodyPools; pPool != nullptr; pPool = pPool->pNext)
-        if (pPool->pInfo == m_pOpInfo)
+    if (pExecutor->m_pBodyPools == nullptr)
+        pExecutor->m_pBodyPools = static_cast<SYXBodyPools*>(std::calloc(1, sizeof(SYXBodyPools)));
+    SYXBodyPools* pSet = pExecutor->m_pBodyPools;
+    if (pSet == nullptr)
+        return nullptr;
+    if (pSet->lCount > 0) {
+        if (SYXBodyPool* pPool = pSet->ppSlots[FindSlot(*pSet, m_pOpInfo)]) {
+            ++pPool->lHolders;
             return m_pPool = pPool;
+        }
+    }
+    if ((pSet->lCount + 1) * 2 > pSet->lCapacity && !GrowSet(*pSet))
+        return nullptr;
     SYXBodyPool* pPool = static_cast<SYXBodyPool*>(std::calloc(1, sizeof(SYXBodyPool)));
     if (pPool == nullptr)
         return nullptr;
     pPool->pInfo = m_pOpInfo;
     pPool->pExecutor = pExecutor;
-    pPool->pNext = pExecutor->m_pBodyPools;
-    pExecutor->m_pBodyPools = pPool;
+    pPool->lHolders = 2;  // the set and this operator
+    pSet->ppSlots[FindSlot(*pSet, m_pOpInfo)] = pPool;
+    ++pSet->lCount;
     return m_pPool = pPool;
 }
 

@@ -102,17 +102,24 @@ public:
 };
 
 // Bodies of recursive operators kept for reuse, one pool per operator
-// definition in each context (the context owns the pools). A pool is touched
-// only by a run or a call that holds its context.
+// definition in each context. The context's set finds a pool by its
+// definition; a pool lives while the set or an operator that uses it holds
+// it. A pool and the set are touched only by a run or a call that holds
+// their context.
 struct SYXBodyPool;
+struct SYXBodyPools;
 struct SYXKeptBody;
 
 // Deletes every body the pools keep, leaving the pools themselves (operators
 // point to them): a variable or an operator of the context is about to be
-// deleted, and no kept body may hold it.
-void YXDropKeptBodies(SYXBodyPool* pPools);
-// Deletes the pools with their bodies: the context ends.
-void YXDeleteBodyPools(SYXBodyPool*& pPools);
+// deleted, and no kept body may hold it. Pools of definitions deleted
+// elsewhere (shared operators) leave the set.
+void YXDropKeptBodies(SYXBodyPools* pPools);
+// The definition is deleted: its pool leaves the set with its bodies and
+// keeps no more; operators still using it build their bodies afresh.
+void YXRetireBodyPool(SYXBodyPools* pPools, const CYXOpInfo* pOpInfo);
+// Deletes the set and its pools with their bodies: the context ends.
+void YXDeleteBodyPools(SYXBodyPools*& pPools);
 
 // A body that may call its own operator: each nested call runs its own
 // sub-expression. A run gives what a run of a freshly built body gives. A
@@ -131,13 +138,15 @@ public:
     static constexpr long kMaxKeptBodies = 64;
 
     CYXRecursiveOperator();
+    ~CYXRecursiveOperator() override;
 
     long DoOperation(long& pc) override;
     long VerifyOperands() override;
 
 private:
-    // The pool of this operator's definition in its context, made on first
-    // use; null without a context or memory.
+    // The pool of this operator's definition in its context, found or made
+    // on first use and held until the operator goes; null without a context,
+    // without memory, or once the definition is deleted.
     SYXBodyPool* Pool();
     // A kept body for pBody when a run can leave nothing behind in it, else
     // null (the caller then deletes it).
