@@ -642,7 +642,8 @@ long FindSlot(const SYXBodyPools& rSet, const CYXOpInfo* pInfo)
 bool GrowSet(SYXBodyPools& rSet)
 {
     const long lCapacity = rSet.lCapacity == 0 ? 8 : rSet.lCapacity * 2;
-    SYXBodyPool** ppSlots = static_cast<SYXBodyPool**>(std::calloc(static_cast<size_t>(lCapacity), sizeof(SYXBodyPool*)));
+    SYXBodyPool** ppSlots =
+        static_cast<SYXBodyPool**>(std::calloc(static_cast<size_t>(lCapacity), sizeof(SYXBodyPool*)));
     if (ppSlots == nullptr)
         return false;
     const SYXBodyPools sGrown = {lCapacity, rSet.lCount, ppSlots};

@@ -944,6 +944,78 @@ TEST_F(UserOps, DeletedRecursiveOperatorKeepsKeptExpressions)
     yxDeleteExp(ullKept);
 }
 
+// Many recursive operators in one context, some deleted in a scrambled
+// order: each remaining one keeps its value and reuses its bodies, and a
+// kept expression of a deleted one still runs, also nested in the body of
+// another. A shared operator deleted through another context keeps running
+// from this context's kept expressions, before and after this context next
+// deletes something.
+TEST_F(UserOps, RecursiveOperatorsDeletedAmongMany)
+{
+    constexpr int kOps = 40;
+    const auto Name = [](int i) { return "r" + std::to_string(i); };
+    const auto Call = [&](int i) { return Name(i) + "(3)"; };
+    for (int i = 0; i < kOps; ++i) {
+        const std::string sBody =
+            "if (x > 0) then return (" + std::to_string(i + 1) + " + " + Name(i) + "(x - 1)); end; return 0";
+        ASSERT_EQ(yxDefineExpOp('G', Name(i).c_str(), "prefix", "number", "number x", nullptr, nullptr), kNoError);
+        ASSERT_EQ(yxDefineExpOpStr('G', Name(i).c_str(), sBody.c_str()), kNoError);
+        EXPECT_DOUBLE_EQ(Eval(Call(i).c_str()), 3.0 * (i + 1));
+    }
+    ASSERT_EQ(yxDefineExpOp('G', "outer", "prefix", "number", "number x", nullptr, nullptr), kNoError);
+    ASSERT_EQ(yxDefineExpOpStr('G', "outer", "if (x > 0) then return (r0(x) + outer(x - 1)); end; return 0"),
+              kNoError);
+    const unsigned long long ullR3 = yxParseExp("r3(3)");
+    const unsigned long long ullOuter = yxParseExp("outer(2)");
+    ASSERT_NE(ullR3, 0ULL);
+    ASSERT_NE(ullOuter, 0ULL);
+    EXPECT_DOUBLE_EQ(yxEvalExpHndlToNum(ullOuter), 3.0);
+    for (int j = 0; j < kOps; ++j) {
+        const int i = (j * 17) % kOps;
+        if (i % 3 == 0) {
+            EXPECT_EQ(yxDeleteOp('G', Name(i).c_str()), kNoError);
+        }
+    }
+    for (int iRound = 0; iRound < 2; ++iRound) {
+        const long lObjects = yxGetYaxenObjectCount();
+        for (int i = 0; i < kOps; ++i) {
+            if (i % 3 != 0) {
+                EXPECT_DOUBLE_EQ(Eval(Call(i).c_str()), 3.0 * (i + 1));
+            } else {
+                EXPECT_EQ(yxParseExp(Call(i).c_str()), 0ULL);
+            }
+        }
+        EXPECT_DOUBLE_EQ(yxEvalExpHndlToNum(ullR3), 12.0);
+        EXPECT_DOUBLE_EQ(yxEvalExpHndlToNum(ullOuter), 3.0);
+        EXPECT_EQ(yxGetLastErrorID(), kNoError);
+        if (iRound == 1) {
+            EXPECT_EQ(yxGetYaxenObjectCount(), lObjects);
+        }
+    }
+    yxDeleteExp(ullR3);
+    yxDeleteExp(ullOuter);
+
+    ASSERT_EQ(yxDefineExpOp('C', "cdown", "prefix", "number", "number x", nullptr, nullptr), kNoError);
+    ASSERT_EQ(yxDefineExpOpStr('C', "cdown", "if (x > 0) then return (1 + cdown(x - 1)); end; return 0"), kNoError);
+    ASSERT_EQ(yxEvalExpStr("global number spare; spare = 1"), 'N');
+    const unsigned long long ullShared = yxParseExp("cdown(4)");
+    ASSERT_NE(ullShared, 0ULL);
+    EXPECT_DOUBLE_EQ(yxEvalExpHndlToNum(ullShared), 4.0);
+    ASSERT_NE(yxCreatePrivateContext("Other"), 0ULL);
+    ASSERT_NE(yxSetContext("Other", false), 0ULL);
+    EXPECT_EQ(yxDeleteOp('C', "cdown"), kNoError);
+    ASSERT_NE(yxSetContext("Ops", false), 0ULL);
+    EXPECT_DOUBLE_EQ(yxEvalExpHndlToNum(ullShared), 4.0);
+    // This context's next deletion lets the deleted operator's bodies go for
+    // good: runs no longer keep any.
+    EXPECT_EQ(yxDeleteVar('G', "spare"), kNoError);
+    const long lObjects = yxGetYaxenObjectCount();
+    EXPECT_DOUBLE_EQ(yxEvalExpHndlToNum(ullShared), 4.0);
+    EXPECT_EQ(yxGetLastErrorID(), kNoError);
+    EXPECT_EQ(yxGetYaxenObjectCount(), lObjects);
+    EXPECT_TRUE(yxDestroyPrivateContext("Other"));
+}
+
 // A host function cannot delete, or run again, what the running evaluation
 // uses: the kept expression being run (also from a nested run of another
 // one), or a user operator whose code is running (the callback's own, an

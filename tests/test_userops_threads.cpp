@@ -123,3 +123,59 @@ TEST(UserOpsThreads, SharedRecursiveOperatorOnFourThreads)
     EXPECT_EQ(yxDeleteOp('C', "cfib"), kNoError);
     yxReset();
 }
+
+// Two threads run kept and one-shot calls of a recursive operator in one
+// public context while the main thread deletes and declares it again there,
+// and deletes and declares a shared one that the threads' kept expressions
+// also call: a kept call stays with the definition it was built with and
+// always gives its value; a one-shot call gives its value or fails while
+// the operator is missing or has no body yet.
+TEST(UserOpsThreads, RecursiveOperatorRedefinedWhileOthersRun)
+{
+    yxReset();
+    const char kDown[] = "if (x > 0) then return (1 + down(x - 1)); end; return 0";
+    const char kShared[] = "if (x > 0) then return (2 + sdown(x - 1)); end; return 0";
+    ASSERT_NE(yxCreatePublicContext("Busy"), 0ULL);
+    ASSERT_NE(yxSetContext("Busy", false), 0ULL);
+    ASSERT_EQ(yxDefineExpOp('G', "down", "prefix", "number", "number x", nullptr, nullptr), kNoError);
+    ASSERT_EQ(yxDefineExpOpStr('G', "down", kDown), kNoError);
+    ASSERT_EQ(yxDefineExpOp('C', "sdown", "prefix", "number", "number x", nullptr, nullptr), kNoError);
+    ASSERT_EQ(yxDefineExpOpStr('C', "sdown", kShared), kNoError);
+    const unsigned long long ullKept = yxParseExp("down(5) + sdown(2)");
+    ASSERT_NE(ullKept, 0ULL);
+    std::atomic<bool> bStop{false};
+    std::atomic<int> nWrong{0};
+    std::atomic<int> nRuns{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t)
+        threads.emplace_back([&] {
+            yxSetContext("Busy", false);
+            while (!bStop.load()) {
+                nWrong += yxEvalExpHndlToNum(ullKept) != 9.0;
+                // A failed one gives the context's previous result, and the
+                // last error is the context's, which the others write too.
+                const double dValue = yxEvalExpStrToNum("down(4)");
+                nWrong += dValue != 4.0 && dValue != 9.0;
+                ++nRuns;
+            }
+        });
+    for (int i = 0; i < kRounds; ++i) {
+        nWrong += yxDeleteOp('G', "down") != kNoError;
+        nWrong += yxDefineExpOp('G', "down", "prefix", "number", "number x", nullptr, nullptr) != kNoError;
+        nWrong += yxDefineExpOpStr('G', "down", kDown) != kNoError;
+        if (i % 10 == 0) {
+            nWrong += yxDeleteOp('C', "sdown") != kNoError;
+            nWrong += yxDefineExpOp('C', "sdown", "prefix", "number", "number x", nullptr, nullptr) != kNoError;
+            nWrong += yxDefineExpOpStr('C', "sdown", kShared) != kNoError;
+        }
+        std::this_thread::yield();
+    }
+    bStop = true;
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(nWrong.load(), 0);
+    EXPECT_GT(nRuns.load(), 0);
+    EXPECT_DOUBLE_EQ(yxEvalExpHndlToNum(ullKept), 9.0);
+    yxDeleteExp(ullKept);
+    yxReset();
+}
