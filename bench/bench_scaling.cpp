@@ -2,11 +2,11 @@
 // library as a host links it: creating variables in a context that holds
 // many, selecting a context by name and creating one while many are alive,
 // one-shot and kept runs in 1, 2 and 4 threads (each in its own private
-// context), one-shot texts of many terms, and keeping expressions beside many
-// kept ones. Every figure is the calling thread's CPU time per unit (one
-// variable, one select and evaluation, one term...), so a busy machine skews
-// the ratios less than wall time would; for threads, the wall time per
-// evaluation of all threads together. After the runs a table shows the cost
+// context), one-shot texts of many terms, keeping expressions beside many
+// kept ones, and defining, running and deleting a recursive operator again
+// and again in one context (with the heap each such cycle leaves behind). Every figure is the calling thread's CPU time
+// per unit (one variable, one select and evaluation, one term...), so a busy machine skews the ratios less than wall
+// time would; for threads, the wall time per evaluation of all threads together. After the runs a table shows the cost
 // per unit at the smallest and largest size, their ratio and the target it is
 // held to.
 //
@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "YXYaxenAPI.h"
+#include "bench_heap.h"
 #include "bench_host.h"
 
 namespace {
@@ -247,6 +248,46 @@ void KeepExpressions(benchmark::State& state, long lCount)
     CountUnits(state, kWindow);
 }
 
+// Operator cycles ----------------------------------------------------------------------------
+// lSize cycles in a fresh private context, each defining a recursive
+// operator, running it once by text and deleting it; the last kCycleWindow
+// are timed. The heap the cycles leave in use, per cycle, is the counter
+// "heap_per_cycle" (the descriptor of a deleted operator stays while its
+// context lives).
+constexpr long kCycleWindow = 1000;
+constexpr long kCycleSizes[] = {kCycleWindow, 40000};
+
+bool OperatorCycle()
+{
+    const bool bDefined = yxDefineExpOp('G', "f", "prefix", "number", "number x", nullptr, nullptr) == 0 &&
+                          yxDefineExpOpStr('G', "f", "if (x > 0) then return (1 + f(x - 1)); end; return 0") == 0;
+    const bool bRight = yxEvalExpStrToNum("f(3)") == 3.0 && yxGetLastErrorID() == 0;
+    return yxDeleteOp('G', "f") == 0 && bDefined && bRight;
+}
+
+void OperatorCycles(benchmark::State& state, long lSize)
+{
+    double dHeapPerCycle = 0.0;
+    for (auto _ : state) {
+        EnterPrivate("cycles");
+        // The first cycle makes what the context makes once.
+        bool bRight = OperatorCycle();
+        const long lHeap = HeapInUse();
+        for (long k = 1; k < lSize - kCycleWindow; ++k)
+            bRight = OperatorCycle() && bRight;
+        state.SetIterationTime(Timed([&] {
+            for (long k = 0; k < kCycleWindow; ++k)
+                bRight = OperatorCycle() && bRight;
+        }));
+        dHeapPerCycle = static_cast<double>(HeapInUse() - lHeap) / static_cast<double>(lSize - 1);
+        LeavePrivate("cycles");
+        if (!bRight)
+            return state.SkipWithError("a cycle went wrong");
+    }
+    state.counters["heap_per_cycle"] = dHeapPerCycle;
+    CountUnits(state, kCycleWindow);
+}
+
 // Registration and the table ------------------------------------------------------------------
 
 std::string RowName(const char* szFamily, long lSize) { return std::string(szFamily) + "/" + std::to_string(lSize); }
@@ -302,12 +343,16 @@ void RegisterRows()
         Add("sum", lSize, kLoopTime, OneShotSum, lSize);
     for (long lSize : kKeptSizes)
         Add("keep", lSize, kWindowTime, KeepExpressions, lSize);
+    for (long lSize : kCycleSizes)
+        Add("operator_cycles", lSize, kWindowTime, OperatorCycles, lSize)->Iterations(3);
 }
 
 // Nanoseconds per unit of each row: its time over the units of all its
 // threads; with --benchmark_repetitions, the median of the repetitions
 // (reported after them).
 std::map<std::string, double> g_mPerUnit;
+// Heap bytes per unit of the rows that report them, likewise.
+std::map<std::string, double> g_mHeapPerUnit;
 
 class CPerUnitReporter : public benchmark::ConsoleReporter
 {
@@ -321,6 +366,9 @@ public:
             if (!run.error_occurred && (run.run_type == Run::RT_Iteration || bMedian) && it != run.counters.end() &&
                 it->second.value > 0.0)
                 g_mPerUnit[run.run_name.function_name] = 1e9 / it->second.value;
+            const auto itHeap = run.counters.find("heap_per_cycle");
+            if (!run.error_occurred && (run.run_type == Run::RT_Iteration || bMedian) && itHeap != run.counters.end())
+                g_mHeapPerUnit[run.run_name.function_name] = itHeap->second.value;
         }
     }
 };
@@ -349,6 +397,7 @@ const STableRow kTable[] = {
     {"kept by handle, threads (ns/run, all threads)", "kept_threads", 1, 4, true, 3.2},
     {"one-shot sum (ns/term)", "sum", 1000, 100000, false, 0.0},
     {"keep an expression (ns/expression)", "keep", kWindow, 100000, false, 0.0},
+    {"define, run, delete a recursive operator (ns/cycle)", "operator_cycles", kCycleWindow, 40000, false, 1.5},
 };
 
 void PrintTable()
@@ -370,11 +419,16 @@ void PrintTable()
             std::printf(">= %.1f %s\n", row.dTarget, dRatio >= row.dTarget ? "met" : "not met");
         else
             std::printf("<= %.1f %s\n", row.dTarget, dRatio <= row.dTarget ? "met" : "not met");
+        const auto itHeapSmall = g_mHeapPerUnit.find(RowName(row.szFamily, row.lSmall));
+        const auto itHeapLarge = g_mHeapPerUnit.find(RowName(row.szFamily, row.lLarge));
+        if (itHeapSmall != g_mHeapPerUnit.end() && itHeapLarge != g_mHeapPerUnit.end())
+            std::printf("%-52s %8ld %12.0f %8ld %12.0f\n", "  heap left in use (bytes/unit)", row.lSmall,
+                        itHeapSmall->second, row.lLarge, itHeapLarge->second);
     }
 }
 
 // The row alone, in the child: the engine started afresh, the library's
-// options (but the filter) as given; its cost per unit goes to iFigure.
+// options (but the filter) as given; its cost and heap per unit go to iFigure.
 int RunRow(const std::string& name, const std::vector<std::string>& options, int iFigure)
 {
     yxInitialize();
@@ -392,8 +446,11 @@ int RunRow(const std::string& name, const std::vector<std::string>& options, int
     benchmark::Shutdown();
     yxUnloadYaxen();
     const auto it = g_mPerUnit.find(name);
-    const double dPerUnit = it != g_mPerUnit.end() ? it->second : 0.0;
-    return write(iFigure, &dPerUnit, sizeof(dPerUnit)) == static_cast<ssize_t>(sizeof(dPerUnit)) ? 0 : 1;
+    const auto itHeap = g_mHeapPerUnit.find(name);
+    // The cost per unit, then the heap per unit (-1 when the row has none).
+    const double adFigures[2] = {it != g_mPerUnit.end() ? it->second : 0.0,
+                                 itHeap != g_mHeapPerUnit.end() ? itHeap->second : -1.0};
+    return write(iFigure, adFigures, sizeof(adFigures)) == static_cast<ssize_t>(sizeof(adFigures)) ? 0 : 1;
 }
 
 // Each row runs in a child process of its own, so that it meets the heap as
@@ -414,14 +471,16 @@ bool RunRowInChild(const std::string& name, const std::vector<std::string>& opti
         _exit(iResult);
     }
     close(aiPipe[1]);
-    double dPerUnit = 0.0;
+    double adFigures[2] = {0.0, -1.0};
     const bool bRead =
-        pid > 0 && read(aiPipe[0], &dPerUnit, sizeof(dPerUnit)) == static_cast<ssize_t>(sizeof(dPerUnit));
+        pid > 0 && read(aiPipe[0], adFigures, sizeof(adFigures)) == static_cast<ssize_t>(sizeof(adFigures));
     close(aiPipe[0]);
     int iStatus = 0;
     const bool bEnded = pid > 0 && waitpid(pid, &iStatus, 0) == pid && WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0;
-    if (bRead && dPerUnit > 0.0)
-        g_mPerUnit[name] = dPerUnit;
+    if (bRead && adFigures[0] > 0.0)
+        g_mPerUnit[name] = adFigures[0];
+    if (bRead && adFigures[1] >= 0.0)
+        g_mHeapPerUnit[name] = adFigures[1];
     return bEnded;
 }
 }  // namespace

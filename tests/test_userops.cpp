@@ -963,8 +963,7 @@ TEST_F(UserOps, RecursiveOperatorsDeletedAmongMany)
         EXPECT_DOUBLE_EQ(Eval(Call(i).c_str()), 3.0 * (i + 1));
     }
     ASSERT_EQ(yxDefineExpOp('G', "outer", "prefix", "number", "number x", nullptr, nullptr), kNoError);
-    ASSERT_EQ(yxDefineExpOpStr('G', "outer", "if (x > 0) then return (r0(x) + outer(x - 1)); end; return 0"),
-              kNoError);
+    ASSERT_EQ(yxDefineExpOpStr('G', "outer", "if (x > 0) then return (r0(x) + outer(x - 1)); end; return 0"), kNoError);
     const unsigned long long ullR3 = yxParseExp("r3(3)");
     const unsigned long long ullOuter = yxParseExp("outer(2)");
     ASSERT_NE(ullR3, 0ULL);
