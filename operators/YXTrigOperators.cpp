@@ -37,25 +37,6 @@ double Sine(double x) { return std::sin(x); }
 double Cosine(double x) { return std::cos(x); }
 double Tangent(double x) { return std::tan(x); }
 
-double Cotangent(double x)
-{
-    const double t = std::tan(x);
-    return t == 0.0 ? 0.0 : 1.0 / t;
-}
-
-// A zero keeps its sign: csc(-0) is -0.
-double Secant(double x)
-{
-    const double c = std::cos(x);
-    return c == 0.0 ? c : 1.0 / c;
-}
-
-double Cosecant(double x)
-{
-    const double s = std::sin(x);
-    return s == 0.0 ? s : 1.0 / s;
-}
-
 double HyperSine(double x) { return std::sinh(x); }
 double HyperCosine(double x) { return std::cosh(x); }
 
@@ -66,24 +47,6 @@ double HyperTangent(double x)
         return s * std::cosh(x) / (1.0 + s * s);
     const double r = 1.0 / s;
     return 1.0 / ((1.0 + r * r) * std::tanh(x));
-}
-
-double HyperCotangent(double x)
-{
-    const double t = HyperTangent(x);
-    return t == 0.0 ? 0.0 : 1.0 / t;
-}
-
-double HyperSecant(double x)
-{
-    const double c = std::cosh(x);
-    return c == 0.0 ? 0.0 : 1.0 / c;
-}
-
-double HyperCosecant(double x)
-{
-    const double s = std::sinh(x);
-    return s == 0.0 ? 0.0 : 1.0 / s;
 }
 
 SYXComplex SineAt(const SYXComplex& z, bool bComplex)
@@ -123,10 +86,6 @@ SYXComplex TangentAt(const SYXComplex& z, bool bComplex)
     return {0.5 * std::sin(2.0 * a) * v * v / d, b < 0.0 ? -dIm : dIm};
 }
 
-SYXComplex CotangentAt(const SYXComplex& z, bool bComplex) { return Reciprocal(TangentAt(z, bComplex)); }
-SYXComplex SecantAt(const SYXComplex& z, bool bComplex) { return Reciprocal(CosineAt(z, bComplex)); }
-SYXComplex CosecantAt(const SYXComplex& z, bool bComplex) { return Reciprocal(SineAt(z, bComplex)); }
-
 SYXComplex HyperSineAt(const SYXComplex& z, bool bComplex)
 {
     if (!bComplex)
@@ -153,10 +112,6 @@ SYXComplex HyperTangentAt(const SYXComplex& z, bool)
     const double r = c / sh;
     return {1.0 / ((1.0 + r * r) * std::tanh(a)), dIm};
 }
-
-SYXComplex HyperCotangentAt(const SYXComplex& z, bool bComplex) { return Reciprocal(HyperTangentAt(z, bComplex)); }
-SYXComplex HyperSecantAt(const SYXComplex& z, bool bComplex) { return Reciprocal(HyperCosineAt(z, bComplex)); }
-SYXComplex HyperCosecantAt(const SYXComplex& z, bool bComplex) { return Reciprocal(HyperSineAt(z, bComplex)); }
 
 // ---- Complex cores of the inverses ------------------------------------------------
 
@@ -334,8 +289,12 @@ SYXComplex ArchypersecantAt(const SYXComplex& z, bool)
     return RotateArccosine(ArccosineCore(w.dRe, w.dIm));
 }
 
+// At 0 the value is the limit along the real axis from the zero's side,
+// atanh(1/x) for 1/x = +inf or -inf: 0 |_ -pi/2 (-0 |_ pi/2 for -0).
 SYXComplex ArchypercotangentAt(const SYXComplex& z, bool)
 {
+    if (z.dRe == 0.0 && z.dIm == 0.0)
+        return RealAxisArchypertangent(1.0 / z.dRe);
     const SYXComplex w = Reciprocal(z);
     if (w.dIm == 0.0)
         return RealAxisArchypertangent(w.dRe);
@@ -427,7 +386,8 @@ bool ArchypertangentReal(double x, double& dValue)
     return x > -1.0 && x < 1.0;
 }
 
-// 0, the infinities and NaN have a NaN reciprocal, which is stored as NaN.
+// The infinities and NaN have a NaN reciprocal, which is stored as NaN (0
+// fails before this, as a divisor).
 bool ArchypersecantReal(double x, double& dValue)
 {
     double dImag = 0.0;
@@ -435,9 +395,12 @@ bool ArchypersecantReal(double x, double& dValue)
     return ArchypercosineReal(x, dValue);
 }
 
-// 0 and NaN, whose reciprocal has a NaN imaginary part, give 0.
+// 0 lies outside the real domain, as every x between -1 and 1 does; NaN,
+// whose reciprocal has a NaN imaginary part, gives 0.
 bool ArchypercotangentReal(double x, double& dValue)
 {
+    if (x == 0.0)
+        return false;
     double dImag = 0.0;
     YXU_ComplexReciprocal(&x, &dImag);
     if (dImag != 0.0) {
@@ -497,13 +460,52 @@ long InverseComplexStep(CYXOperator& op, long& pc, PFNYXComplexFunction fnComple
     return YXMathStoreComplex(op, pc, {v.dRe * k, v.dIm * k});
 }
 
+// The reciprocal functions: 1 / fnDivisor of the argument. A divisor of
+// exactly 0 (both parts, in complex arithmetic) fails as 1 / 0 does, with
+// kErrDivisionByZero and pc unchanged; the zero is the computed one, so in
+// degrees cot(180), whose tangent is about -1e-11, keeps its large value.
+long ReciprocalRealStep(CYXOperator& op, long& pc, PFNYXRealFunction fnDivisor, bool bCircular)
+{
+    const double d = fnDivisor(YXMathReal(op, 0) * AngleIn(op, bCircular));
+    if (d == 0.0)
+        return kErrDivisionByZero;
+    return YXMathStoreReal(op, pc, 1.0 / d);
+}
+
+long ReciprocalComplexStep(CYXOperator& op, long& pc, PFNYXComplexFunction fnDivisor, bool bCircular)
+{
+    const double k = AngleIn(op, bCircular);
+    const SYXComplex z = YXMathPair(op, 0);
+    const SYXComplex d = fnDivisor({z.dRe * k, z.dIm * k}, YXMathIsComplex(op, 0));
+    if (d.dRe == 0.0 && d.dIm == 0.0)
+        return kErrDivisionByZero;
+    return YXMathStoreComplex(op, pc, Reciprocal(d));
+}
+
+// asech z is acosh(1/z): the operand is the divisor, and 0 fails as 1 / 0 does.
+long ReciprocalInverseRealStep(CYXOperator& op, long& pc, PFNYXRealInverse fnReal, bool bCircular)
+{
+    if (YXMathReal(op, 0) == 0.0)
+        return kErrDivisionByZero;
+    return InverseRealStep(op, pc, fnReal, bCircular);
+}
+
+long ReciprocalInverseComplexStep(CYXOperator& op, long& pc, PFNYXComplexFunction fnComplex, bool bCircular)
+{
+    const SYXComplex z = YXMathPair(op, 0);
+    if (z.dRe == 0.0 && z.dIm == 0.0)
+        return kErrDivisionByZero;
+    return InverseComplexStep(op, pc, fnComplex, bCircular);
+}
+
 constexpr bool kCircular = true;
 constexpr bool kHyperbolic = false;
 
 } // namespace
 
-// One row per operator: the class, its kind (a function or an inverse),
-// whether it works in the angle unit, and its real and complex forms.
+// One row per operator: the class, its kind (a function, the reciprocal of
+// one, an inverse, or an inverse of the reciprocal), whether it works in the
+// angle unit, and its real and complex forms (of the divisor for a reciprocal).
 #define YX_TRIG_DEFINE(name, kind, bCircular, fnReal, fnComplex)                                   \
     name::name() { SetClassTag(kTag##name); }                                                      \
     long name::DoOperation(long& pc) { return kind##RealStep(*this, pc, fnReal, bCircular); }     \
@@ -512,16 +514,16 @@ constexpr bool kHyperbolic = false;
 YX_TRIG_DEFINE(CYXSineOperator, Direct, kCircular, Sine, SineAt)
 YX_TRIG_DEFINE(CYXCosineOperator, Direct, kCircular, Cosine, CosineAt)
 YX_TRIG_DEFINE(CYXTangentOperator, Direct, kCircular, Tangent, TangentAt)
-YX_TRIG_DEFINE(CYXCotangentOperator, Direct, kCircular, Cotangent, CotangentAt)
-YX_TRIG_DEFINE(CYXSecantOperator, Direct, kCircular, Secant, SecantAt)
-YX_TRIG_DEFINE(CYXCosecantOperator, Direct, kCircular, Cosecant, CosecantAt)
+YX_TRIG_DEFINE(CYXCotangentOperator, Reciprocal, kCircular, Tangent, TangentAt)
+YX_TRIG_DEFINE(CYXSecantOperator, Reciprocal, kCircular, Cosine, CosineAt)
+YX_TRIG_DEFINE(CYXCosecantOperator, Reciprocal, kCircular, Sine, SineAt)
 
 YX_TRIG_DEFINE(CYXHypersineOperator, Direct, kHyperbolic, HyperSine, HyperSineAt)
 YX_TRIG_DEFINE(CYXHypercosineOperator, Direct, kHyperbolic, HyperCosine, HyperCosineAt)
 YX_TRIG_DEFINE(CYXHypertangentOperator, Direct, kHyperbolic, HyperTangent, HyperTangentAt)
-YX_TRIG_DEFINE(CYXHypercotangentOperator, Direct, kHyperbolic, HyperCotangent, HyperCotangentAt)
-YX_TRIG_DEFINE(CYXHypersecantOperator, Direct, kHyperbolic, HyperSecant, HyperSecantAt)
-YX_TRIG_DEFINE(CYXHypercosecantOperator, Direct, kHyperbolic, HyperCosecant, HyperCosecantAt)
+YX_TRIG_DEFINE(CYXHypercotangentOperator, Reciprocal, kHyperbolic, HyperTangent, HyperTangentAt)
+YX_TRIG_DEFINE(CYXHypersecantOperator, Reciprocal, kHyperbolic, HyperCosine, HyperCosineAt)
+YX_TRIG_DEFINE(CYXHypercosecantOperator, Reciprocal, kHyperbolic, HyperSine, HyperSineAt)
 
 YX_TRIG_DEFINE(CYXArcsineOperator, Inverse, kCircular, ArcsineReal, ArcsineAt)
 YX_TRIG_DEFINE(CYXArccosineOperator, Inverse, kCircular, ArccosineReal, ArccosineAt)
@@ -534,7 +536,7 @@ YX_TRIG_DEFINE(CYXArchypersineOperator, Inverse, kHyperbolic, ArchypersineReal, 
 YX_TRIG_DEFINE(CYXArchypercosineOperator, Inverse, kHyperbolic, ArchypercosineReal, ArchypercosineAt)
 YX_TRIG_DEFINE(CYXArchypertangentOperator, Inverse, kHyperbolic, ArchypertangentReal, ArchypertangentAt)
 YX_TRIG_DEFINE(CYXArchypercotangentOperator, Inverse, kHyperbolic, ArchypercotangentReal, ArchypercotangentAt)
-YX_TRIG_DEFINE(CYXArchypersecantOperator, Inverse, kHyperbolic, ArchypersecantReal, ArchypersecantAt)
+YX_TRIG_DEFINE(CYXArchypersecantOperator, ReciprocalInverse, kHyperbolic, ArchypersecantReal, ArchypersecantAt)
 YX_TRIG_DEFINE(CYXArchypercosecantOperator, Inverse, kHyperbolic, ArchypercosecantReal, ArchypercosecantAt)
 
 #undef YX_TRIG_DEFINE

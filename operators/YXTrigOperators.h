@@ -8,9 +8,11 @@
 // context's to-radians factor; the circular inverses multiply both parts of
 // their value by the from-radians factor, so each inverts the other in every
 // angle unit. The hyperbolic functions and their inverses use no angle unit.
-// The functions always have a real value at a real argument; the inverses
-// ask for complex arithmetic (kNeedComplexMode, pc unchanged) where they have
-// none. No member reports an error.
+// The functions have a real value at every real argument but their poles; the
+// inverses ask for complex arithmetic (kNeedComplexMode, pc unchanged) where
+// they have none. The only error is a divisor of exactly 0 in cot, sec, csc,
+// coth, sech, csch (the computed sine, tangent, ... itself) or asech (its
+// operand), which fails as 1 / 0 does: kErrDivisionByZero, pc unchanged.
 
 // Declares one operator class of the family: its constructor and its two steps.
 #define YX_TRIG_OPERATOR(name)                                                                     \

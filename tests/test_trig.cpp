@@ -96,29 +96,27 @@ TEST_F(TrigFunctions, AngleKeywords)
 // Values quoted for radians, real and complex.
 TEST_F(TrigFunctions, QuotedRadianValues)
 {
-    CheckUnder('R', kRealOnly, {
-        Exact("sin(pi/6)", 0.49999999999999994),
-        Exact("acot(-1)", -kPi / 4),
-        Near("tanh(0.5)", std::tanh(0.5), 0, 1e-15),
-        Near("tanh(2)", std::tanh(2.0), 0, 1e-15),
-        Near("tanh(-2)", std::tanh(-2.0), 0, 1e-15),
-        Exact("tanh(1E308*10)", 1),
-        Exact("cot(0)", 0), Exact("coth(0)", 0), Exact("csch(0)", 0),
-        Exact("csc(-1*0)", -0.0),
-        Exact("sec(0)", 1), Exact("sech(0)", 1),
-        Exact("acosh(1)", -0.0),
-        Exact("acosh(2)", 1.3169578969248166),
-        Exact("acoth(0)", 0),
-        Exact("asech(0)", kNaN),
-        Near("asech(0.5)", 1.3169578969248166, 0, 1e-15),
-        Near("acoth(2)", 0.5493061443340549, 0, 1e-15),
-        Near("acsch(2)", 0.48121182505960347, 0, 1e-15),
-        Near("acsch(-0.5)", -1.4436354751788103, 0, 1e-15),
-        Exact("asinh(1E300)", kInf),  // A^2 overflows in the published algorithm
-        Near("asinh(1E150)", 346.0809111296668, 0, 1e-15),
-        Near("asinh(-3)", -1.8184464592320668, 0, 1e-15),
-        Exact("asinh(0)", 0),
-    });
+    CheckUnder('R', kRealOnly,
+               {
+                   Exact("sin(pi/6)", 0.49999999999999994),
+                   Exact("acot(-1)", -kPi / 4),
+                   Near("tanh(0.5)", std::tanh(0.5), 0, 1e-15),
+                   Near("tanh(2)", std::tanh(2.0), 0, 1e-15),
+                   Near("tanh(-2)", std::tanh(-2.0), 0, 1e-15),
+                   Exact("tanh(1E308*10)", 1),
+                   Exact("sec(0)", 1),
+                   Exact("sech(0)", 1),
+                   Exact("acosh(1)", -0.0),
+                   Exact("acosh(2)", 1.3169578969248166),
+                   Near("asech(0.5)", 1.3169578969248166, 0, 1e-15),
+                   Near("acoth(2)", 0.5493061443340549, 0, 1e-15),
+                   Near("acsch(2)", 0.48121182505960347, 0, 1e-15),
+                   Near("acsch(-0.5)", -1.4436354751788103, 0, 1e-15),
+                   Exact("asinh(1E300)", kInf),  // A^2 overflows in the published algorithm
+                   Near("asinh(1E150)", 346.0809111296668, 0, 1e-15),
+                   Near("asinh(-3)", -1.8184464592320668, 0, 1e-15),
+                   Exact("asinh(0)", 0),
+               });
     CheckUnder('R', kAllowComplex, {
         Near("sin(1 |_ 1)", 1.2984575814, 0.6349639148),
         Near("tan(1 |_ 2)", 0.0338128261, 1.0147936161),
@@ -144,39 +142,101 @@ TEST_F(TrigFunctions, QuotedRadianValues)
 // without complex results, a complex value with them.
 TEST_F(TrigFunctions, InversesSwitchToComplex)
 {
-    CheckUnder('R', kRealOnly, {
-        Fails("asin(2)", kErrResultIsComplex),   Fails("acos(-1.5)", kErrResultIsComplex),
-        Fails("asec(0.5)", kErrResultIsComplex), Fails("acsc(-0.5)", kErrResultIsComplex),
-        Fails("acosh(0.5)", kErrResultIsComplex), Fails("atanh(1)", kErrResultIsComplex),
-        Fails("atanh(-1)", kErrResultIsComplex), Fails("acoth(0.5)", kErrResultIsComplex),
-        Fails("asech(2)", kErrResultIsComplex),  Fails("acsch(0)", kErrResultIsComplex),
-        Fails("asin((1E308*10)-(1E308*10))", kErrResultIsComplex),
-        Fails("asinh((1E308*10)-(1E308*10))", kErrResultIsComplex),
-        Exact("acosh((1E308*10)-(1E308*10))", kNaN),
-    });
-    CheckUnder('R', kAllowComplex, {
-        Near("asec(0.5)", 0, 1.3169578969248166, 1e-15),
-        Near("asec(-0.5)", kPi, -1.3169578969248166, 1e-15),
-        Near("acos(-1.5)", kPi, -0.9624236501192069, 1e-15),
-        Near("acoth(0.5)", 0.5493061443340549, -kPi / 2, 1e-15),
-        Near("asech(2)", 0, 1.0471975511965979, 1e-15),
-        ExactC("acsch(0)", kNaN, kNaN),
-    });
+    CheckUnder('R', kRealOnly,
+               {
+                   Fails("asin(2)", kErrResultIsComplex),
+                   Fails("acos(-1.5)", kErrResultIsComplex),
+                   Fails("asec(0.5)", kErrResultIsComplex),
+                   Fails("acsc(-0.5)", kErrResultIsComplex),
+                   Fails("acosh(0.5)", kErrResultIsComplex),
+                   Fails("atanh(1)", kErrResultIsComplex),
+                   Fails("atanh(-1)", kErrResultIsComplex),
+                   Fails("acoth(0.5)", kErrResultIsComplex),
+                   Fails("acoth(0)", kErrResultIsComplex),
+                   Fails("acoth(-1*0)", kErrResultIsComplex),
+                   Fails("asech(2)", kErrResultIsComplex),
+                   Fails("acsch(0)", kErrResultIsComplex),
+                   Fails("asin((1E308*10)-(1E308*10))", kErrResultIsComplex),
+                   Fails("asinh((1E308*10)-(1E308*10))", kErrResultIsComplex),
+                   Exact("acosh((1E308*10)-(1E308*10))", kNaN),
+               });
+    CheckUnder('R', kAllowComplex,
+               {
+                   Near("asec(0.5)", 0, 1.3169578969248166, 1e-15),
+                   Near("asec(-0.5)", kPi, -1.3169578969248166, 1e-15),
+                   Near("acos(-1.5)", kPi, -0.9624236501192069, 1e-15),
+                   Near("acoth(0.5)", 0.5493061443340549, -kPi / 2, 1e-15),
+                   // 0 is the end of the real axis's branch: atanh(1/x) for 1/x = +-inf.
+                   ExactC("acoth(0)", 0, -kPi / 2),
+                   ExactC("acoth(-1*0)", -0.0, kPi / 2),
+                   Near("asech(2)", 0, 1.0471975511965979, 1e-15),
+                   ExactC("acsch(0)", kNaN, kNaN),
+               });
 }
 
-// Complex evaluation of real operands gives imaginary part 0, and the
-// reciprocal functions of 0 give NaN in both parts.
+// Complex evaluation of real operands gives imaginary part 0.
 TEST_F(TrigFunctions, ComplexStepsOfRealOperands)
 {
-    CheckUnder('R', kForceComplex, {
-        ExactC("sin(pi/6)", 0.49999999999999994, 0),
-        ExactC("sinh(1)", std::sinh(1.0), 0),
-        ExactC("tanh(0.5)", std::sinh(0.5) * std::cosh(0.5) / (1 + std::sinh(0.5) * std::sinh(0.5)), 0),
-        ExactC("cot(0)", kNaN, kNaN), ExactC("coth(0)", kNaN, kNaN), ExactC("csch(0)", kNaN, kNaN),
-        ExactC("csc(0)", kNaN, kNaN), ExactC("sech(0)", 1, -0.0),
-        ExactC("acot(0)", kPi / 2, 0), ExactC("acot(-1)", -kPi / 4, 0),
-        ExactC("acosh(1)", -0.0, 0),
-    });
+    CheckUnder('R', kForceComplex,
+               {
+                   ExactC("sin(pi/6)", 0.49999999999999994, 0),
+                   ExactC("sinh(1)", std::sinh(1.0), 0),
+                   ExactC("tanh(0.5)", std::sinh(0.5) * std::cosh(0.5) / (1 + std::sinh(0.5) * std::sinh(0.5)), 0),
+                   ExactC("sech(0)", 1, -0.0),
+                   ExactC("acot(0)", kPi / 2, 0),
+                   ExactC("acot(-1)", -kPi / 4, 0),
+                   ExactC("acosh(1)", -0.0, 0),
+                   ExactC("acoth(0)", 0, -kPi / 2),
+               });
+}
+
+// A reciprocal function whose computed divisor is exactly 0 fails as 1 / 0
+// does, in every unit and under every complex policy, also after the
+// expression turned complex at run time; a divisor that is merely tiny (the
+// tangent of 180 degrees with the inexact degree factor) is no pole.
+TEST_F(TrigFunctions, PolesFailAsDivisionByZero)
+{
+    for (char cUnit : {'D', 'G', 'R', 'M'}) {
+        for (EComplexPolicy ePolicy : {kRealOnly, kAllowComplex, kForceComplex}) {
+            CheckUnder(cUnit, ePolicy,
+                       {
+                           Fails("1 / 0", kErrDivisionByZero),
+                           Fails("cot(0)", kErrDivisionByZero),
+                           Fails("csc(0)", kErrDivisionByZero),
+                           Fails("coth(0)", kErrDivisionByZero),
+                           Fails("csch(0)", kErrDivisionByZero),
+                           Fails("asech(0)", kErrDivisionByZero),
+                           Fails("csc(-1*0)", kErrDivisionByZero),
+                           Fails("asech(-1*0)", kErrDivisionByZero),
+                       });
+        }
+        CheckUnder(cUnit, kAllowComplex,
+                   {
+                       Fails("sqrt(-4) + cot(0)", kErrDivisionByZero),
+                       Fails("sqrt(-4) + csc(0)", kErrDivisionByZero),
+                       Fails("sqrt(-4) + coth(0)", kErrDivisionByZero),
+                       Fails("sqrt(-4) + csch(0)", kErrDivisionByZero),
+                       Fails("sqrt(-4) + asech(0)", kErrDivisionByZero),
+                       Fails("cot(0 |_ 0)", kErrDivisionByZero),
+                       Fails("csch(0 |_ 0)", kErrDivisionByZero),
+                       Fails("asech(0 |_ 0)", kErrDivisionByZero),
+                   });
+    }
+    const double kDegree = 0.0174532925199;
+    CheckUnder('D', kRealOnly,
+               {
+                   Exact("cot(180)", 1 / std::tan(180 * kDegree)),  // about -1.28e11
+                   Exact("csc(180)", 1 / std::sin(180 * kDegree)), Exact("cot(360)", 1 / std::tan(360 * kDegree)),
+                   Fails("cot(5E-324)", kErrDivisionByZero),  // the angle in radians underflows to 0
+               });
+    CheckUnder('G', kRealOnly, {Exact("csc(200)", 1 / std::sin(200 * 0.015707963268))});
+    CheckUnder('R', kRealOnly,
+               {
+                   Exact("cot(pi)", 1 / std::tan(kPi)),
+                   Exact("cot(5E-324)", kInf),
+                   Exact("coth(5E-324)", kInf),
+               });
+    CheckUnder('M', kRealOnly, {Exact("cot(500)", 1 / std::tan(500 * 0.006283185307179587))});
 }
 
 // A large negative imaginary part does not make the tangent NaN; huge
@@ -198,11 +258,10 @@ TEST_F(TrigFunctions, LargeComplexArguments)
 
 TEST_F(TrigFunctions, EdgeArgumentsNeverCrash)
 {
-    SweepEdges({"sin(%s)",   "cos(%s)",   "tan(%s)",   "cot(%s)",   "sec(%s)",   "csc(%s)",
-                "sinh(%s)",  "cosh(%s)",  "tanh(%s)",  "coth(%s)",  "sech(%s)",  "csch(%s)",
-                "asin(%s)",  "acos(%s)",  "atan(%s)",  "acot(%s)",  "asec(%s)",  "acsc(%s)",
-                "asinh(%s)", "acosh(%s)", "atanh(%s)", "acoth(%s)", "asech(%s)", "acsch(%s)"},
-               {});
+    SweepEdges({"sin(%s)",  "cos(%s)",  "tan(%s)",   "cot(%s)",   "sec(%s)",   "csc(%s)",   "sinh(%s)",  "cosh(%s)",
+                "tanh(%s)", "coth(%s)", "sech(%s)",  "csch(%s)",  "asin(%s)",  "acos(%s)",  "atan(%s)",  "acot(%s)",
+                "asec(%s)", "acsc(%s)", "asinh(%s)", "acosh(%s)", "atanh(%s)", "acoth(%s)", "asech(%s)", "acsch(%s)"},
+               {kErrDivisionByZero});
 }
 
 // The long and short names make the same operator.
@@ -253,6 +312,36 @@ TEST(TrigWithoutContext, AngleFactorIsOne)
         EXPECT_EQ(pOp->DoOperation(pc), 0);
         EXPECT_EQ(pc, 1);
         EXPECT_EQ(*static_cast<double*>(pOp->m_pResult->GetValue(0, false)), c.dExpected) << c.lID;
+    }
+}
+
+// At a pole the real and the complex step return kErrDivisionByZero and leave
+// the program counter where it was, as the division operator's steps do.
+TEST(TrigWithoutContext, PolesStopLikeDivision)
+{
+    CYXOperatorFactory factory;
+    const long kDivisorOperators[] = {kOpCot, kOpCsc, kOpCoth, kOpCsch, kOpAsech, kOpArcsech, kOpDivide};
+    for (long lID : kDivisorOperators) {
+        std::unique_ptr<CYXOperator> pOp(factory.GetOperator(lID));
+        ASSERT_NE(pOp, nullptr);
+        const double dOne = 1.0;
+        const double dZero = 0.0;
+        CYXDatum one, zero;
+        one.SetDatumType(YXDT_REAL);
+        one.SetValue(0, &dOne);
+        zero.SetDatumType(YXDT_REAL);
+        zero.SetValue(0, &dZero);
+        const bool bDivide = lID == kOpDivide;
+        pOp->CreateOperandList(bDivide ? 2 : 1);
+        pOp->AssignOperand(&zero);  // operands are assigned last first
+        if (bDivide)
+            pOp->AssignOperand(&one);
+        pOp->SetResultOperand(nullptr);
+        long pc = 7;
+        EXPECT_EQ(pOp->DoOperation(pc), kErrDivisionByZero) << lID;
+        EXPECT_EQ(pc, 7) << lID;
+        EXPECT_EQ(pOp->DoComplexOperation(pc), kErrDivisionByZero) << lID;
+        EXPECT_EQ(pc, 7) << lID;
     }
 }
 
