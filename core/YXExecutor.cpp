@@ -534,11 +534,18 @@ long CYXExecutor::GetNextExternalOperatorID()
 // ---------------------------------------------------------------------------
 // Random numbers: MT19937 in its 1998 reference form (multiplicative seeding).
 
+// A seed of 0 would leave every word 0 under the multiplicative seeding, and
+// the generator would draw 0 for ever; it takes the reference's later seeding
+// instead (word i = 1812433253 (w ^ w >> 30) + i, as std::mt19937 seeds), a
+// fixed working state. Every other seed keeps its sequence.
 void CYXExecutor::SeedPRNGenerator(unsigned long ulSeed)
 {
     m_ulMTState[0] = static_cast<uint32_t>(ulSeed & 0xffffffffUL);
-    for (int i = 1; i < kMTStateWords; i++)
-        m_ulMTState[i] = 69069u * m_ulMTState[i - 1];
+    const bool bZero = m_ulMTState[0] == 0;
+    for (int i = 1; i < kMTStateWords; i++) {
+        const uint32_t ulLast = m_ulMTState[i - 1];
+        m_ulMTState[i] = bZero ? 1812433253u * (ulLast ^ (ulLast >> 30)) + static_cast<uint32_t>(i) : 69069u * ulLast;
+    }
     m_lMTIndex = kMTStateWords;
 }
 

@@ -135,6 +135,8 @@ public:
     static long GetNextExternalOperatorID();
 
     // Random numbers and polar ordinates ---------------------------------
+    // Reseeds with the low 32 bits (of |dSeed| truncated); 0 gives a fixed
+    // working state, never an all-zero one.
     void SeedPRNGenerator(unsigned long ulSeed);
     void SeedPRNGenerator(double dSeed);
     // The next draw in [0, 1], both ends reachable.

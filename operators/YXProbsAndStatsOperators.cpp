@@ -54,20 +54,17 @@ double SumOfSquares(const SYXStatValues& v, double dCentre)
     return dSum;
 }
 
-// One roll of an s-sided die: floor(p * s) + 1.
-inline double RollDie(CYXExecutor& executor, double s)
-{
-    return std::floor(executor.GeneratePRN() * s) + 1.0;
-}
+// One roll of an s-sided die.
+inline double RollDie(CYXExecutor& executor, double s) { return YXStatDieFace(executor.GeneratePRN(), s); }
 
-// One pick from the array form: element floor(p * N) + 1, NaN when that
+// One pick from the array form: item YXStatDieFace(p, N), NaN when that
 // element is not in the array or the array holds no items.
 double PickItem(CYXExecutor& executor, CYXDatum* pArray, long lItems)
 {
     const double p = executor.GeneratePRN();
     if (lItems <= 0)
         return kNaN;
-    const long lPick = YXTruncToLong(std::floor(p * static_cast<double>(lItems)) + 1.0);
+    const long lPick = YXTruncToLong(YXStatDieFace(p, static_cast<double>(lItems)));
     if (lPick < 1 || lPick >= pArray->GetArraySize())
         return kNaN;
     return ElementOf(pArray, lPick);
@@ -239,11 +236,26 @@ double YXStatRand(CYXExecutor& executor, CYXDatum* const* ppOperands)
     return executor.GeneratePRN() * YXStatValueOf(ppOperands[0]);
 }
 
+double YXStatRangeStep(double p, double a, double b)
+{
+    a = std::trunc(a);
+    b = std::trunc(b);
+    const double r = a + std::floor(p * (b - a + 1.0));
+    return a <= b && r > b ? b : r;
+}
+
+double YXStatDieFace(double p, double s)
+{
+    s = std::trunc(s);
+    const double r = std::floor(p * s) + 1.0;
+    return s >= 1.0 && r > s ? s : r;
+}
+
 double YXStatRandRange(CYXExecutor& executor, CYXDatum* const* ppOperands)
 {
     const double a = YXStatValueOf(ppOperands[0]);
     const double b = YXStatValueOf(ppOperands[1]);
-    return a + std::floor(executor.GeneratePRN() * (b - a + 1.0));
+    return YXStatRangeStep(executor.GeneratePRN(), a, b);
 }
 
 double YXStatRandSeed(CYXExecutor& executor, CYXDatum* const* ppOperands)

@@ -169,6 +169,15 @@ double YXStatRand(CYXExecutor& executor, CYXDatum* const* ppOperands);
 double YXStatRandRange(CYXExecutor& executor, CYXDatum* const* ppOperands);
 double YXStatRandSeed(CYXExecutor& executor, CYXDatum* const* ppOperands);
 
+// A draw p in [0, 1] onto the whole numbers from a to b, the bounds
+// truncated toward zero: a + floor(p (b - a + 1)), with the draw of exactly
+// 1 (and any rounding past b) giving b. A range with a above b is left to
+// the formula; NaN and infinite bounds give what the formula gives.
+double YXStatRangeStep(double p, double a, double b);
+// A draw p onto the faces 1 to s of a die, s truncated toward zero:
+// floor(p s) + 1, the draw of exactly 1 giving s (for s of at least 1).
+double YXStatDieFace(double p, double s);
+
 template <long lOperands, PFNYXDraw pfnDraw>
 class CYXRandomBaseOperator : public CYXStatNumericOperator<lOperands, lOperands>
 {
@@ -185,7 +194,7 @@ public:
     CYXRandomOperator() : CYXRandomBaseOperator(kTagCYXRandomOperator) {}
 };
 
-// kOpRandRange, randrange(a, b): a + floor(p * (b - a + 1)).
+// kOpRandRange, randrange(a, b): YXStatRangeStep of the next draw.
 class CYXRandomRangeOperator : public CYXRandomBaseOperator<2, YXStatRandRange>
 {
 public:
@@ -200,11 +209,11 @@ public:
     CYXRandomSeedOperator() : CYXRandomBaseOperator(kTagCYXRandomSeedOperator) {}
 };
 
-// kOpRoll, roll(s [, c]): floor(p * s) + 1, or the sum of c such rolls (0 when c
-// is below 1). With a one-dimensional array a, element 0 holds the item
-// count N and a pick is element floor(p * N) + 1; a pick outside the array
-// (N <= 0 or beyond its end) is NaN. A count above kYXMaxRollCount is
-// kErrOverflow.
+// kOpRoll, roll(s [, c]): YXStatDieFace of the next draw, or the sum of c such
+// rolls (0 when c is below 1). With a one-dimensional array a, element 0 holds
+// the item count N and a pick is element YXStatDieFace(p, N); a pick outside
+// the array (N <= 0 or beyond its end) is NaN. A count above kYXMaxRollCount
+// is kErrOverflow.
 class CYXDiceRollOperator : public CYXStatNumericOperator<1, 2>
 {
 public:

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstring>
 #include <pthread.h>
+#include <random>
 #include <thread>
 
 #include "YXExecutor.h"
@@ -510,6 +511,9 @@ TEST(ExecutorRandom, SeedsUseTheLow32BitsOfTheMagnitude)
         {"2^64 - 2048", 18446744073709549568.0, 4294965248UL},
         {"2^40 + 2^33 + 4357", 1099511627776.0 + 8589934592.0 + 4357.0, 4357},
         {"not a number", NAN, 0},
+        {"half", 0.5, 0},
+        {"negative half", -0.5, 0},
+        {"2^32", 4294967296.0, 0},
         {"infinity", -INFINITY, 0},
     };
     for (const auto& c : kCases) {
@@ -528,14 +532,15 @@ TEST(ExecutorRandom, SeedsUseTheLow32BitsOfTheMagnitude)
     EXPECT_EQ(a.GeneratePRN(), b.GeneratePRN());
 }
 
-TEST(ExecutorRandom, SeedZeroGivesZeros)
+// The multiplicative seeding of 0 would make every word 0 and every draw 0;
+// seed 0 starts from the state std::mt19937 seeds for 0 instead.
+TEST(ExecutorRandom, SeedZeroStartsAWorkingState)
 {
     CYXExecutor executor;
     executor.SeedPRNGenerator(0UL);
+    std::mt19937 reference(0u);
     for (int i = 0; i < 2000; i++)
-        ASSERT_EQ(executor.GeneratePRN(), 0.0) << "draw " << i + 1;
-    for (uint32_t ulWord : executor.m_ulMTState)
-        ASSERT_EQ(ulWord, 0u);
+        ASSERT_EQ(executor.GeneratePRN(), static_cast<double>(reference()) / 4294967295.0) << "draw " << i + 1;
 }
 
 TEST(ExecutorRandom, DrawsStayInTheClosedUnitInterval)

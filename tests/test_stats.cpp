@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,21 @@ private:
     uint32_t m_mt[kN];
     int m_i;
 };
+
+// A seed whose 32 bits are all 0 would leave every word of the 1998 seeding 0;
+// the engine starts it from the state std::mt19937 seeds for 0 instead. These
+// are that generator's draws, on the engine's scale y / (2^32 - 1).
+class ZeroSeedMT
+{
+public:
+    double Next() { return static_cast<double>(m_mt()) / 4294967295.0; }
+
+private:
+    std::mt19937 m_mt{0u};
+};
+
+// The first draw after seeding with ulSeed.
+double FirstDraw(uint32_t ulSeed) { return ulSeed == 0 ? ZeroSeedMT().Next() : ReferenceMT(ulSeed).Next(); }
 
 // Compares a value with an expectation that may be NaN.
 ::testing::AssertionResult Same(double dActual, double dExpected)
@@ -201,12 +217,36 @@ TEST_F(StatsApi, SeedsTruncateToTheLow32BitsOfTheirMagnitude)
     };
     for (const SCase& c : kCases) {
         const std::string text = std::string("randseed(") + c.szSeed + "); rand(1)";
-        ReferenceMT reference(c.ulSeed);
-        EXPECT_EQ(Value(text), reference.Next()) << c.szSeed;
+        EXPECT_EQ(Value(text), FirstDraw(c.ulSeed)) << c.szSeed;
     }
     // The seed is the result, whatever it is.
     EXPECT_EQ(Value("randseed(5.9)"), 5.9);
     EXPECT_TRUE(std::isinf(Value("randseed(1E309)")));
+}
+
+// Every seed whose 32 bits are 0 starts the same working sequence; none
+// leaves the generator drawing 0.
+TEST_F(StatsApi, SeedsOfZeroStartAWorkingSequence)
+{
+    ZeroSeedMT r;
+    const double p1 = r.Next(), p2 = r.Next(), p3 = r.Next();
+    EXPECT_EQ(p1, 0.5488135024320365);  // the value the README quotes
+    const char* const kSeeds[] = {"0", "0.5", "-0.5", "4294967296", "-4294967296.5", "(1E308*10)-(1E308*10)"};
+    for (const char* szSeed : kSeeds) {
+        const std::string text = std::string("randseed(") + szSeed + "); rand(1)";
+        Check({text.c_str(), p1});
+    }
+    CheckRows({
+        {"randseed(0); rand(1); rand(1)", p2},
+        {"randseed(0); roll(6)", std::floor(p1 * 6.0) + 1.0},
+        {"randseed(0); randrange(1, 6)", 1.0 + std::floor(p1 * 6.0)},
+        {"randseed(0); rand(1) + rand(1) + rand(1)", p1 + p2 + p3},
+    });
+    // Past the first regeneration of the state.
+    EXPECT_EQ(Value("randseed(0)"), 0.0);
+    ZeroSeedMT reference;
+    for (int i = 0; i < 1300; i++)
+        ASSERT_EQ(Value("rand(1)"), reference.Next()) << "draw " << i;
 }
 
 TEST_F(StatsApi, DrawsScaleAndRound)
@@ -224,6 +264,11 @@ TEST_F(StatsApi, DrawsScaleAndRound)
         {"rand(-3)", p1 * -3.0},
         {"randrange(1, 6)", 1.0 + std::floor(p1 * 6.0)},
         {"randrange(-10, 10)", -10.0 + std::floor(p1 * 21.0)},
+        // Non-whole bounds are truncated toward zero.
+        {"randrange(1.5, 3.9)", 1.0 + std::floor(p1 * 3.0)},
+        {"randrange(-2.5, 2.5)", -2.0 + std::floor(p1 * 5.0)},
+        {"roll(6.5)", std::floor(p1 * 6.0) + 1.0},
+        {"roll(6.5, 2)", std::floor(p1 * 6.0) + std::floor(p2 * 6.0) + 2.0},
         {"roll(6)", std::floor(p1 * 6.0) + 1.0},
         {"roll(20, 1)", std::floor(p1 * 20.0) + 1.0},
         {"roll(6, 3)", std::floor(p1 * 6.0) + std::floor(p2 * 6.0) + std::floor(p3 * 6.0) + 3.0},
@@ -237,6 +282,52 @@ TEST_F(StatsApi, DrawsScaleAndRound)
     for (const SCase& c : kCases) {
         const std::string text = std::string("randseed(11); ") + c.szText;
         Check({text.c_str(), c.dExpected});
+    }
+}
+
+// The mapping of a draw onto whole numbers: the draw of exactly 1 gives the
+// top value, the largest draw below 1 the same, and non-whole bounds are
+// truncated toward zero first.
+TEST(StatsDraws, DrawOfOneGivesTheTopValue)
+{
+    const double kBelowOne = 4294967294.0 / 4294967295.0;
+    struct SCase
+    {
+        double p, a, b;
+        double dRange;  // randrange(a, b)
+        double dDie;    // roll(b)
+    };
+    const SCase kCases[] = {
+        {1.0, 1, 6, 6, 6},     {kBelowOne, 1, 6, 6, 6}, {0.0, 1, 6, 1, 1},      {0.5, 1, 6, 4, 4},
+        {1.0, 5, 5, 5, 5},     {1.0, -10, 10, 10, 10},  {1.0, 1.5, 3, 3, 3},    {0.0, 1.5, 3, 1, 1},
+        {1.0, 1.5, 3.5, 3, 3}, {0.99, 1, 6.5, 6, 6},    {1.0, -2.5, 2.5, 2, 2}, {1.0, 0, 1E15, 1E15, 1E15},
+        {1.0, 1, 1, 1, 1},     {1.0, 0, 0.5, 0, 1},  // roll of fewer than one side: 1
+        {1.0, 6, 1, 2, 1},                           // a above b: left to the formula, still within 1 to 6
+    };
+    for (const SCase& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "p " << c.p << ", a " << c.a << ", b " << c.b);
+        EXPECT_EQ(YXStatRangeStep(c.p, c.a, c.b), c.dRange);
+        EXPECT_EQ(YXStatDieFace(c.p, c.b), c.dDie);
+    }
+    EXPECT_TRUE(std::isnan(YXStatRangeStep(1.0, kNaN, 6)));
+    EXPECT_TRUE(std::isnan(YXStatDieFace(1.0, kNaN)));
+}
+
+// Every draw below 1 keeps the value it always had, and none leaves the range.
+TEST(StatsDraws, DrawsBelowOneKeepTheirValues)
+{
+    ReferenceMT reference(12345);
+    const double kRanges[][2] = {{1, 6}, {-10, 10}, {0, 0}, {3, 1000000}, {-7, -2}};
+    for (int i = 0; i < 5000; i++) {
+        const double p = reference.Next();
+        ASSERT_LT(p, 1.0);
+        for (const auto& r : kRanges) {
+            const double dValue = YXStatRangeStep(p, r[0], r[1]);
+            ASSERT_EQ(dValue, r[0] + std::floor(p * (r[1] - r[0] + 1.0)));
+            ASSERT_GE(dValue, r[0]);
+            ASSERT_LE(dValue, r[1]);
+        }
+        ASSERT_EQ(YXStatDieFace(p, 6), std::floor(p * 6.0) + 1.0);
     }
 }
 
