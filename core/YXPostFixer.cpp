@@ -40,6 +40,7 @@ struct SYXFragment
     char cFirst;  // '\0' for an empty fragment
     char cLast;
     long lPrecedence;
+    bool bWhole;  // reads back as the operand of a factorial without parentheses
 };
 
 // Text, or (null text) the fragment whose index is lLength.
@@ -134,6 +135,9 @@ bool IsPunct(char c)
 }
 
 // Facts the converter reads from an id's dialect row.
+// A token written like a name (a function's, a user operator's).
+bool IsWordToken(const char* szToken) { return IsLetter(szToken[0]) || szToken[0] == '_'; }
+
 bool IsKeywordID(unsigned long ulID) { return CYXOpInfo::GetBuiltInFacts(static_cast<long>(ulID)).bKeyword; }
 
 bool LeavesNoValue(long lID) { return !CYXOpInfo::GetBuiltInFacts(lID).bLeavesValue; }
@@ -953,6 +957,8 @@ long CYXPostFixer::AddOperator(const SYXTokenRows& rows, long lNextType)
         pRow = FirstAdmitted(rows.pShared, rows.lShared, iLeft, iRight);
     if (pRow == nullptr)
         return kErrAddOperatorFailed;
+    if (pRow->ulID == kOpFactorial && m_bHierarchical)
+        return AddAfterOperand(*pRow);
     const SYXPendingOperator incoming{pRow, PrecedenceOf(*pRow, bShared)};
     const unsigned long ulFix = pRow->ulFixType;
     const bool bKeyword = ulFix == kFixStandalone || ulFix == kFixConnector || ulFix == kFixConnector2;
@@ -974,6 +980,34 @@ long CYXPostFixer::AddOperator(const SYXTokenRows& rows, long lNextType)
     return ulFix == kFixConnector || ulFix == kFixConnector2 ? UnstackExpression() : 0;
 }
 
+// The factorial is written straight after its operand, so it binds tighter
+// than every prefix and infix operator waiting on the level (-3! is -(3!),
+// 2*3! is 2*(3!)). Only a pending operator that ends that operand goes out
+// first: a postfix one, or the function or index whose brackets just closed.
+long CYXPostFixer::AddAfterOperand(const SYXOperatorRow& row)
+{
+    long lResult = 0;
+    if (PendingEndsOperand())
+        FlushPending(lResult);
+    if (lResult != 0)
+        return lResult;
+    if (!AppendOutput(row.szElement, row.lElementLength))
+        return kErrOutOfMemory;
+    m_vLevels.back().lLastElementType = static_cast<long>(kFixPostfix) + kAfterOperatorBase;
+    return 0;
+}
+
+bool CYXPostFixer::PendingEndsOperand() const
+{
+    const SYXLevel& level = m_vLevels.back();
+    if (level.pending.pRow == nullptr)
+        return false;
+    if (level.lLastElementType == kTokenCloseParen)
+        return level.bClosedOperandPart;
+    return level.lLastElementType == static_cast<long>(kFixPostfix) + kAfterOperatorBase &&
+           level.pending.pRow->ulFixType == kFixPostfix;
+}
+
 // Writes out every pending operator of the level and forgets its state.
 long CYXPostFixer::UnstackExpression()
 {
@@ -986,10 +1020,20 @@ long CYXPostFixer::UnstackExpression()
     return 0;
 }
 
+// A bracket right after a function's name holds its arguments, one right
+// after the index operator its indices: either completes the operand of the
+// operator pending before it.
 long CYXPostFixer::OpenParen()
 {
+    const SYXLevel& outer = m_vLevels.back();
+    const SYXOperatorRow* pBefore = outer.pending.pRow;
+    const long lAfter = outer.lLastElementType - kAfterOperatorBase;
+    const bool bOperandPart =
+        pBefore != nullptr &&
+        ((lAfter == static_cast<long>(kFixPrefix) && !pBefore->bKeyword && IsWordToken(pBefore->szToken)) ||
+         (lAfter == static_cast<long>(kFixInfix) && pBefore->ulID == kOpArrayIndex));
     SavePending();
-    m_vLevels.push_back(SYXLevel{m_vSaved.size(), kTokenOpenParen, SYXPendingOperator()});
+    m_vLevels.push_back(SYXLevel{m_vSaved.size(), kTokenOpenParen, SYXPendingOperator(), bOperandPart});
     return 0;
 }
 
@@ -1002,11 +1046,13 @@ long CYXPostFixer::CloseParen()
     const long lResult = UnstackExpression();
     if (lResult != 0)
         return lResult;
+    const bool bOperandPart = m_vLevels.back().bOperandPart;
     m_vLevels.pop_back();
     SYXLevel& level = m_vLevels.back();
     level.pending = m_vSaved.back();
     m_vSaved.pop_back();
     level.lLastElementType = kTokenCloseParen;
+    level.bClosedOperandPart = bOperandPart;
     return 0;
 }
 
@@ -1348,7 +1394,7 @@ private:
     long EndStatement();
 
     void StartWork();
-    void PushWork(long lPrecedence);
+    void PushWork(long lPrecedence, bool bWhole = true);
     void Append(const char* szText, long lLength);
     void Append(const char* szText) { Append(szText, static_cast<long>(std::strlen(szText))); }
     void AppendChar(char c);
@@ -1474,13 +1520,19 @@ long CYXPostFixer::CInfixReverter::AddOperator(const char* szText, long lLength)
 // Writes the operator over its lCount operands (the top of A, first operand
 // lowest) into W and pushes W with the operator's precedence: a visible
 // prefix token first, then the operands (the infix token after the first),
-// closing brackets, then a postfix, constant or keyword token.
+// closing brackets, then a postfix, constant or keyword token. A factorial
+// (with hierarchy) binds to the whole operand before it, so its operand is
+// bracketed unless it reads back whole, and it binds tighter than any
+// operator around it.
 long CYXPostFixer::CInfixReverter::WriteOperator(const SYXOperatorRow& row, unsigned long ulPrecedence, long lCount)
 {
     if (lCount > static_cast<long>(m_vStack.size()))
         return kErrStackEmpty;
     const size_t nBase = m_vStack.size() - static_cast<size_t>(lCount);
-    const SYXOperatorShape shape = ShapeOf(row, ulPrecedence, lCount);
+    const bool bFactorial = row.ulID == kOpFactorial && m_postFixer.m_bHierarchical;
+    SYXOperatorShape shape = ShapeOf(row, ulPrecedence, lCount);
+    if (bFactorial)
+        shape.lPrecedence = kPlainPrecedence - 1;
     StartWork();
     if (shape.ulFix == kFixPrefix && shape.bVisible) {
         Append(shape.szToken);
@@ -1493,7 +1545,8 @@ long CYXPostFixer::CInfixReverter::WriteOperator(const SYXOperatorRow& row, unsi
         if (i == 1 && shape.ulFix == kFixInfix && shape.bVisible)
             Join(shape.szToken, kJoinToken);
         const long lOperand = m_vStack[nBase + static_cast<size_t>(i)];
-        if (NeedsParentheses(shape, m_vFragments[static_cast<size_t>(lOperand)], i)) {
+        const SYXFragment& operand = m_vFragments[static_cast<size_t>(lOperand)];
+        if (bFactorial ? !operand.bWhole : NeedsParentheses(shape, operand, i)) {
             Append("(", 1);
             AppendFragment(lOperand);
             Append(")", 1);
@@ -1509,7 +1562,8 @@ long CYXPostFixer::CInfixReverter::WriteOperator(const SYXOperatorRow& row, unsi
         Append(")", 1);
     if (shape.ulFix == kFixPostfix || (shape.ulFix >= kFixNofix && shape.ulFix <= kFixPrefixMarker))
         Join(shape.szToken, kJoinToken);
-    PushWork(shape.lPrecedence);
+    const bool bCall = shape.ulFix == kFixPrefix && shape.bWrap && !row.bKeyword && IsWordToken(shape.szToken);
+    PushWork(shape.lPrecedence, shape.ulFix == kFixPostfix || shape.szToken[0] == '[' || bCall);
     return 0;
 }
 
@@ -1560,13 +1614,14 @@ bool CYXPostFixer::CInfixReverter::WriteOut(long lFragment)
     return true;
 }
 
-void CYXPostFixer::CInfixReverter::StartWork() { m_work = SYXFragment{m_vPieces.size(), 0, 0, '\0', '\0', 0}; }
+void CYXPostFixer::CInfixReverter::StartWork() { m_work = SYXFragment{m_vPieces.size(), 0, 0, '\0', '\0', 0, false}; }
 
 // W becomes a fragment on A.
-void CYXPostFixer::CInfixReverter::PushWork(long lPrecedence)
+void CYXPostFixer::CInfixReverter::PushWork(long lPrecedence, bool bWhole)
 {
     m_work.nPieces = m_vPieces.size() - m_work.nFirstPiece;
     m_work.lPrecedence = lPrecedence;
+    m_work.bWhole = bWhole;
     m_vFragments.push_back(m_work);
     m_vStack.push_back(static_cast<long>(m_vFragments.size()) - 1);
 }

@@ -177,11 +177,16 @@ private:
     };
     // A nesting level: its pending operator, the ones it saved below it
     // (m_vSaved from nFirstSaved up) and the type of its last element.
+    // bOperandPart: a bracket level that completes the operand of the
+    // operator pending before it (a function's arguments, an array's
+    // indices); bClosedOperandPart: the level's last element closed one.
     struct SYXLevel
     {
         std::size_t nFirstSaved;
         long lLastElementType;
         SYXPendingOperator pending;
+        bool bOperandPart = false;
+        bool bClosedOperandPart = false;
     };
     // Pins both lists' indexes for the life of one conversion or read-back.
     class CIndexPin
@@ -219,6 +224,8 @@ private:
     long AddOperand(const char* szToken, long lLength, char cMarker, long lType);
     long AddOperator(const SYXTokenRows& rows, long lNextType);
     bool BindsTighter(const SYXPendingOperator& incoming) const;
+    long AddAfterOperand(const SYXOperatorRow& row);
+    bool PendingEndsOperand() const;
     bool FlushPending(long& lResult);
     void SavePending();
     long OpenParen();

@@ -430,6 +430,27 @@ TEST_F(ArithmeticPaths, RemaindersAndFactorials)
     });
 }
 
+// A factorial binds to the operand right before it, tighter than any other
+// operator.
+TEST_F(ArithmeticPaths, FactorialBinding)
+{
+    CheckRows({
+        {"2 * 3!", 12},
+        {"5! / (2! * 3!)", 10},
+        {"3! ^ 2", 36},
+        {"2 ^ 3!", 64},
+        {"-3!", -6},
+        {"-(3)!", -6},
+        {"~3!", -7},
+        {"2 (3)!", 12},
+        {"sqrt 9!", std::sqrt(362880.0)},
+        {"sqrt(9)!", 6},
+        {"max(2, 3)!", 6},
+        {"(2 * 3)!", 720},
+        {"3! !", 720},
+    });
+}
+
 // In-place operators change the variable each path starts again from.
 TEST_F(ArithmeticPaths, Increments)
 {

@@ -245,6 +245,31 @@ TEST(Reverter, RevertedTextReadsBackTheSame)
     }
 }
 
+// A factorial's operand is bracketed unless it reads back whole, and the
+// factorial itself needs no brackets. With hierarchy off everything groups
+// left to right, as the rule above keeps.
+TEST(Reverter, FactorialReadsBackTheSame)
+{
+    const std::vector<SCase> cases = {
+        {"-3!", "- 3!"},           {"(-3)!", "(- 3) !"},    {"(2*3)!", "(2*3) !"}, {"2*(3!)", "2*3!"},
+        {"sqrt(9)!", "sqrt(9) !"}, {"sqrt 9!", "sqrt(9!)"}, {"a[1]!", "a[1]!"},    {"(pi)!", "(pi) !"},
+    };
+    CDialect dialect;
+    for (const SCase& c : cases) {
+        const std::string sPostfix = dialect.Convert(c.szInput);
+        const std::string sReverted = dialect.Revert(sPostfix.c_str());
+        EXPECT_EQ(sReverted, c.szExpected) << c.szInput;
+        EXPECT_EQ(dialect.Convert(sReverted), sPostfix) << c.szInput << " -> " << sReverted;
+    }
+    SSettings flat;
+    flat.bHierarchical = false;
+    CDialect flatDialect(flat);
+    for (const char* szSource : {"2*3!", "2*(3!)", "-3!", "-(3!)"}) {
+        const std::string sPostfix = flatDialect.Convert(szSource);
+        EXPECT_EQ(flatDialect.Convert(flatDialect.Revert(sPostfix.c_str())), sPostfix) << szSource;
+    }
+}
+
 TEST(Reverter, NumberBases)
 {
     struct SBaseCase

@@ -77,6 +77,34 @@ TEST(PostFixer, PrecedenceAndAssociativity)
     });
 }
 
+// A factorial takes the operand right before it, a function call, an indexed
+// array or a bracket included, and binds tighter than any prefix or infix
+// operator and keyword around it; with hierarchy off it groups left to right.
+TEST(PostFixer, FactorialBindsToTheOperandBeforeIt)
+{
+    ExpectConversions({
+        {"2 * 3!", "#d2#d3!1305.1!1301.2;"},
+        {"3! ^ 2", "#d3!1305.1#d2!1401.2;"},
+        {"2^3!", "#d2#d3!1305.1!1401.2;"},
+        {"-3!", "#d3!1305.1!2501.1;"},
+        {"-(3)!", "#d3!1305.1!1501.1;"},
+        {"2 (3)!", "#d2#d3!1305.1!1302.2;"},
+        {"sqrt 9!", "#d9!1305.1!2101.1;"},
+        {"return 3!", "#d3!1305.1!5061.1;"},
+        {"return(3)!", "#d3!1305.1!5061.1;"},
+        {"sqrt(9)!", "#d9!2101.1!1305.1;"},
+        {"sin sqrt(4)!", "#d4!2101.1!1305.1!2001.1;"},
+        {"max(2, 3)!", "#d2#d3!2117.2!1305.1;"},
+        {"2 * a[1]!", "#d2@a#d1!2701.2!1305.1!1301.2;"},
+        {"-x++ !", "@x!2602.1!1305.1!2501.1;"},
+        {"(2*3)!", "#d2#d3!1301.2!1305.1;"},
+        {"3! !", "#d3!1305.1!1305.1;"},
+    });
+    SSettings flat;
+    flat.bHierarchical = false;
+    ExpectConversions({{"2 * 3!", "#d2#d3!1301.2!1305.1;"}, {"-3!", "#d3!2501.1!1305.1;"}}, flat);
+}
+
 TEST(PostFixer, HierarchyOff)
 {
     SSettings flat;
