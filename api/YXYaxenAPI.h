@@ -19,6 +19,10 @@
 // Radix letters: 'B'/'b' 2, 'O'/'o' 8, 'D'/'d' 10, 'T'/'t' 12, 'H'/'h'/'x' 16.
 // Output routines take the capacity of their buffer, never write past it and
 // always terminate the text when the capacity is at least 1.
+// YXU_ConvertNumberFromBaseTen writes a negative number as the 64-bit two's
+// complement of its floor and the fraction above it (-1.5 in base 16 is
+// 0xFFFFFFFFFFFFFFFE.8), and the empty text for a number whose whole part
+// needs more than 64 bits (2^64 and above, a floor below -2^63).
 // ---------------------------------------------------------------------------
 YX_EXPORT bool YXU_GetBaseConversionConstants(char cLetter, long& lRadix, const char*& pszDigits);
 YX_EXPORT double YXU_ConvertNumberToBaseTen(const char* pszText, bool& bInteger, bool& bReserved);

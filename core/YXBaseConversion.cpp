@@ -293,18 +293,65 @@ void AppendBounded(char* pszOut, size_t uCapacity, size_t& uUsed, const char* ps
     pszOut[uUsed] = '\0';
 }
 
-// The integer part as the bit pattern of its 64-bit two's complement, that is modulo
-// 2^64: -5 gives 2^64 - 5. Beyond the 64-bit range only the low 64 bits are kept,
-// so no conversion is ever out of range.
-unsigned long long TwosComplementBits(double dInteger)
+constexpr double kTwo63 = 9223372036854775808.0;
+constexpr double kTwo64 = 18446744073709551616.0;
+
+// The digits to write for the whole part of a number whose magnitude has the whole
+// part dWhole and a fraction (bFraction): a positive one as it is, a negative one as
+// the 64-bit two's complement of its floor (-1.5 gives 2^64 - 2). False when they
+// need more than 64 bits: a positive whole part from 2^64 up, a floor below -2^63.
+// Every conversion below is of a value inside the unsigned 64-bit range.
+bool WholeDigitsValue(bool bNegative, double dWhole, bool bFraction, unsigned long long& ullValue)
 {
-    const double dTwo64 = 18446744073709551616.0;
-    const double dMagnitude = std::fabs(dInteger);
-    // Dropping the multiples of 2^64 is exact: such a double has no bits below 2^11.
-    const double dLow =
-        dMagnitude < dTwo64 ? dMagnitude : dMagnitude - std::floor(dMagnitude / dTwo64) * dTwo64;
-    const unsigned long long ullLow = static_cast<unsigned long long>(dLow);
-    return dInteger < 0 ? 0ULL - ullLow : ullLow;
+    if (!bNegative) {
+        if (!(dWhole < kTwo64))
+            return false;
+        ullValue = static_cast<unsigned long long>(dWhole);
+        return true;
+    }
+    // A magnitude with a fraction lies below 2^52, so adding 1 is exact.
+    const double dFloorMagnitude = bFraction ? dWhole + 1.0 : dWhole;
+    if (!(dFloorMagnitude <= kTwo63))
+        return false;
+    ullValue = 0ULL - static_cast<unsigned long long>(dFloorMagnitude);
+    return true;
+}
+
+// Fraction digits by repeated multiplication in extended precision: a product of at
+// least 1 gives its integer part as the digit, a smaller one the digit 0. Stops after
+// a step that leaves 0 (bEnded), after ullMaxDigits digits, or at the capacity.
+// Returns the number of digits written; the text is terminated.
+size_t WriteFractionDigits(long double ldRest, long lRadix, const char* pszDigits, unsigned long long ullMaxDigits,
+                           char* pszOut, size_t uCapacity, bool& bEnded)
+{
+    size_t uCount = 0;
+    bEnded = false;
+    while (uCount + 1 < uCapacity && uCount < ullMaxDigits) {
+        ldRest *= lRadix;
+        int iDigit = 0;
+        if (ldRest >= 1) {
+            iDigit = static_cast<int>(ldRest);
+            ldRest -= iDigit;
+        }
+        pszOut[uCount++] = pszDigits[iDigit];
+        if (ldRest == 0) {
+            bEnded = true;
+            break;
+        }
+    }
+    pszOut[uCount] = '\0';
+    return uCount;
+}
+
+// Turns the digits of a fraction f into those of 1 - f: each digit d becomes
+// radix - 1 - d, and when f's digits ended exactly, the last (non-zero) one becomes
+// radix - d instead. Both texts then have the same number of digits.
+void ComplementFractionDigits(char* pszText, size_t uCount, bool bEnded, long lRadix, const char* pszDigits)
+{
+    for (size_t i = 0; i < uCount; ++i)
+        pszText[i] = pszDigits[lRadix - 1 - DigitValue(pszText[i], pszDigits)];
+    if (bEnded && uCount > 0)
+        pszText[uCount - 1] = pszDigits[DigitValue(pszText[uCount - 1], pszDigits) + 1];
 }
 
 } // namespace
@@ -361,6 +408,16 @@ double YXU_ConvertNumberToBaseTen(const char* pszText, bool& bInteger, bool& /*b
     return bPoint ? dInteger + ReadFraction(fracPart, lRadix, pszDigits) : dInteger;
 }
 
+bool YXIsWritableInBase(double dValue)
+{
+    if (std::isnan(dValue) || std::isinf(dValue))
+        return true;
+    double dWhole = 0.0;
+    const double dFraction = std::modf(std::fabs(dValue), &dWhole);
+    unsigned long long ullWhole = 0;
+    return WholeDigitsValue(dValue < 0, dWhole, dFraction != 0, ullWhole);
+}
+
 double YXU_ConvertIntegerToBaseTenLong(const char* pszText, long lRadix, const char* pszDigits)
 {
     if (!pszText || !IsUsableRadix(lRadix, pszDigits))
@@ -389,10 +446,14 @@ double YXU_ConvertFractionToBaseTen(const char* pszText, long lRadix, const char
     return ReadFraction({pszText, std::strlen(pszText), nullptr, 0, 0}, lRadix, pszDigits);
 }
 
-// Writes "0", the radix label, the integer part's digits (its 64-bit two's complement
-// for a negative value), the radix mark and the fraction digits; no sign. NaN and the
-// infinities are written "nan", "inf" and "-inf"; a letter that names no radix gives
-// the empty text. At most uCapacity bytes are written, the terminator included.
+// Writes "0", the radix label, the whole part's digits, the radix mark and the
+// fraction digits; no sign. A negative number is written as the 64-bit two's
+// complement of its floor and the positive fraction above it (-1.5 in base 16 is
+// 0xFFFFFFFFFFFFFFFE.8), so every text stands for one value modulo 2^64. A number
+// whose whole part needs more than 64 bits (from 2^64 up, or a floor below -2^63) is
+// not written: the text is empty, as for a letter that names no radix. NaN and the
+// infinities are written "nan", "inf" and "-inf". At most uCapacity bytes are
+// written, the terminator included.
 char* YXU_ConvertNumberFromBaseTen(double dValue, char cLetter, char cRadixMark, int iPrecision, char* pszOut,
                                    size_t uCapacity)
 {
@@ -408,16 +469,27 @@ char* YXU_ConvertNumberFromBaseTen(double dValue, char cLetter, char cRadixMark,
         AppendBounded(pszOut, uCapacity, uUsed, std::isnan(dValue) ? "nan" : (dValue < 0 ? "-inf" : "inf"));
         return pszOut;
     }
-    double dInteger = 0.0;
-    const double dFraction = std::modf(dValue, &dInteger);
+    const bool bNegative = dValue < 0;
+    double dWhole = 0.0;
+    const double dFraction = std::modf(std::fabs(dValue), &dWhole);
+    unsigned long long ullWhole = 0;
+    if (!WholeDigitsValue(bNegative, dWhole, dFraction != 0, ullWhole))
+        return pszOut;
     char szInteger[kMaxIntegerDigits + 1];
-    YXU_ConvertIntegerFromBaseTen(TwosComplementBits(dInteger), lRadix, pszDigits, szInteger, sizeof szInteger);
+    YXU_ConvertIntegerFromBaseTen(ullWhole, lRadix, pszDigits, szInteger, sizeof szInteger);
     const char szLabel[] = {'0', kBaseLabels[lRadix], '\0'};
     const char szMark[] = {cRadixMark == 'C' ? ',' : '.', '\0'};
     AppendBounded(pszOut, uCapacity, uUsed, szLabel);
     AppendBounded(pszOut, uCapacity, uUsed, szInteger);
     AppendBounded(pszOut, uCapacity, uUsed, szMark);
-    YXU_ConvertFractionFromBaseTen(dFraction, lRadix, pszDigits, iPrecision, pszOut + uUsed, uCapacity - uUsed);
+    if (iPrecision < 0)
+        return pszOut;
+    bool bEnded = false;
+    const size_t uCount =
+        WriteFractionDigits(dFraction, lRadix, pszDigits, static_cast<unsigned long long>(iPrecision) + 1,
+                            pszOut + uUsed, uCapacity - uUsed, bEnded);
+    if (bNegative && dFraction != 0)
+        ComplementFractionDigits(pszOut + uUsed, uCount, bEnded, lRadix, pszDigits);
     return pszOut;
 }
 
@@ -459,20 +531,8 @@ char* YXU_ConvertFractionFromBaseTen(double dFraction, long lRadix, const char* 
         double dWhole = 0.0;
         dFraction = std::modf(dFraction, &dWhole);
     }
-    const unsigned long long ullMaxDigits = static_cast<unsigned long long>(iPrecision) + 1;
-    long double ldRest = static_cast<long double>(dFraction);
-    size_t uCount = 0;
-    while (uCount + 1 < uCapacity && uCount < ullMaxDigits) {
-        ldRest *= lRadix;
-        int iDigit = 0;
-        if (ldRest >= 1) {
-            iDigit = static_cast<int>(ldRest);
-            ldRest -= iDigit;
-        }
-        pszOut[uCount++] = pszDigits[iDigit];
-        if (ldRest == 0)
-            break;
-    }
-    pszOut[uCount] = '\0';
+    bool bEnded = false;
+    WriteFractionDigits(dFraction, lRadix, pszDigits, static_cast<unsigned long long>(iPrecision) + 1, pszOut,
+                        uCapacity, bEnded);
     return pszOut;
 }

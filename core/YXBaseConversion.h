@@ -15,4 +15,8 @@ inline constexpr char kDuoDecDigits[] = "0123456789DE";
 // Label letter of a formatted number, indexed by the radix (0 to 16).
 inline constexpr char kBaseLabels[] = "--b-----o-d-t---x";
 
+// Whether YXU_ConvertNumberFromBaseTen writes the number: NaN, an infinity, or a
+// value whose whole part fits in 64 bits (from -2^63 to below 2^64).
+bool YXIsWritableInBase(double dValue);
+
 #endif

@@ -1244,6 +1244,10 @@ EYXResultKind CYXExecutor::RecordResult(CYXDatum* pResult, EYXResultForm eForm)
 {
     if (eForm == YXRF_NUMBER && pResult != nullptr && RecordRealNumber(*this, pResult))
         return YXRK_NUMBER;
+    if (eForm == YXRF_STRING && !BaseTextHolds(pResult)) {
+        m_lLastError = kErrOverflow;
+        return YXRK_FAILED;
+    }
     m_cLastResultType = 'X';
     if (eForm == YXRF_NUMBER || eForm == YXRF_COMPLEX)
         m_dLastRealResult = m_dLastImagResult = 0.0;
@@ -1385,6 +1389,36 @@ void CYXExecutor::FormatNumberText(double dValue)
         ReplaceRadixPoints(m_szLastStrResult);
 }
 
+// A text in a base other than 10 holds no number whose whole part needs more
+// than 64 bits; the string form then fails with kErrOverflow before anything
+// is recorded, as a failed evaluation leaves the last result.
+bool CYXExecutor::BaseTextHolds(CYXDatum* pResult)
+{
+    if (m_cNumberBase == 'D' || pResult == nullptr || pResult->GetValue(0, false) == nullptr)
+        return true;
+    const EYXResultKind eKind = KindOfType(pResult);
+    if (eKind == YXRK_NUMBER)
+        return YXIsWritableInBase(RealPart(pResult));
+    if (eKind != YXRK_COMPLEX)
+        return true;
+    const double dReal = RealPart(pResult);
+    const double dImag = ImagPart(pResult);
+    if (dImag == 0.0)
+        return YXIsWritableInBase(dReal);
+    double dParts[2];
+    ComplexTextParts(dReal, dImag, dParts);
+    return YXIsWritableInBase(dParts[0]) && YXIsWritableInBase(dParts[1]);
+}
+
+// The two numbers of a complex text: radius and angle in the polar format,
+// else the real and imaginary parts.
+void CYXExecutor::ComplexTextParts(double dReal, double dImag, double (&dParts)[2])
+{
+    const bool bPolar = m_cCoordinateFormat == 'P';
+    dParts[0] = bPolar ? GetRadiusOrdinate(dReal, dImag) : dReal;
+    dParts[1] = bPolar ? GetThetaOrdinate(dReal, dImag) : dImag;
+}
+
 // "( a |_ b )" or "( radius |/ angle )"; a value whose imaginary part is
 // exactly 0 prints as a number. Non-decimal numbers are converted one at a
 // time into the work buffer and appended.
@@ -1398,9 +1432,10 @@ void CYXExecutor::FormatComplexText(double dReal, double dImag)
     for (const SYXCoordinateFormat& row : kCoordinateFormats)
         if (row.cLetter == m_cCoordinateFormat)
             pFormat = &row;
-    const bool bPolar = pFormat->cLetter == 'P';
-    const double dFirst = bPolar ? GetRadiusOrdinate(dReal, dImag) : dReal;
-    const double dSecond = bPolar ? GetThetaOrdinate(dReal, dImag) : dImag;
+    double dParts[2];
+    ComplexTextParts(dReal, dImag, dParts);
+    const double dFirst = dParts[0];
+    const double dSecond = dParts[1];
     if (m_cNumberBase == 'D') {
         const int iPrecision = std::min(m_iFormattedResultPrecisionLimit, kMaxExactFractionDigits);
         CYXCLocaleScope locale;
@@ -1411,7 +1446,6 @@ void CYXExecutor::FormatComplexText(double dReal, double dImag)
         return;
     }
     snprintf(m_szLastStrResult, kBufferSize, "( ");
-    const double dParts[] = {dFirst, dSecond};
     for (int i = 0; i < 2; i++) {
         YXU_ConvertNumberFromBaseTen(dParts[i], m_cNumberBase, m_cRadixMark, m_iFormattedResultPrecisionLimit,
                                      m_szWork, kWorkBufferSize);

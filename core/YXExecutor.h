@@ -386,6 +386,8 @@ private:
     void CopyResultText(CYXDatum* pResult);
     void FormatNumberText(double dValue);
     void FormatComplexText(double dReal, double dImag);
+    void ComplexTextParts(double dReal, double dImag, double (&dParts)[2]);
+    bool BaseTextHolds(CYXDatum* pResult);
     double BooleanNumber(bool bValue) const;
     void ReportError();
     // Variable family steps (see YXExecutorVariables.cpp).

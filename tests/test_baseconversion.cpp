@@ -261,19 +261,32 @@ const SFormatCase kFormatCases[] = {
     {0.1, 'H', 'P', 0, "0x.1"},
     {0.1, 'H', 'P', 20, "0x.1999999999999A"},
     {31, 'H', 'P', -1, "0x1F."},
-    // Negative values: the 64-bit two's complement of the integer part, no sign, and
-    // a negative fraction gives precision + 1 zeros.
+    // Negative values: the 64-bit two's complement of the floor, no sign, and the
+    // positive fraction above the floor with as many digits as a positive one gets.
     {-5, 'H', 'P', 12, "0xFFFFFFFFFFFFFFFB.0"},
     {-1, 'B', 'P', 0, "0b1111111111111111111111111111111111111111111111111111111111111111.0"},
-    {-2.5, 'H', 'P', 3, "0xFFFFFFFFFFFFFFFE.0000"},
+    {-1.5, 'H', 'P', 12, "0xFFFFFFFFFFFFFFFE.8"},
+    {-2.5, 'H', 'P', 3, "0xFFFFFFFFFFFFFFFD.8"},
+    {-2.5, 'H', 'P', -1, "0xFFFFFFFFFFFFFFFD."},
+    {-0.5, 'H', 'C', 12, "0xFFFFFFFFFFFFFFFF,8"},
+    {-0.1, 'H', 'P', 12, "0xFFFFFFFFFFFFFFFF.E666666666666"},
+    {-0.1, 'T', 'P', 12, "0t839365134D2D240713.D972497249724"},
+    {-0.75, 'B', 'P', 12, "0b1111111111111111111111111111111111111111111111111111111111111111.01"},
+    {-0.125, 'O', 'P', 12, "0o1777777777777777777777.7"},
+    {-1e-30, 'H', 'P', 12, "0xFFFFFFFFFFFFFFFF.FFFFFFFFFFFFF"},
+    {-0x1p52 + 0.5, 'H', 'P', 12, "0xFFF0000000000000.8"},
     {-0x1p63, 'H', 'P', 12, "0x8000000000000000.0"},
     {0x1p63, 'H', 'P', 12, "0x8000000000000000.0"},
     {0x1p64 - 2048, 'H', 'P', 12, "0xFFFFFFFFFFFFF800.0"},
-    // Beyond 64 bits only the low 64 bits of the integer part are written.
-    {0x1p64, 'H', 'P', 12, "0x.0"},
-    {0x1p64 + 0x1p12, 'H', 'P', 12, "0x1000.0"},
-    {-(0x1p64 + 0x1p12), 'H', 'P', 12, "0xFFFFFFFFFFFFF000.0"},
-    {1e300, 'H', 'P', 12, "0x.0"},
+    // A whole part beyond 64 bits has no text: the text is empty.
+    {0x1p64, 'H', 'P', 12, ""},
+    {0x1p64 + 0x1p12, 'H', 'P', 12, ""},
+    {-(0x1p64 + 0x1p12), 'H', 'P', 12, ""},
+    {-0x1p63 - 2048, 'H', 'P', 12, ""},
+    {-0x1p64, 'O', 'P', 12, ""},
+    {1e30, 'T', 'P', 12, ""},
+    {1e300, 'H', 'P', 12, ""},
+    {-std::numeric_limits<double>::max(), 'B', 'P', 12, ""},
     {std::numeric_limits<double>::quiet_NaN(), 'H', 'P', 12, "nan"},
     {kInf, 'B', 'P', 12, "inf"},
     {-kInf, 'T', 'P', 12, "-inf"},
@@ -354,6 +367,31 @@ TEST(BaseConversion, FormattedTextReadsBack)
             const std::string element = std::string(1, cLetter) + text.substr(2);
             EXPECT_EQ(Read(element, bInteger), dValue) << element;
             EXPECT_FALSE(bInteger);
+        }
+    }
+}
+
+// The text of a negative value stands for that value modulo 2^64: its whole digits
+// are the bits of the floor, its fraction the value less the floor.
+TEST(BaseConversion, NegativeTextIsTheValueModulo2To64)
+{
+    const double kValues[] = {-3.75, -1234.5625, -0.0078125, -255.5, -4503599627370495.5, -0x1p63, -7};
+    for (char cLetter : {'B', 'O', 'H', 'T'}) {
+        long lRadix = 0;
+        const char* pszDigits = nullptr;
+        ASSERT_TRUE(YXU_GetBaseConversionConstants(cLetter, lRadix, pszDigits));
+        for (double dValue : kValues) {
+            const std::string text = Format(dValue, cLetter, 60);
+            const size_t uMark = text.find('.');
+            ASSERT_NE(uMark, std::string::npos) << text;
+            uint64_t ullWhole = 0;
+            for (size_t i = 2; i < uMark; ++i)
+                ullWhole = ullWhole * static_cast<uint64_t>(lRadix) +
+                           static_cast<uint64_t>(std::strchr(pszDigits, text[i]) - pszDigits);
+            const double dFloor = std::floor(dValue);
+            EXPECT_EQ(ullWhole, 0 - static_cast<uint64_t>(-dFloor)) << text;
+            const std::string fraction = text.substr(uMark + 1);
+            EXPECT_EQ(YXU_ConvertFractionToBaseTen(fraction.c_str(), lRadix, pszDigits), dValue - dFloor) << text;
         }
     }
 }

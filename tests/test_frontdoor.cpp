@@ -366,9 +366,11 @@ TEST_F(FrontDoor, HugePrecisionIsCutAtTheBuffer)
         m_executor.SetFormattedResultPrecisionLimit(iPrecision);
         for (char cBase : {'D', 'H', 'B', 'T'}) {
             m_executor.SetNumberBase(cBase);
-            for (const char* szText : {"1/3", "0 - 1E300", "z", "\"s\""}) {
+            for (const char* szText : {"1/3", "0 - 1/3", "0 - 1E300", "z", "\"s\""}) {
                 const char* szResult = m_executor.EvaluateToString(szText);
-                ASSERT_EQ(m_executor.m_lLastError, 0) << szText;
+                // Beyond 64 bits a base other than 10 has no text for the number.
+                const bool bRefused = cBase != 'D' && std::strcmp(szText, "0 - 1E300") == 0;
+                ASSERT_EQ(m_executor.m_lLastError, bRefused ? kErrOverflow : kNoError) << szText;
                 ASSERT_LE(std::strlen(szResult), 1023u) << szText << " " << cBase;
             }
         }

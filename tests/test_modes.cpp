@@ -163,6 +163,51 @@ TEST_F(Modes, ResultTextFollowsTheKeywords)
     EXPECT_EQ(Text("precision 0; 2.5 + 0.25"), "3");
 }
 
+// A result text in another base stands for its value: a negative number is the
+// two's complement of its floor and the fraction above it. A number whose whole
+// part needs more than 64 bits has no text: the string form fails with 3100 and
+// the last result stays, as after any failed evaluation. One-shot and kept runs
+// agree.
+TEST_F(Modes, BaseTextStandsForItsValue)
+{
+    struct SCase
+    {
+        const char* szText;
+        const char* szExpected;  // null: refused
+    };
+    const SCase kCases[] = {
+        {"hex; -1.5", "0xFFFFFFFFFFFFFFFE.8"},
+        {"hex; -255", "0xFFFFFFFFFFFFFF01.0"},
+        {"hex; 0 - 2^63", "0x8000000000000000.0"},
+        {"duodec; -0.5", "0t839365134D2D240713.6"},
+        {"hex; (0 - 1.5) |_ (0 - 0.25)", "( 0xFFFFFFFFFFFFFFFE.8 |_ 0xFFFFFFFFFFFFFFFF.C )"},
+        {"hex; 2^64", nullptr},
+        {"hex; 0 - 2^64", nullptr},
+        {"hex; 1E30", nullptr},
+        {"binary; 0 - 2^63 - 2048", nullptr},
+        {"octal; 1E30 |_ 0", nullptr},
+        {"hex; 1 |_ 2^64", nullptr},
+        {"polar; hex; 2^70 |_ 1", nullptr},
+    };
+    for (const SCase& c : kCases) {
+        for (const bool bKept : {false, true}) {
+            FreshContext();
+            yxSetAllowComplexResults(true);
+            ASSERT_STREQ(yxEvalExpStrToStr("7"), "7.000000000000");
+            const unsigned long long ullKept = bKept ? yxParseExp(c.szText) : 0;
+            ASSERT_TRUE(!bKept || ullKept != 0) << c.szText;
+            const char* szResult = bKept ? yxEvalExpHndlToStr(ullKept) : yxEvalExpStrToStr(c.szText);
+            ASSERT_NE(szResult, nullptr);
+            const std::string sWhere = std::string(c.szText) + (bKept ? " (kept)" : "");
+            EXPECT_EQ(std::string(szResult), c.szExpected != nullptr ? c.szExpected : "7.000000000000") << sWhere;
+            EXPECT_EQ(yxGetLastErrorID(), c.szExpected != nullptr ? kNoError : kErrOverflow) << sWhere;
+            if (c.szExpected == nullptr) {
+                EXPECT_EQ(yxGetLastNumResult(), 7.0) << sWhere;
+            }
+        }
+    }
+}
+
 TEST_F(Modes, AngleAndCoordinateKeywordsShapeComplexText)
 {
     // (-4)^0.5 is 2i: radius 2 at a quarter turn.
@@ -203,8 +248,8 @@ TEST_F(Modes, ComplexPolicyTakesEffectLaterInTheSameRun)
 
 TEST_F(Modes, HugePrecisionKeepsResultTextBounded)
 {
-    const char* kTexts[] = {"1/3", "-1E300", "hex; 1/3", "binary; 1E300", "decimal; allowcomplex; (-4)^0.5",
-                            "polar; hex; (-4)^0.5"};
+    const char* kTexts[] = {
+        "1/3", "-1E300", "hex; 1/3", "binary; 0 - 1/3", "decimal; allowcomplex; (-4)^0.5", "polar; hex; (-4)^0.5"};
     ASSERT_EQ(yxEvalExpStr("precision 2147483647"), 'N');
     for (const char* szText : kTexts) {
         const char* szResult = yxEvalExpStrToStr(szText);
