@@ -321,9 +321,10 @@ bool WholeDigitsValue(bool bNegative, double dWhole, bool bFraction, unsigned lo
 // least 1 gives its integer part as the digit, a smaller one the digit 0. Stops after
 // a step that leaves 0 (bEnded), after ullMaxDigits digits, or at the capacity.
 // Returns the number of digits written; the text is terminated.
-size_t WriteFractionDigits(long double ldRest, long lRadix, const char* pszDigits, unsigned long long ullMaxDigits,
+size_t WriteFractionDigits(double dFraction, long lRadix, const char* pszDigits, unsigned long long ullMaxDigits,
                            char* pszOut, size_t uCapacity, bool& bEnded)
 {
+    long double ldRest = static_cast<long double>(dFraction);
     size_t uCount = 0;
     bEnded = false;
     while (uCount + 1 < uCapacity && uCount < ullMaxDigits) {
