@@ -90,6 +90,23 @@ std::string Text(const char* szFormat, long lValue)
     return szText;
 }
 
+// Starts three threads that run the kept expression ullHandle names by
+// handle until bStop, counting runs and values other than dValue or the
+// failure value 0.
+void StartKeptRunners(std::vector<std::thread>& runners, const std::atomic<unsigned long long>& ullHandle,
+                      double dValue, const std::atomic<bool>& bStop, std::atomic<int>& nWrong, std::atomic<long>& nRuns)
+{
+    for (int t = 0; t < 3; ++t)
+        runners.emplace_back([&, dValue] {
+            while (!bStop.load()) {
+                const double dRun = yxEvalExpHndlToNum(ullHandle.load());
+                if (dRun != 0.0 && dRun != dValue)
+                    ++nWrong;
+                ++nRuns;
+            }
+        });
+}
+
 class ApiThreads : public ::testing::Test
 {
 protected:
@@ -228,15 +245,7 @@ TEST_F(ApiThreads, KeptRunsWhileTheirContextGoes)
         FinishesInTime(
             [&] {
                 std::vector<std::thread> runners;
-                for (int t = 0; t < 3; ++t)
-                    runners.emplace_back([&] {
-                        while (!bStop.load()) {
-                            const double dValue = yxEvalExpHndlToNum(ullHandle.load());
-                            if (dValue != 0.0 && dValue != 42.0)
-                                ++nWrong;
-                            ++nRuns;
-                        }
-                    });
+                StartKeptRunners(runners, ullHandle, 42.0, bStop, nWrong, nRuns);
                 for (int r = 0; r < 100; ++r) {
                     std::thread owner([&] {
                         ASSERT_NE(bPrivate ? yxCreatePrivateContext("Kept") : yxCreatePublicContext("Kept"), 0u);
@@ -306,14 +315,7 @@ TEST_F(ApiThreads, KeptRunsWhileTheirContextIsDestroyedOrReset)
     FinishesInTime(
         [&] {
             std::vector<std::thread> runners;
-            for (int t = 0; t < 3; ++t)
-                runners.emplace_back([&] {
-                    while (!bStop.load()) {
-                        if (!IsKeptValueOrFailure(yxEvalExpHndlToNum(g_ullChurnKept.load())))
-                            ++g_nChurnWrong;
-                        ++nRuns;
-                    }
-                });
+            StartKeptRunners(runners, g_ullChurnKept, 11.0, bStop, g_nChurnWrong, nRuns);
             runners.emplace_back([&] {
                 while (!bStop.load()) {
                     yxCreatePrivateContext("Caller");
