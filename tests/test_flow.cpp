@@ -157,7 +157,7 @@ TEST_F(Flow, ComplexEvaluation)
         {"n = 0; while (n < 10) do n++; next; n", 10.0},
         {"n = 2; select n case 1: m = 10; break; case 2: m = 20; end; m", 20.0},
         {"seterror (-5); m = 4; m", 4.0},
-        {"seterror (-5)", Error(-5)}, // the last step's code ends the run
+        {"seterror (-5)", Error(-5)},  // the last step's code ends the run
         {"seterror 12345; 4", Error(12345)},
         {"seterror (1000); 4", NoResult()},
     });
