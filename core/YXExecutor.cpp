@@ -1,4 +1,6 @@
 #include "YXExecutor.h"
+
+#include "YXAllocation.h"
 #include "YXConvert.h"
 
 #include <algorithm>
@@ -105,10 +107,7 @@ void FormatID(char* szBuffer, long lID)
     snprintf(szBuffer, kIdTextSize, "%ld", lID);
 }
 
-char* NewBuffer(long lSize)
-{
-    return static_cast<char*>(calloc(static_cast<size_t>(lSize), 1));
-}
+char* NewBuffer(long lSize) { return static_cast<char*>(YXCalloc(static_cast<size_t>(lSize), 1)); }
 
 void FreeBuffer(char*& szBuffer)
 {

@@ -4,6 +4,8 @@
 
 #include "YXExecutor.h"
 
+#include "YXAllocation.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -167,9 +169,9 @@ struct SYXParameterList
         lNamesSize = lNames;
         if (n == 0)
             return true;
-        plOffsets = static_cast<long*>(std::calloc(static_cast<size_t>(n), sizeof(long)));
-        szNames = static_cast<char*>(std::calloc(static_cast<size_t>(lNames), 1));
-        peTypes = static_cast<EYXDataType*>(std::calloc(static_cast<size_t>(n), sizeof(EYXDataType)));
+        plOffsets = static_cast<long*>(YXCalloc(static_cast<size_t>(n), sizeof(long)));
+        szNames = static_cast<char*>(YXCalloc(static_cast<size_t>(lNames), 1));
+        peTypes = static_cast<EYXDataType*>(YXCalloc(static_cast<size_t>(n), sizeof(EYXDataType)));
         return plOffsets != nullptr && szNames != nullptr && peTypes != nullptr;
     }
 
@@ -342,7 +344,7 @@ long ReadBodyFile(const char* szPath, char** pszText)
         lResult = kErrOverflow;
     else if (lSize >= 0 && lseek(iFile, 0, SEEK_SET) == 0)
     {
-        char* szText = static_cast<char*>(std::malloc(static_cast<size_t>(lSize) + 1));
+        char* szText = static_cast<char*>(YXMalloc(static_cast<size_t>(lSize) + 1));
         long lRead = 0;
         lResult = szText != nullptr ? kNoError : kErrOutOfMemory;
         while (lResult == 0 && lRead < lSize)
@@ -390,7 +392,7 @@ long CYXExecutor::ConvertOperatorBody(const char* szBody, char** pszPostfix)
     if (lError != 0)
         return m_lLastError = lError;
     const long lLength = m_pPostFixer->GetPostfixLength();
-    char* szPostfix = static_cast<char*>(std::malloc(static_cast<size_t>(lLength) + 1));
+    char* szPostfix = static_cast<char*>(YXMalloc(static_cast<size_t>(lLength) + 1));
     if (szPostfix == nullptr)
         return m_lLastError = kErrOutOfMemory;
     std::memcpy(szPostfix, m_pPostFixer->GetPostfixText(), static_cast<size_t>(lLength));

@@ -284,7 +284,10 @@ long CYXExecutor::MakeVariable(char cScope, const char* szName, EYXDataType eTyp
     CYXDatum* pDatum = new (std::nothrow) CYXDatum();
     if (pDatum == nullptr)
         return kErrOutOfMemory;
-    pDatum->SetDatumName(szName);
+    if (!pDatum->SetDatumName(szName)) {
+        delete pDatum;
+        return kErrOutOfMemory;
+    }
     pDatum->SetScope(cScope == 'C' ? 'C' : 'G');
     if (cScope != 'C')
         pDatum->SetParentObject(this);

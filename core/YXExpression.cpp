@@ -1,4 +1,6 @@
 #include "YXExpression.h"
+
+#include "YXAllocation.h"
 #include "YXConvert.h"
 
 #include <algorithm>
@@ -178,10 +180,12 @@ long CYXExpression::CBuilder::AddOperator(const SElement& element)
     if (lCount > m_lCapacity)
         return kErrTooFewOperands;
 
-    CYXOperator* pOp =
-        m_rExpr.m_pOperatorFactory ? m_rExpr.m_pOperatorFactory->MakeOperator(lID, m_rExpr.GetBuildArena()) : nullptr;
-    if (pOp == nullptr)
+    if (m_rExpr.m_pOperatorFactory == nullptr)
         return kErrUnimplemented;
+    long lMakeError = 0;
+    CYXOperator* pOp = m_rExpr.m_pOperatorFactory->MakeOperator(lID, m_rExpr.GetBuildArena(), lMakeError);
+    if (pOp == nullptr)
+        return lMakeError;
     const long lIndex = m_lNextOperator++;
     m_rExpr.m_ppOperators[lIndex] = pOp;
     pOp->SetParentObject(&m_rExpr);
@@ -266,7 +270,7 @@ long CYXExpression::CBuilder::AddString(const SElement& element)
         return kErrOutOfMemory;
     }
     const long lKept = element.lLength < lCapacity - 1 ? element.lLength : lCapacity - 1;
-    char* szText = static_cast<char*>(malloc(static_cast<size_t>(lKept) + 1));
+    char* szText = static_cast<char*>(YXMalloc(static_cast<size_t>(lKept) + 1));
     if (szText == nullptr)
     {
         CYXObject::Destroy(pDatum);
@@ -301,7 +305,10 @@ long CYXExpression::CBuilder::AddName(const SElement& element)
     CYXDatum* pDatum = NewDatum(lError, false);
     if (pDatum == nullptr)
         return lError;
-    pDatum->SetDatumName(szName);
+    if (!pDatum->SetDatumName(szName)) {
+        CYXObject::Destroy(pDatum);
+        return kErrOutOfMemory;
+    }
     pDatum->SetUndeclared(true);
     return AddOperand(pDatum, false, true);
 }
@@ -432,7 +439,7 @@ void CYXExpression::BuildFromText(const char* szPostfix, CYXOpInfo* pInfo, CYXDa
     m_bBuilding = true;
     DestroyParsedExpression();
     m_bTextLent = bLentText && szPostfix != nullptr;
-    m_szParsedExpression = m_bTextLent ? const_cast<char*>(szPostfix) : strdup(szPostfix ? szPostfix : "");
+    m_szParsedExpression = m_bTextLent ? const_cast<char*>(szPostfix) : YXDuplicateText(szPostfix ? szPostfix : "");
     if (m_szParsedExpression == nullptr)
     {
         DestroyTokenLists();
@@ -475,6 +482,11 @@ void CYXExpression::ChooseResolver()
     m_pResolver = nullptr;
     if (pExecutor != nullptr)
         m_pResolver = pExecutor->GetResolver(m_bComplex ? YXRC_COMPLEX_BASELINE : YXRC_REAL_OPTIMIZED);
+    // The executor makes a resolver on first use; only memory can lack.
+    if (pExecutor != nullptr && m_pResolver == nullptr && m_bBuilt) {
+        m_bBuilt = false;
+        m_lErrorState = kErrOutOfMemory;
+    }
     PrepareRunSteps();
 }
 
@@ -701,10 +713,12 @@ long CYXExpression::VerifyPass(long lLast, bool bLastPass, bool& bAnotherPass)
 long CYXExpression::ReplaceOperator(long lIndex, bool bVerifying)
 {
     CYXOperator* pOld = m_ppOperators[lIndex];
-    CYXOperator* pNew =
-        m_pOperatorFactory ? m_pOperatorFactory->MakeOperator(pOld->m_lSubstituteID, GetBuildArena()) : nullptr;
-    if (pNew == nullptr)
+    if (m_pOperatorFactory == nullptr)
         return kErrUnimplemented;
+    long lMakeError = 0;
+    CYXOperator* pNew = m_pOperatorFactory->MakeOperator(pOld->m_lSubstituteID, GetBuildArena(), lMakeError);
+    if (pNew == nullptr)
+        return lMakeError;
     pNew->SetParentObject(this);
     if (pNew->CreateOperandList(pOld->m_lOperandCount) != 0)
     {

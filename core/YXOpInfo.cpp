@@ -1,5 +1,7 @@
 #include "YXOpInfo.h"
 
+#include "YXAllocation.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -316,7 +318,7 @@ bool IsAllLetters(const char* szToken)
 
 char* DuplicateBlock(const void* pSource, size_t nBytes)
 {
-    char* pCopy = static_cast<char*>(std::malloc(nBytes));
+    char* pCopy = static_cast<char*>(YXMalloc(nBytes));
     if (pCopy != nullptr)
         std::memcpy(pCopy, pSource, nBytes);
     return pCopy;
@@ -784,7 +786,7 @@ CYXOpInfo::CYXOpInfo(const char* szToken, long lLength)
     SetClassTag(kTagCYXOpInfo);
     if (szToken == nullptr || lLength < 0)
         return;
-    m_szToken = static_cast<char*>(std::malloc(static_cast<size_t>(lLength) + 1));
+    m_szToken = static_cast<char*>(YXMalloc(static_cast<size_t>(lLength) + 1));
     if (m_szToken == nullptr)
         return;
     std::memcpy(m_szToken, szToken, static_cast<size_t>(lLength));

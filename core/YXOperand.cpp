@@ -1,5 +1,7 @@
 #include "YXOperand.h"
 
+#include "YXAllocation.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -54,7 +56,7 @@ CYXOperand& CYXOperand::operator=(const CYXOperand& source)
 void CYXOperand::SetText(const char* szText, long lLength)
 {
     const size_t nLength = lLength > 0 ? strnlen(szText, static_cast<size_t>(lLength)) : 0;
-    char* szCopy = static_cast<char*>(std::malloc(nLength + 1));
+    char* szCopy = static_cast<char*>(YXMalloc(nLength + 1));
     if (szCopy != nullptr)
     {
         std::memcpy(szCopy, szText, nLength);

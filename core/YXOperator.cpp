@@ -1,5 +1,7 @@
 #include "YXOperator.h"
 
+#include "YXAllocation.h"
+
 #include "YXExpression.h"
 
 #include <cstdlib>
@@ -63,7 +65,7 @@ long CYXOperator::CreateOperandList(long lCount)
         m_ppOperandSlots =
             static_cast<CYXDatum**>(pArena->AllocateZeroed(static_cast<size_t>(lCount), sizeof(CYXDatum*)));
     else
-        m_ppOperandSlots = static_cast<CYXDatum**>(calloc(static_cast<size_t>(lCount), sizeof(CYXDatum*)));
+        m_ppOperandSlots = static_cast<CYXDatum**>(YXCalloc(static_cast<size_t>(lCount), sizeof(CYXDatum*)));
     m_bSlotsInArena = pArena != nullptr;
     if (m_ppOperandSlots == nullptr)
         return kErrOutOfMemory;

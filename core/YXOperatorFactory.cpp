@@ -298,14 +298,16 @@ void CYXOperatorFactory::Initialize(CYXExecutor* pExecutor)
 }
 
 namespace {
-// The arena a MakeOperator call passes down to GetOperator. It lives with the
+// The arena a MakeOperator call passes down to GetOperator, and whether an
+// operator of a known class could not be made there. It lives with the
 // calling thread, so threads building through one factory never share it.
 struct SYXArenaCall
 {
     const CYXOperatorFactory* pFactory;
     CYXArena* pArena;
+    bool bOutOfMemory;
 };
-thread_local SYXArenaCall tls_sArenaCall = {nullptr, nullptr};
+thread_local SYXArenaCall tls_sArenaCall = {nullptr, nullptr, false};
 }  // namespace
 
 CYXArena* CYXOperatorFactory::ArenaOfCall() const
@@ -313,11 +315,18 @@ CYXArena* CYXOperatorFactory::ArenaOfCall() const
     return tls_sArenaCall.pFactory == this ? tls_sArenaCall.pArena : nullptr;
 }
 
-CYXOperator* CYXOperatorFactory::MakeOperator(long lOperatorID, CYXArena* pArena)
+void CYXOperatorFactory::NoteOutOfMemory() const
+{
+    if (tls_sArenaCall.pFactory == this)
+        tls_sArenaCall.bOutOfMemory = true;
+}
+
+CYXOperator* CYXOperatorFactory::MakeOperator(long lOperatorID, CYXArena* pArena, long& lError)
 {
     const SYXArenaCall sSaved = tls_sArenaCall;
-    tls_sArenaCall = {this, pArena};
+    tls_sArenaCall = {this, pArena, false};
     CYXOperator* pOperator = GetOperator(lOperatorID);
+    lError = pOperator != nullptr ? kNoError : tls_sArenaCall.bOutOfMemory ? kErrOutOfMemory : kErrUnimplemented;
     tls_sArenaCall = sSaved;
     return pOperator;
 }
@@ -330,6 +339,8 @@ CYXOperator* CYXOperatorFactory::GetOperator(long lOperatorID)
         pOperator = GetHostOperator(lOperatorID);
     } else if (PFNYXNewOperator pfnNew = FindOperatorClass(lOperatorID)) {
         pOperator = pfnNew(m_lArrayBase, ArenaOfCall());
+        if (pOperator == nullptr)
+            NoteOutOfMemory();
     }
     if (pOperator != nullptr)
         pOperator->m_lOperatorID = lOperatorID;
@@ -359,5 +370,10 @@ CYXOperator* CYXOperatorFactory::GetHostOperator(long lOperatorID)
                                        : kHostOperatorClasses.pfnExpression;
     else if (pOpInfo->m_pCallback != nullptr)
         pfnNew = kHostOperatorClasses.pfnCallback;
-    return pfnNew != nullptr ? pfnNew(pOpInfo, ArenaOfCall()) : nullptr;
+    if (pfnNew == nullptr)
+        return nullptr;
+    CYXOperator* pOperator = pfnNew(pOpInfo, ArenaOfCall());
+    if (pOperator == nullptr)
+        NoteOutOfMemory();
+    return pOperator;
 }

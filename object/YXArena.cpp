@@ -1,5 +1,7 @@
 #include "YXArena.h"
 
+#include "YXAllocation.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -31,7 +33,7 @@ bool CYXArena::AddBlock(size_t uBytes)
         if (pBlock == nullptr)
             pBlock = MapBlock(uBytes);
     } else {
-        pBlock = static_cast<SBlock*>(std::malloc(kHeader + uBytes));
+        pBlock = static_cast<SBlock*>(YXMalloc(kHeader + uBytes));
         if (pBlock != nullptr) {
             pBlock->uSize = uBytes;
             pBlock->uMapped = 0;
@@ -48,6 +50,8 @@ bool CYXArena::AddBlock(size_t uBytes)
 // Whole large pages, aligned to a large page, offered for large-page backing.
 CYXArena::SBlock* CYXArena::MapBlock(size_t uBytes)
 {
+    if (YXRefuseAllocation())
+        return nullptr;
     const size_t uLength = (kHeader + uBytes + kLargePage - 1) & ~(kLargePage - 1);
     void* pMapped = mmap(nullptr, uLength + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (pMapped == MAP_FAILED)

@@ -1,4 +1,6 @@
 #include "YXColumn.h"
+
+#include "YXAllocation.h"
 #include "YXConvert.h"
 
 #include <algorithm>
@@ -282,7 +284,7 @@ unsigned long long ImageOf(const SColumnTypeRule& rRule, long lAtomSize, const v
 
 char* CopyText(const char* szText, size_t nLength)
 {
-    char* szCopy = static_cast<char*>(std::malloc(nLength + 1));
+    char* szCopy = static_cast<char*>(YXMalloc(nLength + 1));
     if (szCopy != nullptr)
     {
         std::memcpy(szCopy, szText, nLength);
@@ -495,7 +497,7 @@ void* CYXColumn::ConvertStringToLocalDataType(const char* szText) const
     if (rRule.eParse == kParseText)
         return CopyText(szText, std::strlen(szText));
     const long lSize = m_pRegion != nullptr ? GetAtomSize() : AtomSizeFor(m_eType, 0);
-    char* pValue = static_cast<char*>(std::calloc(1, static_cast<size_t>(lSize)));
+    char* pValue = static_cast<char*>(YXCalloc(1, static_cast<size_t>(lSize)));
     if (pValue == nullptr)
         return nullptr;
     switch (rRule.eParse)
@@ -585,7 +587,7 @@ long CYXColumn::WriteTextPointer(void* pAtom, const char* szText, long lMode)
     else
     {
         const size_t nOld = std::strlen(szOld);
-        szNew = static_cast<char*>(std::malloc(nOld + nText + 1));
+        szNew = static_cast<char*>(YXMalloc(nOld + nText + 1));
         if (szNew != nullptr)
         {
             const char* szFirst = lMode == kColumnAppend ? szOld : szText;
@@ -883,7 +885,7 @@ void CYXColumn::DumpColumn(const char* szName)
     {
         const size_t nName = std::strlen(szName);
         const size_t nPath = nName + sizeof ".txt";
-        szPath = nPath <= sizeof szFile ? szFile : static_cast<char*>(std::malloc(nPath));
+        szPath = nPath <= sizeof szFile ? szFile : static_cast<char*>(YXMalloc(nPath));
         if (szPath == nullptr)
             return;
         std::memcpy(szPath, szName, nName);
@@ -907,7 +909,7 @@ void CYXColumn::DumpColumn(const char* szName)
 char* CYXColumn::FormatWhole(long lItem) const
 {
     const long lLength = GetFormattedLength(lItem);
-    char* szText = static_cast<char*>(std::malloc(static_cast<size_t>(lLength) + 1));
+    char* szText = static_cast<char*>(YXMalloc(static_cast<size_t>(lLength) + 1));
     if (szText != nullptr)
         FormatItem(lItem, szText, lLength + 1);
     return szText;

@@ -1,5 +1,7 @@
 #include "YXDatum.h"
 
+#include "YXAllocation.h"
+
 #include <cmath>
 #include <cstdarg>
 #include <cstdlib>
@@ -111,7 +113,7 @@ long StorageBytes(long lElements, long lSize)
 // Zeroed storage of lBytes bytes; null for 0 bytes or when allocation fails.
 char* AllocateZeroed(long lBytes)
 {
-    return lBytes > 0 ? static_cast<char*>(std::calloc(static_cast<size_t>(lBytes), 1)) : nullptr;
+    return lBytes > 0 ? static_cast<char*>(YXCalloc(static_cast<size_t>(lBytes), 1)) : nullptr;
 }
 
 template <typename T>
@@ -228,7 +230,7 @@ CYXDatum::CYXDatum(const CYXDatum& source) : CYXDatum() { AttachToTarget(source)
 
 CYXObject::SYXRecord* CYXDatum::NewRecord() const
 {
-    void* pMemory = std::malloc(sizeof(SYXShape));
+    void* pMemory = YXMalloc(sizeof(SYXShape));
     return pMemory != nullptr ? new (pMemory) SYXShape() : nullptr;
 }
 
@@ -277,10 +279,10 @@ const char* CYXDatum::GetDatumName()
     return GetObjectName(nullptr);
 }
 
-void CYXDatum::SetDatumName(const char* szName)
+bool CYXDatum::SetDatumName(const char* szName)
 {
-    if (szName != nullptr)
-        SetObjectName(szName);
+    // A name that reads back empty was not stored.
+    return szName == nullptr || szName[0] == '\0' || SetObjectName(szName)[0] != '\0';
 }
 
 // A target is never a proxy: a datum that becomes a proxy first lets its own
@@ -1099,9 +1101,9 @@ void CYXDatum::AttachToTarget(const CYXDatum& source)
 }
 
 // Dimensions, base and inversion as the source has them. When the dimension
-// list cannot be copied the datum is left scalar.
+// list cannot be copied the datum is left scalar (false).
 // Only proxies copy a shape, and every proxy has its record.
-void CYXDatum::CopyShapeFrom(const CYXDatum& source)
+bool CYXDatum::CopyShapeFrom(const CYXDatum& source)
 {
     SYXShape* pShape = Shape();
     const SYXShape* pSource = source.Shape();
@@ -1115,13 +1117,14 @@ void CYXDatum::CopyShapeFrom(const CYXDatum& source)
         pShape->lArraySize = 0;
         if (source.m_lDimensionCount > 0 &&
             (pShape->plDimensions = new (std::nothrow) long[source.m_lDimensionCount + 1]) == nullptr)
-            return;
+            return false;
     }
     m_lDimensionCount = source.m_lDimensionCount;
     pShape->lArraySize = static_cast<int32_t>(source.GetArraySize());
     if (m_lDimensionCount > 0)
         std::memcpy(pShape->plDimensions, pSource->plDimensions,
                     static_cast<size_t>(m_lDimensionCount + 1) * sizeof(long));
+    return true;
 }
 
 long CYXDatum::UpdateFromProxyTarget()
@@ -1131,17 +1134,19 @@ long CYXDatum::UpdateFromProxyTarget()
     ++m_lChangeCount;
     m_bOwnsStorage = false;
     m_bLinked = false;
+    long lResult = 0;
     if (CYXDatum* pTarget = GetProxyTarget()) {
         m_eDataType = pTarget->m_eDataType;
         m_eTypeClass = pTarget->m_eTypeClass;
         m_lElementSize = pTarget->m_lElementSize;
         m_lComponentSize = pTarget->m_lComponentSize;
-        CopyShapeFrom(*pTarget);
+        if (!CopyShapeFrom(*pTarget))
+            lResult = kErrOutOfMemory;
     }
     if (!FlatInShape(GetCurrentElement()))
         StoreCurrentElement(0);
     SyncCurrent();
-    return 0;
+    return lResult;
 }
 
 long CYXDatum::UpdateProxyDatums()
@@ -1151,8 +1156,11 @@ long CYXDatum::UpdateProxyDatums()
          pChild = pChild->GetPreviousObject())
     {
         CYXDatum* pProxy = dynamic_cast<CYXDatum*>(pChild);
-        if (pProxy != nullptr && pProxy->GetProxyTarget() == this)
-            lResult = pProxy->UpdateFromProxyTarget();
+        if (pProxy != nullptr && pProxy->GetProxyTarget() == this) {
+            const long lCode = pProxy->UpdateFromProxyTarget();
+            if (lResult == 0)
+                lResult = lCode;
+        }
     }
     return lResult;
 }

@@ -106,7 +106,9 @@ public:
     CYXDatum& operator=(CYXDatum& source);
 
     const char* GetDatumName();
-    void SetDatumName(const char* szName);
+    // False when a name could not be stored for want of memory; the datum
+    // is then unnamed.
+    bool SetDatumName(const char* szName);
 
     // Type and storage. The type operations work on the underlying datum (a
     // proxy's target) and refresh its proxies.
@@ -236,7 +238,9 @@ public:
 
     // Proxies. UpdateFromProxyTarget refreshes one proxy from its target (type,
     // sizes, dimensions, base, inversion and element address);
-    // UpdateProxyDatums refreshes every proxy of this datum.
+    // UpdateProxyDatums refreshes every proxy of this datum. kErrOutOfMemory
+    // when a proxy's dimensions could not be copied: it is then scalar until
+    // refreshed again.
     long UpdateFromProxyTarget();
     long UpdateProxyDatums();
 
@@ -339,7 +343,7 @@ private:
     void FreeOwned(char* pStorage);
     long Reshape(long lCount, const long* plExtents, void* pBorrowed);
     void AttachToTarget(const CYXDatum& source);
-    void CopyShapeFrom(const CYXDatum& source);
+    bool CopyShapeFrom(const CYXDatum& source);
     void DetachProxies();
     void LeaveTarget();
 

@@ -1,5 +1,7 @@
 #include "YXLinkedObject.h"
 
+#include "YXAllocation.h"
+
 #include <cstdlib>
 #include <new>
 
@@ -63,7 +65,7 @@ void CYXLinkedObject::ReleaseSharedStatics() { sm_lYXObjectCount.Decrement(Destr
 
 CYXObject::SYXRecord* CYXLinkedObject::NewRecord() const
 {
-    void* pMemory = std::malloc(sizeof(SYXLinks));
+    void* pMemory = YXMalloc(sizeof(SYXLinks));
     return pMemory != nullptr ? new (pMemory) SYXLinks() : nullptr;
 }
 

@@ -1,5 +1,7 @@
 #include "YXObject.h"
 
+#include "YXAllocation.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -37,7 +39,7 @@ CYXObject::~CYXObject()
 
 CYXObject::SYXRecord* CYXObject::NewRecord() const
 {
-    void* pMemory = std::malloc(sizeof(SYXRecord));
+    void* pMemory = YXMalloc(sizeof(SYXRecord));
     return pMemory != nullptr ? new (pMemory) SYXRecord() : nullptr;
 }
 

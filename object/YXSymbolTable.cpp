@@ -79,7 +79,10 @@ long CYXSymbolTable::AddVariableSymbol(const char* szName, EYXDataType eType, co
     CYXDatum* pDatum = new (std::nothrow) CYXDatum();
     if (pDatum == nullptr)
         return kErrOutOfMemory;
-    pDatum->SetDatumName(szName);
+    if (!pDatum->SetDatumName(szName)) {
+        delete pDatum;
+        return kErrOutOfMemory;
+    }
     pDatum->SetDatumType(eType);
     const long lResult = AddSymbol(pDatum);
     if (lResult != 0)

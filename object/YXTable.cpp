@@ -1,5 +1,7 @@
 #include "YXTable.h"
 
+#include "YXAllocation.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -826,7 +828,7 @@ void CYXTable::DumpTable(const char* szSuffix)
         return;
     const long lDump = sm_lDumpID.fetch_add(1);
     const size_t nPath = (bSuffix ? std::strlen(szSuffix) : 0) + 64;
-    char* szPath = static_cast<char*>(std::malloc(nPath));
+    char* szPath = static_cast<char*>(YXMalloc(nPath));
     if (szPath == nullptr)
         return;
     if (bSuffix)

@@ -1,5 +1,7 @@
 #include "YXTextBuffer.h"
 
+#include "YXAllocation.h"
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +20,7 @@ bool CYXTextBuffer::Reserve(long lBytes)
     long lNewCapacity = m_lCapacity > kFirstCapacity ? m_lCapacity : kFirstCapacity;
     while (lNewCapacity < lBytes)
         lNewCapacity = lNewCapacity > LONG_MAX / 2 ? lBytes : lNewCapacity * 2;
-    char* szNew = static_cast<char*>(std::realloc(m_szText, static_cast<size_t>(lNewCapacity)));
+    char* szNew = static_cast<char*>(YXRealloc(m_szText, static_cast<size_t>(lNewCapacity)));
     if (szNew == nullptr)
         return false;
     std::memset(szNew + m_lCapacity, 0, static_cast<size_t>(lNewCapacity - m_lCapacity));

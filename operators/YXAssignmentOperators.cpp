@@ -1,5 +1,7 @@
 #include "YXAssignmentOperators.h"
 
+#include "YXAllocation.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -153,20 +155,25 @@ long RetypeResult(CYXOperator& op, EYXOperandKind eTarget, EYXOperandKind eSourc
 }
 
 // An undeclared target, or a void proxy (which retypes the datum it views),
-// takes the source's type and is declared in the default scope.
-void DeclareTarget(CYXOperator& op, CYXDatum* pTarget, EYXDataType eType)
+// takes the source's type and is declared in the default scope. The source
+// is a value with storage, so a target left without storage means no memory
+// (kErrOutOfMemory, the target still undeclared).
+long DeclareTarget(CYXOperator& op, CYXDatum* pTarget, CYXDatum* pSource)
 {
     CYXDatum* pDeclared = pTarget;
     if (!pTarget->IsUndeclared()) {
         if (pTarget->GetDatumType() != YXDT_VOID || !pTarget->IsProxy())
-            return;
+            return kNoError;
         pDeclared = pTarget->GetUnderlyingDatum();
     }
-    pTarget->SetDatumType(eType);
+    pTarget->SetDatumType(pSource->GetDatumType());
+    if (KindOf(pTarget) == kKindOpaque)
+        return kErrOutOfMemory;
     if (CYXExpression* pExpression = op.GetOwningExpression()) {
         pExpression->SetNextSymbolScope('D');
         pExpression->ConfirmSymbol(pDeclared);
     }
+    return kNoError;
 }
 
 // The value of "=" by the kind of the result; a number source that is real
@@ -208,7 +215,7 @@ long AssignValue(CYXDatum* pTarget, CYXDatum* pSource, CYXDatum* pResult)
 long SwapTexts(CYXDatum* pTarget, CYXDatum* pSource)
 {
     const size_t uLength = TextLength(pTarget);
-    char* szAside = static_cast<char*>(malloc(uLength + 1));
+    char* szAside = static_cast<char*>(YXMalloc(uLength + 1));
     if (szAside == nullptr)
         return kErrOutOfMemory;
     std::memcpy(szAside, Text(pTarget), uLength);
@@ -275,7 +282,8 @@ long YXAssignVerify(CYXOperator& op, bool bExchange)
         return kErrUndefinedVariable;
     if (eSource == kKindOpaque || eSource == kKindOther)
         return kErrTypeMismatch;
-    DeclareTarget(op, pTarget, pSource->GetDatumType());
+    if (DeclareTarget(op, pTarget, pSource) != kNoError)
+        return kErrOutOfMemory;
     const EYXOperandKind eTarget = KindOf(pTarget);
     if (eTarget == kKindVoid)
         return kErrUndefinedVariable;

@@ -1,5 +1,7 @@
 #include "YXExternalOperators.h"
 
+#include "YXAllocation.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -265,7 +267,7 @@ long CYXCallbackOperator::VerifyOperands()
 {
     if (const long lError = YXOperandCountLimits(*this))
         return lError;
-    char* szSignature = static_cast<char*>(std::calloc(static_cast<size_t>(m_lOperandsAssigned) + 1, 1));
+    char* szSignature = static_cast<char*>(YXCalloc(static_cast<size_t>(m_lOperandsAssigned) + 1, 1));
     if (szSignature == nullptr)
         return kErrOutOfMemory;
     std::free(m_szParmSig);
@@ -643,7 +645,7 @@ bool GrowSet(SYXBodyPools& rSet)
 {
     const long lCapacity = rSet.lCapacity == 0 ? 8 : rSet.lCapacity * 2;
     SYXBodyPool** ppSlots =
-        static_cast<SYXBodyPool**>(std::calloc(static_cast<size_t>(lCapacity), sizeof(SYXBodyPool*)));
+        static_cast<SYXBodyPool**>(YXCalloc(static_cast<size_t>(lCapacity), sizeof(SYXBodyPool*)));
     if (ppSlots == nullptr)
         return false;
     const SYXBodyPools sGrown = {lCapacity, rSet.lCount, ppSlots};
@@ -799,7 +801,7 @@ SYXBodyPool* CYXRecursiveOperator::Pool()
     if (pExecutor == nullptr)
         return nullptr;
     if (pExecutor->m_pBodyPools == nullptr)
-        pExecutor->m_pBodyPools = static_cast<SYXBodyPools*>(std::calloc(1, sizeof(SYXBodyPools)));
+        pExecutor->m_pBodyPools = static_cast<SYXBodyPools*>(YXCalloc(1, sizeof(SYXBodyPools)));
     SYXBodyPools* pSet = pExecutor->m_pBodyPools;
     if (pSet == nullptr)
         return nullptr;
@@ -811,7 +813,7 @@ SYXBodyPool* CYXRecursiveOperator::Pool()
     }
     if ((pSet->lCount + 1) * 2 > pSet->lCapacity && !GrowSet(*pSet))
         return nullptr;
-    SYXBodyPool* pPool = static_cast<SYXBodyPool*>(std::calloc(1, sizeof(SYXBodyPool)));
+    SYXBodyPool* pPool = static_cast<SYXBodyPool*>(YXCalloc(1, sizeof(SYXBodyPool)));
     if (pPool == nullptr)
         return nullptr;
     pPool->pInfo = m_pOpInfo;
@@ -842,14 +844,13 @@ SYXKeptBody* CYXRecursiveOperator::KeepBody(CYXExpression* pBody, SYXBodyPool& r
     long lVariables = 0;
     ForEachDatumSlot(*pBody, [&](CYXDatum*& pSlot) { lSites += OperandPosition(pSlot, m_ppOperands, lCount) >= 0; });
     ForEachVariable(*pBody, m_ppOperands, lCount, [&](CYXDatum*) { ++lVariables; });
-    SYXKeptBody* pKept = static_cast<SYXKeptBody*>(std::calloc(1, sizeof(SYXKeptBody)));
+    SYXKeptBody* pKept = static_cast<SYXKeptBody*>(YXCalloc(1, sizeof(SYXKeptBody)));
     if (pKept == nullptr)
         return nullptr;
-    pKept->pOperands =
-        static_cast<SYXKeptOperand*>(std::calloc(static_cast<size_t>(lCount) + 1, sizeof(SYXKeptOperand)));
-    pKept->pSites = static_cast<SYXOperandSite*>(std::calloc(static_cast<size_t>(lSites) + 1, sizeof(SYXOperandSite)));
+    pKept->pOperands = static_cast<SYXKeptOperand*>(YXCalloc(static_cast<size_t>(lCount) + 1, sizeof(SYXKeptOperand)));
+    pKept->pSites = static_cast<SYXOperandSite*>(YXCalloc(static_cast<size_t>(lSites) + 1, sizeof(SYXOperandSite)));
     pKept->pVariables =
-        static_cast<SYXKeptVariable*>(std::calloc(static_cast<size_t>(lVariables) + 1, sizeof(SYXKeptVariable)));
+        static_cast<SYXKeptVariable*>(YXCalloc(static_cast<size_t>(lVariables) + 1, sizeof(SYXKeptVariable)));
     if (pKept->pOperands == nullptr || pKept->pSites == nullptr || pKept->pVariables == nullptr) {
         std::free(pKept->pOperands);
         std::free(pKept->pSites);

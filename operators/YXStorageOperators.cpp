@@ -190,5 +190,13 @@ long CYXArrayIndexOperator::DoOperation(long& pc)
     const long lFlat = pArray->GetFlatIndex(lCount, adIndices);
     if (lFlat < 0)
         return kErrIndexOutOfBounds;
-    return m_pResult->SetCurrentElement(lFlat);
+    long lCode = m_pResult->SetCurrentElement(lFlat);
+    // The element lies in the array, so the result proxy lags its shape: an
+    // earlier refresh ran out of memory. It is refreshed again.
+    if (lCode == kErrIndexOutOfBounds) {
+        lCode = m_pResult->UpdateFromProxyTarget();
+        if (lCode == kNoError)
+            lCode = m_pResult->SetCurrentElement(lFlat);
+    }
+    return lCode;
 }

@@ -1,5 +1,7 @@
 #include "YXStringOperators.h"
 
+#include "YXAllocation.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -82,7 +84,7 @@ char* CopyIfInside(const SYXTarget& target, SYXText& source, long& lError)
     lError = kNoError;
     if (target.p == nullptr || source.p + source.l <= target.p || source.p >= target.p + target.lCapacity)
         return nullptr;
-    char* pCopy = static_cast<char*>(malloc(static_cast<size_t>(source.l) + 1));
+    char* pCopy = static_cast<char*>(YXMalloc(static_cast<size_t>(source.l) + 1));
     if (pCopy == nullptr) {
         lError = kErrOutOfMemory;
         return nullptr;

@@ -5,25 +5,57 @@
 // one file of a test program) replaces the global operator new/delete with
 // versions that can be told to fail the Nth allocation made from now on the
 // calling thread, once. Code under test that allocates with new (std::nothrow)
-// then sees null; plain new throws std::bad_alloc.
+// then sees null; plain new throws std::bad_alloc. FailNthOfAny counts the
+// engine's raw allocations too (malloc, calloc, realloc and mapped arena
+// blocks, through the hook of YXAllocation.h), which then see null; with
+// bFromThenOn every allocation after the nth fails as well, as when memory
+// has run out for good, until Disarm.
 
 #include <cstdlib>
 #include <new>
+
+#include "YXAllocation.h"
 
 namespace alloc_fault
 {
 // Allocations still to pass on this thread before one fails; 0 = disarmed.
 inline thread_local long t_lCountdown = 0;
+// Whether the engine's raw allocations count as well as new.
+inline thread_local bool t_bRawToo = false;
+// Whether every allocation after the failed one fails too.
+inline thread_local bool t_bFromThenOn = false;
+inline thread_local bool t_bExhausted = false;
 
-// The nth allocation from now (1 = the next one) fails.
-inline void FailNth(long lNth) { t_lCountdown = lNth; }
-inline void Disarm() { t_lCountdown = 0; }
+inline void Disarm()
+{
+    t_lCountdown = 0;
+    t_bRawToo = false;
+    t_bFromThenOn = false;
+    t_bExhausted = false;
+}
+// The nth allocation by new from now (1 = the next one) fails.
+inline void FailNth(long lNth)
+{
+    Disarm();
+    t_lCountdown = lNth;
+}
+// The nth allocation of any kind from now fails (and every later one).
+inline void FailNthOfAny(long lNth, bool bFromThenOn = false)
+{
+    Disarm();
+    t_lCountdown = lNth;
+    t_bRawToo = true;
+    t_bFromThenOn = bFromThenOn;
+}
 
 inline bool ShouldFail()
 {
+    if (t_bExhausted)
+        return true;
     if (t_lCountdown <= 0)
         return false;
-    return --t_lCountdown == 0;
+    t_bExhausted = --t_lCountdown == 0 && t_bFromThenOn;
+    return t_lCountdown == 0;
 }
 
 inline void* Allocate(std::size_t nBytes) noexcept
@@ -59,5 +91,7 @@ void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 #pragma GCC diagnostic pop
+
+bool YXAllocationRefused() { return alloc_fault::t_bRawToo && alloc_fault::ShouldFail(); }
 
 #endif

@@ -1,0 +1,42 @@
+#ifndef YXALLOCATION_H
+#define YXALLOCATION_H
+
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+
+// The engine's raw allocations (text and value buffers, table cells, arena
+// blocks) go through these calls, so that one test hook can refuse any of
+// them as the system would when memory runs out. A test program that defines
+// YXAllocationRefused is asked before each such allocation; in the library
+// and the demonstration program the hook is absent (a weak reference left
+// unresolved is null) and each call is the C library's. The reference is
+// hidden, so no host can supply it to the shared library.
+bool YXAllocationRefused() __attribute__((weak, visibility("hidden")));
+
+inline bool YXRefuseAllocation() { return YXAllocationRefused != nullptr && YXAllocationRefused(); }
+
+inline void* YXMalloc(size_t uBytes) { return YXRefuseAllocation() ? nullptr : std::malloc(uBytes); }
+
+inline void* YXCalloc(size_t uCount, size_t uSize)
+{
+    return YXRefuseAllocation() ? nullptr : std::calloc(uCount, uSize);
+}
+
+// On refusal the block stays as it was, as with a failed realloc.
+inline void* YXRealloc(void* pBlock, size_t uBytes)
+{
+    return YXRefuseAllocation() ? nullptr : std::realloc(pBlock, uBytes);
+}
+
+// A copy of the text that the caller frees, or null.
+inline char* YXDuplicateText(const char* szText)
+{
+    const size_t uBytes = std::strlen(szText) + 1;
+    char* szCopy = static_cast<char*>(YXMalloc(uBytes));
+    if (szCopy != nullptr)
+        std::memcpy(szCopy, szText, uBytes);
+    return szCopy;
+}
+
+#endif
