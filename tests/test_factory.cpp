@@ -7,6 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "alloc_fault.h"
+
+#include "YXArena.h"
 #include "YXClassTags.h"
 #include "YXDatum.h"
 #include "YXExecutor.h"
@@ -528,6 +531,44 @@ TEST(OperatorFactory, HostIdsAreResolvedThroughTheDescriptor)
     ASSERT_NE(pOperator, nullptr);
     EXPECT_STREQ(pOperator->GetClassTag(), kTagCYXCallbackOperator);
     EXPECT_EQ(pOperator->m_lOperatorID, 10051);
+    pOpInfo->m_pCallback = nullptr;
+}
+
+// MakeOperator tells an id without a class (3450) from a class whose
+// operator finds no memory, on the heap or in an arena (3230).
+TEST(OperatorFactory, MakeOperatorTellsNoClassFromNoMemory)
+{
+    CYXExecutor executor;
+    ASSERT_TRUE(executor.Initialize());
+    CYXOperatorFactory* pFactory = executor.m_pOperatorFactory;
+    ASSERT_EQ(executor.LoadGlobalOperator("hostop", 10051, 1, 1, 1, 621, true, false), 0);
+    CYXOpInfo* pOpInfo = nullptr;
+    ASSERT_EQ(executor.GetOpInfoByID(10051, &pOpInfo), 0);
+    pOpInfo->m_pCallback = HostCallback;
+
+    struct SCase
+    {
+        long lID;
+        bool bInArena;
+        bool bNoMemory;
+        long lError;
+    };
+    const SCase kCases[] = {
+        {kOpAdd, false, false, kNoError},       {kOpAdd, false, true, kErrOutOfMemory},
+        {kOpAdd, true, true, kErrOutOfMemory},  {10051, false, true, kErrOutOfMemory},
+        {10051, true, true, kErrOutOfMemory},   {2702, false, false, kErrUnimplemented},
+        {2702, false, true, kErrUnimplemented}, {10050, true, true, kErrUnimplemented},
+    };
+    for (const SCase& c : kCases) {
+        CYXArena arena;
+        if (c.bNoMemory)
+            alloc_fault::FailNthOfAny(1, true);
+        long lError = -1;
+        std::unique_ptr<CYXOperator> pOperator(pFactory->MakeOperator(c.lID, c.bInArena ? &arena : nullptr, lError));
+        alloc_fault::Disarm();
+        EXPECT_EQ(lError, c.lError) << "id " << c.lID << (c.bInArena ? " in an arena" : "");
+        EXPECT_EQ(pOperator != nullptr, c.lError == kNoError) << "id " << c.lID;
+    }
     pOpInfo->m_pCallback = nullptr;
 }
 

@@ -1,0 +1,240 @@
+// Running out of memory anywhere on the road of an evaluation: converting the
+// text, building the expression (its operators, datums, tables and arena) and
+// running it. Every allocation fails in turn, alone or with every allocation
+// after it; each failure reports 3230 and leaves the context working, with no
+// engine object left behind.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "alloc_fault.h"
+
+#include "YXErrors.h"
+#include "YXYaxenAPI.h"
+
+namespace {
+
+// A host callback: twice its operand.
+long Twice(unsigned long long h) { return yxSetNumResult(h, 2 * yxGetNumParm(h, 0)); }
+
+// Texts that reach different parts of the engine, with their values worked
+// out by hand.
+struct SCase
+{
+    const char* szName;
+    std::string sText;
+    double dValue;
+};
+
+// "1+1+...+1" of n terms.
+std::string OnesSum(long lTerms)
+{
+    std::string sText = "1";
+    for (long i = 1; i < lTerms; i++)
+        sText += "+1";
+    return sText;
+}
+
+const SCase kCases[] = {
+    {"plain sum", "1+2*3-4/2", 5.0},
+    // 1 + 4 + 9 + 16 = 30, then 100 for the four-letter string.
+    {"loop, variables, strings, expression operator",
+     "x = 0; i = 0; while (i < 4) do i++; x = x + sq(i); next; s = \"ab\" $+ \"cd\"; "
+     "if (length(s) == 4) then x = x + 100; end; x",
+     130.0},
+    // 5! = 120, plus twice 4.5.
+    {"recursive and callback operators", "fact(5) + twice(4.5)", 129.0},
+    // 20 + a[1] = 25.
+    {"declarations, array, select",
+     "number n; n = 2; number a[3]; a[1] = 5; select n case 1: m = 10; break; case 2: m = 20 + a[1]; break; end; m",
+     25.0},
+    // Enough terms that the build maps a block of its own for its arena.
+    {"long sum", OnesSum(5000), 5000.0},
+};
+
+// Operators every context sees, defined once in the shared list.
+class OutOfMemory : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        yxReset();
+        ASSERT_EQ(yxDefineExpOp('C', "sq", "prefix", "number", "number x", nullptr, "x * x"), kNoError);
+        ASSERT_EQ(yxDefineExpOp('C', "fact", "prefix", "number", "number n", nullptr, nullptr), kNoError);
+        ASSERT_EQ(yxDefineExpOpStr('C', "fact", "if (n < 2) then return (1); end; return (n * fact(n - 1))"), kNoError);
+        ASSERT_EQ(yxLinkCallbackOp('C', "twice", "prefix", "number", "number x", nullptr, Twice), kNoError);
+        m_lObjects = yxGetYaxenObjectCount();
+    }
+    void TearDown() override
+    {
+        yxDeleteOp('C', "sq");
+        yxDeleteOp('C', "fact");
+        yxDeleteOp('C', "twice");
+        yxReset();
+    }
+
+    // A new context made current, so that no buffer or arena block of an
+    // earlier evaluation is there to be reused.
+    static void FreshContext()
+    {
+        ASSERT_NE(yxCreatePrivateContext("Oom"), 0ULL);
+        ASSERT_NE(yxSetContext("Oom", false), 0ULL);
+    }
+    // The context goes, and with it every object it made.
+    void DropContext()
+    {
+        yxClearContext();
+        ASSERT_TRUE(yxDestroyPrivateContext("Oom"));
+        EXPECT_EQ(yxGetYaxenObjectCount(), m_lObjects);
+    }
+
+    long m_lObjects = 0;
+};
+
+// How allocations fail: the nth alone, or the nth and every one after it.
+struct SMode
+{
+    const char* szName;
+    bool bFromThenOn;
+};
+const SMode kModes[] = {{"nth alone", false}, {"from the nth on", true}};
+
+// Walks n = 1, 2, ... over one step, which arms the nth allocation to fail
+// and returns whether it was reached. Ends when a step allocates fewer than
+// n times; returns the number of failures reached.
+template <class FStep>
+long WalkAllocations(FStep step)
+{
+    long lNth = 1;
+    for (; lNth < 100000; lNth++) {
+        if (!step(lNth))
+            break;
+    }
+    EXPECT_LT(lNth, 100000) << "the walk did not end";
+    return lNth - 1;
+}
+
+// A one-shot evaluation that runs out of memory at any point reports 3230;
+// the same text evaluated again in the same context gives its value.
+TEST_F(OutOfMemory, OneShotReportsOutOfMemoryAtEveryAllocation)
+{
+    for (const SMode& mode : kModes)
+        for (const SCase& c : kCases) {
+            SCOPED_TRACE(mode.szName);
+            const long lFailures = WalkAllocations([&](long lNth) {
+                FreshContext();
+                alloc_fault::FailNthOfAny(lNth, mode.bFromThenOn);
+                const double dValue = yxEvalExpStrToNum(c.sText.c_str());
+                const long lError = yxGetLastErrorID();
+                const bool bReached = alloc_fault::t_lCountdown == 0;
+                alloc_fault::Disarm();
+                if (lError == kNoError)
+                    EXPECT_EQ(dValue, c.dValue) << c.szName << ", allocation " << lNth;
+                else
+                    EXPECT_EQ(lError, kErrOutOfMemory) << c.szName << ", allocation " << lNth;
+                EXPECT_EQ(yxEvalExpStrToNum(c.sText.c_str()), c.dValue) << c.szName << ", allocation " << lNth;
+                EXPECT_EQ(yxGetLastErrorID(), kNoError) << c.szName << ", allocation " << lNth;
+                DropContext();
+                return bReached;
+            });
+            EXPECT_GT(lFailures, 0) << c.szName;
+        }
+}
+
+// The same for a kept parse, and for runs of the kept expression (the
+// recursive operator builds its body on every run).
+TEST_F(OutOfMemory, KeptParseAndRunReportOutOfMemoryAtEveryAllocation)
+{
+    for (const SMode& mode : kModes)
+        for (const SCase& c : kCases) {
+            SCOPED_TRACE(mode.szName);
+            WalkAllocations([&](long lNth) {
+                FreshContext();
+                alloc_fault::FailNthOfAny(lNth, mode.bFromThenOn);
+                unsigned long long ullHandle = yxParseExp(c.sText.c_str());
+                const long lError = yxGetLastErrorID();
+                const bool bReached = alloc_fault::t_lCountdown == 0;
+                alloc_fault::Disarm();
+                if (ullHandle == 0) {
+                    EXPECT_EQ(lError, kErrOutOfMemory) << c.szName << ", allocation " << lNth;
+                    ullHandle = yxParseExp(c.sText.c_str());
+                }
+                EXPECT_EQ(yxEvalExpHndlToNum(ullHandle), c.dValue) << c.szName << ", allocation " << lNth;
+                EXPECT_EQ(yxGetLastErrorID(), kNoError) << c.szName << ", allocation " << lNth;
+                yxDeleteExp(ullHandle);
+                DropContext();
+                return bReached;
+            });
+        }
+    // Kept bodies are made on a first run: each step runs a new expression.
+    for (const SMode& mode : kModes) {
+        SCOPED_TRACE(mode.szName);
+        const long lFailures = WalkAllocations([&](long lNth) {
+            FreshContext();
+            const unsigned long long ullHandle = yxParseExp("fact(6) + twice(sq(2))");
+            EXPECT_NE(ullHandle, 0ULL);
+            alloc_fault::FailNthOfAny(lNth, mode.bFromThenOn);
+            const double dValue = yxEvalExpHndlToNum(ullHandle);
+            const long lError = yxGetLastErrorID();
+            const bool bReached = alloc_fault::t_lCountdown == 0;
+            alloc_fault::Disarm();
+            if (lError == kNoError)
+                EXPECT_EQ(dValue, 728.0) << "allocation " << lNth;
+            else
+                EXPECT_EQ(lError, kErrOutOfMemory) << "allocation " << lNth;
+            EXPECT_EQ(yxEvalExpHndlToNum(ullHandle), 728.0) << "allocation " << lNth;
+            yxDeleteExp(ullHandle);
+            DropContext();
+            return bReached;
+        });
+        EXPECT_GT(lFailures, 1);
+    }
+}
+
+// A one-shot of a million terms in a child process whose address space is
+// limited: at every limit it either gives the sum or reports 3230, and a
+// small evaluation afterwards works. The limits lie where the text, its
+// postfix text or its build no longer fit.
+TEST(OutOfMemoryLimit, MillionTermsUnderAddressSpaceLimits)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer reserves more address space than any of the limits";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+    GTEST_SKIP() << "a sanitizer reserves more address space than any of the limits";
+#endif
+#endif
+    const std::string sText = OnesSum(1000000);
+    for (long lMegabytes = 120; lMegabytes <= 440; lMegabytes += 40) {
+        const pid_t pid = fork();
+        ASSERT_NE(pid, -1);
+        if (pid == 0) {
+            // The child's exit status: 0 for the sum, 1 for 3230, 2 for any
+            // other outcome, 3 when the context fails afterwards.
+            const rlim_t uLimit = static_cast<rlim_t>(lMegabytes) * 1000 * 1024;
+            const struct rlimit limit = {uLimit, uLimit};
+            if (setrlimit(RLIMIT_AS, &limit) != 0)
+                _exit(4);
+            const double dSum = yxEvalExpStrToNum(sText.c_str());
+            const long lError = yxGetLastErrorID();
+            int iStatus = lError == kNoError && dSum == 1000000.0 ? 0 : lError == kErrOutOfMemory ? 1 : 2;
+            if (yxEvalExpStrToNum("2*3+1") != 7.0 || yxGetLastErrorID() != kNoError)
+                iStatus = 3;
+            _exit(iStatus);
+        }
+        int iStatus = 0;
+        ASSERT_EQ(waitpid(pid, &iStatus, 0), pid);
+        ASSERT_TRUE(WIFEXITED(iStatus)) << lMegabytes << " MB";
+        EXPECT_LE(WEXITSTATUS(iStatus), 1) << lMegabytes << " MB";
+    }
+}
+
+}  // namespace
