@@ -445,18 +445,22 @@ void CYXExpression::BuildFromText(const char* szPostfix, CYXOpInfo* pInfo, CYXDa
         DestroyTokenLists();
         m_lErrorState = kErrOutOfMemory;
     }
-    else
-    {
-        CreateTokenLists(pInfo, ppParameters, lCount);
+    // A container that cannot grow ends the build here, so that a body built
+    // while its caller runs never unwinds through the caller.
+    try {
+        if (m_szParsedExpression != nullptr)
+            CreateTokenLists(pInfo, ppParameters, lCount);
+        if (m_lErrorState == 0)
+            Verify(m_lOperatorCount - 1);
+        if (m_lErrorState == 0 && bOptimize)
+            Optimize();
+        if (m_lErrorState == 0)
+            Finalize();
+        if (m_lErrorState == 0)
+            Link();
+    } catch (const std::bad_alloc&) {
+        m_lErrorState = kErrOutOfMemory;
     }
-    if (m_lErrorState == 0)
-        Verify(m_lOperatorCount - 1);
-    if (m_lErrorState == 0 && bOptimize)
-        Optimize();
-    if (m_lErrorState == 0)
-        Finalize();
-    if (m_lErrorState == 0)
-        Link();
     m_bBuilt = (m_lErrorState == 0);
     m_bUsesCosmic = RefersToCosmicVariable();
     ChooseResolver();
