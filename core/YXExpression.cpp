@@ -865,10 +865,10 @@ void CYXExpression::DeleteLocals()
 // Declares an undeclared datum in the pending scope ('D': the executor's
 // default): into the cosmic or global table, which owns it from then on and
 // on which this expression holds one reference, or into the local chain.
-void CYXExpression::ConfirmSymbol(CYXDatum* pDatum)
+long CYXExpression::ConfirmSymbol(CYXDatum* pDatum)
 {
     if (pDatum == nullptr || !pDatum->IsUndeclared())
-        return;
+        return kNoError;
     pDatum->SetUndeclared(false);
     pDatum->SetExpressionOwned(false);
     char cScope = UseNextSymbolScope();
@@ -883,16 +883,23 @@ void CYXExpression::ConfirmSymbol(CYXDatum* pDatum)
         // Entered and reserved in one step under the lock: once in a shared
         // table, the variable is visible to (and deletable by) other contexts.
         CYXSharedTablesLock lock;
-        if (pTable->AddSymbol(pDatum) == 0)
-        {
+        const long lAdded = pTable->AddSymbol(pDatum);
+        if (lAdded == 0) {
             pDatum->SetScope(cScope);
             pDatum->SetOwner(nullptr);
             MarkReserved(pDatum);
-            return;
+            return kNoError;
+        }
+        // Without memory the name stays undeclared and this expression's.
+        if (lAdded == kErrOutOfMemory) {
+            pDatum->SetUndeclared(true);
+            pDatum->SetExpressionOwned(true);
+            return kErrOutOfMemory;
         }
     }
     AddSymbol(pDatum);
     pDatum->SetScope('L');
+    return kNoError;
 }
 
 // Takes the reference a table variable entered by ConfirmSymbol is held by,

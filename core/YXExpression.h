@@ -70,8 +70,9 @@ public:
     CYXDatum* GetSymbol(const char* szName);
     void AddSymbol(CYXDatum* pDatum);
     // Declares a datum met as an undeclared name in the scope chosen for the
-    // next symbol; does nothing for a declared datum.
-    void ConfirmSymbol(CYXDatum* pDatum);
+    // next symbol; does nothing for a declared datum. kErrOutOfMemory when
+    // the table of that scope cannot take it: it stays undeclared.
+    long ConfirmSymbol(CYXDatum* pDatum);
 
     // Scope and complexity of the next declaration ('D' = the default). The
     // Use and Get forms consume the stored letter.

@@ -157,7 +157,8 @@ long RetypeResult(CYXOperator& op, EYXOperandKind eTarget, EYXOperandKind eSourc
 // An undeclared target, or a void proxy (which retypes the datum it views),
 // takes the source's type and is declared in the default scope. The source
 // is a value with storage, so a target left without storage means no memory
-// (kErrOutOfMemory, the target still undeclared).
+// (kErrOutOfMemory, the target still undeclared), as does a table that
+// cannot take the name.
 long DeclareTarget(CYXOperator& op, CYXDatum* pTarget, CYXDatum* pSource)
 {
     CYXDatum* pDeclared = pTarget;
@@ -171,7 +172,7 @@ long DeclareTarget(CYXOperator& op, CYXDatum* pTarget, CYXDatum* pSource)
         return kErrOutOfMemory;
     if (CYXExpression* pExpression = op.GetOwningExpression()) {
         pExpression->SetNextSymbolScope('D');
-        pExpression->ConfirmSymbol(pDeclared);
+        return pExpression->ConfirmSymbol(pDeclared);
     }
     return kNoError;
 }
@@ -282,8 +283,9 @@ long YXAssignVerify(CYXOperator& op, bool bExchange)
         return kErrUndefinedVariable;
     if (eSource == kKindOpaque || eSource == kKindOther)
         return kErrTypeMismatch;
-    if (DeclareTarget(op, pTarget, pSource) != kNoError)
-        return kErrOutOfMemory;
+    const long lDeclared = DeclareTarget(op, pTarget, pSource);
+    if (lDeclared != kNoError)
+        return lDeclared;
     const EYXOperandKind eTarget = KindOf(pTarget);
     if (eTarget == kKindVoid)
         return kErrUndefinedVariable;

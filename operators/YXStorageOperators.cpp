@@ -16,12 +16,16 @@ inline bool IsNumber(EYXDataType eType)
 // by another "[". Literals, constants and other operators' results are unnamed.
 bool IsVariable(CYXDatum& datum) { return !datum.IsProxy() && datum.GetDatumName()[0] != '\0'; }
 
+// A datum typed with storage of its own that got none: no memory.
+bool LacksStorage(CYXDatum* pDatum) { return pDatum->OwnsStorage() && pDatum->GetValue(0, false) == nullptr; }
+
 } // namespace
 
 // An undeclared name takes the type and is entered in the pending scope. An
 // untyped index result stands for an array not declared yet: typing the
 // proxy types the array it views, which is then entered. Any other operand
-// was declared before and keeps its type and scope.
+// was declared before and keeps its type and scope. A name whose storage
+// cannot be had is not entered (kErrOutOfMemory).
 long YXDeclareOperand(CYXOperator& op, EYXDataType eType)
 {
     const long lCode = YXOperandCountRule(op);
@@ -33,18 +37,18 @@ long YXDeclareOperand(CYXOperator& op, EYXDataType eType)
     CYXExpression* pExpression = op.GetOwningExpression();
     if (pOperand->IsUndeclared()) {
         pOperand->SetDatumType(eType);
-        if (pExpression != nullptr)
-            pExpression->ConfirmSymbol(pOperand);
-        return kNoError;
+        if (LacksStorage(pOperand))
+            return kErrOutOfMemory;
+        return pExpression != nullptr ? pExpression->ConfirmSymbol(pOperand) : kNoError;
     }
     switch (pOperand->GetDatumType()) {
     case YXDT_NONE:
         if (!pOperand->IsProxy() || pOperand->GetProxyTarget() == nullptr)
             return kErrUndefinedVariable;
         pOperand->SetDatumType(eType);
-        if (pExpression != nullptr)
-            pExpression->ConfirmSymbol(pOperand->GetProxyTarget());
-        return kNoError;
+        if (LacksStorage(pOperand->GetProxyTarget()))
+            return kErrOutOfMemory;
+        return pExpression != nullptr ? pExpression->ConfirmSymbol(pOperand->GetProxyTarget()) : kNoError;
     case YXDT_VOID:
         return kErrUndefinedVariable;
     default:
@@ -155,7 +159,7 @@ long CYXArrayIndexOperator::VerifyOperands()
         return kNoError;
     pArray->SetDatumType(eType);
     if (CYXExpression* pExpression = GetOwningExpression())
-        pExpression->ConfirmSymbol(pArray);
+        return pExpression->ConfirmSymbol(pArray);
     return kNoError;
 }
 

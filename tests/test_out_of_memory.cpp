@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -26,13 +27,21 @@ namespace {
 long Twice(unsigned long long h) { return yxSetNumResult(h, 2 * yxGetNumParm(h, 0)); }
 
 // Texts that reach different parts of the engine, with their values worked
-// out by hand.
+// out by hand, and the names they declare in the context's own table.
 struct SCase
 {
     const char* szName;
     std::string sText;
     double dValue;
+    std::vector<const char*> vGlobals = {};
 };
+
+// Every name the case declares is in the context's table.
+void ExpectGlobals(const SCase& c, long lNth)
+{
+    for (const char* szGlobal : c.vGlobals)
+        EXPECT_TRUE(yxIsVar('G', szGlobal)) << c.szName << ", allocation " << lNth << ": " << szGlobal;
+}
 
 // "1+1+...+1" of n terms.
 std::string OnesSum(long lTerms)
@@ -56,6 +65,8 @@ const SCase kCases[] = {
     {"declarations, array, select",
      "number n; n = 2; number a[3]; a[1] = 5; select n case 1: m = 10; break; case 2: m = 20 + a[1]; break; end; m",
      25.0},
+    // Declared into the context's table, which must take both names.
+    {"global declarations", "global number g; g = 3; global string t; t = \"ab\"; g + length(t)", 5.0, {"g", "t"}},
     // Enough terms that the build maps a block of its own for its arena.
     {"long sum", OnesSum(5000), 5000.0},
 };
@@ -136,10 +147,12 @@ TEST_F(OutOfMemory, OneShotReportsOutOfMemoryAtEveryAllocation)
                 const long lError = yxGetLastErrorID();
                 const bool bReached = alloc_fault::t_lCountdown == 0;
                 alloc_fault::Disarm();
-                if (lError == kNoError)
+                if (lError == kNoError) {
                     EXPECT_EQ(dValue, c.dValue) << c.szName << ", allocation " << lNth;
-                else
+                    ExpectGlobals(c, lNth);
+                } else {
                     EXPECT_EQ(lError, kErrOutOfMemory) << c.szName << ", allocation " << lNth;
+                }
                 EXPECT_EQ(yxEvalExpStrToNum(c.sText.c_str()), c.dValue) << c.szName << ", allocation " << lNth;
                 EXPECT_EQ(yxGetLastErrorID(), kNoError) << c.szName << ", allocation " << lNth;
                 DropContext();
@@ -166,6 +179,8 @@ TEST_F(OutOfMemory, KeptParseAndRunReportOutOfMemoryAtEveryAllocation)
                 if (ullHandle == 0) {
                     EXPECT_EQ(lError, kErrOutOfMemory) << c.szName << ", allocation " << lNth;
                     ullHandle = yxParseExp(c.sText.c_str());
+                } else {
+                    ExpectGlobals(c, lNth);
                 }
                 EXPECT_EQ(yxEvalExpHndlToNum(ullHandle), c.dValue) << c.szName << ", allocation " << lNth;
                 EXPECT_EQ(yxGetLastErrorID(), kNoError) << c.szName << ", allocation " << lNth;
