@@ -233,11 +233,17 @@ TEST(OutOfMemoryLimit, MillionTermsUnderAddressSpaceLimits)
         ASSERT_NE(pid, -1);
         if (pid == 0) {
             // The child's exit status: 0 for the sum, 1 for 3230, 2 for any
-            // other outcome, 3 when the context fails afterwards.
+            // other outcome, 3 when the context fails afterwards, 4 when the
+            // limit cannot be set and 5 when it is not enforced (an emulator
+            // may accept it and map past it).
             const rlim_t uLimit = static_cast<rlim_t>(lMegabytes) * 1000 * 1024;
             const struct rlimit limit = {uLimit, uLimit};
             if (setrlimit(RLIMIT_AS, &limit) != 0)
                 _exit(4);
+            if (void* pWhole = std::malloc(static_cast<size_t>(uLimit))) {
+                std::free(pWhole);
+                _exit(5);
+            }
             const double dSum = yxEvalExpStrToNum(sText.c_str());
             const long lError = yxGetLastErrorID();
             int iStatus = lError == kNoError && dSum == 1000000.0 ? 0 : lError == kErrOutOfMemory ? 1 : 2;
@@ -248,6 +254,8 @@ TEST(OutOfMemoryLimit, MillionTermsUnderAddressSpaceLimits)
         int iStatus = 0;
         ASSERT_EQ(waitpid(pid, &iStatus, 0), pid);
         ASSERT_TRUE(WIFEXITED(iStatus)) << lMegabytes << " MB";
+        if (WEXITSTATUS(iStatus) == 5)
+            GTEST_SKIP() << "the address-space limit is not enforced here";
         EXPECT_LE(WEXITSTATUS(iStatus), 1) << lMegabytes << " MB";
     }
 }
