@@ -644,8 +644,7 @@ long FindSlot(const SYXBodyPools& rSet, const CYXOpInfo* pInfo)
 bool GrowSet(SYXBodyPools& rSet)
 {
     const long lCapacity = rSet.lCapacity == 0 ? 8 : rSet.lCapacity * 2;
-    SYXBodyPool** ppSlots =
-        static_cast<SYXBodyPool**>(YXCalloc(static_cast<size_t>(lCapacity), sizeof(SYXBodyPool*)));
+    SYXBodyPool** ppSlots = static_cast<SYXBodyPool**>(YXCalloc(static_cast<size_t>(lCapacity), sizeof(SYXBodyPool*)));
     if (ppSlots == nullptr)
         return false;
     const SYXBodyPools sGrown = {lCapacity, rSet.lCount, ppSlots};
