@@ -395,18 +395,18 @@ bool ArchypersecantReal(double x, double& dValue)
     return ArchypercosineReal(x, dValue);
 }
 
-// 0 lies outside the real domain, as every x between -1 and 1 does; NaN,
-// whose reciprocal has a NaN imaginary part, gives 0.
+// 0 lies outside the real domain, as every x between -1 and 1 does; NaN
+// gives NaN.
 bool ArchypercotangentReal(double x, double& dValue)
 {
     if (x == 0.0)
         return false;
-    double dImag = 0.0;
-    YXU_ComplexReciprocal(&x, &dImag);
-    if (dImag != 0.0) {
-        dValue = 0.0;
+    if (std::isnan(x)) {
+        dValue = x;
         return true;
     }
+    double dImag = 0.0;
+    YXU_ComplexReciprocal(&x, &dImag);
     dValue = YXU_ArcHyperTangent(x);
     return x > -1.0 && x < 1.0;
 }
@@ -482,7 +482,8 @@ long ReciprocalComplexStep(CYXOperator& op, long& pc, PFNYXComplexFunction fnDiv
     return YXMathStoreComplex(op, pc, Reciprocal(d));
 }
 
-// asech z is acosh(1/z): the operand is the divisor, and 0 fails as 1 / 0 does.
+// asech z is acosh(1/z), acsch z asinh(1/z): the operand is the divisor, and
+// 0 fails as 1 / 0 does.
 long ReciprocalInverseRealStep(CYXOperator& op, long& pc, PFNYXRealInverse fnReal, bool bCircular)
 {
     if (YXMathReal(op, 0) == 0.0)
@@ -537,6 +538,6 @@ YX_TRIG_DEFINE(CYXArchypercosineOperator, Inverse, kHyperbolic, ArchypercosineRe
 YX_TRIG_DEFINE(CYXArchypertangentOperator, Inverse, kHyperbolic, ArchypertangentReal, ArchypertangentAt)
 YX_TRIG_DEFINE(CYXArchypercotangentOperator, Inverse, kHyperbolic, ArchypercotangentReal, ArchypercotangentAt)
 YX_TRIG_DEFINE(CYXArchypersecantOperator, ReciprocalInverse, kHyperbolic, ArchypersecantReal, ArchypersecantAt)
-YX_TRIG_DEFINE(CYXArchypercosecantOperator, Inverse, kHyperbolic, ArchypercosecantReal, ArchypercosecantAt)
+YX_TRIG_DEFINE(CYXArchypercosecantOperator, ReciprocalInverse, kHyperbolic, ArchypercosecantReal, ArchypercosecantAt)
 
 #undef YX_TRIG_DEFINE

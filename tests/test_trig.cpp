@@ -155,10 +155,10 @@ TEST_F(TrigFunctions, InversesSwitchToComplex)
                    Fails("acoth(0)", kErrResultIsComplex),
                    Fails("acoth(-1*0)", kErrResultIsComplex),
                    Fails("asech(2)", kErrResultIsComplex),
-                   Fails("acsch(0)", kErrResultIsComplex),
                    Fails("asin((1E308*10)-(1E308*10))", kErrResultIsComplex),
                    Fails("asinh((1E308*10)-(1E308*10))", kErrResultIsComplex),
                    Exact("acosh((1E308*10)-(1E308*10))", kNaN),
+                   Exact("acoth((1E308*10)-(1E308*10))", kNaN),
                });
     CheckUnder('R', kAllowComplex,
                {
@@ -170,7 +170,6 @@ TEST_F(TrigFunctions, InversesSwitchToComplex)
                    ExactC("acoth(0)", 0, -kPi / 2),
                    ExactC("acoth(-1*0)", -0.0, kPi / 2),
                    Near("asech(2)", 0, 1.0471975511965979, 1e-15),
-                   ExactC("acsch(0)", kNaN, kNaN),
                });
 }
 
@@ -208,6 +207,8 @@ TEST_F(TrigFunctions, PolesFailAsDivisionByZero)
                            Fails("asech(0)", kErrDivisionByZero),
                            Fails("csc(-1*0)", kErrDivisionByZero),
                            Fails("asech(-1*0)", kErrDivisionByZero),
+                           Fails("acsch(0)", kErrDivisionByZero),
+                           Fails("acsch(-1*0)", kErrDivisionByZero),
                        });
         }
         CheckUnder(cUnit, kAllowComplex,
@@ -220,6 +221,8 @@ TEST_F(TrigFunctions, PolesFailAsDivisionByZero)
                        Fails("cot(0 |_ 0)", kErrDivisionByZero),
                        Fails("csch(0 |_ 0)", kErrDivisionByZero),
                        Fails("asech(0 |_ 0)", kErrDivisionByZero),
+                       Fails("sqrt(-4) + acsch(0)", kErrDivisionByZero),
+                       Fails("acsch(0 |_ 0)", kErrDivisionByZero),
                    });
     }
     const double kDegree = 0.0174532925199;
