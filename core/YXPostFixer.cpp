@@ -134,10 +134,10 @@ bool IsPunct(char c)
     return uc > 0x20 && uc < 0x7F && !IsDigit(c) && !IsLetter(c);
 }
 
-// Facts the converter reads from an id's dialect row.
 // A token written like a name (a function's, a user operator's).
 bool IsWordToken(const char* szToken) { return IsLetter(szToken[0]) || szToken[0] == '_'; }
 
+// Facts the converter reads from an id's dialect row.
 bool IsKeywordID(unsigned long ulID) { return CYXOpInfo::GetBuiltInFacts(static_cast<long>(ulID)).bKeyword; }
 
 bool LeavesNoValue(long lID) { return !CYXOpInfo::GetBuiltInFacts(lID).bLeavesValue; }

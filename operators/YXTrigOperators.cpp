@@ -405,6 +405,7 @@ bool ArchypercotangentReal(double x, double& dValue)
         dValue = x;
         return true;
     }
+    // x becomes 1/x as the complex steps compute it; its imaginary part is 0.
     double dImag = 0.0;
     YXU_ComplexReciprocal(&x, &dImag);
     dValue = YXU_ArcHyperTangent(x);

@@ -11,8 +11,8 @@
 // The functions have a real value at every real argument but their poles; the
 // inverses ask for complex arithmetic (kNeedComplexMode, pc unchanged) where
 // they have none. The only error is a divisor of exactly 0 in cot, sec, csc,
-// coth, sech, csch (the computed sine, tangent, ... itself) or asech (its
-// operand), which fails as 1 / 0 does: kErrDivisionByZero, pc unchanged.
+// coth, sech, csch (the computed sine, tangent, ... itself) or asech and acsch
+// (their operand), which fails as 1 / 0 does: kErrDivisionByZero, pc unchanged.
 
 // Declares one operator class of the family: its constructor and its two steps.
 #define YX_TRIG_OPERATOR(name)                                                                     \
