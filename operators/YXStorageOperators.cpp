@@ -3,6 +3,7 @@
 #include <new>
 
 #include "YXClassTags.h"
+#include "YXConvert.h"
 #include "YXExpression.h"
 
 namespace {
@@ -18,6 +19,41 @@ bool IsVariable(CYXDatum& datum) { return !datum.IsProxy() && datum.GetDatumName
 
 // A datum typed with storage of its own that got none: no memory.
 bool LacksStorage(CYXDatum* pDatum) { return pDatum->OwnsStorage() && pDatum->GetValue(0, false) == nullptr; }
+
+// A type keyword over an element ("number a[3]") tells the "[" that made the
+// element that it declares its array. That operator is the last one built
+// with this result, so the search runs from the end.
+void MarkDeclaringIndex(CYXOperator& keyword, CYXDatum* pOperand)
+{
+    CYXExpression* pExpression = keyword.GetOwningExpression();
+    if (pExpression == nullptr || !pOperand->IsProxy())
+        return;
+    for (long i = pExpression->m_lOperatorCount - 1; i >= 0; i--) {
+        CYXOperator* pOp = pExpression->GetOperatorByIndex(i);
+        if (pOp == nullptr || pOp->m_pResult != pOperand)
+            continue;
+        if (pOp->HasClassTag(kTagCYXArrayIndexOperator))
+            static_cast<CYXArrayIndexOperator*>(pOp)->m_bDeclares = true;
+        return;
+    }
+}
+
+// The shape a declaration's indices give, as the first run made it (a
+// string's last index is the capacity of each string), is the datum's.
+bool HasDeclaredShape(const CYXDatum& array, long lCount, const double* pdIndices)
+{
+    const bool bString = array.GetDatumType() == YXDT_STRING;
+    const long lDimensions = bString ? lCount - 1 : lCount;
+    if (bString && YXTruncToLong(pdIndices[lDimensions]) != array.GetDatumAtomSize())
+        return false;
+    if (lDimensions != array.GetDimensionCount())
+        return false;
+    const bool bReverse = array.GetInvertArrayIndices() && lDimensions >= 2;
+    for (long k = 0; k < lDimensions; k++)
+        if (YXTruncToLong(pdIndices[k]) != array.GetArrayDim(bReverse ? lDimensions - k : k + 1))
+            return false;
+    return true;
+}
 
 } // namespace
 
@@ -35,6 +71,7 @@ long YXDeclareOperand(CYXOperator& op, EYXDataType eType)
     if (pOperand == nullptr)
         return kErrTooFewOperands;
     CYXExpression* pExpression = op.GetOwningExpression();
+    MarkDeclaringIndex(op, pOperand);
     if (pOperand->IsUndeclared()) {
         pOperand->SetDatumType(eType);
         if (LacksStorage(pOperand))
@@ -154,6 +191,7 @@ long CYXArrayIndexOperator::VerifyOperands()
         return kErrOutOfMemory;
     if (!pArray->IsUndeclared())
         return kNoError;
+    m_bNewArray = true;
     const EYXDataType eType = m_pResult->GetDatumType();
     if (eType == YXDT_VOID || eType == YXDT_NONE)
         return kNoError;
@@ -175,6 +213,13 @@ long CYXArrayIndexOperator::Dimension(CYXDatum* pArray, long lCount, const doubl
     const long lCode = pArray->SetIsArray(lCount, pdIndices);
     if (lCode != kNoError)
         return lCode;
+    return SelectLast(pArray);
+}
+
+// The last element of every dimension; element 0 of a datum without any (a
+// string whose single index became its capacity).
+long CYXArrayIndexOperator::SelectLast(CYXDatum* pArray)
+{
     return m_pResult->SetCurrentElement(pArray->IsArray() ? pArray->GetArraySize() - 1 : 0);
 }
 
@@ -189,8 +234,14 @@ long CYXArrayIndexOperator::DoOperation(long& pc)
     double adIndices[CYXDatum::kMaxDimensions];
     for (long i = 0; i < lCount; i++)
         adIndices[i] = YXRealPart(m_ppOperands[i + 1]);
+    // A declaration run again (a kept text, or the same text once more) finds
+    // the array it made and accepts it as a scalar's declaration is accepted.
+    if (m_bDeclares && HasDeclaredShape(*pArray, lCount, adIndices))
+        return SelectLast(pArray);
+    // A variable that exists without dimensions (a host's scalar, a name
+    // declared as one) is not reshaped by an index.
     if (!pArray->IsArray())
-        return Dimension(pArray, lCount, adIndices);
+        return m_bNewArray ? Dimension(pArray, lCount, adIndices) : kErrIndexOutOfBounds;
     const long lFlat = pArray->GetFlatIndex(lCount, adIndices);
     if (lFlat < 0)
         return kErrIndexOutOfBounds;

@@ -128,9 +128,16 @@ public:
     void SetArrayBase(long lArrayBase) { m_lArrayBase = lArrayBase; }
 
     long m_lArrayBase = 0;
+    // Its array was a name met for the first time when the text was built:
+    // only then does a first run give a dimensionless array its extents.
+    bool m_bNewArray = false;
+    // A type keyword declares the array through it ("number a[3]"): run
+    // again over the array it made, it selects the last element again.
+    bool m_bDeclares = false;
 
 private:
     long Dimension(CYXDatum* pArray, long lCount, const double* pdIndices);
+    long SelectLast(CYXDatum* pArray);
 };
 
 #endif

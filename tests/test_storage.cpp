@@ -123,26 +123,80 @@ TEST_F(Storage, IndexAndDeclarationErrors)
         {"number a[\"x\"]", kErrNotNumber},
         {"number a[nothing]", kErrUndefinedVariable},
         {"number a[1, 2, 3, 4, 5, 6, 7]", kErrTooManyOperands},
-        {"q[3]", kErrUndefinedVariable}, // never declared: nothing to index
+        {"q[3]", kErrUndefinedVariable},  // never declared: nothing to index
         {"number m[2, 3]; m[2, 0]", kErrIndexOutOfBounds},
         {"number m[2, 3]; m[1]", kErrIndexOutOfBounds},
-        {"number a[3]; number a[3]", kErrIndexOutOfBounds}, // 3 is past the end now
     });
+}
 
-    // A kept declaration dimensions its array on the first run; the second
-    // run indexes the array it made, one past its end.
-    const unsigned long long ullHandle = yxParseExp("global number k[3]");
-    ASSERT_NE(ullHandle, 0ULL);
-    EXPECT_EQ(yxEvalExpHndl(ullHandle), 'N');
+// A declaration run again over the array it made (a kept text, the same
+// text once more) is accepted as a scalar's is and selects the same element;
+// a kept text's own array keeps its elements from run to run.
+TEST_F(Storage, DeclarationsRunAgain)
+{
+    const std::string k7 = "7.000000000000";
+    const struct
+    {
+        const char* szText;
+        std::string asRuns[3];
+    } kCases[] = {
+        {"number a[3]; a[1] = 7; a[1]", {k7, k7, k7}},
+        {"number a[3]; a[1] += 1; a[1]", {"1.000000000000", "2.000000000000", "3.000000000000"}},
+        {"number m[2, 3]; m[1, 2] = 7; m[1, 2] + m[0, 0]", {k7, k7, k7}},
+        {"number c[2, 1, 2, 1, 2, 1]; c[1, 0, 1, 0, 1, 0] = 7", {k7, k7, k7}},
+        {"number a[3]; number a[3]; a[2] = 7", {k7, k7, k7}},
+        {"boolean b[2, 2]; b[1, 1] = true; b[1, 1]", {"true", "true", "true"}},
+        {"string t[5, 20]; t[1] = \"hi\"; t[1]", {"hi", "hi", "hi"}},
+        {"string t[5, 20]; t[1] = \"hi\"; t[1] == \"hi\"", {"true", "true", "true"}},
+        {"string s[20]; s $+= \"a\"; s", {"a", "aa", "aaa"}},
+    };
+    for (const auto& c : kCases) {
+        const unsigned long long ullHandle = yxParseExp(c.szText);
+        ASSERT_NE(ullHandle, 0ULL) << c.szText;
+        for (const std::string& sRun : c.asRuns) {
+            const char* szResult = yxEvalExpHndlToStr(ullHandle);
+            EXPECT_EQ(yxGetLastErrorID(), kNoError) << c.szText << " giving " << sRun;
+            EXPECT_EQ(std::string(szResult != nullptr ? szResult : "<null>"), sRun) << c.szText;
+        }
+        yxDeleteExp(ullHandle);
+    }
+    // By text twice in one context: the array the first text made is declared
+    // again; another shape is not that array (4 is past its end).
+    for (const char* szText : {"global number g[3]; g[1] = 7", "global boolean gb[2, 2]; gb[0, 1] = true",
+                               "global string gt[3, 8]; gt[2] = \"ab\""}) {
+        const std::string sFirst = yxEvalExpStrToStr(szText);
+        EXPECT_EQ(yxGetLastErrorID(), kNoError) << szText;
+        EXPECT_EQ(yxEvalExpStrToStr(szText), sFirst) << szText;
+        EXPECT_EQ(yxGetLastErrorID(), kNoError) << szText;
+    }
+    EXPECT_EQ(ErrorOf("global number g[4]"), kErrIndexOutOfBounds);
+    EXPECT_EQ(yxEvalExpStrToNum("g[1] + g[2]"), 7.0);
+}
+
+// Indexing a variable that exists without dimensions fails with 3210 and
+// leaves it as it was: only a name met for the first time is dimensioned by
+// its first index. Host scalars keep their value, capacity and setters.
+TEST_F(Storage, IndexingAScalarChangesNothing)
+{
+    ASSERT_NE(yxCreateStrVar('G', "hs", 16, "hello"), 0ULL);
+    ASSERT_NE(yxCreateNumVar('G', "hn", 5), 0ULL);
+    ASSERT_EQ(ErrorOf("global number gn"), kNoError);
+    for (const char* szText : {"hs[1] = \"x\"", "hs[20]", "hn[2] = 1", "hn[0]", "gn[3]", "x[1]", "number s; s[3]",
+                               "string s[3]; s[1] = \"hi\"; s[1]"}) {
+        EXPECT_EQ(ErrorOf(szText), kErrIndexOutOfBounds) << szText;
+    }
+    EXPECT_STREQ(yxGetStrVarValue('G', "hs"), "hello");
+    EXPECT_TRUE(yxSetStrVar('G', "hs", "a longer text"));
+    EXPECT_STREQ(yxGetStrVarValue('G', "hs"), "a longer text");
+    EXPECT_EQ(yxGetNumVarValue('G', "hn"), 5.0);
     EXPECT_EQ(yxGetLastErrorID(), kNoError);
-    yxEvalExpHndl(ullHandle);
-    EXPECT_EQ(yxGetLastErrorID(), kErrIndexOutOfBounds);
-    yxDeleteExp(ullHandle);
+    for (const char* szName : {"hs", "hn", "gn", "x"})
+        EXPECT_FALSE(yxIsArray('G', szName)) << szName;
 }
 
 // Only a variable can be indexed: a literal, a constant or an operator's result
 // in front of "[" fails the build with 3210 on every path and leaves no value,
-// whatever the index. A declared scalar variable is still dimensioned by it.
+// whatever the index. A declared scalar variable is not dimensioned by it.
 TEST_F(Storage, IndexOnlyVariables)
 {
     CheckRows({
@@ -155,7 +209,7 @@ TEST_F(Storage, IndexOnlyVariables)
         {"\"ab\"[1]", kErrIndexOutOfBounds},
         {"(pi)[1]", kErrIndexOutOfBounds},
         {"(x+1)[1]", kErrIndexOutOfBounds},
-        {"number s; s[3]; s[1] = 4; s[1] + s[2]", 4.0},
+        {"number s; s[3]; s[1] = 4; s[1] + s[2]", kErrIndexOutOfBounds},
     });
     EXPECT_EQ(yxEvalExpStrToNum("0.5"), 0.5);
     EXPECT_EQ(yxEvalExpStrToNum("5+2[1]"), 0.5);
@@ -166,7 +220,8 @@ TEST_F(Storage, IndexOnlyVariables)
 
 // Shapes the datum refuses (an extent below 1, a size past the storage cap,
 // an extent beyond long on i386) fail without touching storage, and leave the
-// variable declared and usable.
+// variable declared and usable as a scalar, which a later index no longer
+// dimensions.
 TEST_F(Storage, RefusedShapes)
 {
     const char* const kTexts[] = {
@@ -183,7 +238,8 @@ TEST_F(Storage, RefusedShapes)
         EXPECT_TRUE(lError == kErrIndexOutOfBounds || lError == kErrOutOfMemory) << szText << ": " << lError;
     }
     EXPECT_EQ(TypeOf("r1"), 'N');
-    EXPECT_EQ(ErrorOf("r2[2, 3]; r2[1, 2]"), kNoError);
+    EXPECT_EQ(ErrorOf("r2[2, 3]; r2[1, 2]"), kErrIndexOutOfBounds);
+    EXPECT_EQ(yxEvalExpStrToNum("r2 = 4; r2 + 1"), 5.0);
     EXPECT_EQ(TypeOf("r5"), 'S');
 }
 
