@@ -1052,7 +1052,7 @@ inline bool RecordRealNumber(CYXExecutor& rExecutor, CYXDatum* pResult)
     const void* pValue = pResult->GetDatumType() == YXDT_REAL ? pResult->GetValue(0, false) : nullptr;
     if (pValue == nullptr)
         return false;
-    rExecutor.m_cLastResultType = 'N';
+    rExecutor.m_cLastResultType = rExecutor.m_cLastValueType = 'N';
     std::memcpy(&rExecutor.m_dLastRealResult, pValue, sizeof rExecutor.m_dLastRealResult);
     rExecutor.m_dLastImagResult = 0.0;
     return true;
@@ -1263,7 +1263,7 @@ EYXResultKind CYXExecutor::RecordResult(CYXDatum* pResult, EYXResultForm eForm)
             m_cLastResultType = kResultLetters[eForm][eKind];
         return YXRK_NONE;
     }
-    m_cLastResultType = kResultLetters[eForm][eKind];
+    m_cLastResultType = m_cLastValueType = kResultLetters[eForm][eKind];
     if (eForm == YXRF_TYPE)
         RecordValue(pResult, eKind);
     else if (eForm == YXRF_NUMBER || eForm == YXRF_COMPLEX)

@@ -455,6 +455,9 @@ public:
     char* m_szLastStrResult = nullptr;
     bool m_bLastBoolResult = false;
     char m_cLastResultType = 'X';
+    // The letter of the last result that had a value: a run without one
+    // leaves 'X' above but keeps this, so "last" still reads the one before.
+    char m_cLastValueType = 'X';
     char* m_szWork = nullptr;
     double m_dToRadians = 0.0;
     double m_dFromRadians = 0.0;

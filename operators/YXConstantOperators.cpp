@@ -126,7 +126,7 @@ CYXExecutor* CYXLastResultOperator::Executor()
 EYXDataType CYXLastResultOperator::GetReturnType()
 {
     CYXExecutor* pExecutor = Executor();
-    return TypeOfLetter(pExecutor != nullptr ? pExecutor->m_cLastResultType : 'X');
+    return TypeOfLetter(pExecutor != nullptr ? pExecutor->m_cLastValueType : 'X');
 }
 
 // Makes the result datum fit the last result's current kind. A kept
@@ -170,7 +170,7 @@ long CYXLastResultOperator::PrepareResult(char cKind, bool bComplexStep)
 long CYXLastResultOperator::DoOperation(long& pc)
 {
     CYXExecutor* pExecutor = Executor();
-    const char cKind = pExecutor != nullptr ? pExecutor->m_cLastResultType : 'X';
+    const char cKind = pExecutor != nullptr ? pExecutor->m_cLastValueType : 'X';
     if (cKind == 'C')
         return kNeedComplexMode;
     const long lCode = PrepareResult(cKind, false);
@@ -191,7 +191,7 @@ long CYXLastResultOperator::DoOperation(long& pc)
 long CYXLastResultOperator::DoComplexOperation(long& pc)
 {
     CYXExecutor* pExecutor = Executor();
-    if (pExecutor == nullptr || pExecutor->m_cLastResultType != 'C')
+    if (pExecutor == nullptr || pExecutor->m_cLastValueType != 'C')
         return DoOperation(pc);
     const long lCode = PrepareResult('C', true);
     if (lCode != 0)

@@ -330,4 +330,28 @@ TEST_F(ApiEval, CommaRadixMark)
     EXPECT_DOUBLE_EQ(yxEvalExpStrToNum("1,5 + 1"), 2.5);
     EXPECT_STREQ(yxEvalExpStrToStr("1,5 + 1"), "2,500000000000");
 }
+
+// A run that leaves no result keeps the letter 'X' for the host, and "last"
+// in the next text still reads the result before it.
+TEST_F(ApiEval, LastSurvivesARunWithoutResult)
+{
+    const struct
+    {
+        const char* szResult;
+        const char* szLast;
+    } kResults[] = {{"5", "5.000000000000"}, {"\"abc\"", "abc"}, {"1 < 2", "true"}};
+    for (const auto& r : kResults) {
+        for (const char* szNoResult : {"seterror (1000); 7", "exit; 7", "zzq"}) {
+            yxEvalExpStr(r.szResult);
+            EXPECT_EQ(yxEvalExpStr(szNoResult), 'X') << szNoResult;
+            EXPECT_EQ(yxGetLastErrorID(), kNoError);
+            EXPECT_STREQ(yxEvalExpStrToStr("last"), r.szLast) << r.szResult << " then " << szNoResult;
+            const unsigned long long ullHandle = yxParseExp("last");
+            yxEvalExpStr(r.szResult);
+            yxEvalExpStr(szNoResult);
+            EXPECT_STREQ(yxEvalExpHndlToStr(ullHandle), r.szLast) << r.szResult << " then " << szNoResult;
+            yxDeleteExp(ullHandle);
+        }
+    }
+}
 } // namespace
