@@ -261,6 +261,10 @@ YX_EXPORT void yxSetFormattedResultPrecisionLimit(int iValue);
 // yxParseExp converts once and returns a handle for repeated runs (0 when
 // the text does not convert); yxAnnotateExp returns the annotated listing;
 // yxCheckExp the text regenerated from the conversion, or the error's text.
+// A checked or reverted text reads back in its context as the same program
+// (the context's radix mark and list separator, literals keeping their
+// prefixes in any output base); a check refuses what a build would refuse
+// for names (longer than 128 characters: 3100), as yxAnnotateExp does.
 // Failure values: 'X', 0.0 (imaginary part not written), false, null, 0.
 YX_EXPORT char yxEvalExpStr(const char* szText);
 YX_EXPORT double yxEvalExpStrToNum(const char* szText);

@@ -885,6 +885,26 @@ CYXResolver* CYXExecutor::GetResolver(EYXResolverClass eKind)
 // Annotated listing and reverted text. The postfixer writes both views and
 // grows the buffer it is given to the text.
 
+namespace {
+
+bool HasOverlongName(const char* szPostfix, long lLength)
+{
+    for (long lAt = 0; lAt < lLength;) {
+        SYXElementView element;
+        if (!YXIsElementMarker(szPostfix[lAt])) {
+            ++lAt;
+            continue;
+        }
+        YXReadPostfixElement(szPostfix, lAt, lLength, false, element);
+        if (element.cMarker == '@' && element.lTextLength > CYXExpression::kMaxNameLength)
+            return true;
+        lAt = element.lEnd;
+    }
+    return false;
+}
+
+}  // namespace
+
 char* CYXExecutor::AnnotateExpression(const char* szSource)
 {
     m_szAnnotated.Clear();
@@ -901,7 +921,9 @@ char* CYXExecutor::RevertExpression(const char* szPostfix)
 {
     if (m_pPostFixer == nullptr)
         return m_szReverted.GetText();
-    SetLastError(m_pPostFixer->RevertExpression(szPostfix, -1, m_szReverted, m_cNumberBase));
+    // Literals are written for reading back: a text reads unprefixed digits
+    // as decimal whatever the output base, so only decimal ones lose their prefix.
+    SetLastError(m_pPostFixer->RevertExpression(szPostfix, -1, m_szReverted, 'D'));
     return m_szReverted.GetText();
 }
 
@@ -1138,9 +1160,15 @@ void CYXExecutor::ReportError()
         m_pErrorFunction(m_lLastError);
 }
 
+// A checked or listed text is refused where building it would be: a name
+// longer than a variable's can be (3100), so a check never passes a text that
+// every evaluation refuses.
 const char* CYXExecutor::ConvertExpression(const char* szExpression)
 {
-    ConvertIntoBuffer(szExpression);
+    if (ConvertIntoBuffer(szExpression) == 0 && HasOverlongName(m_szConverted.GetText(), m_szConverted.GetLength())) {
+        m_lLastError = kErrOverflow;
+        m_szConverted.Clear();
+    }
     return m_szConverted.GetText();
 }
 

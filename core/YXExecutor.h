@@ -219,6 +219,8 @@ public:
     // text stays valid until the same buffer is written again. The listing of
     // source text converts it first (ConvertExpression, which records the
     // error and the parse index); a failed conversion gives the empty text.
+    // The reverted text writes every literal that is not decimal with its
+    // prefix, so it reads back the same whatever the output base.
     char* AnnotateExpression(const char* szSource);
     char* AnnotateExpression(CYXExpression* pExpression);
     char* RevertExpression(const char* szPostfix);
@@ -232,7 +234,8 @@ public:
     // for the conversion and the two expression housekeeping calls, calls the
     // error callback once. A null text reads as the empty text.
 
-    // The postfix text of the expression in m_szConverted (empty on failure).
+    // The postfix text of the expression in m_szConverted (empty on failure);
+    // a name longer than a build accepts fails here too (3100).
     const char* ConvertExpression(const char* szExpression);
     // Builds and optimises an expression kept as a child of this executor;
     // its handle (which holds one reference), 0 on failure.

@@ -41,6 +41,7 @@ struct SYXFragment
     char cLast;
     long lPrecedence;
     bool bWhole;  // reads back as the operand of a factorial without parentheses
+    char cEnd;    // the kind of number literal the text ends with (EYXNumberEnd)
 };
 
 // Text, or (null text) the fragment whose index is lLength.
@@ -1312,15 +1313,47 @@ enum EYXJoinRule
     kJoinFragment,  // the fragments of one statement
 };
 
-bool NeedsBlank(char l, char c, EYXJoinRule eRule)
+// The number literal a text ends with, if any: what may follow it unspaced.
+enum EYXNumberEnd : char
 {
+    kEndsNoNumber = 0,
+    kEndsDecimal,   // decimal digits: another digit, a point or "E"/"X" continue it
+    kEndsZero,      // the literal 0: a prefix letter ("0o", "0x") continues it too
+    kEndsPrefixed,  // a literal with a prefix or in another base: letters may be digits
+    kEndsPostfix,   // a postfix operator's token, which no operand may follow unmarked
+};
+
+bool IsWordChar(char c) { return IsLetter(c) || IsDigit(c) || c == '_'; }
+
+// True when c, written right after the literal, would be read as part of it.
+bool ContinuesNumber(char cEnd, char c)
+{
+    const bool bDecimal = IsDigit(c) || c == '.' || c == '_' || c == 'E' || c == 'X';
+    switch (cEnd) {
+    case kEndsDecimal: return bDecimal;
+    case kEndsZero: return bDecimal || RadixOfPrefix(c) != 0;
+    case kEndsPrefixed: return IsWordChar(c) || c == '.';
+    default: return false;
+    }
+}
+
+// Name characters never touch across a join, so a word token ("or", a user
+// operator's name) stays apart from a name ending in a digit or a literal;
+// only a decimal literal may run into a name beside a hidden operator (2pi),
+// where the name's first letter cannot be read as part of the number.
+bool NeedsBlank(char l, char c, EYXJoinRule eRule, char cEnd)
+{
+    if (ContinuesNumber(cEnd, c))
+        return true;
+    const bool bWords = IsWordChar(l) && IsWordChar(c);
     if (eRule == kJoinFragment)
-        return IsLetter(l) || IsLetter(c) || (IsDigit(l) && IsDigit(c));
+        return IsLetter(l) || IsLetter(c) || bWords;
     const bool bRunTogether = (IsLetter(l) && IsLetter(c)) ||
         (IsPunct(l) && IsPunct(c) && l != ']' && c != '[');
     if (eRule == kJoinToken)
-        return bRunTogether;
-    return bRunTogether || (IsDigit(l) && IsDigit(c)) || (IsLetter(l) && IsDigit(c));
+        return bRunTogether || bWords;
+    const bool bDecimalEnd = cEnd == kEndsDecimal || cEnd == kEndsZero;
+    return bRunTogether || (bWords && !(bDecimalEnd && IsLetter(c)));
 }
 
 // How an operator is written: its token (hidden when it starts with "_",
@@ -1359,7 +1392,8 @@ SYXOperatorShape ShapeOf(const SYXOperatorRow& row, unsigned long ulPrecedence, 
 // the operator does not group from (2-(3-4), (2^3)^2), and after a prefix
 // operator that does not enclose it (the prefix operator would take only its
 // first value). Beside a hidden token an operand starting with punctuation
-// is bracketed too, so juxtaposition stays readable.
+// is bracketed too, so juxtaposition stays readable, and so is one ending
+// with a postfix token, after which juxtaposition is not read.
 bool NeedsParentheses(const SYXOperatorShape& shape, const SYXFragment& operand, long i)
 {
     const bool bInfix = shape.ulFix == kFixInfix;
@@ -1368,7 +1402,7 @@ bool NeedsParentheses(const SYXOperatorShape& shape, const SYXFragment& operand,
         shape.lPrecedence == operand.lPrecedence &&
         ((bInfix && (i == 0) == shape.bRightAssociative) || (shape.ulFix == kFixPrefix && !shape.bWrap));
     return ((bLooser || bAgainstGrouping) && shape.szToken[0] != '[' && !shape.bList) ||
-           (bInfix && !shape.bVisible && IsPunct(operand.cFirst));
+           (bInfix && !shape.bVisible && (IsPunct(operand.cFirst) || (i == 0 && operand.cEnd == kEndsPostfix)));
 }
 
 }  // namespace
@@ -1469,22 +1503,35 @@ long CYXPostFixer::CInfixReverter::AddElement(const char* szText, const SYXEleme
 
 // Radix letter and digits: leading zeros go (d007 gives 7, d0 stays 0); a
 // number in the output base loses its letter, any other gets "0" and the
-// letter in front, hexadecimal as "0x".
+// letter in front, hexadecimal as "0x". The point is written as the text's
+// decimal mark; with the comma a leading one gets its 0 (0,5), as a lone
+// comma would read as a separator.
 long CYXPostFixer::CInfixReverter::AddNumber(const char* szDigits, long lLength)
 {
     StartWork();
     const char cRadix = lLength > 0 ? szDigits[0] : m_cNumberBase;
+    const char cMark = m_postFixer.m_cDecimalMark;
     long lFirst = lLength > 0 ? 1 : 0;
     while (lLength - lFirst + 1 >= 3 && szDigits[lFirst] == '0')
         ++lFirst;
-    if (cRadix != m_cNumberBase)
-    {
+    const bool bPrefix = cRadix != m_cNumberBase;
+    if (bPrefix) {
         AppendChar('0');
         AppendChar(cRadix == 'h' ? 'x' : cRadix);
-    }
-    else if (lFirst == lLength)
+    } else if (lFirst == lLength || (cMark != '.' && szDigits[lFirst] == '.'))
         AppendChar('0');
-    Append(szDigits + lFirst, lLength - lFirst);
+    const char* pPoint =
+        static_cast<const char*>(std::memchr(szDigits + lFirst, '.', static_cast<size_t>(lLength - lFirst)));
+    if (cMark != '.' && pPoint != nullptr) {
+        Append(szDigits + lFirst, static_cast<long>(pPoint - szDigits) - lFirst);
+        AppendChar(cMark);
+        Append(pPoint + 1, lLength - static_cast<long>(pPoint + 1 - szDigits));
+    } else
+        Append(szDigits + lFirst, lLength - lFirst);
+    if (bPrefix || cRadix != 'd')
+        m_work.cEnd = kEndsPrefixed;
+    else
+        m_work.cEnd = m_work.lLength == 1 && m_work.cLast == '0' ? kEndsZero : kEndsDecimal;
     PushWork(kPlainPrecedence);
     return 0;
 }
@@ -1530,6 +1577,10 @@ long CYXPostFixer::CInfixReverter::WriteOperator(const SYXOperatorRow& row, unsi
         return kErrStackEmpty;
     const size_t nBase = m_vStack.size() - static_cast<size_t>(lCount);
     const bool bFactorial = row.ulID == kOpFactorial && m_postFixer.m_bHierarchical;
+    // Any other postfix token is read only after an operand that reads back
+    // whole (a constant or a prefix operator's text is bracketed: "(pi) p3").
+    const bool bWholeOperand =
+        !bFactorial && row.ulFixType == kFixPostfix && row.szToken[0] != '_' && m_postFixer.m_bHierarchical;
     SYXOperatorShape shape = ShapeOf(row, ulPrecedence, lCount);
     if (bFactorial)
         shape.lPrecedence = kPlainPrecedence - 1;
@@ -1546,7 +1597,7 @@ long CYXPostFixer::CInfixReverter::WriteOperator(const SYXOperatorRow& row, unsi
             Join(shape.szToken, kJoinToken);
         const long lOperand = m_vStack[nBase + static_cast<size_t>(i)];
         const SYXFragment& operand = m_vFragments[static_cast<size_t>(lOperand)];
-        if (bFactorial ? !operand.bWhole : NeedsParentheses(shape, operand, i)) {
+        if (bFactorial ? !operand.bWhole : NeedsParentheses(shape, operand, i) || (bWholeOperand && !operand.bWhole)) {
             Append("(", 1);
             AppendFragment(lOperand);
             Append(")", 1);
@@ -1562,6 +1613,8 @@ long CYXPostFixer::CInfixReverter::WriteOperator(const SYXOperatorRow& row, unsi
         Append(")", 1);
     if (shape.ulFix == kFixPostfix || (shape.ulFix >= kFixNofix && shape.ulFix <= kFixPrefixMarker))
         Join(shape.szToken, kJoinToken);
+    if (shape.ulFix == kFixPostfix && shape.bVisible)
+        m_work.cEnd = kEndsPostfix;
     const bool bCall = shape.ulFix == kFixPrefix && shape.bWrap && !row.bKeyword && IsWordToken(shape.szToken);
     PushWork(shape.lPrecedence, shape.ulFix == kFixPostfix || shape.szToken[0] == '[' || bCall);
     return 0;
@@ -1614,7 +1667,10 @@ bool CYXPostFixer::CInfixReverter::WriteOut(long lFragment)
     return true;
 }
 
-void CYXPostFixer::CInfixReverter::StartWork() { m_work = SYXFragment{m_vPieces.size(), 0, 0, '\0', '\0', 0, false}; }
+void CYXPostFixer::CInfixReverter::StartWork()
+{
+    m_work = SYXFragment{m_vPieces.size(), 0, 0, '\0', '\0', 0, false, kEndsNoNumber};
+}
 
 // W becomes a fragment on A.
 void CYXPostFixer::CInfixReverter::PushWork(long lPrecedence, bool bWhole)
@@ -1633,6 +1689,7 @@ void CYXPostFixer::CInfixReverter::Append(const char* szText, long lLength)
     m_vPieces.push_back(SYXPiece{szText, lLength});
     m_work.cFirst = m_work.lLength == 0 ? szText[0] : m_work.cFirst;
     m_work.cLast = szText[lLength - 1];
+    m_work.cEnd = kEndsNoNumber;
     m_work.lLength += lLength;
 }
 
@@ -1641,6 +1698,7 @@ void CYXPostFixer::CInfixReverter::AppendChar(char c)
     m_vPieces.push_back(SYXPiece{CharText(c), 1});
     m_work.cFirst = m_work.lLength == 0 ? c : m_work.cFirst;
     m_work.cLast = c;
+    m_work.cEnd = kEndsNoNumber;
     m_work.lLength += 1;
 }
 
@@ -1652,12 +1710,13 @@ void CYXPostFixer::CInfixReverter::AppendFragment(long lFragment)
     m_vPieces.push_back(SYXPiece{nullptr, lFragment});
     m_work.cFirst = m_work.lLength == 0 ? fragment.cFirst : m_work.cFirst;
     m_work.cLast = fragment.cLast;
+    m_work.cEnd = fragment.cEnd;
     m_work.lLength += fragment.lLength;
 }
 
 void CYXPostFixer::CInfixReverter::BlankBefore(char cFirst, EYXJoinRule eRule)
 {
-    if (m_work.lLength > 0 && NeedsBlank(m_work.cLast, cFirst, eRule))
+    if (m_work.lLength > 0 && NeedsBlank(m_work.cLast, cFirst, eRule, m_work.cEnd))
         AppendChar(' ');
 }
 

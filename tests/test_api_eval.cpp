@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -270,8 +271,14 @@ TEST_F(ApiEval, CheckRevertsText)
         const char* szSource;
         const char* szReverted;
     } kCases[] = {
-        {"1+2*3", "1+2*3"},       {"(1+2)*3", "(1+2) *3"}, {"x = -y", "x= - y"}, {"sin 30", "sin(30)"},
-        {"2 sin 30", "2sin(30)"}, {"x = 0.5", "x= .5"},
+        {"1+2*3", "1+2*3"},
+        {"(1+2)*3", "(1+2) *3"},
+        {"x = -y", "x= - y"},
+        {"sin 30", "sin(30)"},
+        {"2 sin 30", "2sin(30)"},
+        {"x = 0.5", "x= .5"},
+        {"v1 = 1; (v1 > 0) or (v1 < 0)", "v1=1; v1>0 or v1<0"},
+        {"(1 < 0) or (1 > 0)", "1<0 or 1>0"},
     };
     for (const auto& sCase : kCases)
         EXPECT_STREQ(yxCheckExp(sCase.szSource), sCase.szReverted) << sCase.szSource;
@@ -330,7 +337,6 @@ TEST_F(ApiEval, CommaRadixMark)
     EXPECT_DOUBLE_EQ(yxEvalExpStrToNum("1,5 + 1"), 2.5);
     EXPECT_STREQ(yxEvalExpStrToStr("1,5 + 1"), "2,500000000000");
 }
-
 // A run that leaves no result keeps the letter 'X' for the host, and "last"
 // in the next text still reads the result before it.
 TEST_F(ApiEval, LastSurvivesARunWithoutResult)
@@ -353,5 +359,154 @@ TEST_F(ApiEval, LastSurvivesARunWithoutResult)
             yxDeleteExp(ullHandle);
         }
     }
+}
+
+// The checked text is written for the context that made it: the comma mark
+// in numbers and ";" between arguments with the comma radix mark, and a
+// literal's prefix whatever the output base (unprefixed digits read as
+// decimal). Read back there, it gives what the source gives.
+TEST_F(ApiEval, CheckedTextReadsBackInItsContext)
+{
+    const struct
+    {
+        char cRadix;
+        char cBase;
+        const char* szSource;
+        const char* szChecked;
+        bool bReadBack;
+    } kCases[] = {
+        {'P', 'H', "0x1.8 + 1", "0x1.8+1", true},           {'P', 'H', "0b101 * 0d12 + 0.5", "0b101*12+ .5", true},
+        {'P', 'B', "0o17 - 0x1F + 3", "0o17-0x1F+3", true}, {'P', 'D', "0x1F + 10", "0x1F+10", true},
+        {'C', 'D', "x = 1,5 + 0,25", "x=1,5+0,25", true},   {'C', 'D', "2,5E1 / 0,5", "2,5E1/0,5", true},
+        {'C', 'D', "max(1,5, 2)", "max(1,5;2)", false},  // lists read ";" in this mode
+    };
+    int iContext = 0;
+    for (const auto& c : kCases) {
+        const std::string sName = "Check" + std::to_string(iContext++);
+        yxClearContext();
+        yxSetRadixMark(c.cRadix);
+        ASSERT_NE(yxCreatePrivateContext(sName.c_str()), 0ULL);
+        ASSERT_NE(yxSetContext(sName.c_str(), false), 0ULL);
+        yxSetOutputBase(c.cBase);
+        const std::string sChecked = yxCheckExp(c.szSource);
+        EXPECT_EQ(sChecked, c.szChecked) << c.szSource;
+        if (!c.bReadBack)
+            continue;
+        const std::string sResult = yxEvalExpStrToStr(c.szSource);
+        ASSERT_EQ(yxGetLastErrorID(), kNoError) << c.szSource;
+        EXPECT_EQ(yxEvalExpStrToStr(sChecked.c_str()), sResult) << c.szSource << " checked as " << sChecked;
+        EXPECT_EQ(yxGetLastErrorID(), kNoError);
+    }
+}
+
+// A name longer than 128 characters is refused by a check and a listing as
+// by an evaluation (3100); 128 characters are accepted by all three.
+TEST_F(ApiEval, CheckRefusesWhatEvaluationRefuses)
+{
+    for (const size_t nLength : {size_t{128}, size_t{129}, size_t{400}}) {
+        const std::string sText = std::string(nLength, 'a') + " = 1";
+        const long lExpected = nLength > 128 ? kErrOverflow : kNoError;
+        yxEvalExpStr(sText.c_str());
+        EXPECT_EQ(yxGetLastErrorID(), lExpected) << nLength;
+        const char* szChecked = yxCheckExp(sText.c_str());
+        EXPECT_EQ(yxGetLastErrorID(), lExpected) << nLength;
+        EXPECT_STREQ(szChecked,
+                     lExpected != kNoError ? yxGetErrorText(lExpected) : (std::string(nLength, 'a') + "=1").c_str());
+        yxAnnotateExp(sText.c_str());
+        EXPECT_EQ(yxGetLastErrorID(), lExpected) << nLength;
+    }
+}
+
+// Random programs over names ending in a digit or "_", literals with and
+// without prefixes, word operators and user operators of every fix: the
+// checked text of each, run in the same context, gives what the source gives,
+// or fails with the same id.
+class RandomProgram
+{
+public:
+    explicit RandomProgram(unsigned uSeed) : m_rng(uSeed) {}
+
+    std::string Statement()
+    {
+        std::string sText = Pick(3) == 0 ? std::string(Name()) + " = " + Number(2) + "; " : "";
+        return sText + (Pick(3) == 0 ? Condition(2) : Number(3));
+    }
+
+private:
+    int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_rng); }
+    template <size_t N>
+    const char* From(const char* const (&aszItems)[N])
+    {
+        return aszItems[Pick(static_cast<int>(N))];
+    }
+    const char* Name() { return From({"v1", "b1", "E1", "a_", "k"}); }
+    std::string Atom()
+    {
+        static const char* const kLiterals[] = {"0",   "1",   "3",    "12",    "2.5", "0.5",
+                                                "007", "1E3", "0x1F", "0b101", "0o17"};
+        return Pick(2) == 0 ? Name() : Pick(8) == 0 ? "pi" : From(kLiterals);
+    }
+    std::string Number(int iDepth)
+    {
+        if (iDepth <= 0)
+            return Atom();
+        const std::string sLeft = Number(iDepth - 1);
+        switch (Pick(9)) {
+        case 0: return sLeft + " " + From({"+", "-", "*", "/", "^", "hh"}) + " " + Number(iDepth - 1);
+        case 1: return "(" + sLeft + ")";
+        case 2: return "-" + sLeft;
+        case 3: return std::string(From({"abs", "sqrt", "q2"})) + "(" + sLeft + ")";
+        case 4: return "max(" + sLeft + ", " + Number(iDepth - 1) + ")";
+        case 5: return sLeft + " p3";
+        case 6: return "q2 " + sLeft;
+        case 7: return Atom() + " " + Name();  // implied multiplication
+        default: return Atom();
+        }
+    }
+    std::string Condition(int iDepth)
+    {
+        if (iDepth <= 0 || Pick(3) == 0)
+            return "(" + Number(1) + " " + From({"<", ">", "=="}) + " " + Number(1) + ")";
+        return Condition(iDepth - 1) + " " + From({"or", "and", "xor"}) + " " + Condition(iDepth - 1);
+    }
+
+    std::mt19937 m_rng;
+};
+
+TEST_F(ApiEval, RandomProgramsReadBackTheSame)
+{
+    ASSERT_EQ(yxDefineExpOp('G', "hh", "infix", "number", "number a, number b", "*", "a * 10 + b"), kNoError);
+    ASSERT_EQ(yxDefineExpOp('G', "p3", "postfix", "number", "number a", "!", "a + 3"), kNoError);
+    ASSERT_EQ(yxDefineExpOp('G', "q2", "prefix", "number", "number a", "sin", "a * 2"), kNoError);
+    const struct
+    {
+        const char* szName;
+        double dValue;
+    } kVariables[] = {{"v1", 1.5}, {"b1", 2}, {"E1", -3}, {"a_", 0.25}, {"k", 7}};
+    for (const auto& v : kVariables)
+        ASSERT_NE(yxCreateNumVar('G', v.szName, v.dValue), 0ULL);
+    const auto Run = [&](const std::string& sText) {
+        for (const auto& v : kVariables)
+            yxSetNumVar('G', v.szName, v.dValue);
+        const std::string sResult = yxEvalExpStrToStr(sText.c_str());
+        return std::to_string(yxGetLastErrorID()) + " " + sResult;
+    };
+    RandomProgram program(46);
+    int nValued = 0;
+    for (int i = 0; i < 600; i++) {
+        const std::string sSource = program.Statement();
+        const std::string sChecked = yxCheckExp(sSource.c_str());
+        if (yxGetLastErrorID() != kNoError)
+            continue;
+        const unsigned long long ullHandle = yxParseExp(sSource.c_str());
+        if (ullHandle != 0) {
+            EXPECT_EQ(std::string(yxRevertParsedExp(ullHandle)), sChecked) << sSource;
+            yxDeleteExp(ullHandle);
+        }
+        const std::string sExpected = Run(sSource);
+        nValued += sExpected.rfind("0 ", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(Run(sChecked), sExpected) << sSource << " checked as " << sChecked;
+    }
+    EXPECT_GT(nValued, 300);  // most programs run to a value
 }
 } // namespace

@@ -245,6 +245,33 @@ TEST(Reverter, RevertedTextReadsBackTheSame)
     }
 }
 
+// A word token or a name never runs into a name ending in a digit or "_" or
+// into a literal; a decimal literal keeps a blank before a letter that would
+// read as part of it ("2E1" as an exponent, "0b1" as a prefix, hexadecimal
+// digits), and stays beside any other (2x1). Each reads back the same.
+TEST(Reverter, NamesAndLiteralsStayApart)
+{
+    const std::vector<SCase> cases = {
+        {"(v1 > 0) or (v1 < 2)", "v1>0 or v1<2"},
+        {"(1 < 0) or (1 > 2)", "1<0 or 1>2"},
+        {"a_ xor b_", "a_ xor b_"},
+        {"x1 y", "x1 y"},
+        {"2 x1", "2x1"},
+        {"2 E1", "2 E1"},
+        {"0 b1", "0 b1"},
+        {"0x1F a_", "0x1F a_"},
+        {"0x1F pi", "0x1F pi"},
+        {"1.5 E", "1.5 E"},
+    };
+    CDialect dialect;
+    for (const SCase& c : cases) {
+        const std::string sPostfix = dialect.Convert(c.szInput);
+        const std::string sReverted = dialect.Revert(sPostfix.c_str());
+        EXPECT_EQ(sReverted, c.szExpected) << c.szInput;
+        EXPECT_EQ(dialect.Convert(sReverted), sPostfix) << c.szInput << " -> " << sReverted;
+    }
+}
+
 // A factorial's operand is bracketed unless it reads back whole, and the
 // factorial itself needs no brackets. With hierarchy off everything groups
 // left to right, as the rule above keeps.
@@ -313,7 +340,9 @@ TEST(Reverter, Settings)
         {flat, "1+(2*3)", "1+(2*3)"},
         {flat, "-(2^2)", "- (2^2)"},
         // Operands are separated by the list separator, statements by "; ".
-        {comma, "max(1, 2); x = 1,5", "max(1;2); x=1.5"},
+        // The comma mark is written as the text reads it; a fraction keeps its 0.
+        {comma, "max(1, 2); x = 1,5", "max(1;2); x=1,5"},
+        {comma, "x = 0,5 + 2,25E3", "x=0,5+2,25E3"},
         {apostrophe, "s = 'it'", "s= 'it'"},
     };
     for (const SSettingsCase& c : cases)
@@ -447,8 +476,10 @@ TEST(ExecutorViews, ListingAndRevertedTextInTheContextsBuffers)
     // A failure is the last error; the next success clears it.
     EXPECT_STREQ(executor.RevertExpression("#d1;#d1!1101.2;"), "1");
     EXPECT_EQ(executor.GetLastErrorID(), kErrStackEmpty);
+    // Another output base keeps every literal readable: decimal ones plain,
+    // the others with their prefix.
     executor.SetNumberBase('H');
-    EXPECT_STREQ(executor.RevertExpression("#d1#h1F!1101.2;"), "0d1+1F");
+    EXPECT_STREQ(executor.RevertExpression("#d1#h1F!1101.2;"), "1+0x1F");
     EXPECT_EQ(executor.GetLastErrorID(), 0);
 
     // Both buffers grow past their first size to the whole text.
