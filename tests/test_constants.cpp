@@ -58,7 +58,9 @@ protected:
 
     void SetLast(char cType, double dReal = 0.0, double dImag = 0.0)
     {
-        m_executor.m_cLastResultType = cType;
+        // Both letters, as a run that records a value (or a new context, 'X')
+        // leaves them: "last" reads the kind of the last result with a value.
+        m_executor.m_cLastResultType = m_executor.m_cLastValueType = cType;
         m_executor.m_dLastRealResult = dReal;
         m_executor.m_dLastImagResult = dImag;
     }
