@@ -476,7 +476,10 @@ YX_EXPORT long yxReadExpOp(char cScope, const char* szName, const char* szFix, c
                            const char* szParameters, const char* szPrecedenceToken, const char* szPath);
 YX_EXPORT long yxReadExpOpStr(char cScope, const char* szName, const char* szPath);
 // The host function receives the handle of the operator being evaluated and
-// returns 0 or an error id, which stops the evaluation.
+// returns 0 or an error id, which stops the evaluation. Host functions (and
+// error callbacks) that call the engine again nest at most 256 deep on one
+// thread: one more callback operator fails with 3230, and so does every
+// callback operator it ran under.
 YX_EXPORT long yxLinkCallbackOp(char cScope, const char* szName, const char* szFix, const char* szReturnType,
                                 const char* szParameters, const char* szPrecedenceToken,
                                 long (*pCallback)(unsigned long long));

@@ -1154,9 +1154,15 @@ unsigned long long CYXExecutor::KeepExpression(CYXExpression* pExpression)
     return ullHandle;
 }
 
+// Past the host nesting limit the error callback is not called (an error
+// callback that evaluates a failing text would otherwise call itself until
+// the stack runs out); the error stays recorded.
 void CYXExecutor::ReportError()
 {
-    if (m_lLastError != 0 && m_pErrorFunction != nullptr)
+    if (m_lLastError == 0 || m_pErrorFunction == nullptr)
+        return;
+    CYXHostScope sHost;
+    if (sHost.Entered())
         m_pErrorFunction(m_lLastError);
 }
 

@@ -19,6 +19,11 @@ namespace {
 
 // Recursive-operator runs in progress on this thread.
 thread_local long tl_lRecursionDepth = 0;
+// Host functions running on this thread, one inside the other.
+thread_local long tl_lHostDepth = 0;
+// Host functions and recursive runs refused on this thread at their nesting
+// limits, ever.
+thread_local unsigned long tl_ulNestingRefusals = 0;
 
 // The user-defined operators whose code runs on this thread, innermost first,
 // one frame on the machine stack per run.
@@ -108,6 +113,20 @@ bool YXIsOperatorRunning(const CYXOpInfo* pOpInfo)
         if (p->pOpInfo == pOpInfo)
             return true;
     return false;
+}
+
+CYXHostScope::CYXHostScope() : m_bEntered(tl_lHostDepth < kMaxHostNesting)
+{
+    if (m_bEntered)
+        ++tl_lHostDepth;
+    else
+        ++tl_ulNestingRefusals;
+}
+
+CYXHostScope::~CYXHostScope()
+{
+    if (m_bEntered)
+        --tl_lHostDepth;
 }
 
 // ---------------------------------------------------------------------------
@@ -287,11 +306,15 @@ long CYXCallbackOperator::DoOperation(long& pc)
         ullHandle = GetObjectHandle();
     if (ullHandle == 0)
         return kErrOutOfMemory;
+    const unsigned long ulRefusalsBefore = tl_ulNestingRefusals;
+    CYXHostScope sHost;
+    if (!sHost.Entered())
+        return kErrOutOfMemory;
     CYXRunningScope sRunning(m_pOpInfo);
     ++m_lRunning;
     const long lCode = pfnCallback(ullHandle);
     --m_lRunning;
-    return lCode;
+    return tl_ulNestingRefusals == ulRefusalsBefore ? lCode : kErrOutOfMemory;
 }
 
 // ---------------------------------------------------------------------------
@@ -753,8 +776,10 @@ long CYXRecursiveOperator::VerifyOperands()
 // without advancing pc.
 long CYXRecursiveOperator::DoOperation(long& pc)
 {
-    if (tl_lRecursionDepth >= kMaxRecursionDepth)
+    if (tl_lRecursionDepth >= kMaxRecursionDepth) {
+        ++tl_ulNestingRefusals;
         return kErrOutOfMemory;
+    }
     SYXBodyPool* pPool = Pool();
     SYXKeptBody* pKept = nullptr;
     if (pPool != nullptr)

@@ -17,6 +17,33 @@ class CYXOpInfo;
 // an expression or recursive operator. The definition is not deleted then.
 bool YXIsOperatorRunning(const CYXOpInfo* pOpInfo);
 
+// Host code the engine calls (a callback operator's function, the error
+// callback) may call the engine again, which may call host code again, each
+// level on the machine stack. At most kMaxHostNesting host functions run one
+// inside the other on a thread; the engine does not enter one more: such a
+// callback operator fails with 3230 and such an error callback is not
+// called. Every callback operator whose function was running then fails with
+// 3230 as well, whatever its function returns, so each caller on the way out
+// learns of it even from a host that does not pass errors on (the same holds
+// for the recursion limit of recursive operators).
+constexpr long kMaxHostNesting = 256;
+
+// Host code entered for a scope, unless kMaxHostNesting host functions run
+// already on this thread (the refusal is then noted as above).
+class CYXHostScope
+{
+public:
+    CYXHostScope();
+    ~CYXHostScope();
+    CYXHostScope(const CYXHostScope&) = delete;
+    CYXHostScope& operator=(const CYXHostScope&) = delete;
+
+    bool Entered() const { return m_bEntered; }
+
+private:
+    bool m_bEntered;
+};
+
 // Base of the three: operand counts and return type from the descriptor, the
 // shared operand check, and the body's sub-expression for the two kinds that
 // have a body.
@@ -71,7 +98,8 @@ public:
     CYXCallbackOperator();
     ~CYXCallbackOperator() override;
 
-    // The host function's return value is the step's code; pc advances first.
+    // The host function's return value is the step's code (3230 past the
+    // nesting limit, see CYXHostScope); pc advances first.
     long DoOperation(long& pc) override;
     // The operand check with any-type parameters; also writes the parameter
     // signature, one letter per operand.

@@ -694,6 +694,89 @@ TEST_F(UserOps, RunawayRecursionStops)
     EXPECT_DOUBLE_EQ(dDeepest, static_cast<double>(CYXRecursiveOperator::kMaxRecursionDepth));
 }
 
+// "nest(n)" evaluates "nest(n - 1)" in the same context down to nest(0),
+// one host callback inside the other; its value is n. A careful host passes
+// the nested error on, a careless one returns success whatever it got.
+bool bNestCareless = false;
+double dNestDeepest = 0.0;
+long Nest(unsigned long long h)
+{
+    const double dLevel = yxGetNumParm(h, 0);
+    if (dLevel > dNestDeepest)
+        dNestDeepest = dLevel;
+    if (dLevel <= 0.0)
+        return yxSetNumResult(h, 0.0);
+    char szText[64];
+    std::snprintf(szText, sizeof szText, "nest(%.0f)", dLevel - 1.0);
+    const double dInner = yxEvalExpStrToNum(szText);
+    const long lInner = yxGetLastErrorID();
+    if (lInner != kNoError && !bNestCareless)
+        return lInner;
+    return yxSetNumResult(h, dInner + 1.0);
+}
+
+// Callbacks that evaluate texts calling them again nest exported calls on
+// the machine stack: past the documented depth the innermost call fails with
+// 3230, every evaluation on the way out fails with it too, whatever the host
+// passes on, and the thread goes on working. A depth well inside works.
+TEST_F(UserOps, NestedCallbacksStopAtTheDepthLimit)
+{
+    ASSERT_EQ(yxLinkCallbackOp('G', "nest", "prefix", "number", "number n", nullptr, Nest), kNoError);
+    const struct
+    {
+        const char* szText;
+        bool bCareless;
+        long lError;
+        double dValue;  // when it succeeds
+    } kCases[] = {
+        {"nest(200)", false, kNoError, 200.0},
+        {"nest(200)", true, kNoError, 200.0},
+        {"nest(20000)", false, kErrOutOfMemory, 0.0},
+        {"nest(20000)", true, kErrOutOfMemory, 0.0},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::string(c.szText) + (c.bCareless ? " careless" : " careful"));
+        bNestCareless = c.bCareless;
+        dNestDeepest = 0.0;
+        const double dValue = yxEvalExpStrToNum(c.szText);
+        EXPECT_EQ(yxGetLastErrorID(), c.lError);
+        if (c.lError == kNoError)
+            EXPECT_DOUBLE_EQ(dValue, c.dValue);
+        else  // the nesting stopped within the limit, near it
+            EXPECT_GT(dNestDeepest, 20000.0 - kMaxHostNesting);
+        EXPECT_DOUBLE_EQ(Eval("nest(3) * 2"), 6.0);
+    }
+    // A kept expression and a recursive operator in between count the same.
+    ASSERT_EQ(yxDefineExpOp('G', "viaop", "prefix", "number", "number n", nullptr, nullptr), kNoError);
+    ASSERT_EQ(yxDefineExpOpStr('G', "viaop", "nest(n)"), kNoError);
+    bNestCareless = true;
+    const unsigned long long ullKept = yxParseExp("viaop(20000) + 1");
+    ASSERT_NE(ullKept, 0ULL);
+    yxEvalExpHndlToNum(ullKept);
+    EXPECT_EQ(yxGetLastErrorID(), kErrOutOfMemory);
+    EXPECT_DOUBLE_EQ(Eval("viaop(5)"), 5.0);
+}
+
+// An error callback that evaluates a failing text is called again by that
+// evaluation, to the same depth and no deeper.
+long lErrorCallbackRuns = 0;
+void FailAgain(long)
+{
+    ++lErrorCallbackRuns;
+    yxEvalExpStr("1 +");
+}
+
+TEST_F(UserOps, ErrorCallbackNestingStops)
+{
+    ASSERT_TRUE(yxSetErrorCallback(FailAgain));
+    lErrorCallbackRuns = 0;
+    yxEvalExpStr("1 +");
+    EXPECT_GT(lErrorCallbackRuns, 1);
+    EXPECT_EQ(lErrorCallbackRuns, kMaxHostNesting);
+    ASSERT_TRUE(yxClearErrorCallback());
+    EXPECT_DOUBLE_EQ(Eval("1 + 2"), 3.0);
+}
+
 // Recursive operators are declared without a body and given one afterwards,
 // as text or from a file, so a body may call its own operator or one
 // declared beside it. Each use runs by text and twice from a kept handle.
