@@ -2,8 +2,8 @@
 // library as a host links it: creating variables in a context that holds
 // many, selecting a context by name and creating one while many are alive,
 // one-shot and kept runs in 1, 2 and 4 threads (each in its own private
-// context), one-shot texts of many terms, keeping expressions beside many
-// kept ones, and defining, running and deleting a recursive operator again
+// context), one-shot texts of many terms, building texts of many assignment
+// statements, keeping expressions beside many kept ones, and defining, running and deleting a recursive operator again
 // and again in one context (with the heap each such cycle leaves behind). Every figure is the calling thread's CPU time
 // per unit (one variable, one select and evaluation, one term...), so a busy machine skews the ratios less than wall
 // time would; for threads, the wall time per evaluation of all threads together. After the runs a table shows the cost
@@ -248,6 +248,40 @@ void KeepExpressions(benchmark::State& state, long lCount)
     CountUnits(state, kWindow);
 }
 
+// Building a text of lStatements assignments "x = 1; x = 2; ..." into a kept
+// expression (conversion and build, no run) in a private context; deleting
+// it is not timed.
+constexpr long kStatementSizes[] = {10000, 100000};
+
+std::string Assignments(long lStatements)
+{
+    std::string text;
+    for (long k = 1; k <= lStatements; ++k)
+        text += "x = " + std::to_string(k) + (k < lStatements ? "; " : "");
+    return text;
+}
+
+void BuildStatements(benchmark::State& state, long lStatements)
+{
+    const std::string text = Assignments(lStatements);
+    EnterPrivate("statements");
+    const unsigned long long ullFirst = yxParseExp(text.c_str());
+    const bool bRight = ullFirst != 0 && yxEvalExpHndlToNum(ullFirst) == static_cast<double>(lStatements);
+    yxDeleteExp(ullFirst);
+    if (!bRight) {
+        LeavePrivate("statements");
+        return state.SkipWithError("the statements went wrong");
+    }
+    for (auto _ : state) {
+        const unsigned long long ullKept = yxParseExp(text.c_str());
+        state.PauseTiming();
+        yxDeleteExp(ullKept);
+        state.ResumeTiming();
+    }
+    LeavePrivate("statements");
+    CountUnits(state, lStatements);
+}
+
 // Operator cycles ----------------------------------------------------------------------------
 // lSize cycles in a fresh private context, each defining a recursive
 // operator, running it once by text and deleting it; the last kCycleWindow
@@ -343,6 +377,8 @@ void RegisterRows()
         Add("sum", lSize, kLoopTime, OneShotSum, lSize);
     for (long lSize : kKeptSizes)
         Add("keep", lSize, kWindowTime, KeepExpressions, lSize);
+    for (long lSize : kStatementSizes)
+        Add("statements", lSize, kLoopTime, BuildStatements, lSize);
     for (long lSize : kCycleSizes)
         Add("operator_cycles", lSize, kWindowTime, OperatorCycles, lSize)->Iterations(3);
 }
@@ -397,6 +433,7 @@ const STableRow kTable[] = {
     {"kept by handle, threads (ns/run, all threads)", "kept_threads", 1, 4, true, 3.2},
     {"one-shot sum (ns/term)", "sum", 1000, 100000, false, 0.0},
     {"keep an expression (ns/expression)", "keep", kWindow, 100000, false, 0.0},
+    {"build a text of assignments (ns/statement)", "statements", 10000, 100000, false, 1.5},
     {"define, run, delete a recursive operator (ns/cycle)", "operator_cycles", kCycleWindow, 40000, false, 1.5},
 };
 

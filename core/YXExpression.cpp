@@ -437,6 +437,7 @@ void CYXExpression::BuildFromText(const char* szPostfix, CYXOpInfo* pInfo, CYXDa
     m_bStraightLine = false;
     m_lExitIndex = -1;
     m_bBuilding = true;
+    m_lVerifiedBelow = 0;
     DestroyParsedExpression();
     m_bTextLent = bLentText && szPostfix != nullptr;
     m_szParsedExpression = m_bTextLent ? const_cast<char*>(szPostfix) : YXDuplicateText(szPostfix ? szPostfix : "");
@@ -650,6 +651,7 @@ void CYXExpression::DestroyParsedExpression()
 
 // Passes from lLast down to 0 over the operators not yet verified. The budget
 // allows lLast + 2 passes; a type mismatch fails only in the last of them.
+// Then m_lVerifiedBelow moves up past the operators now verified.
 long CYXExpression::Verify(long lLast)
 {
     if (lLast >= m_lOperatorCount)
@@ -660,15 +662,20 @@ long CYXExpression::Verify(long lLast)
             return m_lErrorState = kErrTooManySubstitutions;
         bool bAnotherPass = false;
         const long lError = VerifyPass(lLast, lBudget == -1, bAnotherPass);
-        if (lError != 0 || !bAnotherPass)
+        if (lError != 0 || !bAnotherPass) {
+            while (m_lVerifiedBelow <= lLast &&
+                   (m_ppOperators[m_lVerifiedBelow] == nullptr || m_ppOperators[m_lVerifiedBelow]->m_bVerified))
+                m_lVerifiedBelow++;
             return m_lErrorState = lError;
+        }
     }
 }
 
+// The operators below m_lVerifiedBelow are all verified, so the walk stops
+// there: it skips only what it would skip anyway.
 long CYXExpression::VerifyPass(long lLast, bool bLastPass, bool& bAnotherPass)
 {
-    for (long i = lLast; i >= 0; i--)
-    {
+    for (long i = lLast; i >= m_lVerifiedBelow; i--) {
         CYXOperator* pOp = m_ppOperators[i];
         if (pOp == nullptr || pOp->m_bVerified)
             continue;
@@ -739,6 +746,7 @@ long CYXExpression::ReplaceOperator(long lIndex, bool bVerifying)
     pNew->TakeOverResult(*pOld);
 
     m_ppOperators[lIndex] = pNew;
+    LowerVerifiedBelow(lIndex);
     // The old operator's room in the arena serves the next substitute.
     const bool bOldInArena = pOld->IsInArena();
     const size_t uOldBytes = pOld->GetArenaBytes();
@@ -762,9 +770,18 @@ void CYXExpression::ReverifyReadersOf(const CYXDatum* pResult, long lMaker)
         if (pOp == nullptr || !pOp->m_bVerified)
             continue;
         for (long k = 0; k < pOp->m_lOperandsAssigned; k++)
-            if (pOp->GetOperandByIndex(k) == pResult)
+            if (pOp->GetOperandByIndex(k) == pResult) {
                 pOp->m_bVerified = false;
+                LowerVerifiedBelow(i);
+            }
     }
+}
+
+// Operator lIndex is not verified (any more).
+void CYXExpression::LowerVerifiedBelow(long lIndex)
+{
+    if (lIndex < m_lVerifiedBelow)
+        m_lVerifiedBelow = lIndex;
 }
 
 // Passes from operator 0 upward over the operators not yet finalised, with a

@@ -177,6 +177,7 @@ private:
     long ReplaceOperator(long lIndex, bool bVerifying);
     void ReverifyReadersOf(const CYXDatum* pResult, long lMaker);
     long VerifyPass(long lLast, bool bLastPass, bool& bAnotherPass);
+    void LowerVerifiedBelow(long lIndex);
     long FinishRun(long lCode);
     void MarkReserved(CYXDatum* pDatum);
     void ReleaseReservations();
@@ -193,6 +194,10 @@ private:
     bool m_bTextLent = false;
     // The program holds no flow-control operator: each operator runs once.
     bool m_bStraightLine = false;
+    // Every operator below this index is verified (or absent): a verification
+    // pass starts its walk down there, so verifying each statement as it is
+    // read costs that statement, not the whole program before it.
+    long m_lVerifiedBelow = 0;
     template <class T>
     T* NewArray(long lCount);
     void ReserveArena(long lOperators, long lOperands, long lLiterals);
