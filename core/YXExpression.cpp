@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "YXExecutor.h"
@@ -656,6 +658,7 @@ long CYXExpression::Verify(long lLast)
 {
     if (lLast >= m_lOperatorCount)
         lLast = m_lOperatorCount - 1;
+    m_lVerifyLast = lLast;
     for (long lBudget = lLast;; lBudget--)
     {
         if (lBudget < -1)
@@ -761,11 +764,13 @@ long CYXExpression::ReplaceOperator(long lIndex, bool bVerifying)
 // Passes run from the last operator down, so the operators that read a
 // result are verified before the operator that makes it. When a substitute
 // retypes that result, they were verified for the old type: they are verified
-// again rather than left to read the new type as the old one.
+// again rather than left to read the new type as the old one. No operator
+// above the verification's last one is verified yet (while the text is read
+// there are none), so the walk ends there.
 void CYXExpression::ReverifyReadersOf(const CYXDatum* pResult, long lMaker)
 {
-    for (long i = lMaker + 1; i < m_lOperatorCount; i++)
-    {
+    const long lEnd = m_lVerifyLast < m_lOperatorCount ? m_lVerifyLast + 1 : m_lOperatorCount;
+    for (long i = lMaker + 1; i < lEnd; i++) {
         CYXOperator* pOp = m_ppOperators[i];
         if (pOp == nullptr || !pOp->m_bVerified)
             continue;
@@ -847,10 +852,21 @@ long CYXExpression::Finalize()
 // ---------------------------------------------------------------------------
 // Symbols
 
+// The first local of each name, keyed by the datum's own name text.
+struct CYXExpression::SLocalIndex
+{
+    std::unordered_map<std::string_view, CYXDatum*> mByName;
+};
+
+// The first local of the name in the chain, as the walk finds it.
 CYXDatum* CYXExpression::GetSymbol(const char* szName)
 {
     if (szName == nullptr)
         return nullptr;
+    if (m_pLocalIndex != nullptr) {
+        const auto it = m_pLocalIndex->mByName.find(szName);
+        return it != m_pLocalIndex->mByName.end() ? it->second : nullptr;
+    }
     for (CYXLinkedObject* p = m_pFirstLocal; p != nullptr; p = p->GetNextObject())
     {
         CYXDatum* pDatum = static_cast<CYXDatum*>(p);
@@ -862,12 +878,45 @@ CYXDatum* CYXExpression::GetSymbol(const char* szName)
 
 void CYXExpression::AddSymbol(CYXDatum* pDatum)
 {
-    if (pDatum != nullptr)
-        CYXLinkedList<CYXDatum, SYXObjectLinks<CYXDatum>>::Append(m_pFirstLocal, m_pLastLocal, pDatum);
+    if (pDatum == nullptr)
+        return;
+    CYXLinkedList<CYXDatum, SYXObjectLinks<CYXDatum>>::Append(m_pFirstLocal, m_pLastLocal, pDatum);
+    ++m_lLocalCount;
+    IndexLocal(pDatum);
+}
+
+// Enters a local just appended, or, when the chain has grown long, indexes the
+// whole chain; an earlier local of the same name keeps its place. Without
+// memory the index is dropped for good and lookups walk the chain.
+void CYXExpression::IndexLocal(CYXDatum* pDatum)
+{
+    if (m_bLocalIndexFailed || (m_pLocalIndex == nullptr && m_lLocalCount < kIndexLocalsFrom))
+        return;
+    try {
+        if (m_pLocalIndex != nullptr) {
+            if (pDatum->GetDatumName() != nullptr)
+                m_pLocalIndex->mByName.emplace(pDatum->GetDatumName(), pDatum);
+            return;
+        }
+        m_pLocalIndex = new SLocalIndex;
+        for (CYXLinkedObject* p = m_pFirstLocal; p != nullptr; p = p->GetNextObject()) {
+            CYXDatum* pLocal = static_cast<CYXDatum*>(p);
+            if (pLocal->GetDatumName() != nullptr)
+                m_pLocalIndex->mByName.emplace(pLocal->GetDatumName(), pLocal);
+        }
+    } catch (const std::bad_alloc&) {
+        delete m_pLocalIndex;
+        m_pLocalIndex = nullptr;
+        m_bLocalIndexFailed = true;
+    }
 }
 
 void CYXExpression::DeleteLocals()
 {
+    delete m_pLocalIndex;
+    m_pLocalIndex = nullptr;
+    m_lLocalCount = 0;
+    m_bLocalIndexFailed = false;
     CYXLinkedObject* p = m_pFirstLocal;
     while (p != nullptr)
     {

@@ -198,6 +198,17 @@ private:
     // pass starts its walk down there, so verifying each statement as it is
     // read costs that statement, not the whole program before it.
     long m_lVerifiedBelow = 0;
+    // The last operator the verification in progress covers.
+    long m_lVerifyLast = 0;
+    // Local variables by name, made once the chain is long, so that reading a
+    // text that declares many locals does not walk the chain for each name;
+    // null while the chain is short or when the index could not be made.
+    struct SLocalIndex;
+    SLocalIndex* m_pLocalIndex = nullptr;
+    long m_lLocalCount = 0;
+    bool m_bLocalIndexFailed = false;
+    static constexpr long kIndexLocalsFrom = 32;
+    void IndexLocal(CYXDatum* pDatum);
     template <class T>
     T* NewArray(long lCount);
     void ReserveArena(long lOperators, long lOperands, long lLiterals);

@@ -50,6 +50,30 @@ TEST_F(Assignment, Declarations)
     });
 }
 
+// Each assignment is verified as it is read, after every statement before it;
+// long runs of statements that retype and substitute (a string "+" becomes
+// concatenation) give what the statements say.
+TEST_F(Assignment, ManyStatementsVerifiedAsRead)
+{
+    std::string sSum = "x = 0";
+    std::string sText = "s = \"\"";
+    std::string sExpected;
+    for (int k = 1; k <= 300; ++k)
+        sSum += "; x = x + " + std::to_string(k);
+    for (int k = 0; k < 40; ++k) {
+        const char c = static_cast<char>('a' + k % 26);
+        sText += std::string("; s = s + \"") + c + "\"";
+        sExpected += c;
+    }
+    sSum += "; x";
+    sText += "; s";
+    CheckRows({
+        {sSum.c_str(), 45150.0},
+        {sText.c_str(), Text(sExpected.c_str())},
+        {(sSum + "; x = \"a\"").c_str(), kErrTypeMismatch},
+    });
+}
+
 TEST_F(Assignment, Errors)
 {
     CheckRows({

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -382,6 +383,29 @@ TEST_F(ExpressionTest, DeclarationAtParseIsSeenByLaterNames)
     EXPECT_EQ(pExpr->Evaluate(), 6.0);
     EXPECT_EQ(pExpr->m_pFirstLocal, pX);
     EXPECT_EQ(pExpr->m_pLastLocal, pX);
+}
+
+// Many locals are found by name without walking the chain each time; every
+// name still gives the first local of that name in the chain, also where two
+// locals share a name ("a = (a = 1)" declares both of its a's).
+TEST_F(ExpressionTest, ManyLocalsFoundAsTheChainOrdersThem)
+{
+    std::string sText;
+    for (int k = 0; k < 100; ++k)
+        sText += "@v" + std::to_string(k) + "#d" + std::to_string(k) + "!9015.2;";
+    sText += "@a@a#d1!9015.2!9015.2;@v7@v93!9001.2;";
+    auto pExpr = Build(sText);
+    ASSERT_EQ(pExpr->m_lErrorState, 0);
+    EXPECT_EQ(pExpr->Evaluate(), 100.0);
+    std::map<std::string, CYXDatum*> mFirst;
+    long lLocals = 0;
+    for (CYXLinkedObject* p = pExpr->m_pFirstLocal; p != nullptr; p = p->GetNextObject(), ++lLocals)
+        mFirst.emplace(static_cast<CYXDatum*>(p)->GetDatumName(), static_cast<CYXDatum*>(p));
+    EXPECT_EQ(lLocals, 102);
+    EXPECT_EQ(mFirst.size(), 101u);
+    for (const auto& [sName, pDatum] : mFirst)
+        EXPECT_EQ(pExpr->GetSymbol(sName.c_str()), pDatum) << sName;
+    EXPECT_EQ(pExpr->GetSymbol("v100"), nullptr);
 }
 
 // The scope of a declaration: the pending letter, or the executor's default.
