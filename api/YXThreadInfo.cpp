@@ -86,15 +86,6 @@ bool ReceivesSetting(const SYXSettingRow& sRow, EYXContextKind eKind)
     }
 }
 
-// A context's twelve settings as a record stores them.
-SYXThreadSettings SettingsOf(const CYXExecutor* p)
-{
-    return {p->m_bAllowImpliedMult, p->m_cRadixMark,           p->m_cQuoteMark,
-            p->m_cBooleanTrue,      p->m_bInvertArrayIndices,  p->m_cNumberBase,
-            p->m_cAngleUnit,        p->m_bAllowComplexResults, p->m_bForceComplexResults,
-            p->m_cCoordinateFormat, p->m_cDefaultVariableScope, p->m_iFormattedResultPrecisionLimit};
-}
-
 CYXExecutor* NextExecutor(CYXExecutor* pExecutor)
 {
     return static_cast<CYXExecutor*>(pExecutor->GetNextObject());
@@ -216,8 +207,8 @@ long uWaitCooperative(CYXExecutor* pExecutor)
 } // namespace
 
 CYXThreadInfo::CYXThreadInfo(unsigned long ulThreadID)
-    : m_lThreadID(ulThreadID), m_lGeneration(uCurrentGeneration()), m_pExecutor(nullptr), m_bExecutorLocked(false), m_pExecutorListHead(nullptr),
-      m_pExecutorListTail(nullptr), m_sSettings(kNewRecordSettings)
+    : m_lThreadID(ulThreadID), m_lGeneration(uCurrentGeneration()), m_pExecutor(nullptr), m_bExecutorLocked(false),
+      m_pExecutorListHead(nullptr), m_pExecutorListTail(nullptr), m_bHadContext(false), m_sSettings(kNewRecordSettings)
 {
     SetClassTag(kTagCYXThreadInfo);
     m_szCurrentContextName[0] = '\0';
@@ -256,7 +247,7 @@ long CYXThreadInfo::SetExecutor(CYXExecutor* pExecutor, bool bLock)
     if (bLock && !bKeepLock)
         if (const long lError = uWaitCooperative(pExecutor))
             return lError;
-    const long lError = CopySettingsHeld(pExecutor);
+    const long lError = CheckHeld(pExecutor);
     if (lError != kNoError)
     {
         if (bLock && !bKeepLock)
@@ -267,6 +258,10 @@ long CYXThreadInfo::SetExecutor(CYXExecutor* pExecutor, bool bLock)
     CYXExecutor* pPrevious = m_pExecutor;
     m_pExecutor = pExecutor;
     m_bExecutorLocked = bLock;
+    // A record reports forced complex results only until its first context.
+    if (!m_bHadContext)
+        m_sSettings.m_bForceComplexResults = kClearedSettings.m_bForceComplexResults;
+    m_bHadContext = true;
     if (pPrevious != nullptr)
         uReleaseExecutor(pPrevious);
     return kNoError;
@@ -279,13 +274,12 @@ void CYXThreadInfo::ClearExecutor()
         pExecutor->ReleaseExecutor();
     m_pExecutor = nullptr;
     m_bExecutorLocked = false;
+    m_bHadContext = true;
     m_sSettings = kClearedSettings;
     if (pExecutor != nullptr)
         uReleaseExecutor(pExecutor);
 }
 
-// The settings are copied once the lock is held, so they are the context's
-// settings at the moment this thread has it to itself.
 long CYXThreadInfo::LockExecutor()
 {
     if (m_pExecutor == nullptr)
@@ -295,7 +289,6 @@ long CYXThreadInfo::LockExecutor()
         if (const long lError = uWaitCooperative(m_pExecutor))
             return lError;
         m_bExecutorLocked = true;
-        CopySettingsHeld(m_pExecutor);
     }
     return kNoError;
 }
@@ -394,27 +387,20 @@ bool CYXThreadInfo::IsExecutor(const CYXLinkedObject* pObject) const
     return false;
 }
 
+// Every kind reads the record's own settings, never the current context's:
+// what one context was set to does not leak into the next one made.
 void CYXThreadInfo::ConfigureNewExecutor(CYXExecutor* pExecutor, EYXContextKind eKind) const
 {
-    const SYXThreadSettings sSettings = eKind == kPrivateContext ? m_sSettings : GetEffectiveSettings();
     for (const SYXSettingRow& sRow : kNewContextSettings)
         if (ReceivesSetting(sRow, eKind))
-            sRow.pApply(pExecutor, sSettings);
+            sRow.pApply(pExecutor, m_sSettings);
 }
 
-// Copies the context's settings into the record while holding the context.
-long CYXThreadInfo::CopySettingsHeld(CYXExecutor* pExecutor)
+// Whether the context can be held now (it may have been destroyed meanwhile).
+long CYXThreadInfo::CheckHeld(CYXExecutor* pExecutor)
 {
     CYXHoldScope sHold;
-    const long lError = sHold.Enter(pExecutor);
-    if (lError == kNoError)
-        m_sSettings = SettingsOf(pExecutor);
-    return lError;
-}
-
-SYXThreadSettings CYXThreadInfo::GetEffectiveSettings() const
-{
-    return m_pExecutor != nullptr ? SettingsOf(m_pExecutor) : m_sSettings;
+    return sHold.Enter(pExecutor);
 }
 
 // Parse-time settings ---------------------------------------------------------
@@ -453,58 +439,68 @@ void CYXThreadInfo::SetInvertArrayIndices(bool bValue)
 }
 
 // Live settings -----------------------------------------------------------------
+// With a current context a setter changes that context only (whose own rules
+// then apply); without one it stores an accepted value in the record, for the
+// contexts the thread creates.
 
 void CYXThreadInfo::SetNumberBase(char cValue)
 {
-    if (IsOneOf(cValue, kNumberBases))
-        m_sSettings.m_cNumberBase = cValue;
     if (m_pExecutor != nullptr)
         m_pExecutor->SetNumberBase(cValue);
+    else if (IsOneOf(cValue, kNumberBases))
+        m_sSettings.m_cNumberBase = cValue;
 }
 
 void CYXThreadInfo::SetAngleUnit(char cValue)
 {
-    if (IsOneOf(cValue, kAngleUnits))
-        m_sSettings.m_cAngleUnit = cValue;
     if (m_pExecutor != nullptr)
         m_pExecutor->SetAngleUnit(cValue);
+    else if (IsOneOf(cValue, kAngleUnits))
+        m_sSettings.m_cAngleUnit = cValue;
 }
 
 void CYXThreadInfo::SetCoordinateFormat(char cValue)
 {
-    if (IsOneOf(cValue, kCoordinateFormats))
-        m_sSettings.m_cCoordinateFormat = cValue;
     if (m_pExecutor != nullptr)
         m_pExecutor->SetCoordinateFormat(cValue);
+    else if (IsOneOf(cValue, kCoordinateFormats))
+        m_sSettings.m_cCoordinateFormat = cValue;
 }
 
+// A letter other than C, G or L is ignored, as the other letter setters do;
+// the context's own setter would take it as L.
 void CYXThreadInfo::SetDefaultVariableScope(char cValue)
 {
-    m_sSettings.m_cDefaultVariableScope = IsOneOf(cValue, kVariableScopes) ? cValue : 'L';
+    if (!IsOneOf(cValue, kVariableScopes))
+        return;
     if (m_pExecutor != nullptr)
-        m_pExecutor->SetDefaultVariableScope(m_sSettings.m_cDefaultVariableScope);
+        m_pExecutor->SetDefaultVariableScope(cValue);
+    else
+        m_sSettings.m_cDefaultVariableScope = cValue;
 }
 
 void CYXThreadInfo::SetFormattedResultPrecisionLimit(int iValue)
 {
-    if (iValue >= 0)
-        m_sSettings.m_iFormattedResultPrecisionLimit = iValue;
     if (m_pExecutor != nullptr)
-        m_pExecutor->SetFormattedResultPrecisionLimit(m_sSettings.m_iFormattedResultPrecisionLimit);
+        m_pExecutor->SetFormattedResultPrecisionLimit(iValue);
+    else if (iValue >= 0)
+        m_sSettings.m_iFormattedResultPrecisionLimit = iValue;
 }
 
 void CYXThreadInfo::SetAllowComplexResults(bool bValue)
 {
-    m_sSettings.m_bAllowComplexResults = bValue;
     if (m_pExecutor != nullptr)
         m_pExecutor->SetAllowComplexResults(bValue);
+    else
+        m_sSettings.m_bAllowComplexResults = bValue;
 }
 
 void CYXThreadInfo::SetForceComplexResults(bool bValue)
 {
-    m_sSettings.m_bForceComplexResults = bValue;
     if (m_pExecutor != nullptr)
         m_pExecutor->SetForceComplexResults(bValue);
+    else
+        m_sSettings.m_bForceComplexResults = bValue;
 }
 
 // Process-wide state of the interface ---------------------------------------------

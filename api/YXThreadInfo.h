@@ -59,8 +59,10 @@ public:
 
     // Makes the context current, giving back a lock held on the previous one
     // (unless the same context is asked for again with the lock, which keeps
-    // it); with bLock waits for the context's cooperative lock. Copies the
-    // context's settings into the record while holding the context. A null
+    // it); with bLock waits for the context's cooperative lock. The record's
+    // own settings stay as they are (but the forced complex results of a
+    // record that never had a context end), so the getters report the
+    // context's settings and new contexts still start from the record's. A null
     // context changes nothing and reports whether the record has a current
     // context. Fails (kErrContextGone, kErrContextBusy) when the context was
     // destroyed while waiting or cannot be held; the record is then unchanged
@@ -70,8 +72,7 @@ public:
     // default settings.
     void ClearExecutor();
     // Takes or gives back the current context's cooperative lock; each does
-    // nothing when the record already holds (does not hold) it. Taking it
-    // copies the context's settings again once it is held. kErrNotFound
+    // nothing when the record already holds (does not hold) it. kErrNotFound
     // without a context; kErrContextGone when it was destroyed while waiting.
     long LockExecutor();
     bool UnlockExecutor();
@@ -91,8 +92,8 @@ public:
 
     // Gives a new context the settings its kind receives, in an order that
     // leaves a context both allowed and forced complex results forced only.
-    // Primary and public contexts read them through the getters (the current
-    // context's values when there is one), private ones from the record.
+    // Every kind reads the record's own settings (the defaults, or what the
+    // thread set while it had no context), never the current context's.
     void ConfigureNewExecutor(CYXExecutor* pExecutor, EYXContextKind eKind) const;
 
     // Getters report the current context's value, or the record's without one.
@@ -117,8 +118,9 @@ public:
     void SetBooleanTrue(char cValue);
     void SetInvertArrayIndices(bool bValue);
 
-    // Live setters: stored in the record when accepted and passed to the
-    // current context, whose own rules then apply.
+    // Live setters: with a current context they change that context only,
+    // whose own rules then apply; without one an accepted value is stored in
+    // the record. A default scope other than C, G or L is ignored.
     void SetNumberBase(char cValue);
     void SetAngleUnit(char cValue);
     void SetAllowComplexResults(bool bValue);
@@ -137,6 +139,9 @@ public:
     bool m_bExecutorLocked;
     CYXExecutor* m_pExecutorListHead;
     CYXExecutor* m_pExecutorListTail;
+    // The record has had a context or been cleared: its forced complex
+    // results of a new record are over.
+    bool m_bHadContext;
     // The private contexts by name.
     CYXContextIndex m_sExecutorIndex;
     SYXThreadSettings m_sSettings;
@@ -151,13 +156,11 @@ private:
     {
         return m_pExecutor != nullptr ? m_pExecutor->*pContextField : m_sSettings.*pRecordField;
     }
-    // The settings as the getters report them.
-    SYXThreadSettings GetEffectiveSettings() const;
     // Parse-time letter setter: stores the letter when no context is current
     // and the letter is one of the accepted ones.
     void StoreParseTimeLetter(char& cField, char cValue, const char* szAccepted);
     void UnlinkExecutor(CYXExecutor* pPrevious, CYXExecutor* pExecutor);
-    long CopySettingsHeld(CYXExecutor* pExecutor);
+    static long CheckHeld(CYXExecutor* pExecutor);
 };
 
 // Process-wide state of the interface and the per-call hold ------------------

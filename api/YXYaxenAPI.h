@@ -219,7 +219,8 @@ YX_EXPORT char* yxGetContextName(unsigned long long ullHandle);
 //   their setters do nothing.
 // - Live settings (output base 'B' 'O' 'D' 'T' 'H', angle unit 'D' 'G' 'M'
 //   'R', complex allowed/forced, coordinates 'R'/'P', default scope 'C' 'G'
-//   'L', precision limit >= 0) change the current context at once.
+//   'L', precision limit >= 0) change the current context at once, and only
+//   that context.
 // - Settings stay with the context they were set in: making another context
 //   current (yxSetContext, or the default context a call gives a thread
 //   without one) brings that context's own settings, which the getters then
@@ -227,7 +228,9 @@ YX_EXPORT char* yxGetContextName(unsigned long long ullHandle);
 //   while the thread has no current context, a live setting only reaches the
 //   contexts the thread creates afterwards, as a parse-time one does (a
 //   public context takes neither inverted indices, forced complex results,
-//   the default scope nor the precision limit).
+//   the default scope nor the precision limit). A new context starts from
+//   the thread's own settings (the defaults, or what the thread set while it
+//   had no current context), never from another context's.
 YX_EXPORT bool yxGetAllowImpliedMult(void);
 YX_EXPORT void yxSetAllowImpliedMult(bool bValue);
 YX_EXPORT char yxGetRadixMark(void);

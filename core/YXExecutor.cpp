@@ -645,8 +645,9 @@ long CYXExecutor::LoadGlobalErrorMessage(long lError, const char* szText)
 
 bool CYXExecutor::DefineError(char cScope, long lError, const char* szText)
 {
-    // Ids 0 to 9999 are the engine's own.
-    if (static_cast<unsigned long>(lError) <= static_cast<unsigned long>(kErrUnknown))
+    // Ids below 10000 are the engine's own (the negative ones no last error
+    // can hold).
+    if (lError < kFirstHostErrorID)
         return false;
     if (!m_bInitialized) {
         m_lLastError = kErrNotInitialized;

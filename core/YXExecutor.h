@@ -148,8 +148,8 @@ public:
     long LoadCosmicErrorTable();
     long LoadCosmicErrorMessage(long lError, const char* szText);
     long LoadGlobalErrorMessage(long lError, const char* szText);
-    // A host text for an id of 10000 or more (or a negative id); scope 'C'
-    // makes it visible to every executor.
+    // A host text for an id of 10000 or more (any other id is refused);
+    // scope 'C' makes it visible to every executor.
     bool DefineError(char cScope, long lError, const char* szText);
     // The text of the id, "Unknown error" for an id without one; the text
     // belongs to its table.

@@ -329,6 +329,22 @@ long ParseParameters(const char* szText, char cSeparator, bool bCallback, SYXPar
     return ParseNamedForm(szText, cSeparator, bCallback, list);
 }
 
+// A body file's text: a UTF-8 byte-order mark at its start is dropped, and a
+// NUL byte, which would cut the body short unseen, refuses the file (3100).
+long TakeBodyText(char* szText, long lLength)
+{
+    if (std::memchr(szText, '\0', static_cast<size_t>(lLength)) != nullptr)
+        return kErrOverflow;
+    static const char kByteOrderMark[] = "\xEF\xBB\xBF";
+    const long lMark = static_cast<long>(sizeof kByteOrderMark) - 1;
+    if (lLength >= lMark && std::memcmp(szText, kByteOrderMark, static_cast<size_t>(lMark)) == 0) {
+        lLength -= lMark;
+        std::memmove(szText, szText + lMark, static_cast<size_t>(lLength));
+    }
+    szText[lLength] = '\0';
+    return kNoError;
+}
+
 // Reads a regular file whole into a new terminated buffer. Opening without
 // blocking keeps a FIFO from stalling the caller; only regular files pass.
 long ReadBodyFile(const char* szPath, char** pszText)
@@ -357,14 +373,11 @@ long ReadBodyFile(const char* szPath, char** pszText)
             lRead += n > 0 ? static_cast<long>(n) : 0;
         }
         if (lResult == 0)
-        {
-            szText[lRead] = '\0';
+            lResult = TakeBodyText(szText, lRead);
+        if (lResult == 0)
             *pszText = szText;
-        }
         else
-        {
             std::free(szText);
-        }
     }
     close(iFile);
     return lResult;

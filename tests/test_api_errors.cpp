@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <future>
@@ -61,14 +62,19 @@ TEST_F(ApiErrors, SetAndClearLastError)
     EXPECT_EQ(yxGetLastErrorID(), 0);
 }
 
-// Built-in ids, empty or missing texts and ids that already have a text are
-// refused; only the latter two record 3020.
+// Ids below 10000 (built-in and negative ones), empty or missing texts and
+// ids that already have a text are refused; only the latter two record 3020.
 TEST_F(ApiErrors, DefineErrorRefusals)
 {
     yxSetLastError(1234);
-    for (long lBuiltIn : {long{kNoError}, 500L, long{kErrUndefinedVariable}, long{kErrUnknown}}) {
-        EXPECT_FALSE(yxDefineError('G', lBuiltIn, "host text")) << lBuiltIn;
-        EXPECT_EQ(yxGetLastErrorID(), 1234);
+    for (long lRefused : {long{kNoError}, 500L, long{kErrUndefinedVariable}, long{kErrUnknown}, -1L, -5L, LONG_MIN}) {
+        for (char cScope : {'G', 'C'}) {
+            EXPECT_FALSE(yxDefineError(cScope, lRefused, "host text")) << lRefused << cScope;
+            EXPECT_EQ(yxGetLastErrorID(), 1234);
+        }
+        if (lRefused < 0) {
+            EXPECT_STREQ(yxGetErrorText(lRefused), "Unknown error") << lRefused;
+        }
     }
     EXPECT_STREQ(yxGetErrorText(kErrUndefinedVariable), "Executor: target variable is not defined");
     EXPECT_FALSE(yxDefineError('G', 10100, ""));
@@ -102,8 +108,6 @@ TEST_F(ApiErrors, DefineErrorScopes)
     // An id with a cosmic text cannot get a context text of its own.
     EXPECT_FALSE(yxDefineError('G', 10200, "again"));
     EXPECT_EQ(yxGetLastErrorID(), kErrMessageLoadFailed);
-    EXPECT_TRUE(yxDefineError('G', -5, "negative ids are the host's too"));
-    EXPECT_STREQ(yxGetErrorText(-5), "negative ids are the host's too");
 }
 
 TEST_F(ApiErrors, CallbackSetAndClear)

@@ -67,7 +67,9 @@ TEST_F(ApiSettings, ScopeAndPrecisionRules)
     yxSetDefaultVariableScope('G');
     EXPECT_EQ(yxGetDefaultVariableScope(), 'G');
     yxSetDefaultVariableScope('Q');
-    EXPECT_EQ(yxGetDefaultVariableScope(), 'L');
+    EXPECT_EQ(yxGetDefaultVariableScope(), 'G');
+    yxSetDefaultVariableScope('\0');
+    EXPECT_EQ(yxGetDefaultVariableScope(), 'G');
     yxSetFormattedResultPrecisionLimit(5);
     EXPECT_EQ(yxGetFormattedResultPrecisionLimit(), 5);
     yxSetFormattedResultPrecisionLimit(-1);
@@ -108,6 +110,13 @@ TEST_F(ApiSettings, PrivateContextOfNewRecord)
         return yxGetForceComplexResults();
     });
     EXPECT_FALSE(bCleared);
+    const bool bAfterContext = OnNewThread([] {
+        yxGetLastErrorID();
+        yxCreatePrivateContext("Third");
+        yxSetContext("Third", false);
+        return yxGetForceComplexResults();
+    });
+    EXPECT_FALSE(bAfterContext);
 }
 
 // Parse-time settings are refused while a context is current and reach only
@@ -141,38 +150,103 @@ TEST_F(ApiSettings, ParseTimeSettingsNeedNoContext)
     EXPECT_TRUE(yxGetInvertArrayIndices());
 }
 
-// Live settings reach the current context and the record; refused letters
-// change neither. The record is seen through the private context it creates
-// next, which takes the record's stored values.
-TEST_F(ApiSettings, LiveSettingsReachContextAndRecord)
+// The seven live settings, each set away from its default and told apart
+// from it through the getters.
+struct SYXLiveCase
+{
+    const char* szSetting;
+    void (*pSet)();
+    bool (*pIsSet)();
+    bool bPublic;  // a public context receives it
+};
+
+const SYXLiveCase kLiveCases[] = {
+    {"output base", [] { yxSetOutputBase('H'); }, [] { return yxGetOutputBase() == 'H'; }, true},
+    {"angle unit", [] { yxSetAngleUnit('R'); }, [] { return yxGetAngleUnit() == 'R'; }, true},
+    {"coordinates", [] { yxSetCoordinateFormat('P'); }, [] { return yxGetCoordinateFormat() == 'P'; }, true},
+    {"default scope", [] { yxSetDefaultVariableScope('G'); }, [] { return yxGetDefaultVariableScope() == 'G'; }, false},
+    {"precision", [] { yxSetFormattedResultPrecisionLimit(5); },
+     [] { return yxGetFormattedResultPrecisionLimit() == 5; }, false},
+    {"complex allowed", [] { yxSetAllowComplexResults(true); }, [] { return yxGetAllowComplexResults(); }, true},
+    {"complex forced", [] { yxSetForceComplexResults(); }, [] { return yxGetForceComplexResults(); }, false},
+};
+
+// A live setter with a current context changes that context only: contexts
+// created afterwards, private or public, start from the defaults, also after
+// the changed context was selected again; the changed context keeps it.
+TEST_F(ApiSettings, LiveSettingsStayWithTheirContext)
+{
+    for (const SYXLiveCase& sCase : kLiveCases) {
+        SCOPED_TRACE(sCase.szSetting);
+        yxReset();
+        yxClearContext();
+        ASSERT_NE(yxCreatePrivateContext("Changed"), 0ULL);
+        ASSERT_NE(yxSetContext("Changed", false), 0ULL);
+        sCase.pSet();
+        ASSERT_TRUE(sCase.pIsSet());
+        ASSERT_NE(yxCreatePrivateContext("Private"), 0ULL);
+        ASSERT_NE(yxCreatePublicContext("Public"), 0ULL);
+        ASSERT_NE(yxSetContext("Private", false), 0ULL);
+        ASSERT_NE(yxSetContext("Changed", false), 0ULL);
+        ASSERT_NE(yxCreatePrivateContext("AfterReselect"), 0ULL);
+        for (const char* szContext : {"Private", "Public", "AfterReselect"}) {
+            ASSERT_NE(yxSetContext(szContext, false), 0ULL);
+            EXPECT_FALSE(sCase.pIsSet()) << szContext;
+        }
+        ASSERT_NE(yxSetContext("Changed", false), 0ULL);
+        EXPECT_TRUE(sCase.pIsSet());
+    }
+}
+
+// Set while the thread has no context, a live setting reaches every context
+// the thread creates afterwards (a public one only the settings it takes),
+// also those created while another context is current, until yxClearContext.
+TEST_F(ApiSettings, LiveSettingsWithoutContextReachNewContexts)
+{
+    for (const SYXLiveCase& sCase : kLiveCases) {
+        SCOPED_TRACE(sCase.szSetting);
+        yxReset();
+        yxClearContext();
+        sCase.pSet();
+        ASSERT_NE(yxCreatePrivateContext("First"), 0ULL);
+        ASSERT_NE(yxSetContext("First", false), 0ULL);
+        ASSERT_NE(yxCreatePrivateContext("Second"), 0ULL);
+        ASSERT_NE(yxCreatePublicContext("Public"), 0ULL);
+        for (const char* szContext : {"First", "Second"}) {
+            ASSERT_NE(yxSetContext(szContext, false), 0ULL);
+            EXPECT_TRUE(sCase.pIsSet()) << szContext;
+        }
+        ASSERT_NE(yxSetContext("Public", false), 0ULL);
+        EXPECT_EQ(sCase.pIsSet(), sCase.bPublic);
+        yxClearContext();
+        ASSERT_NE(yxCreatePrivateContext("AfterClear"), 0ULL);
+        ASSERT_NE(yxSetContext("AfterClear", false), 0ULL);
+        EXPECT_FALSE(sCase.pIsSet());
+    }
+}
+
+// What an expression's mode keywords and the setters did in one context
+// reaches no context created afterwards.
+TEST_F(ApiSettings, NewContextIgnoresAnotherContextsChanges)
 {
     yxClearContext();
-    yxCreatePrivateContext("Live");
-    yxSetContext("Live", false);
+    yxCreatePrivateContext("A");
+    yxSetContext("A", false);
+    yxSetAllowComplexResults(true);
+    yxSetAngleUnit('R');
     yxSetOutputBase('H');
-    yxSetOutputBase('X');
-    yxSetAngleUnit('G');
-    yxSetCoordinateFormat('P');
-    yxSetDefaultVariableScope('Q');
-    yxSetFormattedResultPrecisionLimit(7);
-    yxSetFormattedResultPrecisionLimit(-3);
-    const auto sExpect = [] {
-        EXPECT_EQ(yxGetOutputBase(), 'H');
-        EXPECT_EQ(yxGetAngleUnit(), 'G');
-        EXPECT_EQ(yxGetCoordinateFormat(), 'P');
-        EXPECT_EQ(yxGetDefaultVariableScope(), 'L');
-        EXPECT_EQ(yxGetFormattedResultPrecisionLimit(), 7);
-    };
-    {
-        SCOPED_TRACE("current context");
-        sExpect();
-    }
-    yxCreatePrivateContext("FromRecord");
-    yxSetContext("FromRecord", false);
-    {
-        SCOPED_TRACE("context made from the record");
-        sExpect();
-    }
+    yxEvalExpStr("degrees; realonly; decimal");
+    EXPECT_FALSE(yxGetAllowComplexResults());
+    EXPECT_EQ(yxGetAngleUnit(), 'D');
+    EXPECT_EQ(yxGetOutputBase(), 'D');
+    yxCreatePrivateContext("E");
+    yxSetContext("E", false);
+    EXPECT_FALSE(yxGetAllowComplexResults());
+    EXPECT_EQ(yxGetAngleUnit(), 'D');
+    EXPECT_EQ(yxGetOutputBase(), 'D');
+    yxEvalExpStrToStr("sqrt(-4)");
+    EXPECT_EQ(yxGetLastErrorID(), 3140);
+    EXPECT_STREQ(yxEvalExpStrToStr("sin(90)"), "1.000000000000");
 }
 
 TEST_F(ApiSettings, ForcedAndAllowedComplexResults)
@@ -230,20 +304,4 @@ TEST_F(ApiSettings, SettingsByKindOfContext)
     }
 }
 
-// A public context reads the creator's getters, so it takes the creator's
-// current context's values where they differ from the record's stored ones:
-// forcing complex results clears the context's allow flag but not the record's.
-TEST_F(ApiSettings, PublicContextTakesCurrentContextValues)
-{
-    yxClearContext();
-    yxCreatePrivateContext("Base");
-    yxSetContext("Base", false);
-    yxSetAllowComplexResults(true);
-    yxSetForceComplexResults();
-    ASSERT_FALSE(yxGetAllowComplexResults());
-    ASSERT_NE(yxCreatePublicContext("Copy"), 0ULL);
-    yxSetContext("Copy", false);
-    EXPECT_FALSE(yxGetAllowComplexResults());
-    EXPECT_FALSE(yxGetForceComplexResults());
-}
 } // namespace

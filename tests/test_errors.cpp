@@ -159,8 +159,8 @@ TEST(ErrorTables, DefineErrorRefusalsAndScopes)
         {"the first host id", &a, 'G', 10000, "first host id", true, 0},
         {"an empty text", &a, 'G', 10004, "", false, kErrMessageLoadFailed},
         {"a null text", &a, 'C', 10005, nullptr, false, kErrMessageLoadFailed},
-        {"a negative id", &a, 'G', -5, "negative", true, 0},
-        {"the most negative id", &a, 'G', LONG_MIN, "widest", true, 0},
+        {"a negative id", &a, 'G', -5, "negative", false, kUnchanged},
+        {"the most negative id", &a, 'G', LONG_MIN, "widest", false, kUnchanged},
         {"the largest id", &a, 'C', LONG_MAX, "largest", true, 0},
     };
     for (const auto& s : kSteps) {
@@ -185,9 +185,8 @@ TEST(ErrorTables, DefineErrorRefusalsAndScopes)
         {&a, kErrUndefinedVariable, "Executor: target variable is not defined"},
         {&a, 10000, "first host id"},
         {&a, 10004, "Unknown error"},
-        {&a, -5, "negative"},
-        {&b, -5, "Unknown error"},
-        {&a, LONG_MIN, "widest"},
+        {&a, -5, "Unknown error"},
+        {&a, LONG_MIN, "Unknown error"},
         {&b, LONG_MAX, "largest"},
     };
     for (const auto& t : kTexts)

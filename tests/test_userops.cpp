@@ -622,6 +622,55 @@ TEST_F(UserOps, ReadFromFile)
         std::remove(sPath.c_str());
 }
 
+// A body file holding a NUL byte is refused (3100) and defines nothing, in
+// both forms; a UTF-8 byte-order mark is skipped at the start of the file
+// only.
+TEST_F(UserOps, BodyFileBytes)
+{
+    const std::string kMark = "\xEF\xBB\xBF";
+    const struct
+    {
+        const char* szWhat;
+        std::string sText;
+        long lError;
+        double dValue;  // of name(5) when read
+    } kCases[] = {
+        {"NUL inside", std::string("x * 2\0 + 100", 13), kErrOverflow, 0},
+        {"NUL at the start", std::string("\0x * 2", 7), kErrOverflow, 0},
+        {"NUL at the end", std::string("x * 2\0", 6), kErrOverflow, 0},
+        {"mark, then NUL", kMark + std::string("x\0", 2), kErrOverflow, 0},
+        {"mark at the start", kMark + "x * 3", kNoError, 15},
+        {"mark, then a line break", kMark + "\nx + 1\n", kNoError, 6},
+        {"mark twice", kMark + kMark + "x * 3", kErrUnknownToken, 0},
+        {"mark inside", "x * " + kMark + "3", kErrAddOperatorFailed, 0},  // as the same text given directly
+    };
+    int iName = 0;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.szWhat);
+        const std::string sPath = WriteFile("bytes.yxo", c.sText);
+        const std::string sName = "bytes" + std::to_string(iName++);
+        EXPECT_EQ(yxReadExpOp('G', sName.c_str(), "prefix", "number", "number x", nullptr, sPath.c_str()), c.lError);
+        if (c.lError == kNoError) {
+            EXPECT_DOUBLE_EQ(Eval((sName + "(5)").c_str()), c.dValue);
+        } else {
+            EXPECT_EQ(yxDefineExpOp('G', sName.c_str(), "prefix", "number", "number x", nullptr, "x"), kNoError)
+                << "the failed read defined the operator";
+        }
+
+        // The three-argument form: a refused file leaves the declared operator
+        // without a body, so a later body is still taken.
+        const std::string sDeclared = sName + "d";
+        ASSERT_EQ(yxDefineExpOp('G', sDeclared.c_str(), "prefix", "number", "number x", nullptr, nullptr), kNoError);
+        EXPECT_EQ(yxReadExpOpStr('G', sDeclared.c_str(), sPath.c_str()), c.lError);
+        if (c.lError == kNoError) {
+            EXPECT_DOUBLE_EQ(Eval((sDeclared + "(5)").c_str()), c.dValue);
+        } else {
+            EXPECT_EQ(yxDefineExpOpStr('G', sDeclared.c_str(), "x"), kNoError);
+        }
+        std::remove(sPath.c_str());
+    }
+}
+
 // A deleted operator is unknown to new texts, while kept expressions built
 // with it, callbacks included, still run.
 TEST_F(UserOps, DeleteKeepsBuiltOperators)
