@@ -137,7 +137,9 @@ YX_EXPORT long YXU_SetStringResult(CYXCallbackOperator* pOperator, const char* s
 // - Destroying a context takes it away at once; calls already inside it
 //   finish, and it is freed when the last of them returns. A thread waiting
 //   for its lock fails (kErrContextGone, 3610); a thread that had it as
-//   current context continues in the default context. Expression handles of
+//   current context continues in the default context, also inside a
+//   callback: a by-name call from a callback whose context another thread
+//   destroyed goes to the default context. Expression handles of
 //   a freed context fail with kErrNotFound (3220) in the caller's current
 //   context, when it has one.
 // - Callbacks (error callbacks, callback operators) run inside the call that
@@ -148,6 +150,8 @@ YX_EXPORT long YXU_SetStringResult(CYXCallbackOperator* pOperator, const char* s
 //   whose code the thread is running (the callback's own operator, or an
 //   expression operator around it) are refused (kErrRefusedInCallback,
 //   3630, in the caller's current context; the run goes on undisturbed).
+//   A refused call returns the context's previous result, as a failed run
+//   does.
 //   Another thread's yxDeleteExp of a running expression waits for the
 //   context, so it takes effect once the run has ended; another thread's
 //   yxDeleteOp of a shared ('C') operator removes it for later texts while
@@ -313,7 +317,8 @@ YX_EXPORT long yxGetLastParseIndex(void);
 // Errors of the caller's current context, the error callback and the information box
 // Error id 0 means no error; ids from 10000 up are the host's own, with texts
 // added by yxDefineError ('C' for every context, another letter for the
-// current one). A thread without a current context is given the default one
+// current one), which refuses (false) any id below 10000. yxSetLastError
+// takes any id of 0 or more and ignores a negative one. A thread without a current context is given the default one
 // first, as for expressions by text, so a new thread reads the default
 // context's last error. Only a call that cannot run at all (the same cases as
 // for the last result above) gives kErrNotInitialized (3010, "not
@@ -343,6 +348,11 @@ YX_EXPORT void yxShowInfoBox(void);
 // row-major (last index fastest); a string array holds one buffer of the
 // string length per element. Linked variables use the host's memory, which
 // must outlive them. Texts returned point into the variable's storage.
+// String setters cut a text at the variable's capacity (its length less one
+// characters). yxSetNumArrayElement on a complex array sets the real part
+// and keeps the imaginary one. A getter that succeeds leaves an earlier last
+// error in place: clear it first (yxClearLastError) to tell a 0.0 value from
+// a failure.
 YX_EXPORT unsigned long long yxCreateNumVar(char cScope, const char* szName, double dValue);
 YX_EXPORT unsigned long long yxCreateComplexVar(char cScope, const char* szName, double dReal, double dImag);
 YX_EXPORT unsigned long long yxCreateBoolVar(char cScope, const char* szName, bool bValue);
@@ -474,7 +484,10 @@ YX_EXPORT long yxDefineExpOp(char cScope, const char* szName, const char* szFix,
 // The body of an operator declared with a null body; the body may call it.
 YX_EXPORT long yxDefineExpOpStr(char cScope, const char* szName, const char* szBody);
 // As the two above, with the body read whole from a regular file of at most
-// 1 MiB (3220 when it cannot be read, 3100 when it is larger).
+// 1 MiB (3220 when it cannot be read, 3100 when it is larger or holds a NUL
+// byte; nothing is defined then). A UTF-8 byte-order mark at the file's start
+// is skipped. A null path declares the operator without a body, as a null
+// body does.
 YX_EXPORT long yxReadExpOp(char cScope, const char* szName, const char* szFix, const char* szReturnType,
                            const char* szParameters, const char* szPrecedenceToken, const char* szPath);
 YX_EXPORT long yxReadExpOpStr(char cScope, const char* szName, const char* szPath);
@@ -493,7 +506,9 @@ YX_EXPORT long yxDeleteOp(char cScope, const char* szName);
 
 // Parameters and result of a running callback, by the handle it received ----------
 // A handle that names no callback operator gives the failure value (0.0,
-// false, null, 'X', 0, or 3220 for the setters).
+// false, null, 'X', 0, or 3220 for the setters). A getter's bad index (3190)
+// is recorded as the context's last error but fails the run only when the
+// callback returns that id; a callback that returns 0 ends without an error.
 YX_EXPORT double yxGetNumParm(unsigned long long ullHandle, long lIndex);
 YX_EXPORT double yxGetRealParm(unsigned long long ullHandle, long lIndex);
 YX_EXPORT double yxGetImagParm(unsigned long long ullHandle, long lIndex);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <initializer_list>
+#include <string>
 
 #include <unistd.h>
 
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr long kLineSize = 128;
-constexpr long kCommandLineSize = 1024;
 constexpr size_t kPathSize = 4096;
 constexpr double kClockRate = 1000000.0;  // the rate the figures are computed with
 constexpr int kTimingSide = 2000;         // x and y each run from 2000 down to 1
@@ -74,16 +73,14 @@ struct SDataFile
 
 }  // namespace
 
-// Prints the prompt and reads one line (without its line feed), storing at
-// most size - 1 characters; the rest of a longer line is read next time.
-char* GetInputString(char* szBuffer, long lSize)
+// Prints the prompt and reads one whole line, of any length, without its
+// line feed; returns its text.
+const char* GetInputString(std::string& sLine)
 {
-    if (szBuffer == nullptr)
-        return szBuffer;
+    sLine.clear();
     std::fputs("> ", stdout);
     std::fflush(stdout);
-    long lLength = 0;
-    while (lLength < lSize - 1) {
+    for (;;) {
         const int c = std::getchar();
         if (c == EOF) {
             bInputEnded = true;
@@ -91,11 +88,9 @@ char* GetInputString(char* szBuffer, long lSize)
         }
         if (c == '\n')
             break;
-        szBuffer[lLength++] = static_cast<char>(c);
+        sLine.push_back(static_cast<char>(c));
     }
-    if (lSize > 0)
-        szBuffer[lLength] = '\0';
-    return szBuffer;
+    return sLine.c_str();
 }
 
 namespace {
@@ -111,10 +106,10 @@ bool IsEndOfLoop(const char* szLine)
 template <class TBefore>
 void LineLoop(TBefore beforeEach)
 {
-    char szLine[kLineSize];
+    std::string sLine;
     for (;;) {
         beforeEach();
-        GetInputString(szLine, kLineSize);
+        const char* szLine = GetInputString(sLine);
         if (IsEndOfLoop(szLine))
             break;
         std::fputs("  ", stdout);
@@ -170,9 +165,9 @@ void CommandLine()
     yxSetFormattedResultPrecisionLimit(7);
     yxSetErrorCallback(MyErrorCallback);
 
-    char szLine[kCommandLineSize];
+    std::string sLine;
     for (;;) {
-        GetInputString(szLine, kCommandLineSize);
+        const char* szLine = GetInputString(sLine);
         if (szLine[0] == '\r' || szLine[0] == '\0' || szLine[0] == '\\')
             break;
         std::fputs("  ", stdout);
@@ -395,8 +390,11 @@ void TimingTest()
     }
 
     yxEvalExpStrToNum("global number answer; global number fester; global number wazoo; answer=fester=wazoo=0");
+    // The test comes before each pass and decrements after it, so starting
+    // from 2001 and stopping at 1 runs each loop for 2000 down to 1: the
+    // same pairs as the C++ loops, so the three results agree.
     const unsigned long long ullInner =
-        yxParseExp("answer=0; fester=2000; until (fester-- == 0) do wazoo=2000; until (wazoo-- == 0) do "
+        yxParseExp("answer=0; fester=2001; until (fester-- == 1) do wazoo=2001; until (wazoo-- == 1) do "
                    "answer+=abs(sin(sqrt(fester^2+wazoo^2))*255); next; next; return answer;");
     if (yxGetLastErrorID() != 0) {
         PrintText(yxGetLastErrorText());
@@ -528,8 +526,8 @@ int main()
                    "70 -- Performance Test\n80 -- Data Type Sizes\n90 -- Life Game Demo\n\n99 -- Quit\n\n"
                    "Selection ",
                    stdout);
-        char szLine[kLineSize];
-        GetInputString(szLine, kLineSize);
+        std::string sLine;
+        const char* szLine = GetInputString(sLine);
         // The end of input reads as an empty selection and ends the menu as 99 does.
         if (szLine[0] == '\0' && bInputEnded)
             break;

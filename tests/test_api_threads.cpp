@@ -568,10 +568,10 @@ TEST_F(ApiThreads, FailedComplexEvaluationKeepsBothParts)
     }
 }
 
-// Taking the cooperative lock copies the context's settings as they are once
-// held: a change another thread made in between reaches the record (and a
-// private context the record makes next).
-TEST_F(ApiThreads, LockCopiesSettingsOnceHeld)
+// Once the cooperative lock is held the getters report the change another
+// thread made in between; a private context the thread makes next starts
+// from the thread's own settings, not from that context's.
+TEST_F(ApiThreads, LockSeesSettingsChangedMeanwhile)
 {
     ASSERT_NE(yxCreatePublicContext("P"), 0u);
     ASSERT_NE(yxSetContext("P", false), 0u);
@@ -586,9 +586,10 @@ TEST_F(ApiThreads, LockCopiesSettingsOnceHeld)
         },
         "another thread changing the settings");
     ASSERT_TRUE(yxLockContext());
+    EXPECT_EQ(yxGetOutputBase(), 'H');
     ASSERT_NE(yxCreatePrivateContext("Q"), 0u);
     ASSERT_NE(yxSetContext("Q", false), 0u);
-    EXPECT_EQ(yxGetOutputBase(), 'H');
+    EXPECT_EQ(yxGetOutputBase(), 'D');
 }
 
 // Two contexts whose callbacks call into each other's context from two

@@ -101,10 +101,6 @@ struct SDemoRow
     const char* szExpected;
 };
 
-// "1" and 126 blanks fill one read; "2+2" is the next piece of the same line.
-const std::string kLongLineText = "20\n1" + std::string(126, ' ') + "2+2\n\n99\n";
-const char* const kLongLine = kLongLineText.c_str();
-
 class DemoResults : public testing::TestWithParam<SDemoRow>
 {};
 
@@ -129,9 +125,43 @@ INSTANTIATE_TEST_SUITE_P(
                     SDemoRow{"50\n255\n255\n\n99\n", ">   255.000000000000\n>   0xFF.0\n"},
                     SDemoRow{"60\nstepfunc(2.5)\nstepfunc(7)\n\n99\n", ">   4.000000000000\n>   -1.000000000000\n"},
                     SDemoRow{"80\n99\n", "\n\nData Type sizes:\n\nbool         1\nchar         1\n"},
-                    SDemoRow{"90\n\\\n99\n", " Generation 1\n+----------------+\n|"},
-                    // A line of 127 characters and more is read in pieces of 127.
-                    SDemoRow{kLongLine, ">   1.000000000000\n>   4.000000000000\n> \n"}));
+                    SDemoRow{"90\n\\\n99\n", " Generation 1\n+----------------+\n|"}));
+
+// n ones joined by '+': a line of 2n - 1 characters that sums to n.
+std::string Ones(int n)
+{
+    std::string line = "1";
+    for (int i = 1; i < n; i++)
+        line += "+1";
+    return line;
+}
+
+// Every line is read whole, however long: past the 128 and 1024 characters
+// the program once read in pieces, a line is still one expression, and in
+// demonstration 50 the next line still goes to the other context.
+TEST(Demo, LongLinesAreReadWhole)
+{
+    const struct
+    {
+        const char* szSelection;
+        int iOnes;               // the long line is Ones(iOnes)
+        const char* szNextLine;  // read after it
+        const char* szExpected;
+    } kRows[] = {
+        {"20", 65, "", ">   65.000000000000\n> \n"},
+        {"20", 5000, "", ">   5000.000000000000\n> \n"},
+        {"10", 520, "", "  520.0000000\n  1+1+1"},
+        {"50", 65, "255", ">   65.000000000000\n>   0xFF.0\n> \n"},
+    };
+    for (const auto& row : kRows) {
+        const std::string out = RunDemo(std::string(row.szSelection) + "\n" + Ones(row.iOnes) + "\n" + row.szNextLine +
+                                        "\n" + (*row.szNextLine ? "\n" : "") + "99\n");
+        EXPECT_NE(out.find(row.szExpected), std::string::npos) << row.szSelection << " " << row.iOnes << "\n" << out;
+        EXPECT_EQ(Count(out, "Selection > "), 2u) << row.szSelection << " " << row.iOnes;
+    }
+    // A long menu line is one selection.
+    EXPECT_EQ(Count(RunDemo("80" + std::string(300, ' ') + "\n99\n"), "Selection > "), 2u);
+}
 
 TEST(Demo, LifeRunsFiftyGenerationsAndEndsWithInput)
 {
@@ -247,6 +277,17 @@ TEST(Demo, TimingTablePrintsFiniteFigures)
         at = end + 1;
     }
     EXPECT_EQ(at, table.size()) << table;
+    // The C++ loop, the engine's own loop and the calls by handle cover the
+    // same 4,000,000 pairs, so the three sums agree (649355694.688 by hand).
+    const auto result = [&table](const std::string& label) {
+        const size_t from = table.find(label);
+        return from == std::string::npos
+                   ? std::string()
+                   : table.substr(from + label.size(), table.find('\n', from) - from - label.size());
+    };
+    EXPECT_EQ(result("Baseline result: "), "6.49356e+08");
+    EXPECT_EQ(result("Internal result: "), "6.49356e+08");
+    EXPECT_EQ(result("External result: "), "6.49356e+08");
 }
 
 }  // namespace
