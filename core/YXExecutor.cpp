@@ -96,6 +96,8 @@ constexpr unsigned long kDefaultSeed = 4357;
 constexpr int kMTShift = 397;
 constexpr uint32_t kMTUpperMask = 0x80000000u;
 constexpr uint32_t kMTLowerMask = 0x7fffffffu;
+// Seeds with these bits all 0 are too weak for the multiplicative seeding.
+constexpr uint32_t kMTWeakSeedMask = 0xfffu;
 
 bool IsAccepted(char cValue, const char* szAccepted)
 {
@@ -533,17 +535,19 @@ long CYXExecutor::GetNextExternalOperatorID()
 // ---------------------------------------------------------------------------
 // Random numbers: MT19937 in its 1998 reference form (multiplicative seeding).
 
-// A seed of 0 would leave every word 0 under the multiplicative seeding, and
-// the generator would draw 0 for ever; it takes the reference's later seeding
-// instead (word i = 1812433253 (w ^ w >> 30) + i, as std::mt19937 seeds), a
-// fixed working state. Every other seed keeps its sequence.
+// The multiplicative seeding multiplies by an odd number, so a seed with k
+// zero low bits leaves every state word with k zero low bits: 0 gives a
+// generator stuck at 0, and 2^31 one that draws only 8 distinct values. A
+// seed whose low 12 bits are all 0 takes the reference's later seeding
+// instead (word i = 1812433253 (w ^ w >> 30) + i, as std::mt19937 seeds),
+// whose state words mix all 32 bits. Every other seed keeps its sequence.
 void CYXExecutor::SeedPRNGenerator(unsigned long ulSeed)
 {
     m_ulMTState[0] = static_cast<uint32_t>(ulSeed & 0xffffffffUL);
-    const bool bZero = m_ulMTState[0] == 0;
+    const bool bWeak = (m_ulMTState[0] & kMTWeakSeedMask) == 0;
     for (int i = 1; i < kMTStateWords; i++) {
         const uint32_t ulLast = m_ulMTState[i - 1];
-        m_ulMTState[i] = bZero ? 1812433253u * (ulLast ^ (ulLast >> 30)) + static_cast<uint32_t>(i) : 69069u * ulLast;
+        m_ulMTState[i] = bWeak ? 1812433253u * (ulLast ^ (ulLast >> 30)) + static_cast<uint32_t>(i) : 69069u * ulLast;
     }
     m_lMTIndex = kMTStateWords;
 }

@@ -135,8 +135,9 @@ public:
     static long GetNextExternalOperatorID();
 
     // Random numbers and polar ordinates ---------------------------------
-    // Reseeds with the low 32 bits (of |dSeed| truncated); 0 gives a fixed
-    // working state, never an all-zero one.
+    // Reseeds with the low 32 bits (of |dSeed| truncated); a seed whose low
+    // 12 bits are 0 (0 included) takes std::mt19937's seeding, never a
+    // state stuck on a few values.
     void SeedPRNGenerator(unsigned long ulSeed);
     void SeedPRNGenerator(double dSeed);
     // The next draw in [0, 1], both ends reachable.

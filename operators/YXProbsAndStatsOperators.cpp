@@ -1,7 +1,9 @@
 #include "YXProbsAndStatsOperators.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "YXConvert.h"
 #include "YXExecutor.h"
@@ -54,6 +56,67 @@ double SumOfSquares(const SYXStatValues& v, double dCentre)
     return dSum;
 }
 
+// Below this a sum of squares may hold squares that underflowed.
+constexpr double kTinySquares = 0x1p-969;
+
+// A sum of squares as dScale^2 * dSum.
+struct SYXScaledSquares
+{
+    double dScale;
+    double dSum;
+};
+
+// The squares of the deviations from dCentre, added as they are (dScale 1)
+// unless that sum overflows or is so small that squares underflowed: then
+// each deviation is divided by the largest before squaring, so a true value
+// within the doubles comes back without overflow or underflow on the way.
+SYXScaledSquares SquaresAbout(const SYXStatValues& v, double dCentre)
+{
+    const double dPlain = SumOfSquares(v, dCentre);
+    if (!std::isinf(dPlain) && !(dPlain < kTinySquares))
+        return {1.0, dPlain};
+    double dLargest = 0.0;
+    for (long i = 0; i < v.lCount; i++)
+        dLargest = std::fmax(dLargest, std::fabs(v[i] - dCentre));
+    if (dLargest == 0.0 || std::isinf(dLargest))
+        return {1.0, dPlain};
+    double dSum = 0.0;
+    for (long i = 0; i < v.lCount; i++) {
+        const double d = (v[i] - dCentre) / dLargest;
+        dSum += d * d;
+    }
+    return {dLargest, dSum};
+}
+
+double Sum(const SYXStatValues& v)
+{
+    double dSum = 0.0;
+    for (long i = 0; i < v.lCount; i++)
+        dSum += v[i];
+    return dSum;
+}
+
+// sum / n. When the sum of finite values overflows, the values are added
+// scaled by a power of 2 above n, which cannot overflow, and the scale is
+// taken back after the division.
+double Mean(const SYXStatValues& v)
+{
+    const double n = static_cast<double>(v.lCount);
+    const double dSum = Sum(v);
+    if (!std::isinf(dSum))
+        return dSum / n;
+    int iExp = 0;
+    std::frexp(n, &iExp);
+    double dScaled = 0.0;
+    for (long i = 0; i < v.lCount; i++) {
+        const double x = v[i];
+        if (!std::isfinite(x))
+            return dSum / n;
+        dScaled += std::ldexp(x, -iExp);
+    }
+    return std::ldexp(dScaled / n, iExp);
+}
+
 // One roll of an s-sided die.
 inline double RollDie(CYXExecutor& executor, double s) { return YXStatDieFace(executor.GeneratePRN(), s); }
 
@@ -68,6 +131,94 @@ double PickItem(CYXExecutor& executor, CYXDatum* pArray, long lItems)
     if (lPick < 1 || lPick >= pArray->GetArraySize())
         return kNaN;
     return ElementOf(pArray, lPick);
+}
+
+// A whole number of up to kLimbs 32-bit limbs, least significant first:
+// enough for 170!, the largest count comb and perm make.
+class CYXWholeNumber
+{
+public:
+    explicit CYXWholeNumber(uint32_t ulValue) : m_ulLimbs{ulValue}, m_iUsed(1) {}
+
+    void MultiplyBy(uint32_t ulFactor)
+    {
+        uint64_t ullCarry = 0;
+        for (int i = 0; i < m_iUsed; i++) {
+            const uint64_t ullProduct = static_cast<uint64_t>(m_ulLimbs[i]) * ulFactor + ullCarry;
+            m_ulLimbs[i] = static_cast<uint32_t>(ullProduct);
+            ullCarry = ullProduct >> 32;
+        }
+        if (ullCarry != 0 && m_iUsed < kLimbs)
+            m_ulLimbs[m_iUsed++] = static_cast<uint32_t>(ullCarry);
+    }
+
+    // Only ever called with a divisor that divides the number exactly.
+    void DivideBy(uint32_t ulDivisor)
+    {
+        uint64_t ullRemainder = 0;
+        for (int i = m_iUsed - 1; i >= 0; i--) {
+            const uint64_t ullPart = (ullRemainder << 32) | m_ulLimbs[i];
+            m_ulLimbs[i] = static_cast<uint32_t>(ullPart / ulDivisor);
+            ullRemainder = ullPart % ulDivisor;
+        }
+        while (m_iUsed > 1 && m_ulLimbs[m_iUsed - 1] == 0)
+            m_iUsed--;
+    }
+
+    // The nearest double: the top 64 bits, with a 1 in their lowest bit when
+    // any bit below them is set, convert with one rounding to 53 bits that
+    // the bits below could not change otherwise.
+    double ToDouble() const
+    {
+        if (m_iUsed == 1)
+            return static_cast<double>(m_ulLimbs[0]);
+        const int iTop = m_iUsed - 1;
+        uint64_t ullHigh = (static_cast<uint64_t>(m_ulLimbs[iTop]) << 32) | m_ulLimbs[iTop - 1];
+        int iShift = 32 * (iTop - 1);
+        if (iTop >= 2) {
+            int iLead = 0;
+            while ((ullHigh >> (63 - iLead)) == 0)
+                iLead++;
+            bool bSticky = false;
+            if (iLead > 0) {
+                ullHigh = (ullHigh << iLead) | (m_ulLimbs[iTop - 2] >> (32 - iLead));
+                bSticky = (m_ulLimbs[iTop - 2] << iLead) != 0;
+            } else {
+                bSticky = m_ulLimbs[iTop - 2] != 0;
+            }
+            for (int i = 0; i < iTop - 2 && !bSticky; i++)
+                bSticky = m_ulLimbs[i] != 0;
+            iShift -= iLead;
+            ullHigh |= bSticky ? 1u : 0u;
+        }
+        return std::ldexp(static_cast<double>(ullHigh), iShift);
+    }
+
+private:
+    static constexpr int kLimbs = 34;
+    uint32_t m_ulLimbs[kLimbs];
+    int m_iUsed;
+};
+
+// perm(n, k) = n (n - 1) ... (n - k + 1) and comb(n, k) = perm(n, k) / k!,
+// for k <= n <= 170, in whole numbers and rounded once at the end: exact
+// whenever the count is below 2^53, the nearest double above. For comb,
+// step i multiplies by n - k' + i and divides by i (k' the smaller of k and
+// n - k); every partial result is itself a count, so each division is exact.
+double ExactCount(unsigned n, unsigned k, bool bPerm)
+{
+    CYXWholeNumber count(1);
+    if (bPerm) {
+        for (unsigned i = 0; i < k; i++)
+            count.MultiplyBy(n - i);
+    } else {
+        const unsigned kSmall = k < n - k ? k : n - k;
+        for (unsigned i = 1; i <= kSmall; i++) {
+            count.MultiplyBy(n - kSmall + i);
+            count.DivideBy(i);
+        }
+    }
+    return count.ToDouble();
 }
 
 inline long Refuse(CYXDatum* pResult, long lError)
@@ -105,12 +256,22 @@ double YXStatValueOf(CYXDatum* pDatum)
     return pValue != nullptr ? *pValue : kNaN;
 }
 
-SYXStatValues SYXStatValues::Of(const CYXOperator& op)
+// An array of two or more dimensions has no one list of values: it is
+// refused wherever it stands, rather than read as its first element.
+long SYXStatValues::Of(const CYXOperator& op, SYXStatValues& v)
 {
     CYXDatum* pFirst = op.GetOperandByIndex(0);
-    if (YXStatIsVector(pFirst))
-        return {pFirst, nullptr, pFirst->GetArrayDim(1)};
-    return {nullptr, op.m_ppOperands, op.m_lOperandsAssigned};
+    if (YXStatIsVector(pFirst)) {
+        v = {pFirst, nullptr, pFirst->GetArrayDim(1)};
+        return kNoError;
+    }
+    for (long i = 0; i < op.m_lOperandsAssigned; i++) {
+        const CYXDatum* pOperand = op.m_ppOperands[i];
+        if (pOperand != nullptr && !pOperand->IsProxy() && pOperand->GetDimensionCount() > 1)
+            return kErrIndexOutOfBounds;
+    }
+    v = {nullptr, op.m_ppOperands, op.m_lOperandsAssigned};
+    return kNoError;
 }
 
 double SYXStatValues::operator[](long i) const
@@ -127,69 +288,120 @@ void YXStatStoreReal(CYXDatum* pResult, double dValue)
 
 // ---- Statistics -------------------------------------------------------------------
 
-double YXStatSum(const SYXStatValues& v)
+long YXStatSum(const SYXStatValues& v, double& r)
 {
-    double dSum = 0.0;
-    for (long i = 0; i < v.lCount; i++)
-        dSum += v[i];
-    return dSum;
+    r = Sum(v);
+    return kNoError;
 }
 
-double YXStatMean(const SYXStatValues& v)
+long YXStatMean(const SYXStatValues& v, double& r)
 {
-    return YXStatSum(v) / static_cast<double>(v.lCount);
+    r = Mean(v);
+    return kNoError;
 }
 
-double YXStatVariance(const SYXStatValues& v)
+long YXStatVariance(const SYXStatValues& v, double& r)
 {
-    return SumOfSquares(v, YXStatMean(v)) / static_cast<double>(v.lCount - 1);
+    const SYXScaledSquares q = SquaresAbout(v, Mean(v));
+    r = q.dScale * (q.dScale * (q.dSum / static_cast<double>(v.lCount - 1)));
+    return kNoError;
 }
 
-double YXStatStdDev(const SYXStatValues& v)
+long YXStatStdDev(const SYXStatValues& v, double& r)
 {
-    return std::sqrt(YXStatVariance(v));
+    const SYXScaledSquares q = SquaresAbout(v, Mean(v));
+    r = q.dScale * std::sqrt(q.dSum / static_cast<double>(v.lCount - 1));
+    return kNoError;
 }
 
-double YXStatRms(const SYXStatValues& v)
+long YXStatRms(const SYXStatValues& v, double& r)
 {
-    return std::sqrt(SumOfSquares(v, 0.0) / static_cast<double>(v.lCount));
+    const SYXScaledSquares q = SquaresAbout(v, 0.0);
+    r = q.dScale * std::sqrt(q.dSum / static_cast<double>(v.lCount));
+    return kNoError;
 }
 
-double YXStatGmean(const SYXStatValues& v)
+// The product is kept as a significand in [0.5, 1) and a separate power of
+// 2, and each value is split the same way, so no step overflows or
+// underflows and each rounds as the plain product would. A product within
+// the doubles' normal range takes the plain pow; beyond it the power of 2 is
+// divided by n apart. A negative value has no real geometric mean.
+long YXStatGmean(const SYXStatValues& v, double& r)
 {
-    double dProduct = 1.0;
-    for (long i = 0; i < v.lCount; i++)
-        dProduct *= v[i];
-    return std::pow(dProduct, 1.0 / static_cast<double>(v.lCount));
-}
-
-// Zeros count in n but not in the sum of reciprocals; a NaN value makes the
-// sum, and so the result, NaN.
-double YXStatHmean(const SYXStatValues& v)
-{
-    double dReciprocals = 0.0;
+    r = 0.0;
+    double dSignificand = 1.0;
+    long lExp = 0;
     for (long i = 0; i < v.lCount; i++) {
         const double x = v[i];
-        if (x != 0.0)
+        if (x < 0.0)
+            return kErrResultUndefined;
+        int iValueExp = 0;
+        int iProductExp = 0;
+        dSignificand = std::frexp(dSignificand * std::frexp(x, &iValueExp), &iProductExp);
+        if (std::isfinite(dSignificand))
+            lExp += iValueExp + iProductExp;
+    }
+    const double w = 1.0 / static_cast<double>(v.lCount);
+    if (dSignificand == 0.0 || !std::isfinite(dSignificand) || (lExp >= -1021 && lExp <= 1024)) {
+        r = std::pow(std::ldexp(dSignificand, static_cast<int>(lExp)), w);
+        return kNoError;
+    }
+    // The product is s 2^e with s in [1, 2) and e = q n + rem, 0 <= rem < n.
+    const long e = lExp - 1;
+    long q = e / v.lCount;
+    long lRem = e - q * v.lCount;
+    if (lRem < 0) {
+        q -= 1;
+        lRem += v.lCount;
+    }
+    const double dRoot = std::pow(2.0 * dSignificand, w) * std::exp2(static_cast<double>(lRem) * w);
+    r = std::ldexp(dRoot, static_cast<int>(q));
+    return kNoError;
+}
+
+// A zero value makes the harmonic mean 0; reciprocals that sum to 0 have no
+// mean (kErrDivisionByZero, as the division would give). A NaN value makes
+// the result NaN; no values give 0.
+long YXStatHmean(const SYXStatValues& v, double& r)
+{
+    r = 0.0;
+    double dReciprocals = 0.0;
+    bool bZero = false;
+    for (long i = 0; i < v.lCount; i++) {
+        const double x = v[i];
+        if (x == 0.0)
+            bZero = true;
+        else
             dReciprocals += 1.0 / x;
     }
-    return dReciprocals == 0.0 ? 0.0 : static_cast<double>(v.lCount) / dReciprocals;
+    if (std::isnan(dReciprocals))
+        r = dReciprocals;
+    else if (bZero || v.lCount == 0)
+        r = 0.0;
+    else if (dReciprocals == 0.0)
+        return kErrDivisionByZero;
+    else
+        r = static_cast<double>(v.lCount) / dReciprocals;
+    return kNoError;
 }
 
-double YXStatMin(const SYXStatValues& v)
+long YXStatMin(const SYXStatValues& v, double& r)
 {
-    return Extremes(v).dMin;
+    r = Extremes(v).dMin;
+    return kNoError;
 }
 
-double YXStatMax(const SYXStatValues& v)
+long YXStatMax(const SYXStatValues& v, double& r)
 {
-    return Extremes(v).dMax;
+    r = Extremes(v).dMax;
+    return kNoError;
 }
 
-double YXStatRange(const SYXStatValues& v)
+long YXStatRange(const SYXStatValues& v, double& r)
 {
     const SYXExtremes e = Extremes(v);
-    return e.dMax - e.dMin;
+    r = e.dMax - e.dMin;
+    return kNoError;
 }
 
 long YXStatCombinations(double n, double k, bool bPerm, double& r)
@@ -209,10 +421,8 @@ long YXStatCombinations(double n, double k, bool bPerm, double& r)
         r = 1.0;
     else if (k > n)
         r = 0.0;
-    else if (bPerm)
-        r = YXU_Factorial(n) / YXU_Factorial(n - k);
     else
-        r = YXU_Factorial(n) / (YXU_Factorial(n - k) * YXU_Factorial(k));
+        r = ExactCount(static_cast<unsigned>(n), static_cast<unsigned>(k), bPerm);
     return 0;
 }
 
@@ -238,10 +448,12 @@ double YXStatRand(CYXExecutor& executor, CYXDatum* const* ppOperands)
 
 double YXStatRangeStep(double p, double a, double b)
 {
-    a = std::trunc(a);
-    b = std::trunc(b);
-    const double r = a + std::floor(p * (b - a + 1.0));
-    return a <= b && r > b ? b : r;
+    double lo = std::trunc(a);
+    double hi = std::trunc(b);
+    if (hi < lo)
+        std::swap(lo, hi);
+    const double r = lo + std::floor(p * (hi - lo + 1.0));
+    return lo <= hi && r > hi ? hi : r;
 }
 
 double YXStatDieFace(double p, double s)
@@ -267,8 +479,9 @@ double YXStatRandSeed(CYXExecutor& executor, CYXDatum* const* ppOperands)
 
 // ---- Operators ------------------------------------------------------------------------
 
-// The count is checked on the double, before any conversion, so a huge count
-// is refused on every platform rather than truncated.
+// The count is truncated and then checked as a double, before any
+// conversion to long, so a huge count is refused on every platform rather
+// than truncated to something else.
 long CYXDiceRollOperator::DoOperation(long& pc)
 {
     CYXExecutor* pExecutor = YXRunningContext(*this);
@@ -276,7 +489,7 @@ long CYXDiceRollOperator::DoOperation(long& pc)
         return kErrNotInitialized;
     long lCount = 1;
     if (m_lOperandsAssigned > 1) {
-        const double dCount = YXStatValueOf(m_ppOperands[1]);
+        const double dCount = std::trunc(YXStatValueOf(m_ppOperands[1]));
         if (dCount > kYXMaxRollCount)
             return Refuse(m_pResult, kErrOverflow);
         lCount = YXTruncToLong(dCount);
@@ -285,6 +498,8 @@ long CYXDiceRollOperator::DoOperation(long& pc)
     const bool bArray = YXStatIsVector(pFirst);
     const long lItems = bArray ? YXTruncToLong(ElementOf(pFirst, 0)) : 0;
     const double dSides = bArray ? 0.0 : YXStatValueOf(pFirst);
+    if (std::trunc(dSides) < 1.0 && !bArray)
+        return Refuse(m_pResult, kErrOverflow);
     double dSum = 0.0;
     for (long i = 0; i < lCount; i++)
         dSum += bArray ? PickItem(*pExecutor, pFirst, lItems) : RollDie(*pExecutor, dSides);

@@ -9,9 +9,8 @@
 // Statistics over a list of operands or a one-dimensional array, random
 // numbers from the context's generator, combinations and permutations. Every
 // step writes a real value into the result datum (imaginary part 0 when the
-// result is complex), advances pc and returns 0; only comb, perm and an
-// oversized roll count fail, with pc left in place and the result 0. Each
-// operator below names the ids it serves.
+// result is complex), advances pc and returns 0; a step that fails leaves pc
+// in place and the result 0. Each operator below names the ids it serves.
 
 // Most operands a statistics operator takes in the list form.
 constexpr long kYXMaxStatOperands = 32;
@@ -22,15 +21,16 @@ constexpr double kYXMaxRollCount = 1000000.0;
 // The values a statistics operator works on. Array form: operand 0 is a
 // one-dimensional array (not an element view of one) and its elements are
 // the values, whatever the other operands. List form: one value per operand,
-// the start of its storage (a proxy's element, an array's first element).
-// A value without storage reads as NaN.
+// the start of its storage (a proxy's element). An operand that is an array
+// of two or more dimensions is refused with kErrIndexOutOfBounds. A value
+// without storage reads as NaN.
 struct SYXStatValues
 {
     CYXDatum* pArray;
     CYXDatum* const* ppOperands;
     long lCount;
 
-    static SYXStatValues Of(const CYXOperator& op);
+    static long Of(const CYXOperator& op, SYXStatValues& v);
     double operator[](long i) const;
 };
 
@@ -40,21 +40,25 @@ double YXStatValueOf(CYXDatum* pDatum);
 // Operand 0 is a one-dimensional array of its own storage (not a proxy).
 bool YXStatIsVector(const CYXDatum* pDatum);
 
-// The statistics of the family over a value list.
-double YXStatSum(const SYXStatValues& v);
-double YXStatMean(const SYXStatValues& v);
-double YXStatVariance(const SYXStatValues& v);
-double YXStatStdDev(const SYXStatValues& v);
-double YXStatRms(const SYXStatValues& v);
-double YXStatGmean(const SYXStatValues& v);
-double YXStatHmean(const SYXStatValues& v);
-double YXStatMin(const SYXStatValues& v);
-double YXStatMax(const SYXStatValues& v);
-double YXStatRange(const SYXStatValues& v);
+// The statistics of the family over a value list: 0 and the value in r, or
+// an error id (gmean of a negative value, hmean whose reciprocals sum to 0).
+// Sums, means and sums of squares are scaled where they would overflow or
+// underflow on the way to a result that is a double.
+long YXStatSum(const SYXStatValues& v, double& r);
+long YXStatMean(const SYXStatValues& v, double& r);
+long YXStatVariance(const SYXStatValues& v, double& r);
+long YXStatStdDev(const SYXStatValues& v, double& r);
+long YXStatRms(const SYXStatValues& v, double& r);
+long YXStatGmean(const SYXStatValues& v, double& r);
+long YXStatHmean(const SYXStatValues& v, double& r);
+long YXStatMin(const SYXStatValues& v, double& r);
+long YXStatMax(const SYXStatValues& v, double& r);
+long YXStatRange(const SYXStatValues& v, double& r);
 
 // comb (bPerm false) and perm of n and k: kErrResultUndefined for a negative
 // argument, kErrOverflow for a floored argument above 170, each with r = 0;
-// NaN gives NaN.
+// NaN gives NaN. Counted in whole numbers: exact below 2^53, the nearest
+// double above.
 long YXStatCombinations(double n, double k, bool bPerm, double& r);
 
 // Stores a real result: value part 0, and imaginary part 0 when the result
@@ -76,15 +80,20 @@ public:
 
 // Base of the ten statistics operators: 1 to 32 numeric operands (or a
 // one-dimensional array) and the statistic pfnStat over their values.
-template <double (*pfnStat)(const SYXStatValues&)>
+template <long (*pfnStat)(const SYXStatValues&, double&)>
 class CYXStatisticsOperator : public CYXStatNumericOperator<1, kYXMaxStatOperands>
 {
 public:
     using CYXStatNumericOperator<1, kYXMaxStatOperands>::CYXStatNumericOperator;
     long DoOperation(long& pc) override
     {
-        YXStatStoreReal(this->m_pResult, pfnStat(SYXStatValues::Of(*this)));
-        return YXStepDone(pc);
+        SYXStatValues v = {nullptr, nullptr, 0};
+        double r = 0.0;
+        long lCode = SYXStatValues::Of(*this, v);
+        if (lCode == kNoError)
+            lCode = pfnStat(v, r);
+        YXStatStoreReal(this->m_pResult, lCode == kNoError ? r : 0.0);
+        return YXStepFinish(lCode, pc);
     }
 };
 
@@ -137,14 +146,16 @@ public:
     CYXRangeOperator() : CYXStatisticsOperator(kTagCYXRangeOperator) {}
 };
 
-// kOpGmean: product ^ (1 / n); 1 without values.
+// kOpGmean: product ^ (1 / n); 1 without values; kErrResultUndefined for a
+// negative value.
 class CYXGeometricMeanOperator : public CYXStatisticsOperator<YXStatGmean>
 {
 public:
     CYXGeometricMeanOperator() : CYXStatisticsOperator(kTagCYXGeometricMeanOperator) {}
 };
 
-// kOpHmean: n / (sum of 1 / x over the values not 0); 0 when that sum is 0.
+// kOpHmean: n / (sum of 1 / x); 0 when a value is 0 or there are none;
+// kErrDivisionByZero when the reciprocals sum to 0.
 class CYXHarmonicMeanOperator : public CYXStatisticsOperator<YXStatHmean>
 {
 public:
@@ -169,13 +180,14 @@ double YXStatRand(CYXExecutor& executor, CYXDatum* const* ppOperands);
 double YXStatRandRange(CYXExecutor& executor, CYXDatum* const* ppOperands);
 double YXStatRandSeed(CYXExecutor& executor, CYXDatum* const* ppOperands);
 
-// A draw p in [0, 1] onto the whole numbers from a to b, the bounds
-// truncated toward zero: a + floor(p (b - a + 1)), with the draw of exactly
-// 1 (and any rounding past b) giving b. A range with a above b is left to
-// the formula; NaN and infinite bounds give what the formula gives.
+// A draw p in [0, 1] onto the whole numbers from the smaller to the larger
+// of a and b, the bounds truncated toward zero: lo + floor(p (hi - lo + 1)),
+// with the draw of exactly 1 (and any rounding past hi) giving hi. NaN and
+// infinite bounds give what the formula gives.
 double YXStatRangeStep(double p, double a, double b);
 // A draw p onto the faces 1 to s of a die, s truncated toward zero:
-// floor(p s) + 1, the draw of exactly 1 giving s (for s of at least 1).
+// floor(p s) + 1, the draw of exactly 1 giving s (for s of at least 1; roll
+// refuses fewer sides).
 double YXStatDieFace(double p, double s);
 
 template <long lOperands, PFNYXDraw pfnDraw>
@@ -212,8 +224,9 @@ public:
 // kOpRoll, roll(s [, c]): YXStatDieFace of the next draw, or the sum of c such
 // rolls (0 when c is below 1). With a one-dimensional array a, element 0 holds
 // the item count N and a pick is element YXStatDieFace(p, N); a pick outside
-// the array (N <= 0 or beyond its end) is NaN. A count above kYXMaxRollCount
-// is kErrOverflow.
+// the array (N <= 0 or beyond its end) is NaN. A count that truncates above
+// kYXMaxRollCount, and a die that truncates to fewer than one side, are
+// kErrOverflow.
 class CYXDiceRollOperator : public CYXStatNumericOperator<1, 2>
 {
 public:
@@ -221,7 +234,8 @@ public:
     long DoOperation(long& pc) override;
 };
 
-// kOpComb, comb(n, k): n! / ((n - k)! k!) on the floored arguments.
+// kOpComb, comb(n, k): n! / ((n - k)! k!) on the floored arguments, exact
+// below 2^53.
 class CYXCombinationsOperator : public CYXStatNumericOperator<2, 2>
 {
 public:
@@ -229,7 +243,8 @@ public:
     long DoOperation(long& pc) override;
 };
 
-// kOpPerm, perm(n, k): n! / (n - k)! on the floored arguments.
+// kOpPerm, perm(n, k): n! / (n - k)! on the floored arguments, exact below
+// 2^53.
 class CYXPermutationsOperator : public CYXStatNumericOperator<2, 2>
 {
 public:

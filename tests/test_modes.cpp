@@ -115,7 +115,7 @@ TEST_F(Modes, PrecisionRefusalsKeepTheLimit)
     const SCase kCases[] = {
         {"precision -1", kErrNegativePrecision},
         {"precision -1E300", kErrNegativePrecision},
-        {"precision gmean(-2, 8)", kErrNegativePrecision},  // NaN
+        {"precision (1E308 * 10) - (1E308 * 10)", kErrNegativePrecision},  // NaN
         {"precision 1E12", kErrOverflow},
         {"precision 2147483648", kErrOverflow},
         {"precision 1E309", kErrOverflow},

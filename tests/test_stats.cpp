@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,20 +72,27 @@ private:
     int m_i;
 };
 
-// A seed whose 32 bits are all 0 would leave every word of the 1998 seeding 0;
-// the engine starts it from the state std::mt19937 seeds for 0 instead. These
-// are that generator's draws, on the engine's scale y / (2^32 - 1).
-class ZeroSeedMT
+// A seed whose low 12 bits are all 0 would leave every word of the 1998
+// seeding with those bits 0 (all words 0 for the seed 0); the engine starts it
+// from the state std::mt19937 seeds for it instead. These are that
+// generator's draws, on the engine's scale y / (2^32 - 1).
+class WeakSeedMT
 {
 public:
+    explicit WeakSeedMT(uint32_t ulSeed = 0) : m_mt(ulSeed) {}
     double Next() { return static_cast<double>(m_mt()) / 4294967295.0; }
 
 private:
-    std::mt19937 m_mt{0u};
+    std::mt19937 m_mt;
 };
 
+bool IsWeakSeed(uint32_t ulSeed) { return (ulSeed & 0xfffu) == 0; }
+
 // The first draw after seeding with ulSeed.
-double FirstDraw(uint32_t ulSeed) { return ulSeed == 0 ? ZeroSeedMT().Next() : ReferenceMT(ulSeed).Next(); }
+double FirstDraw(uint32_t ulSeed)
+{
+    return IsWeakSeed(ulSeed) ? WeakSeedMT(ulSeed).Next() : ReferenceMT(ulSeed).Next();
+}
 
 // Compares a value with an expectation that may be NaN.
 ::testing::AssertionResult Same(double dActual, double dExpected)
@@ -97,10 +105,16 @@ double FirstDraw(uint32_t ulSeed) { return ulSeed == 0 ? ZeroSeedMT().Next() : R
 // ---- Through the exported functions ---------------------------------------------
 
 // Each test evaluates in a fresh private context, whose generator starts
-// from the default seed.
+// from the default seed. The variable notnum holds NaN.
 class StatsApi : public EvalPaths
 {
 protected:
+    void SetUp() override
+    {
+        EvalPaths::SetUp();
+        DefineReal("notnum", kNaN);
+    }
+
     // The value of the text through the exported functions; it must succeed.
     static double Value(const std::string& text)
     {
@@ -132,7 +146,6 @@ TEST_F(StatsApi, StatisticsOfOperandLists)
         {"rms(3, 4)", std::sqrt(12.5)},
         {"gmean(2, 8)", 4.0},
         {"hmean(1, 2, 4)", 12.0 / 7.0},
-        {"hmean(1, 0)", 2.0},
         {"hmean(0, 0)", 0.0},
         {"min(4, -2, 9)", -2.0},
         {"max(4, -2, 9)", 9.0},
@@ -155,7 +168,7 @@ TEST_F(StatsApi, StatisticsOfOperandLists)
         {"perm(170.5, 171)", kErrOverflow},
         {"perm(-1, 2)", kErrResultUndefined},
         {"comb(2, -0.5)", kErrResultUndefined},
-        {"comb(-1, gmean(-2, 8))", kErrResultUndefined},
+        {"comb(-1, notnum)", kErrResultUndefined},
     });
     const std::string thirtyTwo = "max(" + Numbers(1, 32) + ")";
     const std::string thirtyThree = "max(" + Numbers(1, 33) + ")";
@@ -165,17 +178,128 @@ TEST_F(StatsApi, StatisticsOfOperandLists)
 
 TEST_F(StatsApi, NotANumber)
 {
-    // gmean(-2, 8) is NaN (pow of a negative product): it stands for NaN.
     const char* kTexts[] = {
-        "variance(7)", "stddev(7)", "gmean(-2, 8)", "hmean(1, gmean(-2, 8))", "max(gmean(-2, 8), 3)",
-        "min(gmean(-2, 8), 3)", "range(gmean(-2, 8), 1)", "comb(gmean(-2, 8), 2)", "perm(5, gmean(-2, 8))",
+        "variance(7)",      "stddev(7)",       "gmean(4, notnum)", "hmean(1, notnum)",
+        "hmean(0, notnum)", "max(notnum, 3)",  "min(notnum, 3)",   "range(notnum, 1)",
+        "comb(notnum, 2)",  "perm(5, notnum)", "roll(notnum)",     "rms(1E300, notnum)",
     };
     for (const char* szText : kTexts)
         EXPECT_TRUE(std::isnan(Value(szText))) << szText;
     // A NaN after the first value never replaces the current one.
-    EXPECT_EQ(Value("min(3, gmean(-2, 8), 1)"), 1.0);
-    EXPECT_EQ(Value("max(3, gmean(-2, 8), 1)"), 3.0);
-    EXPECT_EQ(Value("range(1, gmean(-2, 8))"), 0.0);
+    EXPECT_EQ(Value("min(3, notnum, 1)"), 1.0);
+    EXPECT_EQ(Value("max(3, notnum, 1)"), 3.0);
+    EXPECT_EQ(Value("range(1, notnum)"), 0.0);
+}
+
+// A zero makes the harmonic mean 0; reciprocals that cancel have no mean; a
+// negative value has no geometric mean.
+TEST_F(StatsApi, MeansOfZerosAndNegatives)
+{
+    CheckRows({
+        {"hmean(0, 1)", 0.0},
+        {"hmean(0, 8)", 0.0},
+        {"hmean(1, 0)", 0.0},
+        {"hmean(5, 0, -5)", 0.0},
+        {"hmean(2, -2, 4)", 12.0},
+        {"hmean(-2, -4)", -8.0 / 3.0},
+        {"hmean(1, -1)", kErrDivisionByZero},
+        {"hmean(1, 1, -0.5)", kErrDivisionByZero},
+        {"gmean(-2, -8)", kErrResultUndefined},
+        {"gmean(2, -8)", kErrResultUndefined},
+        {"gmean(-0.5)", kErrResultUndefined},
+        {"gmean(0, 5)", 0.0},
+        {"gmean(4, 9)", 6.0},
+    });
+}
+
+// Each true value is a normal double, though a plain sum, product or sum of
+// squares would overflow or underflow on the way. The references are the
+// exact values rounded once (rational arithmetic in Python); one-shot and
+// kept runs must both come within a few units in the last place.
+TEST_F(StatsApi, NoOverflowOrUnderflowOnTheWay)
+{
+    struct SCase
+    {
+        const char* szText;
+        double dExpected;
+    };
+    const SCase kCases[] = {
+        {"average(1E308, 1E308)", 1e308},
+        {"average(1.5E308, 1.7E308, 1E308)", 1.4e308},
+        {"average(1E308, 1E308, -1E308)", 1e308 / 3.0},
+        {"rms(1E-200, 1E-200)", 1e-200},
+        {"rms(3E-200, 4E-200)", 3.5355339059327375e-200},
+        {"rms(1E200, 1E200, 1E200)", 1e200},
+        {"rms(1E-170, 1E-300)", 7.071067811865475e-171},
+        {"stddev(1E200, -1E200)", 1.414213562373095e200},
+        {"stddev(1E-200, 3E-200)", 1.414213562373095e-200},
+        {"variance(1E153, 3E153, -1E153)", 4e306},
+        {"gmean(1E100, 1E100, 1E100, 1E100)", 1e100},
+        {"gmean(1E-300, 1E-300, 1E-300)", 1e-300},
+        {"gmean(1E300, 1E300, 2)", 1.2599210498948733e200},
+        {"gmean(1E-300, 1E-300, 1E-300, 7)", 1.6265765616977857e-225},
+        {"gmean(1E200, 1E200, 1E-100, 1E-100)", 1e50},
+        {"gmean(2^1000, 2^1000, 2^1000)", std::ldexp(1.0, 1000)},
+    };
+    for (const SCase& c : kCases) {
+        const double dOneShot = Value(c.szText);
+        EXPECT_NEAR(dOneShot, c.dExpected, 1e-15 * c.dExpected) << c.szText;
+        const unsigned long long ullHandle = yxParseExp(c.szText);
+        ASSERT_NE(ullHandle, 0ULL) << c.szText;
+        EXPECT_EQ(EvalBits(yxEvalExpHndlToNum(ullHandle)), EvalBits(dOneShot)) << c.szText;
+        yxDeleteExp(ullHandle);
+    }
+}
+
+// comb and perm count in whole numbers: every count below 2^53 is exact
+// (the references add up Pascal's triangle and multiply in 64-bit integers),
+// larger ones are the nearest double (Python's float of the exact integer).
+TEST_F(StatsApi, CombAndPermAreExact)
+{
+    const uint64_t kExactLimit = uint64_t{1} << 53;
+    const uint64_t kTooLarge = ~uint64_t{0};
+    std::vector<uint64_t> row(1, 1);  // C(n, 0 .. n), kTooLarge once beyond 2^53
+    long lCombChecked = 0;
+    long lPermChecked = 0;
+    for (int n = 0; n <= 170; n++) {
+        if (n > 0) {
+            std::vector<uint64_t> next(static_cast<size_t>(n) + 1, 1);
+            for (int k = 1; k < n; k++) {
+                const uint64_t a = row[static_cast<size_t>(k) - 1], b = row[static_cast<size_t>(k)];
+                next[static_cast<size_t>(k)] = a >= kExactLimit || b >= kExactLimit ? kTooLarge : a + b;
+            }
+            row.swap(next);
+        }
+        uint64_t ullPerm = 1;
+        for (int k = 0; k <= n; k++) {
+            const uint64_t ullComb = row[static_cast<size_t>(k)];
+            if (ullComb < kExactLimit) {
+                const std::string text = "comb(" + std::to_string(n) + ", " + std::to_string(k) + ")";
+                ASSERT_EQ(yxEvalExpStrToNum(text.c_str()), static_cast<double>(ullComb)) << text;
+                lCombChecked++;
+            }
+            if (ullPerm < kExactLimit) {
+                const std::string text = "perm(" + std::to_string(n) + ", " + std::to_string(k) + ")";
+                ASSERT_EQ(yxEvalExpStrToNum(text.c_str()), static_cast<double>(ullPerm)) << text;
+                lPermChecked++;
+                ullPerm = k < n ? ullPerm * static_cast<uint64_t>(n - k) : ullPerm;
+            }
+        }
+    }
+    EXPECT_EQ(lCombChecked, 4797);
+    EXPECT_EQ(lPermChecked, 1593);
+    CheckRows({
+        {"comb(23, 2) == 253", SEvalExpected::Boolean(true)},
+        {"int(perm(24, 1))", 24.0},
+        {"comb(30, 15)", 155117520.0},
+        {"comb(60, 30)", 1.1826458156486142e17},
+        {"comb(100, 50)", 1.008913445455642e29},
+        {"comb(150, 75)", 9.282606973670878e43},
+        {"comb(170, 85)", 9.144841845131556e49},
+        {"perm(100, 20)", 1.3039950182047124e39},
+        {"perm(170, 60)", 4.569454423495434e128},
+        {"perm(170, 170)", 7.257415615307999e306},
+    });
 }
 
 TEST_F(StatsApi, DefaultSeedDrawsMatchTheReference)
@@ -212,8 +336,8 @@ TEST_F(StatsApi, SeedsTruncateToTheLow32BitsOfTheirMagnitude)
         uint32_t ulSeed;
     };
     const SCase kCases[] = {
-        {"5.9", 5}, {"-5.2", 5}, {"-0.5", 0}, {"4294967301", 5}, {"2^40 + 7", 7},
-        {"1E300", 0}, {"1E309", 0}, {"-1E309", 0}, {"gmean(-2, 8)", 0},
+        {"5.9", 5},   {"-5.2", 5},  {"-0.5", 0},   {"4294967301", 5}, {"2^40 + 7", 7},
+        {"1E300", 0}, {"1E309", 0}, {"-1E309", 0}, {"notnum", 0},
     };
     for (const SCase& c : kCases) {
         const std::string text = std::string("randseed(") + c.szSeed + "); rand(1)";
@@ -228,7 +352,7 @@ TEST_F(StatsApi, SeedsTruncateToTheLow32BitsOfTheirMagnitude)
 // leaves the generator drawing 0.
 TEST_F(StatsApi, SeedsOfZeroStartAWorkingSequence)
 {
-    ZeroSeedMT r;
+    WeakSeedMT r;
     const double p1 = r.Next(), p2 = r.Next(), p3 = r.Next();
     EXPECT_EQ(p1, 0.5488135024320365);  // the value the README quotes
     const char* const kSeeds[] = {"0", "0.5", "-0.5", "4294967296", "-4294967296.5", "(1E308*10)-(1E308*10)"};
@@ -244,9 +368,92 @@ TEST_F(StatsApi, SeedsOfZeroStartAWorkingSequence)
     });
     // Past the first regeneration of the state.
     EXPECT_EQ(Value("randseed(0)"), 0.0);
-    ZeroSeedMT reference;
+    WeakSeedMT reference;
     for (int i = 0; i < 1300; i++)
         ASSERT_EQ(Value("rand(1)"), reference.Next()) << "draw " << i;
+}
+
+// Seeds m 2^k (m odd, k from 12 to 31) left the multiplicative seeding with
+// k zero low bits in every word: 2^31 drew 8 distinct values in 2,000. They
+// now start from std::mt19937's seeding of the same seed; draws are spread
+// and roll(6) is even. Seeds with any of their low 12 bits set keep the
+// multiplicative seeding's sequence.
+TEST_F(StatsApi, SeedsWithManyZeroLowBitsDrawWell)
+{
+    const unsigned long long ullDraw = yxParseExp("rand(1)");
+    const unsigned long long ullRoll = yxParseExp("roll(6)");
+    ASSERT_NE(ullDraw, 0ULL);
+    ASSERT_NE(ullRoll, 0ULL);
+    const uint32_t kOdd[] = {1, 3, 5, 4095, 123457};
+    for (uint32_t m : kOdd) {
+        for (int k = 12; k <= 31; k++) {
+            const uint32_t ulSeed = static_cast<uint32_t>(m << k);
+            SCOPED_TRACE(testing::Message() << "seed " << ulSeed);
+            Value("randseed(" + std::to_string(ulSeed) + ")");
+            WeakSeedMT reference(ulSeed);
+            std::set<double> distinct;
+            for (int i = 0; i < 2000; i++) {
+                const double p = yxEvalExpHndlToNum(ullDraw);
+                ASSERT_EQ(p, reference.Next()) << "draw " << i;
+                distinct.insert(p);
+            }
+            EXPECT_GE(distinct.size(), 1998u);
+            // Chi-square of 6,000 rolls over 6 faces, 5 degrees of freedom:
+            // 20.5 is exceeded with probability 0.001.
+            long lFaces[6] = {0, 0, 0, 0, 0, 0};
+            for (int i = 0; i < 6000; i++) {
+                const long lFace = static_cast<long>(yxEvalExpHndlToNum(ullRoll));
+                ASSERT_TRUE(lFace >= 1 && lFace <= 6) << lFace;
+                lFaces[lFace - 1]++;
+            }
+            double dChiSquare = 0.0;
+            for (long lCount : lFaces)
+                dChiSquare += (lCount - 1000.0) * (lCount - 1000.0) / 1000.0;
+            EXPECT_LT(dChiSquare, 20.5);
+        }
+    }
+    // Seeds with a low bit set: the multiplicative seeding, past the first
+    // regeneration of the state.
+    const uint32_t kKept[] = {3, 6144, 2048, 4097, 0x80000800u, 0xfffff001u};
+    for (uint32_t ulSeed : kKept) {
+        Value("randseed(" + std::to_string(ulSeed) + ")");
+        ReferenceMT reference(ulSeed);
+        for (int i = 0; i < 700; i++)
+            ASSERT_EQ(yxEvalExpHndlToNum(ullDraw), reference.Next()) << "seed " << ulSeed << ", draw " << i;
+    }
+    yxDeleteExp(ullDraw);
+    yxDeleteExp(ullRoll);
+}
+
+// randrange takes its bounds in either order; a die needs at least one side.
+TEST_F(StatsApi, RangesInEitherOrderAndDiceWithoutSides)
+{
+    ReferenceMT r(11);
+    const double p1 = r.Next(), p2 = r.Next();
+    struct SCase
+    {
+        const char* szText;
+        SEvalExpected expected;
+    };
+    const SCase kCases[] = {
+        {"randrange(5, 1)", 1.0 + std::floor(p1 * 5.0)},
+        {"randrange(6, 1) + randrange(6, 1)", 2.0 + std::floor(p1 * 6.0) + std::floor(p2 * 6.0)},
+        {"randrange(3, 1)", 1.0 + std::floor(p1 * 3.0)},
+        {"randrange(-2.5, -7.9)", -7.0 + std::floor(p1 * 6.0)},
+        {"randrange(3.9, -1.5)", -1.0 + std::floor(p1 * 5.0)},
+        {"roll(1)", 1.0},
+        {"roll(1.9, 3)", 3.0},
+        {"roll(0)", kErrOverflow},
+        {"roll(0.5)", kErrOverflow},
+        {"roll(-1)", kErrOverflow},
+        {"roll(-6.5)", kErrOverflow},
+        {"roll(0, 3)", kErrOverflow},
+        {"roll(0.5, 0)", kErrOverflow},
+    };
+    for (const SCase& c : kCases) {
+        const std::string text = std::string("randseed(11); ") + c.szText;
+        Check({text.c_str(), c.expected});
+    }
 }
 
 TEST_F(StatsApi, DrawsScaleAndRound)
@@ -301,8 +508,9 @@ TEST(StatsDraws, DrawOfOneGivesTheTopValue)
         {1.0, 1, 6, 6, 6},     {kBelowOne, 1, 6, 6, 6}, {0.0, 1, 6, 1, 1},      {0.5, 1, 6, 4, 4},
         {1.0, 5, 5, 5, 5},     {1.0, -10, 10, 10, 10},  {1.0, 1.5, 3, 3, 3},    {0.0, 1.5, 3, 1, 1},
         {1.0, 1.5, 3.5, 3, 3}, {0.99, 1, 6.5, 6, 6},    {1.0, -2.5, 2.5, 2, 2}, {1.0, 0, 1E15, 1E15, 1E15},
-        {1.0, 1, 1, 1, 1},     {1.0, 0, 0.5, 0, 1},  // roll of fewer than one side: 1
-        {1.0, 6, 1, 2, 1},                           // a above b: left to the formula, still within 1 to 6
+        {1.0, 1, 1, 1, 1},     {1.0, 0, 0.5, 0, 1},  // fewer than one side (roll refuses it): 1
+        {1.0, 6, 1, 6, 1},     {0.0, 6, 1, 1, 1},    // a above b: from b to a
+        {0.5, 5, 1, 3, 1},     {1.0, 3.5, 1.5, 3, 1},
     };
     for (const SCase& c : kCases) {
         SCOPED_TRACE(testing::Message() << "p " << c.p << ", a " << c.a << ", b " << c.b);
@@ -342,6 +550,8 @@ TEST_F(StatsApi, RollCountIsCappedAndEndsPromptly)
     for (int i = 0; i < 1000000; i++)
         dSum += std::floor(reference.Next() * 6.0) + 1.0;
     EXPECT_EQ(Value("randseed(3); roll(6, 1E6)"), dSum);
+    // The count is truncated before it is checked.
+    EXPECT_EQ(Value("randseed(3); roll(6, 1000000.5)"), dSum);
 }
 
 TEST_F(StatsApi, ComplexOperandsUseTheirRealParts)
@@ -361,9 +571,12 @@ TEST_F(StatsApi, ArrayFormsOfDeclaredArrays)
     CheckRows({
         {"number a[4]; sum(a, 100)", 0.0},
         {"number a[4]; average(a, 9)", 0.0},
-        {"number a[4]; sum(a[1], 100)", 100.0},  // an element is one value
-        {"number a[4]; max(7, a)", 7.0},          // only the first operand can be the array
-        {"number m[2, 3]; sum(m, 7)", 7.0},       // two dimensions: one value
+        {"number a[4]; sum(a[1], 100)", 100.0},               // an element is one value
+        {"number a[4]; max(7, a)", 7.0},                      // only the first operand can be the array
+        {"number m[2, 3]; sum(m, 7)", kErrIndexOutOfBounds},  // two dimensions have no list
+        {"number a[2, 2]; a[1, 1] = 5; sum(a)", kErrIndexOutOfBounds},
+        {"number m[2, 2]; average(7, m)", kErrIndexOutOfBounds},
+        {"number m[2, 2]; m[1, 1] = 5; sum(m[1, 1], 1)", 6.0},  // an element is one value
     });
     // No items (a[0] is 0): a pick is NaN, where a die of 0 sides gives 1.
     EXPECT_TRUE(std::isnan(Value("number a[4]; roll(a)")));
@@ -501,9 +714,14 @@ TEST_F(StatsArrays, VectorGivesTheSameStatisticsAsTheListAndIgnoresOtherOperands
 
 TEST_F(StatsArrays, OtherShapesAndElementViewsCountAsOneValue)
 {
-    // A two-dimensional array contributes its first element.
+    // An array of two dimensions has no list of values, wherever it stands.
     CYXDatum* pMatrix = Array({2, 2}, {7.0, 1.0, 1.0, 1.0});
-    EXPECT_EQ(Value(kOpSum, {pMatrix, Real(3.0)}), 10.0);
+    for (long lID : kStatisticIDs) {
+        double dResult = 1.0;
+        EXPECT_EQ(Run(lID, {pMatrix, Real(3.0)}, dResult), kErrIndexOutOfBounds) << lID;
+        EXPECT_EQ(dResult, 0.0) << lID;
+        EXPECT_EQ(Run(lID, {Real(3.0), pMatrix}, dResult), kErrIndexOutOfBounds) << lID;
+    }
     // An element view of a vector (what indexing yields) is that element.
     CYXDatum* pVector = Array({4}, {1.0, 2.0, 30.0, 4.0});
     CYXDatum element(*pVector);
