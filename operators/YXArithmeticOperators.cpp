@@ -1,5 +1,8 @@
 #include "YXArithmeticOperators.h"
 
+#include <cmath>
+#include <limits>
+
 #include "YXOperatorSupport.h"
 
 namespace {
@@ -209,6 +212,23 @@ inline bool IsConstantNumber(const CYXDatum* pDatum)
 }
 
 } // namespace
+
+// fmod of two whole doubles is exact, so this is the true remainder however
+// large the operands are; adding 0 turns a zero remainder of a negative
+// dividend into +0, as the integer remainder gives.
+long YXArithRemainderWide(double a, double b, double& r)
+{
+    const double tB = std::trunc(b);
+    if (tB == 0.0) {
+        r = 0.0;
+        return kErrDivisionByZero;
+    }
+    if (!std::isfinite(a) || !std::isfinite(b))
+        r = std::numeric_limits<double>::quiet_NaN();
+    else
+        r = tB == -1.0 ? 0.0 : std::fmod(std::trunc(a), tB) + 0.0;
+    return kNoError;
+}
 
 long YXArithComplexDivide(double a, double ai, double b, double bi, double& re, double& im)
 {

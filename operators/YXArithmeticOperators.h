@@ -32,13 +32,20 @@ inline long YXArithDivide(double a, double b, double& r)
     return kNoError;
 }
 
-// Remainder of the operands truncated toward zero to long, with the sign of a.
+// The remainder of operands that do not both fit in a long (or one of them
+// the most negative long): exact with fmod, NaN for a NaN or infinite
+// operand. Kept out of line so the common case stays short.
+long YXArithRemainderWide(double a, double b, double& r);
+
+// Remainder of the operands truncated toward zero, with the sign of a.
 // A divisor that truncates to 0 gives kErrDivisionByZero; -1 gives 0 (which also avoids the
-// overflow of LONG_MIN % -1).
+// overflow of LONG_MIN % -1). Operands within long take the integer remainder.
 inline long YXArithRemainder(double a, double b, double& r)
 {
     const long lA = YXTruncToLong(a);
     const long lB = YXTruncToLong(b);
+    if (lA == LONG_MIN || lB == LONG_MIN)
+        return YXArithRemainderWide(a, b, r);
     if (lB == 0) {
         r = 0.0;
         return kErrDivisionByZero;
@@ -48,14 +55,14 @@ inline long YXArithRemainder(double a, double b, double& r)
 }
 
 // n! for n = a truncated toward zero, multiplied from n down in doubles.
-// Above 170 the result overflows (kErrOverflow); below 0 it is undefined
-// (kErrResultUndefined).
+// Above 170 the result overflows (kErrOverflow), however large a is; below 0,
+// and NaN, it is undefined (kErrResultUndefined).
 inline long YXArithFactorial(double a, double& r)
 {
-    const long lN = YXTruncToLong(a);
     r = 0.0;
-    if (lN > 170)
+    if (a >= 171.0)
         return kErrOverflow;
+    const long lN = YXTruncToLong(a);
     if (lN < 0)
         return kErrResultUndefined;
     r = 1.0;

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,7 +128,6 @@ std::string Describe(long lID, const SValue& a, const SValue& b)
 
 TEST_F(OperatorBench, RealSteps)
 {
-    const bool bLong64 = sizeof(long) == 8;
     struct SCase
     {
         long lID;
@@ -151,14 +151,15 @@ TEST_F(OperatorBench, RealSteps)
         {kOpModulo, -9.9e18, -1, 0, 0},  // LONG_MIN % -1 would overflow
         {kOpModulo, 7, 0, 0, kErrDivisionByZero},
         {kOpModulo, 7, 0.5, 0, kErrDivisionByZero},
-        {kOpModulo, 7, NAN, 7, 0},  // NaN truncates to the most negative long
+        {kOpModulo, 7, NAN, NAN, 0},
+        {kOpModulo, 1e19, 3, 1, 0},  // beyond long: the exact remainder
         {kOpFactorial, 0, 0, 1, 0},
         {kOpFactorial, 1, 0, 1, 0},
         {kOpFactorial, 3.9, 0, 6, 0},
         {kOpFactorial, 170, 0, 7.257415615308004e306, 0},
         {kOpFactorial, 171, 0, 0, kErrOverflow},
         {kOpFactorial, -1, 0, 0, kErrResultUndefined},
-        {kOpFactorial, 1e10, 0, 0, bLong64 ? kErrOverflow : kErrResultUndefined},
+        {kOpFactorial, 1e10, 0, 0, kErrOverflow},
         {kOpFactorial, NAN, 0, 0, kErrResultUndefined},
         {kOpPower, -2, 2, 4, 0},
         {kOpPower, 2, 0.5, std::sqrt(2.0), 0},
@@ -186,7 +187,10 @@ TEST_F(OperatorBench, RealSteps)
         if (c.lCode == kNeedComplexMode)
             continue;
         const double dResult = Result(pOp).dRe;
-        EXPECT_EQ(dResult, c.dExpected) << sCase;
+        if (std::isnan(c.dExpected))
+            EXPECT_TRUE(std::isnan(dResult)) << sCase;
+        else
+            EXPECT_EQ(dResult, c.dExpected) << sCase;
         EXPECT_FALSE(std::signbit(dResult) && dResult == 0.0) << sCase << ": -0 written";
     }
 }
@@ -411,6 +415,7 @@ TEST_F(ArithmeticPaths, PowersAndSigns)
 // Remainders truncate both operands toward zero; factorials stop at 170.
 TEST_F(ArithmeticPaths, RemaindersAndFactorials)
 {
+    const double kNaN = std::numeric_limits<double>::quiet_NaN();
     CheckRows({
         {"-7 % 2", -1},
         {"7 % -2", 1},
@@ -420,12 +425,33 @@ TEST_F(ArithmeticPaths, RemaindersAndFactorials)
         {"7 % 0", kErrDivisionByZero},
         {"7 % 0.5", kErrDivisionByZero},
         {"x % y", kErrDivisionByZero},
-        {"1E300 % 7", static_cast<double>(LONG_MIN % 7L)},  // out of range truncates to LONG_MIN
+        // Beyond long the remainder is still the exact one, with the sign of
+        // the dividend; a NaN or infinite operand gives NaN.
+        {"1E19 % 3", 1},
+        {"2^63 % 10", 8},
+        {"-(2^63) % 10", -8},
+        {"1E300 % 7", 1},
+        {"-1E300 % 7", -1},
+        {"1E300 % -7", 1},
+        {"(2^70 + 2^20) % (2^40 + 1)", 1098438934529.0},
+        {"7 % 2^70", 7},
+        {"-(2^64) % 2", 0},  // +0, as the integer remainder gives
+        {"2^64 % -1", 0},
+        {"1E300 % 0.5", kErrDivisionByZero},
+        {"(1E308 * 10) % 5", kNaN},
+        {"5 % (1E308 * 10)", kNaN},
+        {"7 % ((1E308 * 10) - (1E308 * 10))", kNaN},
+        {"x = 1E19; x %= 3; x", 1},
         {"0! + 1!", 2},
         {"3.9!", 6},
         {"170!", 7.257415615308004e306},
+        {"170.9!", 7.257415615308004e306},
         {"171!", kErrOverflow},
+        {"1E300!", kErrOverflow},  // however far beyond 170
+        {"(2^63)!", kErrOverflow},
+        {"(1E308 * 10)!", kErrOverflow},
         {"(-1)!", kErrResultUndefined},
+        {"(-1E300)!", kErrResultUndefined},
         {"(0 - 0.5)!", 1},  // truncates to 0
     });
 }

@@ -27,10 +27,7 @@ const double kNaN = std::nan("");
 const double kPi = 3.14159265358979323846;
 
 // Equal, or within rounding of the angle factors.
-bool Close(double a, double b)
-{
-    return a == b || std::fabs(a - b) < 1e-9;
-}
+bool Close(double a, double b) { return a == b || std::fabs(a - b) < 1e-9 || (std::isnan(a) && std::isnan(b)); }
 
 // A stand-in operator whose steps a test scripts: the code each step returns,
 // whether it advances, and what it writes. Counts how often each step ran.
@@ -361,8 +358,9 @@ const SInlineCase kInlineCases[] = {
     {kOpModulo, {-7, 2}, 0, -1},
     {kOpModulo, {7, -1}, 0, 0},
     {kOpModulo, {7, 2.9}, 0, 1},
-    {kOpModulo, {kNaN, -1}, 0, 0},
+    {kOpModulo, {kNaN, -1}, 0, kNaN},
     {kOpModulo, {-9.3e18, -1}, 0, 0},
+    {kOpModulo, {1e19, 3}, 0, 1},  // beyond long: the exact remainder
     {kOpPower, {-2, 2}, 0, 4},
     {kOpPowerAlt, {2, 10}, 0, 1024},
     {kOpPower, {-8, 1.0 / 3}, kNeedComplexMode, 0},
