@@ -1,5 +1,8 @@
 #include "YXBitwiseOperators.h"
 
+#include <climits>
+#include <cmath>
+
 #include "YXClassTags.h"
 #include "YXConvert.h"
 
@@ -13,13 +16,31 @@ long YXBitwiseVerify(CYXOperator& op, bool bComplexCounts)
     return bComplexCounts ? lCode : kNoError;
 }
 
+namespace {
+
+// The truncated operand, or false when it lies outside long or is NaN. Only
+// a value that truncates to the most negative long needs the second look.
+inline bool OperandBits(CYXDatum* pOperand, long& lBits)
+{
+    const double dValue = YXRealPart(pOperand);
+    lBits = YXTruncToLong(dValue);
+    return lBits != LONG_MIN || std::trunc(dValue) == static_cast<double>(LONG_MIN);
+}
+
+}  // namespace
+
 // Verification admitted only operands held as doubles; value part 0 is the
-// real part of a complex one.
+// real part of a complex one. An operand without bits to work on (outside
+// long, or NaN) fails with kErrOverflow and the result 0.
 long YXBitwiseStep(CYXOperator& op, long& pc, PFNYXBitOperation pfnOperation)
 {
-    const long a = YXTruncToLong(YXRealPart(op.m_ppOperands[0]));
-    const long b = op.m_lOperandCount > 1 ? YXTruncToLong(YXRealPart(op.m_ppOperands[1])) : 0;
+    long a = 0;
+    long b = 0;
     CYXDatum* pResult = op.m_pResult;
+    if (!OperandBits(op.m_ppOperands[0], a) || (op.m_lOperandCount > 1 && !OperandBits(op.m_ppOperands[1], b))) {
+        YXRealPart(pResult) = 0.0;
+        return kErrOverflow;
+    }
     YXRealPart(pResult) = static_cast<double>(pfnOperation(a, b));
     if (pResult->GetDatumType() == YXDT_COMPLEX)
         *static_cast<double*>(pResult->GetValue(1, false)) = 0.0;

@@ -4,10 +4,10 @@
 #include "YXOperator.h"
 
 // Bitwise operators. Numbers are stored as reals, so each operand is
-// truncated toward zero to long (32 bits on i386, 64 on x86-64; out of range
-// or NaN gives the most negative long), the operation works on the two's
-// complement bits and the integer result is stored back as a real. No step
-// fails at run time.
+// truncated toward zero to long (32 bits on i386, 64 on x86-64), the
+// operation works on the two's complement bits and the integer result is
+// stored back as a real. An operand outside long, or NaN, has no such bits:
+// the step fails with kErrOverflow.
 
 // The bit operations, one per operator; the complement ignores b.
 inline long YXBitAnd(long a, long b) { return a & b; }
@@ -25,7 +25,8 @@ typedef long (*PFNYXBitOperation)(long a, long b);
 // expression complex (its real part is used).
 long YXBitwiseVerify(CYXOperator& op, bool bComplexCounts);
 // The family's step: the operation on the truncated real parts, the result
-// written as a real (a result that is already complex gets imaginary part 0).
+// written as a real (a result that is already complex gets imaginary part 0);
+// kErrOverflow for an operand outside long or NaN.
 long YXBitwiseStep(CYXOperator& op, long& pc, PFNYXBitOperation pfnOperation);
 
 // Base of the family: kOperands operands (needed and maximum), the shared

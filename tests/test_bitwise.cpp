@@ -37,21 +37,33 @@ TEST_F(Bitwise, OperationsOnTruncatedOperands)
     });
 }
 
-// Operands beyond 32 bits keep their value where long has 64 bits; on i386
-// they are out of range and become the most negative long.
+// Operands beyond 32 bits keep their value where long has 64 bits; an operand
+// outside long (beyond 32 bits on i386), or NaN, has no bits to work on and
+// fails with 3100.
 TEST_F(Bitwise, WidthOfLong)
 {
     const bool bLong64 = sizeof(long) == 8;
+    const auto Wide = [bLong64](double dValue) {
+        return bLong64 ? SEvalExpected(dValue) : SEvalExpected(kErrOverflow);
+    };
     const double dMin32 = -2147483648.0;
     CheckRows({
-        {"(2^32 + 1) & 1", bLong64 ? 1.0 : 0.0},
-        {"2^31 | 0", bLong64 ? 2147483648.0 : dMin32},
+        {"(2^32 + 1) & 1", Wide(1.0)},
+        {"2^31 | 0", Wide(2147483648.0)},
         {"2^31 - 1 | 0", 2147483647.0},
-        {"~(2^40)", bLong64 ? -1099511627777.0 : 2147483647.0},
-        {"(2^40 + 5) \\ 2^40", bLong64 ? 5.0 : 0.0},
+        {"~(2^40)", Wide(-1099511627777.0)},
+        {"(2^40 + 5) \\ 2^40", Wide(5.0)},
         {"-(2^31) & -1", dMin32},
-        {"-(2^63) | 0", static_cast<double>(LONG_MIN)},
-        {"2^63 | 0", static_cast<double>(LONG_MIN)}, // out of range on both
+        {"-(2^31) - 0.5 | 0", dMin32},  // truncates to the most negative 32-bit value
+        {"-(2^63) | 0", Wide(static_cast<double>(LONG_MIN))},
+        {"2^63 | 0", kErrOverflow},
+        {"1E300 | 0", kErrOverflow},
+        {"0 & -1E300", kErrOverflow},
+        {"~(1E308 * 10)", kErrOverflow},
+        {"(1E308 * 10) - (1E308 * 10) | 0", kErrOverflow},  // NaN
+        {"1 -> 2^64", kErrOverflow},
+        {"2^64 <-> 1", kErrOverflow},
+        {"1 \\ 2^64", kErrOverflow},
     });
 }
 
