@@ -42,9 +42,9 @@ TEST_F(Bitwise, OperationsOnTruncatedOperands)
 // fails with 3100.
 TEST_F(Bitwise, WidthOfLong)
 {
-    const bool bLong64 = sizeof(long) == 8;
-    const auto Wide = [bLong64](double dValue) {
-        return bLong64 ? SEvalExpected(dValue) : SEvalExpected(kErrOverflow);
+    // The value where long has 64 bits, 3100 where it has 32.
+    const auto Wide = [](double dValue) {
+        return sizeof(long) == 8 ? SEvalExpected(dValue) : SEvalExpected(kErrOverflow);
     };
     const double dMin32 = -2147483648.0;
     CheckRows({
