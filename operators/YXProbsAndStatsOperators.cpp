@@ -165,9 +165,9 @@ public:
             m_iUsed--;
     }
 
-    // The nearest double: the top 64 bits, with a 1 in their lowest bit when
-    // any bit below them is set, convert with one rounding to 53 bits that
-    // the bits below could not change otherwise.
+    // The nearest double. The top 64 bits convert with one rounding to 53
+    // bits; a 1 in their lowest bit stands for any bit set below them, which
+    // is all that rounding needs to know of those bits.
     double ToDouble() const
     {
         if (m_iUsed == 1)
