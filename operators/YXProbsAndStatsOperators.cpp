@@ -117,6 +117,21 @@ double Mean(const SYXStatValues& v)
     return std::ldexp(dScaled / n, iExp);
 }
 
+// The sum of 1 / x over the values not 0, each scaled by 2^-iScale; bZero
+// tells whether a value was 0.
+double SumOfReciprocals(const SYXStatValues& v, int iScale, bool& bZero)
+{
+    double dSum = 0.0;
+    for (long i = 0; i < v.lCount; i++) {
+        const double x = v[i];
+        if (x == 0.0)
+            bZero = true;
+        else
+            dSum += std::ldexp(1.0 / x, -iScale);
+    }
+    return dSum;
+}
+
 // One roll of an s-sided die.
 inline double RollDie(CYXExecutor& executor, double s) { return YXStatDieFace(executor.GeneratePRN(), s); }
 
@@ -361,18 +376,22 @@ long YXStatGmean(const SYXStatValues& v, double& r)
 
 // A zero value makes the harmonic mean 0; reciprocals that sum to 0 have no
 // mean (kErrDivisionByZero, as the division would give). A NaN value makes
-// the result NaN; no values give 0.
+// the result NaN; no values give 0. When the reciprocals of small values
+// overflow their sum, they are added again scaled by a power of 2 above n.
 long YXStatHmean(const SYXStatValues& v, double& r)
 {
     r = 0.0;
-    double dReciprocals = 0.0;
+    const double n = static_cast<double>(v.lCount);
     bool bZero = false;
-    for (long i = 0; i < v.lCount; i++) {
-        const double x = v[i];
-        if (x == 0.0)
-            bZero = true;
+    int iScale = 0;
+    double dReciprocals = SumOfReciprocals(v, iScale, bZero);
+    if (std::isinf(dReciprocals)) {
+        std::frexp(n, &iScale);
+        const double dScaled = SumOfReciprocals(v, iScale, bZero);
+        if (std::isfinite(dScaled))
+            dReciprocals = dScaled;
         else
-            dReciprocals += 1.0 / x;
+            iScale = 0;
     }
     if (std::isnan(dReciprocals))
         r = dReciprocals;
@@ -381,7 +400,7 @@ long YXStatHmean(const SYXStatValues& v, double& r)
     else if (dReciprocals == 0.0)
         return kErrDivisionByZero;
     else
-        r = static_cast<double>(v.lCount) / dReciprocals;
+        r = std::ldexp(n / dReciprocals, -iScale);
     return kNoError;
 }
 

@@ -42,8 +42,8 @@ bool YXStatIsVector(const CYXDatum* pDatum);
 
 // The statistics of the family over a value list: 0 and the value in r, or
 // an error id (gmean of a negative value, hmean whose reciprocals sum to 0).
-// Sums, means and sums of squares are scaled where they would overflow or
-// underflow on the way to a result that is a double.
+// Sums, products, sums of reciprocals and sums of squares are scaled where
+// they would overflow or underflow on the way to a result that is a double.
 long YXStatSum(const SYXStatValues& v, double& r);
 long YXStatMean(const SYXStatValues& v, double& r);
 long YXStatVariance(const SYXStatValues& v, double& r);
