@@ -585,9 +585,11 @@ double CYXExecutor::GeneratePRN()
     return y / 4294967295.0;
 }
 
+// The modulus, scaled as abs() computes it, so a radius whose squares would
+// overflow or underflow still comes out right.
 double CYXExecutor::GetRadiusOrdinate(double dReal, double dImag)
 {
-    return std::sqrt(dReal * dReal + dImag * dImag);
+    return dImag == 0.0 ? std::fabs(dReal) : YXU_Hypotenuse(dReal, dImag);
 }
 
 double CYXExecutor::GetThetaOrdinate(double dReal, double dImag)
@@ -1047,6 +1049,9 @@ bool BooleanPart(CYXDatum* pDatum)
     return *static_cast<const char*>(pDatum->GetValue(0, false)) != 0;
 }
 
+// A NaN prints the same whatever its sign bit ("nan", never "-nan").
+inline double PrintableNumber(double dValue) { return std::isnan(dValue) ? std::fabs(dValue) : dValue; }
+
 // Appends to a terminated text in a buffer of uCapacity bytes, cutting at its end.
 void AppendBounded(char* szText, size_t uCapacity, const char* szMore)
 {
@@ -1422,7 +1427,7 @@ void CYXExecutor::FormatNumberText(double dValue)
     }
     const int iPrecision = std::min(m_iFormattedResultPrecisionLimit, kMaxExactFractionDigits);
     CYXCLocaleScope locale;
-    snprintf(m_szLastStrResult, kBufferSize, "%.*f", iPrecision, dValue);
+    snprintf(m_szLastStrResult, kBufferSize, "%.*f", iPrecision, PrintableNumber(dValue));
     if (m_cRadixMark == 'C')
         ReplaceRadixPoints(m_szLastStrResult);
 }
@@ -1477,8 +1482,8 @@ void CYXExecutor::FormatComplexText(double dReal, double dImag)
     if (m_cNumberBase == 'D') {
         const int iPrecision = std::min(m_iFormattedResultPrecisionLimit, kMaxExactFractionDigits);
         CYXCLocaleScope locale;
-        snprintf(m_szLastStrResult, kBufferSize, "( %.*f%s%.*f )", iPrecision, dFirst,
-                 pFormat->szSeparator, iPrecision, dSecond);
+        snprintf(m_szLastStrResult, kBufferSize, "( %.*f%s%.*f )", iPrecision, PrintableNumber(dFirst),
+                 pFormat->szSeparator, iPrecision, PrintableNumber(dSecond));
         if (m_cRadixMark == 'C')
             ReplaceRadixPoints(m_szLastStrResult);
         return;

@@ -230,6 +230,53 @@ TEST_F(Modes, AngleAndCoordinateKeywordsShapeComplexText)
     }
 }
 
+// Every NaN is written "nan", whatever its sign bit (ln(-1) makes a negative
+// one, log(-1) a positive one), in a number and in both parts of a complex text.
+TEST_F(Modes, NaNHasOneSpelling)
+{
+    struct SCase
+    {
+        const char* szText;
+        const char* szExpected;
+    };
+    const SCase kCases[] = {
+        {"ln(-1)", "nan"},
+        {"log(-1)", "nan"},
+        {"-log(-1)", "nan"},
+        {"precision 2; ln(-1)", "nan"},
+        {"allowcomplex; precision 2; (-4)^0.5 * ln(-1)", "( nan |_ nan )"},
+        {"allowcomplex; precision 2; polar; (-4)^0.5 * ln(-1)", "( nan |/ nan )"},
+    };
+    for (const SCase& c : kCases) {
+        FreshContext();
+        EXPECT_EQ(Text(c.szText), c.szExpected) << c.szText;
+    }
+}
+
+// The polar radius is the modulus abs() gives, also where its squares would
+// overflow (1E200) or underflow (3E-200, shown with enough digits).
+TEST_F(Modes, PolarRadiusIsTheModulus)
+{
+    struct SCase
+    {
+        const char* szValue;
+        const char* szPrecision;
+    };
+    const SCase kCases[] = {
+        {"(3 |_ 4)", "6"}, {"(1E200 |_ 1E200)", "3"}, {"(3E-200 |_ 4E-200)", "230"}, {"(-1E-160 |_ 1E-170)", "200"}};
+    for (const SCase& c : kCases) {
+        FreshContext();
+        yxSetAllowComplexResults(true);
+        const std::string sModulus = Text((std::string("precision ") + c.szPrecision + "; abs" + c.szValue).c_str());
+        FreshContext();
+        yxSetAllowComplexResults(true);
+        const std::string sPolar = Text((std::string("polar; precision ") + c.szPrecision + "; " + c.szValue).c_str());
+        ASSERT_EQ(sPolar.rfind("( ", 0), 0U) << sPolar;
+        EXPECT_EQ(sPolar.substr(2, sPolar.find(" |/ ") - 2), sModulus) << c.szValue;
+        EXPECT_NE(sModulus.find_first_of("123456789"), std::string::npos) << c.szValue;
+    }
+}
+
 TEST_F(Modes, ComplexPolicyTakesEffectLaterInTheSameRun)
 {
     // Without complex results the step that needs them fails; a keyword
