@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "YXArithmeticOperators.h"
 #include "YXClassTags.h"
 #include "YXConvert.h"
 #include "YXExecutor.h"
@@ -63,6 +64,15 @@ SYXComplex ComplexRoot(const SYXComplex& n, const SYXComplex& x)
     return {dRho * std::cos(dBeta), dRho * std::sin(dBeta)};
 }
 
+// The principal value of x^w for a real exponent w, the same numbers the
+// power operator's complex step gives for it.
+SYXComplex RealExponentPower(double x, double w)
+{
+    const double dRho = std::exp(YXU_ComplexLogAbs(x, 0.0) * w);
+    const double dTheta = YXU_ComplexArg(x, 0.0) * w;
+    return {dRho * std::cos(dTheta), dRho * std::sin(dTheta)};
+}
+
 // The real cube root: negative operands give negative roots.
 inline double RealCubeRoot(double x)
 {
@@ -72,11 +82,12 @@ inline double RealCubeRoot(double x)
 // The outcome of "root" that both steps share for real operands.
 enum EYXRootCase
 {
-    kRootZero,       // the result is 0
-    kRootInfinite,   // 3280 with result 0
-    kRootPower,      // x^(1/n) of a positive radicand
-    kRootOddNegative,// -(-x)^(1/n)
-    kRootEvenNegative// complex
+    kRootZero,          // the result is 0
+    kRootInfinite,      // 3280 with result 0
+    kRootPower,         // x^(1/n) of a positive radicand
+    kRootOddNegative,   // -(-x)^(1/n)
+    kRootEvenNegative,  // complex
+    kRootPartDegree     // a negative radicand under a degree that is not whole: x^(1/n)
 };
 
 EYXRootCase ClassifyRoot(double n, double x)
@@ -86,6 +97,8 @@ EYXRootCase ClassifyRoot(double n, double x)
     // A zero radicand under a negative degree is 1/0.
     if (x == 0.0 && n < 0.0)
         return kRootInfinite;
+    if (x < 0.0 && std::isfinite(n) && n != std::trunc(n))
+        return kRootPartDegree;
     if (x < 0.0)
         return YXTruncToLong(n) % 2 != 0 ? kRootOddNegative : kRootEvenNegative;
     return x > 0.0 ? kRootPower : kRootZero;
@@ -246,6 +259,10 @@ long CYXRootOperator::DoOperation(long& pc)
         return FailWithZero(*this, kErrResultInfinite);
     case kRootEvenNegative:
         return kNeedComplexMode;
+    case kRootPartDegree:
+        if (YXArithPowerNeedsComplex(x, 1.0 / n))
+            return kNeedComplexMode;
+        return YXMathStoreReal(*this, pc, std::pow(x, 1.0 / n));
     case kRootOddNegative:
         return YXMathStoreReal(*this, pc, -std::pow(-x, 1.0 / n));
     case kRootPower:
@@ -267,6 +284,10 @@ long CYXRootOperator::DoComplexOperation(long& pc)
         return FailWithZero(*this, kErrResultInfinite);
     case kRootEvenNegative:
         return YXMathStoreComplex(*this, pc, ComplexRoot(n, x));
+    case kRootPartDegree:
+        if (YXArithPowerNeedsComplex(x.dRe, 1.0 / n.dRe))
+            return YXMathStoreComplex(*this, pc, RealExponentPower(x.dRe, 1.0 / n.dRe));
+        return YXMathStoreRealClear(*this, pc, std::pow(x.dRe, 1.0 / n.dRe));
     case kRootOddNegative:
         return YXMathStoreRealClear(*this, pc, -std::pow(-x.dRe, 1.0 / n.dRe));
     case kRootPower:

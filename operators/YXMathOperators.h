@@ -86,7 +86,8 @@ public:
 
 // 2124 "root"(degree, radicand): the degree-th root; degree 0 (or a zero
 // radicand with a negative degree) is 3280, a negative radicand with an even
-// degree asks for complex arithmetic.
+// degree asks for complex arithmetic. A negative radicand under a degree that
+// is not whole gives what radicand ^ (1 / degree) gives.
 class CYXRootOperator : public CYXFunctionOperator<2>
 {
 public:

@@ -12,52 +12,66 @@ class MathFunctions : public FunctionRows
 
 TEST_F(MathFunctions, Roots)
 {
-    CheckUnder('D', kRealOnly, {
-        Exact("sqrt(16)", 4),
-        Exact("sqrt(2)", std::sqrt(2.0)),
-        Exact("sqrt(-1*0)", -0.0),
-        Exact("sqrt(1E308*10)", kInf),
-        Fails("sqrt(-4)", kErrResultIsComplex),
-        Exact("cbrt(-8)", -2),
-        Exact("cbrt(27)", 3),
-        Exact("cbrt(2)", std::pow(2.0, 0.3333333333333333)),
-        Exact("root(3, -8)", -2),
-        Exact("root(2, 9)", 3),
-        Exact("root(0, 0)", 0),
-        Exact("root(2, 0)", 0),
-        Exact("root(-2, 4)", 0.5),
-        Fails("root(2, -4)", kErrResultIsComplex),
-        Fails("root(2.5, -8)", kErrResultIsComplex),  // 2.5 truncates to an even degree
-        Fails("root(0, 5)", kErrResultInfinite),
-        Fails("root(-2, 0)", kErrResultInfinite),     // 1 / 0
-        Fails("root(-0.5, 0)", kErrResultInfinite),
-    });
-    CheckUnder('D', kAllowComplex, {
-        ExactC("sqrt(-4)", 0, 2),
-        Exact("cbrt(-8)", -2),
-        Exact("root(3, -8)", -2),
-        Near("root(2, -4)", 1.2246467991473532e-16, 2, 1e-15),
-        Near("root(4, -16)", std::sqrt(2.0), std::sqrt(2.0), 1e-15),
-        Fails("root(0, 5)", kErrResultInfinite),
-        Fails("root(-2, 0)", kErrResultInfinite),
-    });
-    CheckUnder('D', kForceComplex, {
-        ExactC("sqrt(-4)", 0, 2),
-        Exact("sqrt(16)", 4),
-        Exact("sqrt(0)", 0),
-        Near("sqrt(3 |_ 4)", 2, 1, 1e-15),
-        Near("sqrt(-3 |_ -4)", 1, -2, 1e-15),
-        Near("sqrt(0 |_ 2)", 1, 1, 1e-15),
-        Exact("cbrt(-8 |_ 0)", -2),  // an imaginary part of 0 takes the real formula
-        Near("cbrt(0 |_ 8)", std::sqrt(3.0), 1, 1e-15),
-        Exact("root(3, -8)", -2),
-        Near("root(2 |_ 0, -4 |_ 0)", 0, 2, 1e-15),
-        Near("root(3, 0 |_ 8)", std::sqrt(3.0), 1, 1e-15),
-        Near("root(0 |_ 1, -1)", std::exp(kPi), 0, 1e-14),  // (-1)^(1/i) = e^pi
-        Exact("root(0, 0)", 0),
-        Fails("root(0, 5)", kErrResultInfinite),
-        Fails("root(-3, 0)", kErrResultInfinite),
-    });
+    CheckUnder('D', kRealOnly,
+               {
+                   Exact("sqrt(16)", 4),
+                   Exact("sqrt(2)", std::sqrt(2.0)),
+                   Exact("sqrt(-1*0)", -0.0),
+                   Exact("sqrt(1E308*10)", kInf),
+                   Fails("sqrt(-4)", kErrResultIsComplex),
+                   Exact("cbrt(-8)", -2),
+                   Exact("cbrt(27)", 3),
+                   Exact("cbrt(2)", std::pow(2.0, 0.3333333333333333)),
+                   Exact("root(3, -8)", -2),
+                   Exact("root(2, 9)", 3),
+                   Exact("root(0, 0)", 0),
+                   Exact("root(2, 0)", 0),
+                   Exact("root(-2, 4)", 0.5),
+                   Fails("root(2, -4)", kErrResultIsComplex),
+                   Fails("root(2.5, -8)", kErrResultIsComplex),  // (-8)^(1/2.5) is complex
+                   // A degree that is not whole gives what the power gives: complex, or
+                   // real where 1/n is whole.
+                   Fails("root(3.5, -8)", kErrResultIsComplex),
+                   Fails("(-8)^(1/3.5)", kErrResultIsComplex),
+                   Exact("root(0.5, -8)", 64),
+                   Exact("root(-0.5, -8)", 0.015625),
+                   Fails("root(0, 5)", kErrResultInfinite),
+                   Fails("root(-2, 0)", kErrResultInfinite),  // 1 / 0
+                   Fails("root(-0.5, 0)", kErrResultInfinite),
+               });
+    CheckUnder('D', kAllowComplex,
+               {
+                   ExactC("sqrt(-4)", 0, 2),
+                   Exact("cbrt(-8)", -2),
+                   Exact("root(3, -8)", -2),
+                   Near("root(2, -4)", 1.2246467991473532e-16, 2, 1e-15),
+                   Near("root(4, -16)", std::sqrt(2.0), std::sqrt(2.0), 1e-15),
+                   // The power's principal value, the same bits (Python: (-8+0j)**(1/3.5)).
+                   ExactC("root(3.5, -8)", 1.1294189359413385, 1.4162465502756525),
+                   ExactC("(-8)^(1/3.5)", 1.1294189359413385, 1.4162465502756525),
+                   Exact("root(0.5, -8)", 64),
+                   Fails("root(0, 5)", kErrResultInfinite),
+                   Fails("root(-2, 0)", kErrResultInfinite),
+               });
+    CheckUnder('D', kForceComplex,
+               {
+                   ExactC("sqrt(-4)", 0, 2),
+                   Exact("sqrt(16)", 4),
+                   Exact("sqrt(0)", 0),
+                   Near("sqrt(3 |_ 4)", 2, 1, 1e-15),
+                   Near("sqrt(-3 |_ -4)", 1, -2, 1e-15),
+                   Near("sqrt(0 |_ 2)", 1, 1, 1e-15),
+                   Exact("cbrt(-8 |_ 0)", -2),  // an imaginary part of 0 takes the real formula
+                   Near("cbrt(0 |_ 8)", std::sqrt(3.0), 1, 1e-15),
+                   Exact("root(3, -8)", -2),
+                   ExactC("root(3.5, -8)", 1.1294189359413385, 1.4162465502756525),
+                   Near("root(2 |_ 0, -4 |_ 0)", 0, 2, 1e-15),
+                   Near("root(3, 0 |_ 8)", std::sqrt(3.0), 1, 1e-15),
+                   Near("root(0 |_ 1, -1)", std::exp(kPi), 0, 1e-14),  // (-1)^(1/i) = e^pi
+                   Exact("root(0, 0)", 0),
+                   Fails("root(0, 5)", kErrResultInfinite),
+                   Fails("root(-3, 0)", kErrResultInfinite),
+               });
 }
 
 // Halves go to the even neighbour; whole results are never -0.
