@@ -5,6 +5,9 @@
 
 #include "YXOperatorSupport.h"
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 inline double& RealPart(CYXDatum* pDatum) { return YXRealPart(pDatum); }
@@ -211,6 +214,13 @@ inline bool IsConstantNumber(const CYXDatum* pDatum)
     return pDatum != nullptr && pDatum->IsReadOnly() && pDatum->GetDatumType() == YXDT_REAL;
 }
 
+// Bounds of the complex division's scaling (the robust form of Smith's division
+// by Baudin and Smith): half the largest double, and 2^-968, below which a part
+// is multiplied by 2^107 so that its ratios keep every digit.
+constexpr double kDivideHuge = std::numeric_limits<double>::max() * 0.5;
+constexpr double kDivideTiny = 0x1p-968;
+constexpr double kDivideBoost = 0x1p107;
+
 } // namespace
 
 // fmod of two whole doubles is exact, so this is the true remainder however
@@ -234,11 +244,37 @@ long YXArithComplexDivide(double a, double ai, double b, double bi, double& re, 
 {
     if (b == 0.0 && bi == 0.0)
         return kErrDivisionByZero;
-    const double s = 1.0 / YXU_Hypotenuse(b, bi);
-    const double bs = b * s;
-    const double bis = bi * s;
-    re = (a * bs + ai * bis) * s;
-    im = (ai * bs - a * bis) * s;
+    // Parts near the ends of the range are first scaled by powers of two (exact),
+    // so that the sums and ratios below neither overflow nor lose digits.
+    double dScale = 1.0;
+    const double dTop = std::fmax(std::fabs(a), std::fabs(ai));
+    const double dBottom = std::fmax(std::fabs(b), std::fabs(bi));
+    if (dTop >= kDivideHuge) {
+        a *= 0.5, ai *= 0.5, dScale *= 2.0;
+    } else if (dTop <= kDivideTiny) {
+        a *= kDivideBoost, ai *= kDivideBoost, dScale /= kDivideBoost;
+    }
+    if (dBottom >= kDivideHuge) {
+        b *= 0.5, bi *= 0.5, dScale *= 0.5;
+    } else if (dBottom <= kDivideTiny) {
+        b *= kDivideBoost, bi *= kDivideBoost, dScale *= kDivideBoost;
+    }
+    // Smith's division: the smaller part of the divisor enters only as its ratio
+    // to the larger, so no square of a part is formed. A ratio that underflows to
+    // 0 is replaced by dividing the other operand's part first.
+    if (std::fabs(bi) <= std::fabs(b)) {
+        const double r = bi / b;
+        const double d = b + bi * r;
+        re = r != 0.0 ? (a + ai * r) / d : (a + bi * (ai / b)) / d;
+        im = r != 0.0 ? (ai - a * r) / d : (ai - bi * (a / b)) / d;
+    } else {
+        const double r = b / bi;
+        const double d = bi + b * r;
+        re = r != 0.0 ? (a * r + ai) / d : (b * (a / bi) + ai) / d;
+        im = r != 0.0 ? (ai * r - a) / d : (b * (ai / bi) - a) / d;
+    }
+    re *= dScale;
+    im *= dScale;
     return kNoError;
 }
 

@@ -101,10 +101,9 @@ inline double YXArithCube(double a)
 }
 
 // Complex quotient (a + ai i) / (b + bi i). An exactly zero divisor gives
-// kErrDivisionByZero
-// and leaves re and im alone. The modulus comes from YXU_Hypotenuse and every
-// product is scaled by 1/m before the final scaling, so neither a huge nor a
-// tiny divisor overflows or underflows on the way.
+// kErrDivisionByZero and leaves re and im alone. Smith's scaled form: the
+// divisor's parts are never squared, so a quotient that is a double comes out
+// even when the divisor is huge or tiny.
 long YXArithComplexDivide(double a, double ai, double b, double bi, double& re, double& im);
 
 // Arithmetic operators. Each real step reads value part 0 of its operands,

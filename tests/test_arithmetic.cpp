@@ -22,6 +22,7 @@
 #include "YXSymbolTable.h"
 
 #include "eval_paths.h"
+#include "function_rows.h"
 
 namespace {
 
@@ -618,6 +619,27 @@ TEST_F(ArithmeticText, NegativeBaseTurnsComplexWhenAllowed)
     EXPECT_NEAR(*static_cast<double*>(pResult->GetValue(1, false)), std::sqrt(3.0), 1e-15);
     EXPECT_TRUE(pComplex->m_bComplex);  // and stays complex for later runs
     ASSERT_EQ(pComplex->Resolve(), 0);
+}
+
+// Complex quotients whose divisor or dividend lies at an end of the range:
+// neither a square of the divisor nor a sum of the dividend's parts is
+// formed. Expected values are the exact quotients of the doubles (Python
+// fractions), rounded; the large ones are scaled to compare.
+class ComplexQuotients : public FunctionRows
+{};
+
+TEST_F(ComplexQuotients, ScaledAtTheEndsOfTheRange)
+{
+    CheckUnder('R', kAllowComplex,
+               {
+                   Near("real((1E-10 |_ 1E-10) / (3E-309 |_ 1E-309)) * 1E-298", 3.9999999999999994, 0, 1e-15),
+                   Near("imag((1E-10 |_ 1E-10) / (3E-309 |_ 1E-309)) * 1E-298", 1.9999999999999974, 0, 1e-15),
+                   ExactC("(1.5E308 |_ 1.5E308) / (1 |_ 1)", 1.5e308, 0),
+                   Near("(1E308 |_ 1E308) / (1E308 |_ -1E308)", 0, 1, 1e-15),
+                   Near("(1 |_ 2) / (3 |_ 4)", 0.44, 0.08, 1e-15),
+                   Near("(1 |_ 2) / (4 |_ 3)", 0.4, 0.2, 1e-15),
+                   Near("7 / (1E-320 |_ 0)", kInf, 0),
+               });
 }
 
 TEST_F(ArithmeticText, ComplexEvaluationDividesByTinyRealNumbers)
