@@ -1,6 +1,7 @@
 #include "YXTrigOperators.h"
 
 #include <cmath>
+#include <limits>
 
 #include "YXClassTags.h"
 #include "YXOperatorSupport.h"
@@ -9,6 +10,8 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kHalfPi = 1.5707963267948966;
+constexpr double kTwoPow26 = 67108864.0;
+constexpr double kTwoPowMinus26 = 1.4901161193847656e-08;
 
 // Real and complex forms of one function of the family. A complex form gets
 // the (scaled) argument and whether the operand is complex; a real operand
@@ -17,9 +20,14 @@ typedef double (*PFNYXRealFunction)(double x);
 typedef bool (*PFNYXRealInverse)(double x, double& dValue);
 typedef SYXComplex (*PFNYXComplexFunction)(const SYXComplex& z, bool bComplex);
 
+// 1/z. A real z so small that 1/|z| overflows gives an infinite real part
+// and a zero imaginary part, where the scaled reciprocal would give NaN.
 SYXComplex Reciprocal(SYXComplex z)
 {
+    const SYXComplex zIn = z;
     YXU_ComplexReciprocal(&z.dRe, &z.dIm);
+    if (zIn.dIm == 0.0 && zIn.dRe != 0.0 && std::isfinite(zIn.dRe) && std::isnan(z.dIm))
+        return {1.0 / zIn.dRe, -zIn.dIm};
     return z;
 }
 
@@ -113,10 +121,65 @@ SYXComplex HyperTangentAt(const SYXComplex& z, bool)
     return {1.0 / ((1.0 + r * r) * std::tanh(a)), dIm};
 }
 
+// ---- Reciprocals whose divisor overflows --------------------------------------------
+
+// Far from the real axis of the hyperbolic functions (|a| beyond about 710)
+// cosh and sinh of a + ib overflow while their reciprocals are tiny:
+// 1/cosh z = 2e^-z / (1 + e^-2z), and e^-2|a| is far below the rounding unit,
+// so sech z is 2e^-|a| (cos b - i sign(a) sin b) and csch z the same times sign(a).
+SYXComplex FarHyperSecant(double a, double b)
+{
+    const double e = 2.0 * std::exp(-std::fabs(a));
+    const double dIm = e * std::sin(b);
+    return {e * std::cos(b), a < 0.0 ? dIm : -dIm};
+}
+
+SYXComplex FarHyperCosecant(double a, double b)
+{
+    const double e = 2.0 * std::exp(-std::fabs(a));
+    return {a < 0.0 ? -e * std::cos(b) : e * std::cos(b), -e * std::sin(b)};
+}
+
+// sec z = sech(iz) and csc z = i csch(iz), with iz = -b + ia.
+SYXComplex FarSecant(double a, double b) { return FarHyperSecant(-b, a); }
+
+SYXComplex FarCosecant(double a, double b)
+{
+    const SYXComplex w = FarHyperCosecant(-b, a);
+    return {-w.dIm, w.dRe};
+}
+
+// The far forms by the divisor whose overflow they replace.
+struct SYXFarReciprocal
+{
+    PFNYXComplexFunction fnDivisor;
+    SYXComplex (*fnFar)(double a, double b);
+};
+
+const SYXFarReciprocal kFarReciprocals[] = {
+    {HyperCosineAt, FarHyperSecant},
+    {HyperSineAt, FarHyperCosecant},
+    {CosineAt, FarSecant},
+    {SineAt, FarCosecant},
+};
+
+// 1 / d, where d = fnDivisor(z); a divisor that overflowed at a finite z takes
+// the function's far form instead of 1/inf (which gives NaN parts).
+SYXComplex ReciprocalOf(PFNYXComplexFunction fnDivisor, const SYXComplex& z, const SYXComplex& d)
+{
+    if ((std::isfinite(d.dRe) && std::isfinite(d.dIm)) || !std::isfinite(z.dRe) || !std::isfinite(z.dIm))
+        return Reciprocal(d);
+    for (const SYXFarReciprocal& row : kFarReciprocals)
+        if (row.fnDivisor == fnDivisor)
+            return row.fnFar(z.dRe, z.dIm);
+    return Reciprocal(d);
+}
+
 // ---- Complex cores of the inverses ------------------------------------------------
 
 // The quantities Hull, Fairgrieve and Tang's arcsine and arccosine share, for
-// x = |R|, y = |I|.
+// x = |R|, y = |I|, where neither part is too large to square nor so small
+// that its square underflows.
 struct SYXArcsineTerms
 {
     double x, y, r, s, A, B;
@@ -156,8 +219,68 @@ double ArcsineImaginary(const SYXArcsineTerms& t)
     return YXU_Log1P(m + std::sqrt(m * (t.A + 1.0)));
 }
 
+// Beyond these bounds a square of a part overflows or underflows (the
+// square root of the largest double over 8, of the smallest normal times 4).
+constexpr double kArcsineLarge = 1.6759759912428245e153;
+constexpr double kArcsineSmall = 5.966672584960166e-154;
+constexpr double kLn2 = 0.6931471805599453;
+constexpr double kRoundingUnit = 2.220446049250313e-16;
+
+inline bool OutsideSquareRange(double x, double y)
+{
+    return (x != 0.0 && x <= kArcsineSmall) || x >= kArcsineLarge || y <= kArcsineSmall || y >= kArcsineLarge;
+}
+
+// The parts of the arcsine (bArccosine false) or arccosine for x = |R| and
+// y = |I| where OutsideSquareRange holds: Hull, Fairgrieve and Tang's
+// asymptotic forms, none of which squares a part. Returns {real, imaginary
+// magnitude} before the signs of R and I are applied.
+SYXComplex ArcsineFar(double x, double y, bool bArccosine)
+{
+    const double xp1 = x + 1.0;
+    const double xm1 = x - 1.0;
+    double dAsin, dAcos, dIm;
+    if (y <= kRoundingUnit * std::fabs(xm1)) {
+        // Next to the real axis.
+        if (x < 1.0) {
+            dAsin = std::asin(x);
+            dAcos = std::acos(x);
+            dIm = y / std::sqrt(xp1 * (1.0 - x));
+        } else {
+            dAsin = kHalfPi;
+            const bool bSquareFits = std::numeric_limits<double>::max() / xp1 > xm1;
+            dAcos = bSquareFits ? y / std::sqrt(xm1 * xp1) : y / x;
+            dIm = bSquareFits ? YXU_Log1P(xm1 + std::sqrt(xp1 * xm1)) : kLn2 + std::log(x);
+        }
+    } else if (y <= kArcsineSmall) {
+        // x is 1 here.
+        dAsin = kHalfPi - std::sqrt(y);
+        dAcos = std::sqrt(y);
+        dIm = std::sqrt(y);
+    } else if (kRoundingUnit * y - 1.0 >= x) {
+        dAsin = x / y;
+        dAcos = kHalfPi;
+        dIm = kLn2 + std::log(y);
+    } else if (x > 1.0) {
+        dAsin = std::atan(x / y);
+        dAcos = std::atan(y / x);
+        const double xoy = x / y;
+        dIm = kLn2 + std::log(y) + 0.5 * YXU_Log1P(xoy * xoy);
+    } else {
+        const double a = std::sqrt(1.0 + y * y);
+        dAsin = x / a;
+        dAcos = kHalfPi;
+        dIm = 0.5 * YXU_Log1P(2.0 * y * (y + a));
+    }
+    return {bArccosine ? dAcos : dAsin, dIm};
+}
+
 SYXComplex ArcsineGeneral(double R, double I)
 {
+    if (OutsideSquareRange(std::fabs(R), std::fabs(I))) {
+        const SYXComplex v = ArcsineFar(std::fabs(R), std::fabs(I), false);
+        return {R >= 0.0 ? v.dRe : -v.dRe, I >= 0.0 ? v.dIm : -v.dIm};
+    }
     const SYXArcsineTerms t = ArcsineTerms(R, I);
     double dRe = std::asin(t.B);
     if (NearUnitB(t)) {
@@ -179,6 +302,10 @@ SYXComplex ArcsineCore(double R, double I)
 
 SYXComplex ArccosineGeneral(double R, double I)
 {
+    if (OutsideSquareRange(std::fabs(R), std::fabs(I))) {
+        const SYXComplex v = ArcsineFar(std::fabs(R), std::fabs(I), true);
+        return {R >= 0.0 ? v.dRe : kPi - v.dRe, I >= 0.0 ? -v.dIm : v.dIm};
+    }
     const SYXArcsineTerms t = ArcsineTerms(R, I);
     double dRe = std::acos(t.B);
     if (NearUnitB(t)) {
@@ -309,16 +436,17 @@ SYXComplex ArchypercosecantAt(const SYXComplex& z, bool)
 
 // Real steps of the inverses: false where the function has no real value.
 
+// NaN in gives NaN out in every real step below, never complex arithmetic.
 bool ArcsineReal(double x, double& dValue)
 {
     dValue = std::asin(x);
-    return std::fabs(x) <= 1.0;
+    return std::fabs(x) <= 1.0 || std::isnan(x);
 }
 
 bool ArccosineReal(double x, double& dValue)
 {
     dValue = std::acos(x);
-    return std::fabs(x) <= 1.0;
+    return std::fabs(x) <= 1.0 || std::isnan(x);
 }
 
 bool ArctangentReal(double x, double& dValue)
@@ -337,25 +465,29 @@ bool ArccotangentReal(double x, double& dValue)
 bool ArcsecantReal(double x, double& dValue)
 {
     dValue = std::acos(1.0 / x);
-    return x <= -1.0 || x >= 1.0;
+    return x <= -1.0 || x >= 1.0 || std::isnan(x);
 }
 
 bool ArccosecantReal(double x, double& dValue)
 {
     dValue = std::asin(1.0 / x);
-    return x <= -1.0 || x >= 1.0;
+    return x <= -1.0 || x >= 1.0 || std::isnan(x);
 }
 
-// The complex step's value at a real operand, whose imaginary part is 0.
+// The complex step's value at a real operand, whose imaginary part is 0;
+// beyond 2^26 either way, where that formula would square the operand, the
+// full-precision real form.
 bool ArchypersineReal(double x, double& dValue)
 {
-    if (std::isnan(x))
-        return false;
     if (x == 0.0) {
         dValue = 0.0;
         return true;
     }
     const double y = std::fabs(x);
+    if (!(y > kTwoPowMinus26 && y < kTwoPow26)) {
+        dValue = YXU_ArcHyperSine(x);
+        return true;
+    }
     const double A = YXU_Hypotenuse(1.0, y);
     double dAbs;
     if (A > 1.5) {
@@ -383,17 +515,12 @@ bool ArchypercosineReal(double x, double& dValue)
 bool ArchypertangentReal(double x, double& dValue)
 {
     dValue = YXU_ArcHyperTangent(x);
-    return x > -1.0 && x < 1.0;
+    return (x > -1.0 && x < 1.0) || std::isnan(x);
 }
 
 // The infinities and NaN have a NaN reciprocal, which is stored as NaN (0
 // fails before this, as a divisor).
-bool ArchypersecantReal(double x, double& dValue)
-{
-    double dImag = 0.0;
-    YXU_ComplexReciprocal(&x, &dImag);
-    return ArchypercosineReal(x, dValue);
-}
+bool ArchypersecantReal(double x, double& dValue) { return ArchypercosineReal(Reciprocal({x, 0.0}).dRe, dValue); }
 
 // 0 lies outside the real domain, as every x between -1 and 1 does; NaN
 // gives NaN.
@@ -412,9 +539,14 @@ bool ArchypercotangentReal(double x, double& dValue)
     return x > -1.0 && x < 1.0;
 }
 
+// The infinities give 0 with their sign, the limit of asinh(1/x).
 bool ArchypercosecantReal(double x, double& dValue)
 {
-    if (!std::isfinite(x) || x == 0.0)
+    if (std::isnan(x) || std::isinf(x)) {
+        dValue = std::isnan(x) ? x : std::copysign(0.0, x);
+        return true;
+    }
+    if (x == 0.0)
         return false;
     dValue = ArchypercosecantAt({x, 0.0}, false).dRe;
     return true;
@@ -477,10 +609,11 @@ long ReciprocalComplexStep(CYXOperator& op, long& pc, PFNYXComplexFunction fnDiv
 {
     const double k = AngleIn(op, bCircular);
     const SYXComplex z = YXMathPair(op, 0);
-    const SYXComplex d = fnDivisor({z.dRe * k, z.dIm * k}, YXMathIsComplex(op, 0));
+    const SYXComplex zScaled = {z.dRe * k, z.dIm * k};
+    const SYXComplex d = fnDivisor(zScaled, YXMathIsComplex(op, 0));
     if (d.dRe == 0.0 && d.dIm == 0.0)
         return kErrDivisionByZero;
-    return YXMathStoreComplex(op, pc, Reciprocal(d));
+    return YXMathStoreComplex(op, pc, ReciprocalOf(fnDivisor, zScaled, d));
 }
 
 // asech z is acosh(1/z), acsch z asinh(1/z): the operand is the divisor, and

@@ -112,7 +112,7 @@ TEST_F(TrigFunctions, QuotedRadianValues)
                    Near("acoth(2)", 0.5493061443340549, 0, 1e-15),
                    Near("acsch(2)", 0.48121182505960347, 0, 1e-15),
                    Near("acsch(-0.5)", -1.4436354751788103, 0, 1e-15),
-                   Exact("asinh(1E300)", kInf),  // A^2 overflows in the published algorithm
+                   Near("asinh(1E300)", 691.4686750787736, 0, 1e-15),
                    Near("asinh(1E150)", 346.0809111296668, 0, 1e-15),
                    Near("asinh(-3)", -1.8184464592320668, 0, 1e-15),
                    Exact("asinh(0)", 0),
@@ -155,8 +155,6 @@ TEST_F(TrigFunctions, InversesSwitchToComplex)
                    Fails("acoth(0)", kErrResultIsComplex),
                    Fails("acoth(-1*0)", kErrResultIsComplex),
                    Fails("asech(2)", kErrResultIsComplex),
-                   Fails("asin((1E308*10)-(1E308*10))", kErrResultIsComplex),
-                   Fails("asinh((1E308*10)-(1E308*10))", kErrResultIsComplex),
                    Exact("acosh((1E308*10)-(1E308*10))", kNaN),
                    Exact("acoth((1E308*10)-(1E308*10))", kNaN),
                });
@@ -246,17 +244,83 @@ TEST_F(TrigFunctions, PolesFailAsDivisionByZero)
 // arguments give infinities or NaN.
 TEST_F(TrigFunctions, LargeComplexArguments)
 {
-    CheckUnder('R', kAllowComplex, {
-        ExactC("tan(1 |_ -1000)", 0, -1),
-        ExactC("tan(1 |_ 1000)", 0, 1),
-        ExactC("tan(1 |_ -1E308)", 0, -1),
-        Near("tan(1 |_ -2)", 0.0338128261, -1.0147936161),
-        Near("tan(1 |_ -800)", 0, -1, 1e-12),
-        ExactC("sin(1E308 |_ 1E308)", kInf, -kInf),
-        ExactC("asinh(1E300 |_ 0)", kInf, -0.0),
-        Near("cot(1 |_ -1000)", 0, 1, 1e-12),
-        Near("tanh(-1000 |_ 1)", -1, 0, 1e-12),
-    });
+    CheckUnder('R', kAllowComplex,
+               {
+                   ExactC("tan(1 |_ -1000)", 0, -1),
+                   ExactC("tan(1 |_ 1000)", 0, 1),
+                   ExactC("tan(1 |_ -1E308)", 0, -1),
+                   Near("tan(1 |_ -2)", 0.0338128261, -1.0147936161),
+                   Near("tan(1 |_ -800)", 0, -1, 1e-12),
+                   ExactC("sin(1E308 |_ 1E308)", kInf, -kInf),
+                   Near("asinh(1E300 |_ 0)", 691.4686750787736, 0, 1e-15),
+                   Near("cot(1 |_ -1000)", 0, 1, 1e-12),
+                   Near("tanh(-1000 |_ 1)", -1, 0, 1e-12),
+               });
+}
+
+// The inverses at the ends of their range: NaN gives NaN without complex
+// arithmetic, an infinity its limit, and no part whose value is a double
+// overflows or underflows on the way. Expected values are Python's cmath and
+// math (C's casin, cacosh, asinh agree); tiny parts are scaled up to compare.
+TEST_F(TrigFunctions, InversesAtTheEndsOfTheirRange)
+{
+    for (const char* szName : {"asin", "acos", "asec", "acsc", "asinh", "acosh", "atanh", "acoth", "asech", "acsch"}) {
+        const std::string sText = std::string(szName) + "(ln(-1))";
+        for (EComplexPolicy ePolicy : {kRealOnly, kAllowComplex})
+            CheckUnder('R', ePolicy, {Exact(sText.c_str(), kNaN)});
+    }
+    CheckUnder('R', kRealOnly,
+               {
+                   Exact("acsch(1E300*1E300)", 0),
+                   Exact("acsch(-1E300*1E300)", -0.0),
+                   Near("asinh(1E200)", 461.2101657793691, 0, 1e-15),
+                   Near("asinh(-1E300)", -691.4686750787736, 0, 1e-15),
+                   Exact("asinh(1E-170)", 1e-170),
+                   Exact("asinh(-1E-160)", -1e-160),
+                   Near("asinh(1E-160) * 1E160", 1, 0, 1e-15),
+                   Near("acsch(1E-160)", 369.10676205960726, 0, 1e-15),
+                   Near("acsch(1E308) * 1E308", 1, 0, 1e-15),
+               });
+    CheckUnder('R', kAllowComplex,
+               {
+                   ExactC("asech(-1E-320)", kInf, kPi),
+                   Near("asin(1E200 |_ 1E200)", 0.7853981633974483, 461.55673936964905, 1e-15),
+                   Near("acos(1E200 |_ 1E200)", 0.7853981633974484, -461.55673936964905, 1e-15),
+                   Near("asinh(1E200 |_ -1E200)", 461.55673936964905, -0.7853981633974483, 1e-15),
+                   Near("acosh(-1E200 |_ 1E200)", 461.55673936964905, 2.356194490192345, 1e-15),
+                   Near("acsc(1E-200 |_ 1E-200)", 0.7853981633974483, -460.8635921890891, 1e-15),
+                   Near("asech(1E-200 |_ 1E-200)", 460.8635921890891, -0.7853981633974484, 1e-15),
+                   Near("imag(asin(0 |_ 1E-170)) * 1E170", 1, 0, 1e-15),
+                   // Next to the cut the tiny real part keeps acosh in its half-plane.
+                   Near("real(acosh(0.5 |_ -1E-170)) * 1E170", 1.1547005383792515, 0, 1e-15),
+                   Near("imag(acosh(0.5 |_ -1E-170))", -1.0471975511965979, 0, 1e-15),
+                   Near("real(asech(1.5 |_ 1E-300)) * 1E300", 0.5962847939999438, 0, 1e-14),
+                   Near("imag(asech(1.5 |_ 1E-300))", -0.8410686705679303, 0, 1e-15),
+               });
+}
+
+// A reciprocal whose divisor overflows is the tiny value it stands for, not
+// 1 / inf (NaN parts). The scaled values are 2e^-710.5 (cos 1, sin 1), times
+// 1E308, by exact decimal arithmetic.
+TEST_F(TrigFunctions, ReciprocalsOfOverflowingDivisors)
+{
+    const double c = 0.29338467483118363;
+    const double s = 0.45691955887745206;
+    CheckUnder('R', kAllowComplex,
+               {
+                   Near("sech(800 |_ 0)", 0, 0, 1e-300),
+                   Near("sec(1 |_ 800)", 0, 0, 1e-300),
+                   Near("csch(-800 |_ 1)", 0, 0, 1e-300),
+                   Near("real(sech(710.5 |_ 1)) * 1E308", c, 0, 1e-12),
+                   Near("imag(sech(710.5 |_ 1)) * 1E308", -s, 0, 1e-12),
+                   Near("real(csch(-710.5 |_ 1)) * 1E308", -c, 0, 1e-12),
+                   Near("imag(csch(-710.5 |_ 1)) * 1E308", -s, 0, 1e-12),
+                   Near("real(sec(1 |_ 710.5)) * 1E308", c, 0, 1e-12),
+                   Near("imag(sec(1 |_ 710.5)) * 1E308", s, 0, 1e-12),
+                   Near("real(csc(1 |_ -710.5)) * 1E308", s, 0, 1e-12),
+                   Near("imag(csc(1 |_ -710.5)) * 1E308", c, 0, 1e-12),
+               });
+    CheckUnder('R', kForceComplex, {Near("sech(800)", 0, 0, 1e-300), Near("csch(-800)", 0, 0, 1e-300)});
 }
 
 TEST_F(TrigFunctions, EdgeArgumentsNeverCrash)
