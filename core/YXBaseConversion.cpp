@@ -1,9 +1,11 @@
 #include "YXBaseConversion.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -285,6 +287,263 @@ double ReadDecimal(const SYXMantissa& m, bool bNegative, unsigned long long ullS
     return dValue;
 }
 
+// ---- Reading other radices to the nearest double ----------------------------------
+
+// An unsigned integer of up to kLimbs 32-bit limbs, least significant first. The
+// reader below bounds its operands (about 2500 bits), so nothing is carried out of
+// the top limb.
+class CYXBigUnsigned
+{
+public:
+    explicit CYXBigUnsigned(uint32_t uValue = 0) { Set(uValue); }
+
+    void Set(uint32_t uValue)
+    {
+        m_auLimbs[0] = uValue;
+        m_iUsed = uValue != 0 ? 1 : 0;
+    }
+
+    // *this := *this * uFactor + uAdd.
+    void MultiplyAdd(uint32_t uFactor, uint32_t uAdd)
+    {
+        unsigned long long ullCarry = uAdd;
+        for (int i = 0; i < m_iUsed; ++i) {
+            const unsigned long long ullProduct = static_cast<unsigned long long>(m_auLimbs[i]) * uFactor + ullCarry;
+            m_auLimbs[i] = static_cast<uint32_t>(ullProduct);
+            ullCarry = ullProduct >> 32;
+        }
+        if (ullCarry != 0 && m_iUsed < kLimbs)
+            m_auLimbs[m_iUsed++] = static_cast<uint32_t>(ullCarry);
+    }
+
+    int BitLength() const
+    {
+        if (m_iUsed == 0)
+            return 0;
+        int iBits = 32 * (m_iUsed - 1);
+        for (uint32_t u = m_auLimbs[m_iUsed - 1]; u != 0; u >>= 1)
+            ++iBits;
+        return iBits;
+    }
+
+    void ShiftLeft(int iBits)
+    {
+        if (m_iUsed == 0 || iBits <= 0)
+            return;
+        const int iWords = iBits / 32;
+        const int iRest = iBits % 32;
+        const int iNewUsed = std::min(m_iUsed + iWords + 1, kLimbs);
+        for (int i = iNewUsed - 1; i >= 0; --i) {
+            const int iFrom = i - iWords;
+            const uint32_t uHigh = iFrom >= 0 && iFrom < m_iUsed ? m_auLimbs[iFrom] : 0;
+            const uint32_t uLow = iRest != 0 && iFrom - 1 >= 0 && iFrom - 1 < m_iUsed ? m_auLimbs[iFrom - 1] : 0;
+            m_auLimbs[i] = iRest != 0 ? (uHigh << iRest) | (uLow >> (32 - iRest)) : uHigh;
+        }
+        m_iUsed = iNewUsed;
+        Trim();
+    }
+
+    void ShiftRightOne()
+    {
+        for (int i = 0; i < m_iUsed; ++i)
+            m_auLimbs[i] = (m_auLimbs[i] >> 1) | (i + 1 < m_iUsed ? m_auLimbs[i + 1] << 31 : 0);
+        Trim();
+    }
+
+    bool AtLeast(const CYXBigUnsigned& other) const
+    {
+        if (m_iUsed != other.m_iUsed)
+            return m_iUsed > other.m_iUsed;
+        for (int i = m_iUsed - 1; i >= 0; --i)
+            if (m_auLimbs[i] != other.m_auLimbs[i])
+                return m_auLimbs[i] > other.m_auLimbs[i];
+        return true;
+    }
+
+    // *this := *this - other, for other no larger.
+    void Subtract(const CYXBigUnsigned& other)
+    {
+        long long llBorrow = 0;
+        for (int i = 0; i < m_iUsed; ++i) {
+            long long llDiff = static_cast<long long>(m_auLimbs[i]) - llBorrow -
+                               (i < other.m_iUsed ? static_cast<long long>(other.m_auLimbs[i]) : 0);
+            llBorrow = llDiff < 0 ? 1 : 0;
+            m_auLimbs[i] = static_cast<uint32_t>(llDiff + (llBorrow << 32));
+        }
+        Trim();
+    }
+
+    bool IsZero() const { return m_iUsed == 0; }
+
+private:
+    void Trim()
+    {
+        while (m_iUsed > 0 && m_auLimbs[m_iUsed - 1] == 0)
+            --m_iUsed;
+    }
+
+    static constexpr int kLimbs = 96;
+    uint32_t m_auLimbs[kLimbs] = {};
+    int m_iUsed = 0;
+};
+
+// Significant digits a reading in radix 2, 8, 12 or 16 keeps. A point halfway
+// between two doubles has fewer than 300 significant digits in any of them, so
+// digits beyond these only tell whether something nonzero follows, which one
+// appended digit 1 carries into the rounding.
+constexpr size_t kKeptRadixDigits = 320;
+
+// The significant digits of a number element and the power of the radix they are
+// scaled by: value = digits * radix^scale.
+struct SYXRadixDigits
+{
+    unsigned char m_auDigits[kKeptRadixDigits + 1];
+    size_t m_uCount = 0;
+    long long m_llScale = 0;
+    bool m_bSticky = false;
+
+    void Take(long lDigit, bool bFraction)
+    {
+        if (m_uCount == 0 && lDigit == 0) {
+            m_llScale -= bFraction ? 1 : 0;
+        } else if (m_uCount < kKeptRadixDigits) {
+            m_auDigits[m_uCount++] = static_cast<unsigned char>(lDigit);
+            m_llScale -= bFraction ? 1 : 0;
+        } else {
+            m_llScale += bFraction ? 0 : 1;
+            m_bSticky = m_bSticky || lDigit != 0;
+        }
+    }
+
+    // A run of zeros, walked only as far as it keeps digits.
+    void TakeZeros(unsigned long long ullZeros, bool bFraction)
+    {
+        if (m_uCount == 0) {
+            m_llScale -= bFraction ? static_cast<long long>(ullZeros) : 0;
+            return;
+        }
+        const unsigned long long ullRoom = kKeptRadixDigits - m_uCount;
+        const unsigned long long ullKept = ullZeros < ullRoom ? ullZeros : ullRoom;
+        for (unsigned long long i = 0; i < ullKept; ++i)
+            Take(0, bFraction);
+        m_llScale += bFraction ? 0 : static_cast<long long>(ullZeros - ullKept);
+    }
+
+    void TakeText(const SYXDigitText& text, bool bFraction, const char* pszDigits)
+    {
+        if (bFraction)
+            TakeZeros(text.m_ullZeros, true);
+        for (size_t i = 0; i < text.m_uFirstLen; ++i)
+            Take(DigitValue(text.m_pFirst[i], pszDigits), bFraction);
+        for (size_t i = 0; i < text.m_uSecondLen; ++i)
+            Take(DigitValue(text.m_pSecond[i], pszDigits), bFraction);
+        if (!bFraction)
+            TakeZeros(text.m_ullZeros, false);
+    }
+};
+
+// Few digits (below 2^53) at a small scale: one exact scaling, or one rounding.
+bool ReadShortRadix(const SYXRadixDigits& d, long lRadix, double& dValue)
+{
+    unsigned long long ullDigits = 0;
+    for (size_t i = 0; i < d.m_uCount; ++i) {
+        ullDigits = ullDigits * static_cast<unsigned long long>(lRadix) + d.m_auDigits[i];
+        if (ullDigits >= (1ULL << 53))
+            return false;
+    }
+    const double dDigits = static_cast<double>(ullDigits);
+    if (lRadix != 12) {
+        const long long llBits = d.m_llScale * (lRadix == 2 ? 1 : lRadix == 8 ? 3 : 4);
+        if (llBits < -1000 || llBits > 900)
+            return false;
+        dValue = std::ldexp(dDigits, static_cast<int>(llBits));
+        return true;
+    }
+    // 12^14 is below 2^53: a double holds it exactly.
+    if (d.m_llScale < -14 || d.m_llScale > 0)
+        return false;
+    double dPower = 1.0;
+    for (long long i = d.m_llScale; i < 0; ++i)
+        dPower *= 12.0;
+    dValue = dDigits / dPower;
+    return true;
+}
+
+// The nearest double to digits * radix^scale (ties to even), by exact integer
+// division: A / B with A and B scaled so that the quotient has 55 or 56 bits, the
+// remainder telling whether anything lies below them.
+double ReadRadixNearest(SYXRadixDigits& d, long lRadix)
+{
+    if (d.m_uCount == 0)
+        return 0.0;
+    if (d.m_bSticky) {
+        d.m_auDigits[d.m_uCount++] = 1;
+        --d.m_llScale;
+    }
+    double dValue = 0.0;
+    if (!d.m_bSticky && ReadShortRadix(d, lRadix, dValue))
+        return dValue;
+    // The value lies in [radix^(magnitude - 1), radix^magnitude) (a little higher for
+    // characters that are no digits of the radix, which the margins cover).
+    const double dBitsPerDigit = std::log2(static_cast<double>(lRadix));
+    const long long llMagnitude = static_cast<long long>(d.m_uCount) + d.m_llScale;
+    if (static_cast<double>(llMagnitude - 1) * dBitsPerDigit > 1100.0)
+        return std::numeric_limits<double>::infinity();
+    if (static_cast<double>(llMagnitude) * dBitsPerDigit < -1130.0)
+        return 0.0;
+    const uint32_t uRadix = static_cast<uint32_t>(lRadix);
+    CYXBigUnsigned a;
+    CYXBigUnsigned b(1);
+    for (size_t i = 0; i < d.m_uCount; ++i)
+        a.MultiplyAdd(uRadix, d.m_auDigits[i]);
+    for (long long i = 0; i < d.m_llScale; ++i)
+        a.MultiplyAdd(uRadix, 0);
+    for (long long i = d.m_llScale; i < 0; ++i)
+        b.MultiplyAdd(uRadix, 0);
+    // value = a / b; the quotient a * 2^t / b lies in [2^54, 2^56).
+    const int t = 55 - (a.BitLength() - b.BitLength());
+    if (t >= 0)
+        a.ShiftLeft(t);
+    else
+        b.ShiftLeft(-t);
+    b.ShiftLeft(55);
+    unsigned long long ullQuotient = 0;
+    for (int i = 55; i >= 0; --i) {
+        if (a.AtLeast(b)) {
+            a.Subtract(b);
+            ullQuotient |= 1ULL << i;
+        }
+        b.ShiftRightOne();
+    }
+    int iBits = 0;
+    for (unsigned long long q = ullQuotient; q != 0; q >>= 1)
+        ++iBits;
+    // Bits dropped: down to 53 significant ones, or to the weight 2^-1074 of the
+    // smallest subnormal.
+    const int iDrop = std::max(iBits - 53, t - 1074);
+    if (iDrop > 60)
+        return 0.0;
+    unsigned long long ullKept = ullQuotient >> iDrop;
+    const unsigned long long ullRest = ullQuotient & ((1ULL << iDrop) - 1);
+    const unsigned long long ullHalf = 1ULL << (iDrop - 1);
+    if (ullRest > ullHalf || (ullRest == ullHalf && (!a.IsZero() || (ullKept & 1) != 0)))
+        ++ullKept;
+    const int iSavedErrno = errno;
+    dValue = std::ldexp(static_cast<double>(ullKept), iDrop - t);
+    errno = iSavedErrno;
+    return dValue;
+}
+
+// A number element in a radix other than 10, to the nearest double.
+double ReadRadix(const SYXDigitText& intPart, const SYXDigitText* pFracPart, long lRadix, const char* pszDigits)
+{
+    SYXRadixDigits d;
+    d.TakeText(intPart, false, pszDigits);
+    if (pFracPart != nullptr)
+        d.TakeText(*pFracPart, true, pszDigits);
+    return ReadRadixNearest(d, lRadix);
+}
+
 // Appends text to a bounded buffer, leaving room for the terminator.
 void AppendBounded(char* pszOut, size_t uCapacity, size_t& uUsed, const char* pszText)
 {
@@ -317,25 +576,67 @@ bool WholeDigitsValue(bool bNegative, double dWhole, bool bFraction, unsigned lo
     return true;
 }
 
-// Fraction digits by repeated multiplication in extended precision: a product of at
-// least 1 gives its integer part as the digit, a smaller one the digit 0. Stops after
-// a step that leaves 0 (bEnded), after ullMaxDigits digits, or at the capacity.
-// Returns the number of digits written; the text is terminated.
+// A fraction in [0, 1) held exactly as a binary fixed-point number of 32-bit limbs,
+// most significant first: limb i holds the bits of weights 2^-(32i+1) to 2^-(32i+32).
+// Every double's fraction fits (its lowest bit weighs at least 2^-1074).
+class CYXExactFraction
+{
+public:
+    explicit CYXExactFraction(double dFraction)
+    {
+        int iExponent = 0;
+        const double dMantissa = std::frexp(dFraction, &iExponent);
+        // dFraction = m * 2^(iExponent - 53) with m a 53-bit integer.
+        unsigned long long m = static_cast<unsigned long long>(std::ldexp(dMantissa, 53));
+        for (int iBit = 0; m != 0; ++iBit, m >>= 1) {
+            if ((m & 1) == 0)
+                continue;
+            const int iPosition = 53 - iExponent - iBit;  // the bit weighs 2^-iPosition
+            const int iLimb = (iPosition - 1) / 32;
+            m_auLimbs[iLimb] |= 1u << (31 - (iPosition - 1) % 32);
+            if (iLimb + 1 > m_iUsed)
+                m_iUsed = iLimb + 1;
+        }
+    }
+
+    bool IsZero() const { return m_iUsed == 0; }
+
+    // Multiplies by the radix and returns the whole part split off: the next digit.
+    int NextDigit(long lRadix)
+    {
+        unsigned long long ullCarry = 0;
+        for (int i = m_iUsed - 1; i >= 0; --i) {
+            const unsigned long long ullProduct =
+                static_cast<unsigned long long>(m_auLimbs[i]) * static_cast<unsigned long long>(lRadix) + ullCarry;
+            m_auLimbs[i] = static_cast<uint32_t>(ullProduct);
+            ullCarry = ullProduct >> 32;
+        }
+        while (m_iUsed > 0 && m_auLimbs[m_iUsed - 1] == 0)
+            --m_iUsed;
+        return static_cast<int>(ullCarry);
+    }
+
+private:
+    static constexpr int kLimbs = 34;  // 1088 bits
+    uint32_t m_auLimbs[kLimbs] = {};
+    int m_iUsed = 0;
+};
+
+// The fraction digits of dFraction, each the value's own: the fraction is
+// multiplied by the radix in exact fixed-point arithmetic, and the whole part of
+// each product is the next digit. Stops after a step that leaves 0 (bEnded), after
+// ullMaxDigits digits, or at the capacity. A negative or NaN fraction never reaches
+// 0 and gives zeros. Returns the number of digits written; the text is terminated.
 size_t WriteFractionDigits(double dFraction, long lRadix, const char* pszDigits, unsigned long long ullMaxDigits,
                            char* pszOut, size_t uCapacity, bool& bEnded)
 {
-    long double ldRest = static_cast<long double>(dFraction);
+    const bool bDigits = dFraction >= 0.0 && dFraction < 1.0;
+    CYXExactFraction fraction(bDigits ? dFraction : 0.0);
     size_t uCount = 0;
     bEnded = false;
     while (uCount + 1 < uCapacity && uCount < ullMaxDigits) {
-        ldRest *= lRadix;
-        int iDigit = 0;
-        if (ldRest >= 1) {
-            iDigit = static_cast<int>(ldRest);
-            ldRest -= iDigit;
-        }
-        pszOut[uCount++] = pszDigits[iDigit];
-        if (ldRest == 0) {
+        pszOut[uCount++] = pszDigits[bDigits ? fraction.NextDigit(lRadix) : 0];
+        if (bDigits && fraction.IsZero()) {
             bEnded = true;
             break;
         }
@@ -373,9 +674,10 @@ bool YXU_GetBaseConversionConstants(char cLetter, long& lRadix, const char*& psz
 
 // Reads a number element: radix letter, digit text, optional exponent ('X', or 'E'
 // outside radices 12 and 16) that moves the radix point; the integer flag says
-// whether a point remains after the move. A decimal element reads as the nearest
-// double to its value; other radices add the integer digits to the fraction read
-// from its last digit. Beyond what a double holds the value is 0 or infinity. A
+// whether a point remains after the move. Every element reads as the nearest double
+// to its value (a decimal one through strtod, the others by exact integer division;
+// a decimal element that is no plain number adds its integer digits to the fraction
+// read from its last digit). Beyond what a double holds the value is 0 or infinity. A
 // letter that names no radix reads as 0. The last flag is not written.
 double YXU_ConvertNumberToBaseTen(const char* pszText, bool& bInteger, bool& /*bReserved*/)
 {
@@ -405,6 +707,8 @@ double YXU_ConvertNumberToBaseTen(const char* pszText, bool& bInteger, bool& /*b
     bInteger = !bPoint;
     if (lRadix == 10 && IsPlainDecimal(mantissa, uMark < uLen ? pBody + uMark + 1 : nullptr))
         return ReadDecimal(mantissa, bNegative, ullSteps);
+    if (lRadix != 10)
+        return ReadRadix(intPart, bPoint ? &fracPart : nullptr, lRadix, pszDigits);
     const double dInteger = ReadInteger(intPart, lRadix, pszDigits);
     return bPoint ? dInteger + ReadFraction(fracPart, lRadix, pszDigits) : dInteger;
 }
@@ -516,10 +820,10 @@ char* YXU_ConvertIntegerFromBaseTen(unsigned long long ullValue, long lRadix, co
     return pszOut;
 }
 
-// Fraction digits by repeated multiplication in extended precision: a product of at
-// least 1 gives its integer part as the digit, a smaller one the digit 0. Stops after
-// a step that leaves 0, after iPrecision + 1 digits, or at the capacity; nothing for
-// a negative precision. Only the fractional part of the argument is used.
+// The fraction's digits, exact: repeated multiplication by the radix, each whole part
+// the next digit. Stops after a step that leaves 0, after iPrecision + 1 digits, or at
+// the capacity; nothing for a negative precision. Only the fractional part of the
+// argument is used; a negative fraction gives zeros.
 char* YXU_ConvertFractionFromBaseTen(double dFraction, long lRadix, const char* pszDigits, int iPrecision,
                                      char* pszOut, size_t uCapacity)
 {
