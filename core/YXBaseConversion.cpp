@@ -442,7 +442,8 @@ struct SYXRadixDigits
     }
 };
 
-// Few digits (below 2^53) at a small scale: one exact scaling, or one rounding.
+// Few digits (below 2^53) whose value a double holds exactly: scaled by a power of
+// two in radices 2, 8 and 16, unscaled in radix 12.
 bool ReadShortRadix(const SYXRadixDigits& d, long lRadix, double& dValue)
 {
     unsigned long long ullDigits = 0;
@@ -459,13 +460,11 @@ bool ReadShortRadix(const SYXRadixDigits& d, long lRadix, double& dValue)
         dValue = std::ldexp(dDigits, static_cast<int>(llBits));
         return true;
     }
-    // 12^14 is below 2^53: a double holds it exactly.
-    if (d.m_llScale < -14 || d.m_llScale > 0)
+    // In radix 12 only a whole number is read here: a scaling by a power of 12 would
+    // round, and on the x87 stack it could round twice.
+    if (d.m_llScale != 0)
         return false;
-    double dPower = 1.0;
-    for (long long i = d.m_llScale; i < 0; ++i)
-        dPower *= 12.0;
-    dValue = dDigits / dPower;
+    dValue = dDigits;
     return true;
 }
 
