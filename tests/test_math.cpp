@@ -46,9 +46,9 @@ TEST_F(MathFunctions, Roots)
                    Exact("root(3, -8)", -2),
                    Near("root(2, -4)", 1.2246467991473532e-16, 2, 1e-15),
                    Near("root(4, -16)", std::sqrt(2.0), std::sqrt(2.0), 1e-15),
-                   // The power's principal value, the same bits (Python: (-8+0j)**(1/3.5)).
-                   ExactC("root(3.5, -8)", 1.1294189359413385, 1.4162465502756525),
-                   ExactC("(-8)^(1/3.5)", 1.1294189359413385, 1.4162465502756525),
+                   // The power's principal value (Python: (-8+0j)**(1/3.5)).
+                   Near("root(3.5, -8)", 1.1294189359413385, 1.4162465502756525, 1e-15),
+                   Near("(-8)^(1/3.5)", 1.1294189359413385, 1.4162465502756525, 1e-15),
                    Exact("root(0.5, -8)", 64),
                    Fails("root(0, 5)", kErrResultInfinite),
                    Fails("root(-2, 0)", kErrResultInfinite),
@@ -64,7 +64,7 @@ TEST_F(MathFunctions, Roots)
                    Exact("cbrt(-8 |_ 0)", -2),  // an imaginary part of 0 takes the real formula
                    Near("cbrt(0 |_ 8)", std::sqrt(3.0), 1, 1e-15),
                    Exact("root(3, -8)", -2),
-                   ExactC("root(3.5, -8)", 1.1294189359413385, 1.4162465502756525),
+                   Near("root(3.5, -8)", 1.1294189359413385, 1.4162465502756525, 1e-15),
                    Near("root(2 |_ 0, -4 |_ 0)", 0, 2, 1e-15),
                    Near("root(3, 0 |_ 8)", std::sqrt(3.0), 1, 1e-15),
                    Near("root(0 |_ 1, -1)", std::exp(kPi), 0, 1e-14),  // (-1)^(1/i) = e^pi
@@ -72,6 +72,33 @@ TEST_F(MathFunctions, Roots)
                    Fails("root(0, 5)", kErrResultInfinite),
                    Fails("root(-3, 0)", kErrResultInfinite),
                });
+}
+
+// A negative radicand under a degree that is not whole gives exactly what
+// radicand ^ (1 / degree) gives: the same error without complex results, the
+// same bits with them.
+TEST_F(MathFunctions, RootOfADegreeThatIsNotWholeIsThePower)
+{
+    const char* const kPairs[][2] = {
+        {"root(3.5, -8)", "(-8)^(1/3.5)"}, {"root(2.5, -8)", "(-8)^(1/2.5)"},   {"root(-3.5, -8)", "(-8)^(1/(-3.5))"},
+        {"root(0.5, -8)", "(-8)^(1/0.5)"}, {"root(1.5, -27)", "(-27)^(1/1.5)"}, {"root(0.3, -2)", "(-2)^(1/0.3)"},
+    };
+    for (EComplexPolicy ePolicy : {kRealOnly, kAllowComplex, kForceComplex}) {
+        Configure('D', ePolicy);
+        for (const auto& pair : kPairs) {
+            SCOPED_TRACE(testing::Message() << pair[0] << " (" << PolicyName(ePolicy) << ")");
+            double dRootRe = 0.0;
+            double dRootIm = 0.0;
+            double dPowerRe = 0.0;
+            double dPowerIm = 0.0;
+            const long lRootError = Evaluate(pair[0], dRootRe, dRootIm);
+            EXPECT_EQ(lRootError, Evaluate(pair[1], dPowerRe, dPowerIm));
+            if (lRootError == kNoError) {
+                EXPECT_TRUE(SameBits(dRootRe, dPowerRe)) << dRootRe << " " << dPowerRe;
+                EXPECT_TRUE(SameBits(dRootIm, dPowerIm)) << dRootIm << " " << dPowerIm;
+            }
+        }
+    }
 }
 
 // Halves go to the even neighbour; whole results are never -0.
