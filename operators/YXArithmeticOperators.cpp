@@ -246,19 +246,15 @@ long YXArithComplexDivide(double a, double ai, double b, double bi, double& re, 
         return kErrDivisionByZero;
     // Parts near the ends of the range are first scaled by powers of two (exact),
     // so that the sums and ratios below neither overflow nor lose digits.
-    double dScale = 1.0;
     const double dTop = std::fmax(std::fabs(a), std::fabs(ai));
     const double dBottom = std::fmax(std::fabs(b), std::fabs(bi));
-    if (dTop >= kDivideHuge) {
-        a *= 0.5, ai *= 0.5, dScale *= 2.0;
-    } else if (dTop <= kDivideTiny) {
-        a *= kDivideBoost, ai *= kDivideBoost, dScale /= kDivideBoost;
-    }
-    if (dBottom >= kDivideHuge) {
-        b *= 0.5, bi *= 0.5, dScale *= 0.5;
-    } else if (dBottom <= kDivideTiny) {
-        b *= kDivideBoost, bi *= kDivideBoost, dScale *= kDivideBoost;
-    }
+    const double dTopScale = dTop >= kDivideHuge ? 0.5 : (dTop <= kDivideTiny ? kDivideBoost : 1.0);
+    const double dBottomScale = dBottom >= kDivideHuge ? 0.5 : (dBottom <= kDivideTiny ? kDivideBoost : 1.0);
+    a *= dTopScale;
+    ai *= dTopScale;
+    b *= dBottomScale;
+    bi *= dBottomScale;
+    const double dScale = dBottomScale / dTopScale;
     // Smith's division: the smaller part of the divisor enters only as its ratio
     // to the larger, so no square of a part is formed. A ratio that underflows to
     // 0 is replaced by dividing the other operand's part first.
