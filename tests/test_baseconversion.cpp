@@ -100,7 +100,7 @@ const SReadCase kReadCases[] = {
     {"d12345678901234567890", 12345678901234567890.0, true},
     {"d100000000000000000000000000000", 1e29, true},
     {"d1X23", 1e23, true},
-    // Other radices: more than 14 integer characters are read in extended precision.
+    // Other radices: a long integer text reads to the nearest double.
     {"hFFFFFFFFFFFFFFFFFFFF", 0x1p80, true},
     // A decimal text with two points has no decimal value: it is read digit by digit,
     // the second point counting as the digit table's length.
