@@ -410,9 +410,22 @@ SYXComplex ArchypertangentAt(const SYXComplex& z, bool bComplex)
     return RealAxisArchypertangent(z.dRe);
 }
 
+// Where 1/z overflows (z below about 5.6e-309) acosh(1/z) is ln(2/z) to
+// double precision: ln 2 - ln|z| with the angle of 1/z, and pi on the
+// negative real axis as the general step gives there.
+bool ReciprocalOverflows(const SYXComplex& z, const SYXComplex& w)
+{
+    return !(std::isfinite(w.dRe) && std::isfinite(w.dIm)) && std::isfinite(z.dRe) && std::isfinite(z.dIm) &&
+           (z.dRe != 0.0 || z.dIm != 0.0);
+}
+
+double LogOfTwoOver(const SYXComplex& z) { return kLn2 - std::log(YXU_Hypotenuse(z.dRe, z.dIm)); }
+
 SYXComplex ArchypersecantAt(const SYXComplex& z, bool)
 {
     const SYXComplex w = Reciprocal(z);
+    if (ReciprocalOverflows(z, w))
+        return {LogOfTwoOver(z), z.dIm == 0.0 && z.dRe < 0.0 ? kPi : -std::atan2(z.dIm, z.dRe)};
     return RotateArccosine(ArccosineCore(w.dRe, w.dIm));
 }
 
@@ -428,9 +441,17 @@ SYXComplex ArchypercotangentAt(const SYXComplex& z, bool)
     return TimesMinusI(ArctangentCore(-w.dIm, w.dRe));
 }
 
+// Where 1/z overflows, asinh(1/z) is ln(2/z) on the right half-plane and
+// -ln(-2/z) on the left (the upper imaginary axis goes left, as the general
+// step puts it).
 SYXComplex ArchypercosecantAt(const SYXComplex& z, bool)
 {
     const SYXComplex w = Reciprocal(z);
+    if (ReciprocalOverflows(z, w)) {
+        if (z.dRe < 0.0 || (z.dRe == 0.0 && z.dIm > 0.0))
+            return {-LogOfTwoOver(z), std::atan2(-z.dIm, -z.dRe)};
+        return {LogOfTwoOver(z), -std::atan2(z.dIm, z.dRe)};
+    }
     return TimesMinusI(ArcsineCore(-w.dIm, w.dRe));
 }
 
@@ -520,7 +541,15 @@ bool ArchypertangentReal(double x, double& dValue)
 
 // The infinities and NaN have a NaN reciprocal, which is stored as NaN (0
 // fails before this, as a divisor).
-bool ArchypersecantReal(double x, double& dValue) { return ArchypercosineReal(Reciprocal({x, 0.0}).dRe, dValue); }
+bool ArchypersecantReal(double x, double& dValue)
+{
+    const SYXComplex w = Reciprocal({x, 0.0});
+    if (x > 0.0 && ReciprocalOverflows({x, 0.0}, w)) {
+        dValue = LogOfTwoOver({x, 0.0});
+        return true;
+    }
+    return ArchypercosineReal(w.dRe, dValue);
+}
 
 // 0 lies outside the real domain, as every x between -1 and 1 does; NaN
 // gives NaN.
