@@ -248,7 +248,7 @@ CYXExecutor::CYXExecutor()
     (void)m_szConverted.Reserve(kBufferSize);
     (void)m_szAnnotated.Reserve(kBufferSize);
     (void)m_szReverted.Reserve(kBufferSize);
-    m_szLastStrResult = NewBuffer(kBufferSize);
+    m_szLastStrResult = NewBuffer(kResultTextSize);
     m_szWork = NewBuffer(kWorkBufferSize);
 
     SetAngleUnit('D');
@@ -1001,9 +1001,10 @@ const SYXCoordinateFormat kCoordinateFormats[] = {
 
 // "%.*f" of a double is exact once the precision reaches 1074 digits (the
 // smallest subnormal has that many), so a larger precision only appends
-// zeros, which the result text cuts anyway. Capping it keeps the printed
-// digits identical and spares the formatter a precision of millions.
-constexpr int kMaxExactFractionDigits = 1100;
+// zeros. Capping it keeps every digit that carries a value, bounds the text
+// (it always fits the result text whole) and spares the formatter a
+// precision of millions.
+constexpr int kMaxExactFractionDigits = CYXExecutor::kMaxFractionDigits;
 
 // The kind of a result datum by its type alone (storage is checked apart).
 EYXResultKind KindOfType(const CYXDatum* pDatum)
@@ -1287,7 +1288,8 @@ EYXResultKind CYXExecutor::RecordResult(CYXDatum* pResult, EYXResultForm eForm)
 {
     if (eForm == YXRF_NUMBER && pResult != nullptr && RecordRealNumber(*this, pResult))
         return YXRK_NUMBER;
-    if (eForm == YXRF_STRING && !BaseTextHolds(pResult)) {
+    const EYXResultKind eKind = KindOfType(pResult);
+    if ((eForm == YXRF_STRING && !BaseTextHolds(pResult)) || (eKind == YXRK_STRING && !StringResultHolds(pResult))) {
         m_lLastError = kErrOverflow;
         return YXRK_FAILED;
     }
@@ -1299,7 +1301,6 @@ EYXResultKind CYXExecutor::RecordResult(CYXDatum* pResult, EYXResultForm eForm)
     else if (eForm == YXRF_STRING)
         m_szLastStrResult[0] = '\0';
 
-    const EYXResultKind eKind = KindOfType(pResult);
     if (eKind == YXRK_NONE)
         return YXRK_NONE;
     if (pResult->GetValue(0, false) == nullptr) {
@@ -1364,13 +1365,13 @@ void CYXExecutor::RecordBoolean(CYXDatum* pResult, EYXResultKind eKind)
 }
 
 // The string of the datum's current element, bounded by its storage (the
-// capacity of a fixed string, a terminator included) and by the 1023
-// characters of the result text.
+// capacity of a fixed string, a terminator included) and by the result text
+// (StringResultHolds has refused a longer one).
 void CYXExecutor::CopyResultText(CYXDatum* pResult)
 {
     long lLimit = pResult->GetDatumAtomSize();
-    if (lLimit > kBufferSize - 1 || lLimit < 0)
-        lLimit = kBufferSize - 1;
+    if (lLimit > kResultTextSize - 1 || lLimit < 0)
+        lLimit = kResultTextSize - 1;
     const char* szText = static_cast<const char*>(pResult->GetValue(0, false));
     const size_t uLength = strnlen(szText, static_cast<size_t>(lLimit));
     std::memmove(m_szLastStrResult, szText, uLength);
@@ -1408,7 +1409,7 @@ char* CYXExecutor::FormatResultString(CYXDatum* pDatum)
         const bool bValue = BooleanPart(pDatum);
         m_dLastRealResult = BooleanNumber(bValue);
         m_dLastImagResult = 0.0;
-        snprintf(m_szLastStrResult, kBufferSize, "%s", bValue ? "true" : "false");
+        snprintf(m_szLastStrResult, kResultTextSize, "%s", bValue ? "true" : "false");
     } else {
         m_dLastRealResult = m_dLastImagResult = 0.0;
         CopyResultText(pDatum);
@@ -1421,15 +1422,27 @@ char* CYXExecutor::FormatResultString(CYXDatum* pDatum)
 void CYXExecutor::FormatNumberText(double dValue)
 {
     if (m_cNumberBase != 'D') {
-        YXU_ConvertNumberFromBaseTen(dValue, m_cNumberBase, m_cRadixMark, m_iFormattedResultPrecisionLimit,
-                                     m_szLastStrResult, kBufferSize);
+        YXU_ConvertNumberFromBaseTen(dValue, m_cNumberBase, m_cRadixMark,
+                                     std::min(m_iFormattedResultPrecisionLimit, kMaxExactFractionDigits),
+                                     m_szLastStrResult, kResultTextSize);
         return;
     }
     const int iPrecision = std::min(m_iFormattedResultPrecisionLimit, kMaxExactFractionDigits);
     CYXCLocaleScope locale;
-    snprintf(m_szLastStrResult, kBufferSize, "%.*f", iPrecision, PrintableNumber(dValue));
+    snprintf(m_szLastStrResult, kResultTextSize, "%.*f", iPrecision, PrintableNumber(dValue));
     if (m_cRadixMark == 'C')
         ReplaceRadixPoints(m_szLastStrResult);
+}
+
+// A string result longer than the result text fails with kErrOverflow in
+// every form instead of being cut (a host's string variable may be longer).
+bool CYXExecutor::StringResultHolds(CYXDatum* pResult)
+{
+    const char* szText = static_cast<const char*>(pResult->GetValue(0, false));
+    const long lCapacity = pResult->GetDatumAtomSize();
+    if (szText == nullptr || lCapacity <= kResultTextSize - 1)
+        return true;
+    return strnlen(szText, static_cast<size_t>(kResultTextSize)) < static_cast<size_t>(kResultTextSize);
 }
 
 // A text in a base other than 10 holds no number whose whole part needs more
@@ -1482,18 +1495,19 @@ void CYXExecutor::FormatComplexText(double dReal, double dImag)
     if (m_cNumberBase == 'D') {
         const int iPrecision = std::min(m_iFormattedResultPrecisionLimit, kMaxExactFractionDigits);
         CYXCLocaleScope locale;
-        snprintf(m_szLastStrResult, kBufferSize, "( %.*f%s%.*f )", iPrecision, PrintableNumber(dFirst),
+        snprintf(m_szLastStrResult, kResultTextSize, "( %.*f%s%.*f )", iPrecision, PrintableNumber(dFirst),
                  pFormat->szSeparator, iPrecision, PrintableNumber(dSecond));
         if (m_cRadixMark == 'C')
             ReplaceRadixPoints(m_szLastStrResult);
         return;
     }
-    snprintf(m_szLastStrResult, kBufferSize, "( ");
+    snprintf(m_szLastStrResult, kResultTextSize, "( ");
     for (int i = 0; i < 2; i++) {
-        YXU_ConvertNumberFromBaseTen(dParts[i], m_cNumberBase, m_cRadixMark, m_iFormattedResultPrecisionLimit,
-                                     m_szWork, kWorkBufferSize);
-        AppendBounded(m_szLastStrResult, kBufferSize, m_szWork);
-        AppendBounded(m_szLastStrResult, kBufferSize, i == 0 ? pFormat->szSeparator : " )");
+        YXU_ConvertNumberFromBaseTen(dParts[i], m_cNumberBase, m_cRadixMark,
+                                     std::min(m_iFormattedResultPrecisionLimit, kMaxExactFractionDigits), m_szWork,
+                                     kWorkBufferSize);
+        AppendBounded(m_szLastStrResult, kResultTextSize, m_szWork);
+        AppendBounded(m_szLastStrResult, kResultTextSize, i == 0 ? pFormat->szSeparator : " )");
     }
 }
 

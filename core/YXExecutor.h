@@ -85,8 +85,16 @@ private:
 class CYXExecutor : public CYXLinkedObject
 {
 public:
-    static constexpr long kBufferSize = 1024;     // converted, annotated, reverted, last-result text
-    static constexpr long kWorkBufferSize = 128;  // result text base conversion
+    static constexpr long kBufferSize = 1024;  // converted, annotated, reverted text (initial size)
+    // Result texts are never cut: "%.*f" of a double is exact at 1074
+    // fraction digits, so at most 1100 are printed, and the longest number
+    // text is a sign, the 309 whole digits of the largest double, the point
+    // and those digits (a base text has at most 64 whole digits). A complex
+    // result holds two such numbers, its brackets and a separator.
+    static constexpr int kMaxFractionDigits = 1100;
+    static constexpr long kNumberTextSize = 1 + 309 + 1 + kMaxFractionDigits + 1;
+    static constexpr long kResultTextSize = 2 * kNumberTextSize + 8;  // last-result text
+    static constexpr long kWorkBufferSize = kNumberTextSize;          // one number of a complex text
     static constexpr int kResolverSlots = 16;
     static constexpr int kMTStateWords = 624;
 
@@ -392,6 +400,7 @@ private:
     void FormatComplexText(double dReal, double dImag);
     void ComplexTextParts(double dReal, double dImag, double (&dParts)[2]);
     bool BaseTextHolds(CYXDatum* pResult);
+    bool StringResultHolds(CYXDatum* pResult);
     double BooleanNumber(bool bValue) const;
     void ReportError();
     // Variable family steps (see YXExecutorVariables.cpp).

@@ -85,6 +85,7 @@ private:
     long AddString(const SElement& element);
     long AddName(const SElement& element);
     long AddOperand(CYXDatum* pDatum, bool bReserved, bool bPush);
+    long VerifyAtParse(long lIndex);
     void EndStatement();
     CYXDatum* FindParameter(const char* szName, long lLength) const;
     CYXDatum* ReserveFromTables(const char* szName);
@@ -95,7 +96,14 @@ private:
     CYXDatum** m_ppParameters;
     long m_lParameters;
     long m_lCapacity;
-    std::vector<CYXDatum*> m_vStack;
+    // A value waiting for its operator; a temporary is an operator's result
+    // (not an array element, which names storage).
+    struct SStackValue
+    {
+        CYXDatum* pDatum;
+        bool bTemporary;
+    };
+    std::vector<SStackValue> m_vStack;
     long m_lNextOperator = 0;
     long m_lNextOperand = 0;
     // The statement being read: does it hold an element, an operator, and
@@ -193,15 +201,19 @@ long CYXExpression::CBuilder::AddOperator(const SElement& element)
     pOp->SetParentObject(&m_rExpr);
     if (pOp->CreateOperandList(lCount) != 0)
         return kErrOutOfMemory;
+    // ++ and -- change their operand, so it must be storage: incrementing a
+    // bracket's or a factorial's result would change a temporary.
+    if (lCount > 0 && !m_vStack.empty() && m_vStack.back().bTemporary && CYXOpInfo::GetBuiltInFacts(lID).bInPlace)
+        return kErrTargetIsConstant;
     for (long k = 0; k < lCount && !m_vStack.empty(); k++)
     {
-        pOp->AssignOperand(m_vStack.back());
+        pOp->AssignOperand(m_vStack.back().pDatum);
         m_vStack.pop_back();
     }
     pOp->SetResultOperand(nullptr);
     if (pOp->m_bVerifyAtParse)
     {
-        const long lError = m_rExpr.Verify(lIndex);
+        const long lError = VerifyAtParse(lIndex);
         if (lError != 0)
             return lError;
     }
@@ -209,8 +221,23 @@ long CYXExpression::CBuilder::AddOperator(const SElement& element)
     // keyword, a loop opener) leaves no value: "global x = 5" assigns to x.
     CYXDatum* pResult = m_rExpr.m_ppOperators[lIndex]->m_pResult;
     if (pResult != nullptr && !(lCount == 0 && pResult->GetDatumType() == YXDT_VOID))
-        m_vStack.push_back(pResult);
+        m_vStack.push_back(SStackValue{pResult, lID != kOpArrayIndex});
     return 0;
+}
+
+// An assignment that declares its target gives it the type of its source, so
+// the operators before it are verified first: a "+" of strings becomes a
+// concatenation there, and the new name is then a string, not a number.
+long CYXExpression::CBuilder::VerifyAtParse(long lIndex)
+{
+    CYXOperator* pOp = m_rExpr.m_ppOperators[lIndex];
+    const CYXDatum* pTarget = pOp->GetOperandByIndex(0);
+    if (lIndex > 0 && pTarget != nullptr && pTarget->IsUndeclared()) {
+        const long lError = m_rExpr.Verify(lIndex - 1);
+        if (lError != 0)
+            return lError;
+    }
+    return m_rExpr.Verify(lIndex);
 }
 
 // Literals live in the build's arena; names stay on the heap, since a
@@ -256,8 +283,8 @@ long CYXExpression::CBuilder::AddNumber(const SElement& element)
     return AddOperand(pDatum, false, true);
 }
 
-// "$n:" and n bytes: a read-only string literal of the default capacity,
-// holding as much of the text as that capacity takes.
+// "$n:" and n bytes: a read-only string literal of the default capacity; a
+// text that does not fit it is refused (3100), never cut.
 long CYXExpression::CBuilder::AddString(const SElement& element)
 {
     long lError = 0;
@@ -271,7 +298,11 @@ long CYXExpression::CBuilder::AddString(const SElement& element)
         CYXObject::Destroy(pDatum);
         return kErrOutOfMemory;
     }
-    const long lKept = element.lLength < lCapacity - 1 ? element.lLength : lCapacity - 1;
+    if (element.lLength > lCapacity - 1) {
+        CYXObject::Destroy(pDatum);
+        return kErrOverflow;
+    }
+    const long lKept = element.lLength;
     char* szText = static_cast<char*>(YXMalloc(static_cast<size_t>(lKept) + 1));
     if (szText == nullptr)
     {
@@ -362,7 +393,7 @@ long CYXExpression::CBuilder::AddOperand(CYXDatum* pDatum, bool bReserved, bool 
     if (bPush)
     {
         m_lStatementOperand = lIndex;
-        m_vStack.push_back(pDatum);
+        m_vStack.push_back(SStackValue{pDatum, false});
     }
     else
     {

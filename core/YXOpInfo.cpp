@@ -32,7 +32,8 @@ constexpr const char kInfoColumn[] = "info";
 // implied multiplication); kConstRight is the right mask of the local
 // constants (nothing, a closing bracket or an infix operator, and an operand
 // with implied multiplication). Keyword rows carry their flow role; a row
-// marked NoValue leaves no value (every keyword leaves none). Each row is
+// marked NoValue leaves no value (every keyword leaves none), one marked
+// InPlace changes its operand, which must be a variable or an element. Each row is
 // adjusted to these final values right after its load (the loader gives most
 // of them already).
 // ---------------------------------------------------------------------------
@@ -41,7 +42,7 @@ enum EYXDialectPart { kStdOp, kStdKw, kLocal, kLocalImplied };
 
 constexpr unsigned short kLetterLeft = 0x100;
 constexpr unsigned short kConstRight = 0x200;
-constexpr bool LA = false, RA = true, E0 = false, E1 = true, NoValue = true;
+constexpr bool LA = false, RA = true, E0 = false, E1 = true, NoValue = true, InPlace = true;
 
 struct SYXDialectRow
 {
@@ -58,6 +59,7 @@ struct SYXDialectRow
     bool bEnclose;
     EYXFlowRole eFlowRole = kRoleNone;
     bool bNoValue = false;
+    bool bInPlace = false;
 };
 
 // One row per line, never reflowed.
@@ -101,7 +103,7 @@ constexpr SYXDialectRow kDialect[] = {
     {kStdOp, "*", kOpMultiply, kFixInfix, 2, 2, 613, LA, kCtxInfixLeft, kCtxOperandRight, E0},
     {kStdOp, "/", kOpDivide, kFixInfix, 2, 2, 613, LA, kCtxInfixLeft, kCtxOperandRight, E0},
     {kStdOp, "%", kOpModulo, kFixInfix, 2, 2, 613, LA, kCtxInfixLeft, kCtxOperandRight, E0},
-    {kStdOp, "!", kOpFactorial, kFixPostfix, 1, 1, 613, LA, kCtxPostfixLeft, kCtxPostfixRight, E0},     // factorial
+    {kStdOp, "!", kOpFactorial, kFixPostfix, 1, 1, 613, LA, kCtxPostfixLeft | kCtxNofix, kCtxPostfixRight, E0},     // factorial, also of a constant
     {kStdOp, "^", kOpPower, kFixInfix, 2, 2, 614, RA, kCtxInfixLeft, kCtxOperandRight, E0},
     {kStdOp, "**", kOpPowerAlt, kFixInfix, 2, 2, 614, RA, kCtxInfixLeft, kCtxOperandRight, E0},
     // Unary rows before "(" or an operator; the 625 rows below take an operand.
@@ -187,10 +189,10 @@ constexpr SYXDialectRow kDialect[] = {
     {kStdOp, "!", kOpNotTight, kFixPrefix, 1, 1, 625, RA, kCtxPrefixLeft, kCtxOperand, E0},
     {kStdOp, "~", kOpComplementTight, kFixPrefix, 1, 1, 625, RA, kCtxPrefixLeft, kCtxOperand, E0},
     {kStdOp, "not", kOpNotWordTight, kFixPrefix, 1, 1, 625, RA, kCtxPrefixLeft, kCtxOperand, E1},
-    {kStdOp, "++", kOpPreIncrement, kFixPrefix, 1, 1, 626, RA, kCtxPrefixLeft, kCtxOperandRight, E0},    // pre-increment
-    {kStdOp, "--", kOpPreDecrement, kFixPrefix, 1, 1, 626, RA, kCtxPrefixLeft, kCtxOperandRight, E0},    // pre-decrement
-    {kStdOp, "++", kOpPostIncrement, kFixPostfix, 1, 1, 626, LA, kCtxPostfixLeft, kCtxPostfixRight, E0},    // post-increment
-    {kStdOp, "--", kOpPostDecrement, kFixPostfix, 1, 1, 626, LA, kCtxPostfixLeft, kCtxPostfixRight, E0},    // post-decrement
+    {kStdOp, "++", kOpPreIncrement, kFixPrefix, 1, 1, 626, RA, kCtxPrefixLeft, kCtxOperandRight, E0, kRoleNone, false, InPlace},    // pre-increment
+    {kStdOp, "--", kOpPreDecrement, kFixPrefix, 1, 1, 626, RA, kCtxPrefixLeft, kCtxOperandRight, E0, kRoleNone, false, InPlace},    // pre-decrement
+    {kStdOp, "++", kOpPostIncrement, kFixPostfix, 1, 1, 626, LA, kCtxPostfixLeft, kCtxPostfixRight, E0, kRoleNone, false, InPlace},    // post-increment
+    {kStdOp, "--", kOpPostDecrement, kFixPostfix, 1, 1, 626, LA, kCtxPostfixLeft, kCtxPostfixRight, E0, kRoleNone, false, InPlace},    // post-decrement
     {kStdOp, "[", kOpArrayIndex, kFixInfix, 2, 6, 627, LA, kCtxInfixLeft, kCtxOperandRight, E0},     // array, then its indices
     {kStdOp, ".", kOpMember, kFixInfix, 2, 2, 627, LA, kCtxInfixLeft, kCtxOperandRight, E0, kRoleNone, NoValue},
     {kStdOp, "true", kOpTrue, kFixNofix, 0, 0, 628, LA, kCtxNothing | kCtxPrefix | kCtxInfix, kCtxNothing | kCtxClose | kCtxInfix, E0},
@@ -765,10 +767,10 @@ SYXOperatorFacts CYXOpInfo::GetBuiltInFacts(long lID)
     const auto it = std::lower_bound(vRows.begin(), vRows.end(), lID,
                                      [](const SYXRowByID& row, long lKey) { return row.lID < lKey; });
     if (it == vRows.end() || it->lID != lID)
-        return {kRoleNone, false, true};
+        return {kRoleNone, false, true, false};
     const SYXDialectRow& row = *it->pRow;
     const bool bKeyword = row.ePart == kStdKw;
-    return {row.eFlowRole, bKeyword, !bKeyword && !row.bNoValue};
+    return {row.eFlowRole, bKeyword, !bKeyword && !row.bNoValue, row.bInPlace};
 }
 
 // ---------------------------------------------------------------------------

@@ -69,6 +69,7 @@ struct SYXOperatorFacts
     EYXFlowRole eFlowRole;
     bool bKeyword;      // a keyword row: no hierarchical grouping, no value
     bool bLeavesValue;  // the operator leaves one value where its operands were
+    bool bInPlace;      // the operator changes its operand: a variable or an array element
 };
 
 class CYXOpInfo;

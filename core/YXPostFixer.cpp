@@ -189,7 +189,9 @@ bool IsRadixDigit(char c, int iRadix)
 
 // A number: the token holds "d" and its first digit, or "d." for a leading
 // point. The radix is decided by the character after a leading "0" (lower-case
-// prefixes only); the number ends at its second radix point.
+// prefixes only); the number ends at its second radix point. A sign after the
+// exponent mark belongs to the number only when a digit follows it: "3E-x" is
+// 3E (that is 3) minus x, never 3 times x.
 void ReadNumber(const char* szSource, long lLength, long& lPosition, SYXTokenText& token,
                 char cDecimalMark)
 {
@@ -226,19 +228,22 @@ void ReadNumber(const char* szSource, long lLength, long& lPosition, SYXTokenTex
             bPoint = true;
             token.Put('.');
             continue;
-        }
-        else if ((c == '+' || c == '-') && bExponent && !bExponentBody)
+        } else if ((c == '+' || c == '-') && bExponent && !bExponentBody && lPosition + 1 < lLength &&
+                   IsRadixDigit(szSource[lPosition + 1], iRadix))
             bExponentBody = true;
         else
             break;
         token.Put(c);
     }
+    // A mark without exponent digits is no exponent: "1E" is 1, written "1".
+    if (bExponent && !bExponentBody && token.lLength > 1 && !token.bOverflow)
+        --token.lLength;
 }
 
 // A string: the quote is kept; a backslash makes the next character literal
-// after translating the control-character letters.
-void ReadString(const char* szSource, long lLength, long& lPosition, SYXTokenText& token,
-                char cQuote)
+// after translating the control-character letters. False when the text ends
+// before the closing quote.
+bool ReadString(const char* szSource, long lLength, long& lPosition, SYXTokenText& token, char cQuote)
 {
     static const char kEscapes[] = "b\bB\bf\fF\fn\nN\nr\rR\rt\tT\tv\vV\v";
     token.Put(szSource[lPosition++]);
@@ -261,8 +266,9 @@ void ReadString(const char* szSource, long lLength, long& lPosition, SYXTokenTex
         }
         token.Put(c);
         if (c == cQuote)
-            break;
+            return true;
     }
+    return false;
 }
 
 // Brackets, separators and "." (a switch: these run once per character).
@@ -322,8 +328,8 @@ bool SkipToToken(const char* szSource, long lLength, long& lPosition)
 }
 
 // The token that starts at the position (not a blank, not a comment); its type.
-long ReadTokenAt(const char* szSource, long lLength, long& lPosition, SYXTokenText& token,
-                 char cQuote, char cDecimalMark)
+long ReadTokenAt(const char* szSource, long lLength, long& lPosition, SYXTokenText& token, char cQuote,
+                 char cDecimalMark, bool bAfterValue)
 {
     static const char kSingles[] = ",;:()][";
     static const long kSingleTypes[] = {
@@ -334,20 +340,24 @@ long ReadTokenAt(const char* szSource, long lLength, long& lPosition, SYXTokenTe
     const char c = szSource[lPosition];
     const char cNext = lPosition + 1 < lLength ? szSource[lPosition + 1] : '\0';
     const char* pSingle = c != '\0' ? std::strchr(kSingles, c) : nullptr;
-    if (pSingle != nullptr || (c == '.' && !(cDecimalMark == '.' && IsDigit(cNext))))
-    {
+    // The radix mark before a digit starts a number (".5", or ",5" with the
+    // comma mark); the number's text always writes it as ".". Right after a
+    // value the comma mark separates list items, as it always did
+    // ("max(1,5,5)", "max(x,5)").
+    const bool bMarkFirst = c == cDecimalMark && IsDigit(cNext) && !(c == ',' && bAfterValue);
+    if (!bMarkFirst && (pSingle != nullptr || c == '.')) {
         token.Put(szSource[lPosition++]);
         return pSingle != nullptr ? kSingleTypes[pSingle - kSingles] : CYXPostFixer::kTokenOperator;
     }
     if (c == cQuote)
     {
-        ReadString(szSource, lLength, lPosition, token, cQuote);
-        return CYXPostFixer::kTokenString;
+        return ReadString(szSource, lLength, lPosition, token, cQuote) ? CYXPostFixer::kTokenString
+                                                                       : CYXPostFixer::kTokenUnterminated;
     }
-    if (IsDigit(c) || c == '.')
-    {
+    if (IsDigit(c) || bMarkFirst) {
         token.Put('d');
-        token.Put(szSource[lPosition++]);
+        token.Put(bMarkFirst ? '.' : c);
+        ++lPosition;
         ReadNumber(szSource, lLength, lPosition, token, cDecimalMark);
         return CYXPostFixer::kTokenNumber;
     }
@@ -743,6 +753,7 @@ long CYXPostFixer::ConvertTokens(const char* szSource, long lLength, long& lPosi
     char szSecond[kTokenBufferSize];
     SYXToken token{szFirst, 0, kTokenNone, {}};
     SYXToken next{szSecond, 0, kTokenComment, {}};
+    m_bAfterValue = false;
     long lResult = ReadClassifiedToken(szSource, lLength, lPosition, token);
     if (lResult != 0)
         return lResult;
@@ -758,6 +769,7 @@ long CYXPostFixer::ConvertTokens(const char* szSource, long lLength, long& lPosi
         next.rows = SYXTokenRows();
         if (lPosition < lLength)
         {
+            m_bAfterValue = EndsValue(token);
             lResult = ReadClassifiedToken(szSource, lLength, lPosition, next);
             if (lResult != 0)
                 return lResult;
@@ -771,13 +783,37 @@ long CYXPostFixer::ConvertTokens(const char* szSource, long lLength, long& lPosi
     }
 }
 
+// A token after which a value has ended: an operand, a closing bracket, or an
+// operator token with a postfix or nofix row (3!, pi).
+bool CYXPostFixer::EndsValue(const SYXToken& token)
+{
+    switch (token.lType) {
+    case kTokenNumber:
+    case kTokenIdentifier:
+    case kTokenString:
+    case kTokenCloseParen:
+    case kTokenCloseBracket: return true;
+    case kTokenOperator: break;
+    default: return false;
+    }
+    const auto hasValueEnd = [](const SYXOperatorRow* pRows, long lRows) {
+        for (long n = 0; n < lRows; ++n)
+            if (pRows[n].ulFixType == kFixPostfix || pRows[n].ulFixType == kFixNofix)
+                return true;
+        return false;
+    };
+    return hasValueEnd(token.rows.pOwn, token.rows.lOwn) || hasValueEnd(token.rows.pShared, token.rows.lShared);
+}
+
 // Reads a token and classifies it once: an identifier that names an operator
 // is an operator token, and an operator token must name one. The token's rows
 // travel with it.
 long CYXPostFixer::ReadClassifiedToken(const char* szSource, long lLength, long& lPosition, SYXToken& token)
 {
     token.lType = GetToken(szSource, lLength, lPosition, token.szText, token.lLength);
-    if (token.lType == kTokenTooLong)
+    // A token too long for its buffer and a string without its closing quote
+    // fail at once: neither may be cut and read as something shorter.
+    if (token.lType == kTokenTooLong || token.lType == kTokenUnterminated)
         return kErrUnknownToken;
     if (token.lType != kTokenIdentifier && token.lType != kTokenOperator)
         return 0;
@@ -794,7 +830,11 @@ long CYXPostFixer::HandleToken(const SYXToken& token, long lNextType)
 {
     long lResult = 0;
     switch (token.lType) {
-    case kTokenStatementEnd: return AddSemiColon();
+    case kTokenStatementEnd:
+        // With the comma radix mark, ";" inside brackets separates list items.
+        if (m_cDecimalMark == ',' && token.szText[0] == ';' && m_vLevels.size() > 1)
+            return AddComma();
+        return AddSemiColon();
     case kTokenOpenParen: return OpenParen();
     case kTokenCloseParen: lResult = CloseParen(); return lResult == kErrStackEmpty ? kErrMissingLeftParen : lResult;
     case kTokenCloseBracket:
@@ -860,7 +900,7 @@ long CYXPostFixer::GetToken(const char* szSource, long lLength, long& lPosition,
         lType = kTokenComment;
     }
     else if (lPosition < lLength)
-        lType = ReadTokenAt(szSource, lLength, lPosition, token, m_cQuoteChar, m_cDecimalMark);
+        lType = ReadTokenAt(szSource, lLength, lPosition, token, m_cQuoteChar, m_cDecimalMark, m_bAfterValue);
     szToken[token.lLength] = '\0';
     lTokenLength = token.lLength;
     return token.bOverflow ? kTokenTooLong : lType;
@@ -984,7 +1024,8 @@ long CYXPostFixer::AddOperator(const SYXTokenRows& rows, long lNextType)
 // The factorial is written straight after its operand, so it binds tighter
 // than every prefix and infix operator waiting on the level (-3! is -(3!),
 // 2*3! is 2*(3!)). Only a pending operator that ends that operand goes out
-// first: a postfix one, or the function or index whose brackets just closed.
+// first: a postfix one, a constant (a nofix operator, so pi! is (pi)!), or the
+// function or index whose brackets just closed.
 long CYXPostFixer::AddAfterOperand(const SYXOperatorRow& row)
 {
     long lResult = 0;
@@ -1005,8 +1046,9 @@ bool CYXPostFixer::PendingEndsOperand() const
         return false;
     if (level.lLastElementType == kTokenCloseParen)
         return level.bClosedOperandPart;
-    return level.lLastElementType == static_cast<long>(kFixPostfix) + kAfterOperatorBase &&
-           level.pending.pRow->ulFixType == kFixPostfix;
+    const unsigned long ulFix = level.pending.pRow->ulFixType;
+    return level.lLastElementType == static_cast<long>(ulFix) + kAfterOperatorBase &&
+           (ulFix == kFixPostfix || ulFix == kFixNofix);
 }
 
 // Writes out every pending operator of the level and forgets its state.

@@ -65,6 +65,7 @@ public:
     static constexpr long kTokenString = 11;
     static constexpr long kTokenOperator = 12;     // punctuation run, "[" or "."
     static constexpr long kTokenTooLong = -1;      // did not fit the token buffer
+    static constexpr long kTokenUnterminated = -2;  // a string without its closing quote
 
     // Bytes of a token buffer handed to GetToken (text and terminator).
     static constexpr long kTokenBufferSize = 1024;
@@ -168,6 +169,7 @@ private:
         long lType;
         SYXTokenRows rows;
     };
+    static bool EndsValue(const SYXToken& token);
     // An operator waiting at a level for its right operand, with the
     // precedence this conversion compares (no row: none).
     struct SYXPendingOperator
@@ -245,6 +247,7 @@ private:
     CYXTextBuffer m_output;  // the text so far, operand counts not yet written
     long m_lStopPosition = 0;
     bool m_bEndsWithStatement = false;  // the last element written was a statement end
+    bool m_bAfterValue = false;         // the token before the one being read ends a value
     CYXTextBuffer m_postfix;            // the finished text, operand counts included
     SYXScratch* m_pScratch = nullptr;  // work arrays reused from text to text
 };

@@ -83,6 +83,13 @@ inline size_t TextLength(CYXDatum* pDatum)
     return strnlen(Text(pDatum), lCapacity > 0 ? static_cast<size_t>(lCapacity) : 0);
 }
 
+// Whether a text of uLength characters fits a datum with its terminator.
+inline bool Holds(CYXDatum* pDatum, size_t uLength)
+{
+    const long lCapacity = pDatum->GetDatumAtomSize();
+    return lCapacity >= 1 && uLength <= static_cast<size_t>(lCapacity - 1);
+}
+
 // Copies a text into a datum's storage, cut to its capacity less one.
 void PutText(CYXDatum* pDatum, const char* szText, size_t uLength)
 {
@@ -183,10 +190,16 @@ long DeclareTarget(CYXOperator& op, CYXDatum* pTarget, CYXDatum* pSource)
 long AssignValue(CYXDatum* pTarget, CYXDatum* pSource, CYXDatum* pResult)
 {
     switch (pResult->GetDatumType()) {
-    case YXDT_STRING:
-        PutText(pResult, Text(pSource), TextLength(pSource));
-        PutText(pTarget, Text(pResult), TextLength(pResult));
+    case YXDT_STRING: {
+        // A text longer than the result holds (255 characters) is refused, not
+        // cut; a target of smaller capacity keeps what it holds.
+        const size_t uLength = TextLength(pSource);
+        if (!Holds(pResult, uLength))
+            return kErrOverflow;
+        PutText(pResult, Text(pSource), uLength);
+        PutText(pTarget, Text(pResult), uLength);
         return kNoError;
+    }
     case YXDT_BOOLEAN:
         Byte(pResult) = Byte(pSource);
         Byte(pTarget) = Byte(pResult);
@@ -439,7 +452,7 @@ long CYXAppendOperator::DoOperation(long& pc)
     CYXDatum* pSource = m_ppOperands[1];
     const size_t uTarget = TextLength(pTarget);
     const size_t uSource = TextLength(pSource);
-    if (uTarget + uSource + 1 > static_cast<size_t>(pTarget->GetDatumAtomSize()))
+    if (!Holds(pTarget, uTarget + uSource) || !Holds(m_pResult, uTarget + uSource))
         return kErrOverflow;
     std::memmove(Text(pTarget) + uTarget, Text(pSource), uSource);
     Text(pTarget)[uTarget + uSource] = '\0';

@@ -33,22 +33,36 @@ inline long LongOf(CYXDatum* pDatum)
     return YXTruncToLong(YXRealPart(pDatum));
 }
 
+// A count or position of the substring functions: one at or past the end of a
+// text of lLength characters clamps to lLength (1E19 is "all of it", not the
+// most negative long); false for NaN.
+bool ClampedCountOf(CYXDatum* pDatum, long lLength, long& lCount)
+{
+    const double d = YXRealPart(pDatum);
+    if (d != d)
+        return false;
+    lCount = d >= static_cast<double>(lLength) ? lLength : YXTruncToLong(d);
+    return true;
+}
+
 inline long Min(long a, long b)
 {
     return a < b ? a : b;
 }
 
-// Writes a followed by b into the result, cut to its capacity less one, and
-// terminates it; advances pc.
+// Whether a text of lLength characters fits the result with its terminator.
+inline bool ResultHolds(const CYXOperator& op, long lLength) { return lLength <= op.m_pResult->GetDatumAtomSize() - 1; }
+
+// Writes a followed by b into the result and terminates it; advances pc. A
+// text longer than the result holds fails with 3100 and is not cut.
 long SetResultText(CYXOperator& op, long& pc, SYXText a, SYXText b = {"", 0})
 {
+    if (!ResultHolds(op, a.l + b.l))
+        return kErrOverflow;
     char* pOut = static_cast<char*>(op.m_pResult->GetValue(0, false));
-    const long lRoom = op.m_pResult->GetDatumAtomSize() - 1;
-    const long lA = Min(a.l, lRoom);
-    const long lB = Min(b.l, lRoom - lA);
-    memmove(pOut, a.p, static_cast<size_t>(lA));
-    memmove(pOut + lA, b.p, static_cast<size_t>(lB));
-    pOut[lA + lB] = '\0';
+    memmove(pOut, a.p, static_cast<size_t>(a.l));
+    memmove(pOut + a.l, b.p, static_cast<size_t>(b.l));
+    pOut[a.l + b.l] = '\0';
     return YXStepDone(pc);
 }
 
@@ -143,10 +157,10 @@ CYXLeftOperator::CYXLeftOperator() { SetClassTag(kTagCYXLeftOperator); }
 long CYXLeftOperator::DoOperation(long& pc)
 {
     const SYXText text = TextOf(m_ppOperands[0]);
-    const long n = LongOf(m_ppOperands[1]);
-    if (n < 0)
+    long n = 0;
+    if (!ClampedCountOf(m_ppOperands[1], text.l, n) || n < 0)
         return kErrOverflow;
-    return SetResultText(*this, pc, {text.p, Min(n, text.l)});
+    return SetResultText(*this, pc, {text.p, n});
 }
 
 CYXRightOperator::CYXRightOperator() { SetClassTag(kTagCYXRightOperator); }
@@ -154,22 +168,24 @@ CYXRightOperator::CYXRightOperator() { SetClassTag(kTagCYXRightOperator); }
 long CYXRightOperator::DoOperation(long& pc)
 {
     const SYXText text = TextOf(m_ppOperands[0]);
-    const long n = LongOf(m_ppOperands[1]);
-    if (n < 0)
+    long n = 0;
+    if (!ClampedCountOf(m_ppOperands[1], text.l, n) || n < 0)
         return kErrOverflow;
-    const long lCount = Min(n, text.l);
-    return SetResultText(*this, pc, {text.p + text.l - lCount, lCount});
+    return SetResultText(*this, pc, {text.p + text.l - n, n});
 }
 
 CYXMidOperator::CYXMidOperator() { SetClassTag(kTagCYXMidOperator); }
 
 // The count is min(n, length - s), computed after s is known to lie inside
-// the text, so a huge n cannot overflow.
+// the text, so a huge n cannot overflow. A start or count past the text
+// clamps to its length; NaN for either fails with 3100.
 long CYXMidOperator::DoOperation(long& pc)
 {
     const SYXText text = TextOf(m_ppOperands[0]);
-    long s = LongOf(m_ppOperands[1]);
-    const long n = LongOf(m_ppOperands[2]);
+    long s = 0;
+    long n = 0;
+    if (!ClampedCountOf(m_ppOperands[1], text.l, s) || !ClampedCountOf(m_ppOperands[2], text.l, n))
+        return kErrOverflow;
     if (s < 0)
         s = 0;
     if (text.l == 0 || s > text.l - 1 || n < 0)
@@ -212,7 +228,7 @@ long CYXInsertOperator::DoOperation(long& pc)
     const long lLength = target.text.l;
     if (p < 0 || p >= lLength)
         return kErrIndexOutOfBounds;
-    if (insert.l > target.lCapacity - 1 - lLength)
+    if (insert.l > target.lCapacity - 1 - lLength || !ResultHolds(*this, lLength + insert.l))
         return kErrOverflow;
     long lError = kNoError;
     char* pCopy = CopyIfInside(target, insert, lError);
@@ -242,6 +258,8 @@ long CYXReplaceOperator::DoOperation(long& pc)
     if (lSpan > lLength - p)
         lSpan = lLength - p;
     replacement.l = Min(replacement.l, lSpan);
+    if (!ResultHolds(*this, lLength - lSpan + replacement.l))
+        return kErrOverflow;
     long lError = kNoError;
     char* pCopy = CopyIfInside(target, replacement, lError);
     if (lError != kNoError)

@@ -475,6 +475,10 @@ TEST_F(ArithmeticPaths, FactorialBinding)
         {"max(2, 3)!", 6},
         {"(2 * 3)!", 720},
         {"3! !", 720},
+        // constants take "!" as names do
+        {"pi!", 6},
+        {"2 * pi!", 12},
+        {"(pi)!", 6},
     });
 }
 
@@ -486,7 +490,24 @@ TEST_F(ArithmeticPaths, Increments)
         {"--x - x--", 0},
         {"y++ * y", -0.1 * (-0.1 + 1)},
         {"5++", kErrTargetIsConstant},
+        {"number a[3]; a[1] = 4; ++a[1]", 5},
+        // only storage changes in place: a bracket's, a factorial's or any
+        // other operator's result is refused when the text is built
+        {"++3", kErrTargetIsConstant},
+        {"++(3!)", kErrTargetIsConstant},
+        {"++3!", kErrTargetIsConstant},
+        {"--(2 + 1)", kErrTargetIsConstant},
+        {"(x + 1)++", kErrTargetIsConstant},
+        {"++x!", kErrTargetIsConstant},
+        {"++(sqrt x)", kErrTargetIsConstant},
+        {"++(x = 3)", kErrTargetIsConstant},
+        {"(x)++ + x", 2.5 + 3.5},
     });
+    // The refused text changed nothing.
+    const double dBefore = yxEvalExpStrToNum("x");
+    yxEvalExpStr("x = 3; ++x!; x");
+    EXPECT_EQ(yxGetLastErrorID(), kErrTargetIsConstant);
+    EXPECT_EQ(yxEvalExpStrToNum("x"), dBefore);
 }
 
 // ---- Through converted text --------------------------------------------------------------
@@ -595,12 +616,10 @@ TEST_F(ArithmeticText, IncrementsChangeVariables)
     EXPECT_EQ(*static_cast<double*>(pX->GetValue(0, false)), 1.0);
 
     Build("5++", false, kErrTargetIsConstant);
-    // Another operator's result changes in place, unless it was folded into a
-    // constant, which would then change from run to run.
-    auto pResult = Build("++(1 + 2)", false);
-    ASSERT_EQ(pResult->Resolve(), 0);
-    EXPECT_EQ(Value(*pResult), 4.0);
+    // Another operator's result is no storage, folded or not.
+    Build("++(1 + 2)", false, kErrTargetIsConstant);
     Build("++(1 + 2)", true, kErrTargetIsConstant);
+    Build("++(x + 2)", true, kErrTargetIsConstant);
 }
 
 TEST_F(ArithmeticText, NegativeBaseTurnsComplexWhenAllowed)

@@ -2,6 +2,7 @@
 // declarations and errors through every evaluation path.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "YXAssignmentOperators.h"
@@ -41,12 +42,18 @@ TEST_F(Assignment, Declarations)
         {"n = 5; n", 5.0},
         {"s = \"abc\"; s", Text("abc")},
         {"p = 1 < 2; p", Boolean(true)},
-        {"a = u", kErrTooManySubstitutions}, // a name never defined as source
+        {"a = u", kErrTooManySubstitutions},  // a name never defined as source
         // the keyword leaves no target for "="; its reverted text "g global=5" does not convert
         {"global g = 5; g", 5.0, true},
         {"number a[3]; a[1] = 5; a[1] + a[0]", 5.0},
-        {"a[2] = 1", kErrNotLValue},         // an element of a name never declared
+        {"a[2] = 1", kErrNotLValue},  // an element of a name never declared
         {"s = \"ab\"; t = s; t $+= \"c\"; s", Text("ab")},
+        // the source's type is settled before the name is declared: a "+" of
+        // texts is a concatenation, so the new name is a string
+        {"s = \"abc\" + \"def\"; s", Text("abcdef")},
+        {"s = \"ab\" + \"c\" + \"d\"; length(s)", 4.0},
+        {"s = left(\"abcdef\", 2) + \"x\"; t = s + s; t", Text("abxabx")},
+        {"s = \"a\" + 1", kErrTypeMismatch},
     });
 }
 
@@ -134,13 +141,23 @@ TEST_F(Assignment, Strings)
     });
 }
 
-// "=" passes texts through its result, which holds 255 characters, however
-// large the target.
-TEST_F(Assignment, AssignCutsTo255)
+// "=" passes texts through its result, which holds 255 characters: a longer
+// text fails with 3100 and changes nothing, however large the target.
+TEST_F(Assignment, AssignRefusesTextsItCannotHold)
 {
-    const std::string sPart(200, 'a');
-    const std::string sText = "string b[500]; string c[500]; b $+= \"" + sPart + "\"; b $+= \"" + sPart + "\"; c = b; c";
-    CheckRows({{sText.c_str(), Text(std::string(255, 'a').c_str())}});
+    const std::string s255(255, 'a');
+    ASSERT_NE(yxCreateStrVar('G', "b", 500, std::string(300, 'b').c_str()), 0ULL);
+    ASSERT_NE(yxCreateStrVar('G', "c", 500, "old"), 0ULL);
+    ASSERT_NE(yxCreateStrVar('G', "d", 256, s255.c_str()), 0ULL);
+    yxEvalExpStr("c = b");
+    EXPECT_EQ(yxGetLastErrorID(), kErrOverflow);
+    EXPECT_STREQ(yxGetStrVarValue('G', "c"), "old");
+    EXPECT_EQ(std::strlen(yxGetStrVarValue('G', "b")), 300u);
+    CheckRows({
+        {"c = b", kErrOverflow},
+        {"c = d; length(c)", 255},
+        {"b $+= \"x\"", kErrOverflow},  // b holds it, the result does not
+    });
 }
 
 // "$+=" changes a string literal in place, so a kept expression that appends

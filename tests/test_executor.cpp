@@ -70,7 +70,7 @@ TEST(Executor, ConstructionGivesTheDefaults)
         {"converted", executor.m_szConverted.GetText(), executor.m_szConverted.GetCapacity()},
         {"annotated", executor.m_szAnnotated.GetText(), executor.m_szAnnotated.GetCapacity()},
         {"reverted", executor.m_szReverted.GetText(), executor.m_szReverted.GetCapacity()},
-        {"last result", executor.m_szLastStrResult, CYXExecutor::kBufferSize},
+        {"last result", executor.m_szLastStrResult, CYXExecutor::kResultTextSize},
         {"work", executor.m_szWork, CYXExecutor::kWorkBufferSize},
     };
     for (const auto& b : kBuffers) {

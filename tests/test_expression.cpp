@@ -258,7 +258,7 @@ TEST_F(ExpressionTest, StringElementIsReadByItsLength)
         {"$5:a!b@c;", "a!b@c"},
         {"$7:x;#d1&2;", "x;#d1&2"},
         {"$0:;", ""},
-        {"$300:" + longText + ";", longText.substr(0, 255)},
+        {"$255:" + longText.substr(0, 255) + ";", longText.substr(0, 255)},
     };
     for (const auto& c : kCases)
     {

@@ -272,20 +272,34 @@ TEST_F(FrontDoor, EachFormRecordsTheResultByItsKind)
     EXPECT_EQ(m_executor.m_dLastImagResult, 2.0);
 }
 
-// Strings are cut to the 1023 bytes of the result text, also when their own
-// capacity is larger; the boolean true reads as -1 under BooleanTrue 'N'.
+// A string result is copied whole, also when it is longer than 1023 bytes;
+// one longer than the result text fails with 3100 in every form and leaves
+// the previous result. The boolean true reads as -1 under BooleanTrue 'N'.
 TEST(FrontDoorSettings, LongStringsAndBooleanTrue)
 {
     CYXExecutor executor;
     Open(executor, [](CYXExecutor& e) { e.SetBooleanTrue('N'); });
     CYXDatum* pText = Variable(executor, "s", YXDT_STRING, nullptr);
-    ASSERT_EQ(pText->SetIsArray(1, 2000L), 0);  // a scalar string of capacity 2000
+    const long lCapacity = CYXExecutor::kResultTextSize + 100;
+    ASSERT_EQ(pText->SetIsArray(1, lCapacity), 0);  // a scalar string longer than the result text
     const std::string sLong(1500, 'a');
     ASSERT_EQ(pText->SetValue(0, sLong.c_str()), 0);
 
     EXPECT_EQ(executor.Evaluate("s"), 'S');
-    EXPECT_EQ(std::strlen(executor.m_szLastStrResult), 1023u);
-    EXPECT_EQ(std::strlen(executor.EvaluateToString("s")), 1023u);
+    EXPECT_EQ(std::string(executor.m_szLastStrResult), sLong);
+    EXPECT_EQ(std::string(executor.EvaluateToString("s")), sLong);
+    const std::string sTooLong(static_cast<size_t>(CYXExecutor::kResultTextSize), 'b');
+    ASSERT_EQ(pText->SetValue(0, sTooLong.c_str()), 0);
+    EXPECT_EQ(executor.Evaluate("s"), 'S');
+    EXPECT_EQ(executor.m_lLastError, kErrOverflow);
+    EXPECT_EQ(std::string(executor.EvaluateToString("s")), sLong);
+    EXPECT_EQ(executor.m_lLastError, kErrOverflow);
+    EXPECT_EQ(executor.EvaluateToBoolean("s"), false);
+    EXPECT_EQ(executor.m_lLastError, kErrOverflow);
+    EXPECT_EQ(executor.EvaluateToNumber("s"), 0.0);
+    EXPECT_EQ(executor.m_lLastError, kErrOverflow);
+    ASSERT_EQ(pText->SetValue(0, sTooLong.substr(1).c_str()), 0);
+    EXPECT_EQ(std::strlen(executor.EvaluateToString("s")), sTooLong.size() - 1);
     EXPECT_EQ(executor.EvaluateToNumber("true"), -1.0);
     EXPECT_EQ(executor.m_cLastResultType, 'N');
     EXPECT_STREQ(executor.EvaluateToString("true"), "true");
@@ -356,10 +370,10 @@ TEST_F(FrontDoor, FormatResultStringSetsTheLastParts)
     EXPECT_EQ(m_executor.m_dLastImagResult, 0.0);
 }
 
-// Precisions beyond the buffers cut the text at the buffer's end (the
-// sanitizer builds catch any write past it); the digits kept are the ones a
-// large enough buffer would hold.
-TEST_F(FrontDoor, HugePrecisionIsCutAtTheBuffer)
+// Result texts are whole at every precision: beyond the 1100 digits that
+// hold every value exactly no more are printed, and the text always fits (the
+// sanitizer builds catch any write past the buffers).
+TEST_F(FrontDoor, HugePrecisionGivesWholeTexts)
 {
     ComplexVariable(m_executor, "z", 1.0 / 3, -2.0 / 3);
     for (int iPrecision : {1100, 5000, INT_MAX}) {
@@ -371,17 +385,39 @@ TEST_F(FrontDoor, HugePrecisionIsCutAtTheBuffer)
                 // Beyond 64 bits a base other than 10 has no text for the number.
                 const bool bRefused = cBase != 'D' && std::strcmp(szText, "0 - 1E300") == 0;
                 ASSERT_EQ(m_executor.m_lLastError, bRefused ? kErrOverflow : kNoError) << szText;
-                ASSERT_LE(std::strlen(szResult), 1023u) << szText << " " << cBase;
+                const std::string sResult = szResult;
+                ASSERT_LT(sResult.size(), static_cast<size_t>(CYXExecutor::kResultTextSize)) << szText;
+                if (std::strcmp(szText, "z") == 0) {
+                    ASSERT_EQ(sResult.back(), ')') << cBase;
+                }
             }
         }
     }
     m_executor.SetNumberBase('D');
-    m_executor.SetFormattedResultPrecisionLimit(5000);
     std::vector<char> wide(8192);
-    snprintf(wide.data(), wide.size(), "%.*f", 5000, 1.0 / 3);
-    EXPECT_EQ(std::string(m_executor.EvaluateToString("1/3")), std::string(wide.data(), 1023));
-    snprintf(wide.data(), wide.size(), "%.*f", 5000, -1E300);
-    EXPECT_EQ(std::string(m_executor.EvaluateToString("0 - 1E300")), std::string(wide.data(), 1023));
+    const auto Printed = [&wide](const char* szFormat, int iPrecision, double a, double b) {
+        snprintf(wide.data(), wide.size(), szFormat, iPrecision, a, iPrecision, b);
+        return std::string(wide.data());
+    };
+    for (int iPrecision : {1100, 5000}) {
+        m_executor.SetFormattedResultPrecisionLimit(iPrecision);
+        EXPECT_EQ(std::string(m_executor.EvaluateToString("1/3")), Printed("%.*f", 1100, 1.0 / 3, 0));
+        EXPECT_EQ(std::string(m_executor.EvaluateToString("0 - 1E300")), Printed("%.*f", 1100, -1E300, 0));
+        EXPECT_EQ(std::string(m_executor.EvaluateToString("z")), Printed("( %.*f |_ %.*f )", 1100, 1.0 / 3, -2.0 / 3));
+    }
+    // The smallest subnormal keeps its last digits: 4.9406564584124654E-324
+    // has 1074 decimals, the last of them 5 (hand-checked with Python's
+    // decimal module); then zeros up to the precision.
+    m_executor.SetFormattedResultPrecisionLimit(1100);
+    const std::string sTiny = m_executor.EvaluateToString("5E-324");
+    ASSERT_EQ(sTiny.size(), 2u + 1100u);
+    EXPECT_EQ(sTiny.substr(0, 2 + 324), "0." + std::string(323, '0') + "4");
+    EXPECT_EQ(sTiny.substr(2 + 1071, 3), "625");
+    EXPECT_EQ(sTiny.substr(2 + 1074), std::string(26, '0'));
+    m_executor.SetFormattedResultPrecisionLimit(600);
+    const std::string sComplex = m_executor.EvaluateToString("z");
+    EXPECT_EQ(sComplex, Printed("( %.*f |_ %.*f )", 600, 1.0 / 3, -2.0 / 3));
+    EXPECT_EQ(sComplex.size(), 2u + 2u * 602u + 1u + 4u + 2u);
 }
 
 // A host locale whose decimal mark is a comma, for the life of the object:
@@ -551,12 +587,12 @@ TEST_F(FrontDoor, LastFollowsTheLastResultInKeptExpressions)
     ASSERT_NE(pLast, nullptr);
     EXPECT_EQ(m_executor.EvaluateToNumber(pLast), 2.5);
 
-    const std::string sText(300, 'q');
+    const std::string sText(255, 'q');
     const std::string sQuoted = "\"" + sText + "\"";
     ASSERT_EQ(m_executor.Evaluate(sQuoted.c_str()), 'S');
     EXPECT_EQ(m_executor.Evaluate(pLast), 'S');
     EXPECT_EQ(m_executor.m_lLastError, 0);
-    EXPECT_EQ(std::string(m_executor.m_szLastStrResult), sText.substr(0, 255));
+    EXPECT_EQ(std::string(m_executor.m_szLastStrResult), sText);
 
     m_executor.Evaluate("true");
     EXPECT_EQ(m_executor.Evaluate(pLast), 'B');

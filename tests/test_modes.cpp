@@ -293,7 +293,10 @@ TEST_F(Modes, ComplexPolicyTakesEffectLaterInTheSameRun)
     EXPECT_FALSE(yxGetAllowComplexResults());
 }
 
-TEST_F(Modes, HugePrecisionKeepsResultTextBounded)
+// Every precision the engine accepts gives a whole text: at most 1100
+// decimals (every digit a double has), the closing bracket of a complex
+// result included.
+TEST_F(Modes, HugePrecisionKeepsResultTextWhole)
 {
     const char* kTexts[] = {
         "1/3", "-1E300", "hex; 1/3", "binary; 0 - 1/3", "decimal; allowcomplex; (-4)^0.5", "polar; hex; (-4)^0.5"};
@@ -302,8 +305,13 @@ TEST_F(Modes, HugePrecisionKeepsResultTextBounded)
         const char* szResult = yxEvalExpStrToStr(szText);
         EXPECT_EQ(yxGetLastErrorID(), kNoError) << szText;
         ASSERT_NE(szResult, nullptr);
-        EXPECT_LT(std::strlen(szResult), 1024U) << szText;
+        EXPECT_LT(std::strlen(szResult), static_cast<size_t>(CYXExecutor::kResultTextSize)) << szText;
+        if (std::strstr(szText, "(-4)") != nullptr) {
+            EXPECT_EQ(szResult[std::strlen(szResult) - 1], ')') << szText;
+        }
     }
+    ASSERT_EQ(yxEvalExpStr("precision 1100"), 'N');
+    EXPECT_EQ(std::strlen(yxEvalExpStrToStr("decimal; -1E300")), 1u + 301u + 1u + 1100u);
 }
 
 TEST_F(Modes, KeptExpressionChangesItsOwnContext)

@@ -102,7 +102,7 @@ TEST(OpInfoDialect, MasksAndEncloseFlags)
         {false, kOpNegateTight, true, 0x35, 0x02, false},  // unary minus before an operand
         {false, 101, true, 0x0A, 0x76, false},             // =
         {false, 107, true, 0xCA, 0x76, false},             // $+=
-        {false, kOpFactorial, true, 0x4A, 0x79, false},    // factorial
+        {false, kOpFactorial, true, 0xCA, 0x79, false},    // factorial, also after a constant
         {false, kOpTrue, true, 0x31, 0x29, false},         // true
         {false, 4030, true, 0xFF, 0x76, false},            // precision
         {false, 5001, true, 0xFF, 0x76, false},            // if

@@ -99,6 +99,10 @@ TEST(PostFixer, FactorialBindsToTheOperandBeforeIt)
         {"-x++ !", "@x!2602.1!1305.1!2501.1;"},
         {"(2*3)!", "#d2#d3!1301.2!1305.1;"},
         {"3! !", "#d3!1305.1!1305.1;"},
+        // a constant is an operand like a name: pi! is (pi)!
+        {"pi!", "!2803.0!1305.1;"},
+        {"2 * pi!", "#d2!2803.0!1305.1!1301.2;"},
+        {"last! + 1", "!3001.0!1305.1#d1!1101.2;"},
     });
     SSettings flat;
     flat.bHierarchical = false;
@@ -203,6 +207,15 @@ TEST(PostFixer, NumberLiterals)
         {"1E5.5", "#d1E5#d.5!1302.2;"},
         {"0o78", "#o7#d8!1302.2;"},
         {"0x", "#h;"},
+        // An exponent mark takes a sign only with a digit after it; a mark
+        // without digits is no exponent and is not written.
+        {"3E-x", "#d3@x!1102.2;"},
+        {"3X+x", "#d3@x!1101.2;"},
+        {"2E-(1)", "#d2#d1!1102.2;"},
+        {"1E", "#d1;"},
+        {"2E x", "#d2@x!1302.2;"},
+        {"0b1E-1", "#b1E-1;"},
+        {"0b1E-2", "#b1#d2!1102.2;"},
     });
 }
 
@@ -210,15 +223,30 @@ TEST(PostFixer, CommaRadixMark)
 {
     SSettings comma;
     comma.cRadixMark = 'C';
-    ExpectConversions({
-        {"1,5", "#d1.5;"},
-        {"max(1, 5)", "#d1#d5!2117.2;"},
-        {"max(1,5)", "#d1.5!2117.1;"},
-        {"max(1,5,5)", "#d1.5#d5!2117.2;"},
-        {"1.5", "#d1#d5!2702.2;"},
-        {"x = 1,5: y = 2", "@x#d1.5!101.2;@y#d2!101.2;"},
-    }, comma);
+    ExpectConversions(
+        {
+            {"1,5", "#d1.5;"},
+            {"max(1, 5)", "#d1#d5!2117.2;"},
+            {"max(1,5)", "#d1.5!2117.1;"},
+            {"max(1,5,5)", "#d1.5#d5!2117.2;"},
+            {"1.5", "#d1#d5!2702.2;"},
+            {"x = 1,5: y = 2", "@x#d1.5!101.2;@y#d2!101.2;"},
+            // where an operand is expected the mark before a digit starts a number,
+            // as "." does by default; right after a value it still separates items
+            {"max(x,5)", "@x#d5!2117.2;"},
+            {",5", "#d.5;"},
+            {"2 * ,5", "#d2#d.5!1301.2;"},
+            // inside brackets ";" separates list items; outside it ends a statement
+            {"max(1,5; 2,5)", "#d1.5#d2.5!2117.2;"},
+            {"max(x;,5;3)", "@x#d.5#d3!2117.3;"},
+            {"x = 1,5; max(x; 2)", "@x#d1.5!101.2;@x#d2!2117.2;"},
+        },
+        comma);
     EXPECT_EQ(Convert("1, 5", comma).lResult, kErrTooManyOperands);
+    EXPECT_EQ(Convert("(1; 2)", comma).lResult, kErrTooManyOperands);
+    // With the point mark ",5" stays a separator and a number.
+    EXPECT_EQ(Convert(",5").sPostfix, "#d5;");
+    EXPECT_EQ(Convert("(1; 2)").sPostfix, "#d1;#d2;");
 }
 
 TEST(PostFixer, StringsAndComments)
@@ -228,7 +256,6 @@ TEST(PostFixer, StringsAndComments)
         {"\"a\\\"b\"", "$3:a\"b;"},
         {"\"t\\tn\\N\\q\\\\\"", "$6:t\tn\nq\\;"},
         {"\"a;b!#@\" $+ \"\"", "$6:a;b!#@$0:!1103.2;"},
-        {"\"ab", "$1:a;"},
         {"\"abc;\"", "$4:abc;;"},
         {"x = 1; \"a;\"", "@x#d1!101.2;$2:a;;"},
         {"x = 5 // set x", "@x#d5!101.2;"},
@@ -285,6 +312,10 @@ TEST(PostFixer, ErrorsAndStopPositions)
         {"1 +", kErrAddOperatorFailed, 3},
         {"1 \xC3\xA9", kErrUnknownToken, 4},
         {"1 \x01 2", kErrUnknownToken, 5},
+        // a string without its closing quote is refused, not cut
+        {"\"ab", kErrUnknownToken, 3},
+        {"x = \"hello", kErrUnknownToken, 10},
+        {"\"a\\\"", kErrUnknownToken, 4},
         {"(1", kErrMissingRightParen, 2},
         {"a[1", kErrMissingRightParen, 3},
         {"((1)", kErrMissingRightParen, 4},

@@ -1,8 +1,9 @@
 // String operators: concatenation, the substrings, length, insert and
 // replace (in place on operator results and on variables), their
-// verification errors and the cut of results to 255 characters.
+// verification errors and the 255-character limit of texts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "eval_paths.h"
@@ -29,17 +30,19 @@ TEST_F(Strings, ConcatenationAndSubstrings)
 {
     CheckRows({
         {"\"ab\" $+ \"cd\"", Text("abcd")},
-        {"\"ab\" + \"cd\"", Text("abcd")}, // + hands strings to $+
+        {"\"ab\" + \"cd\"", Text("abcd")},  // + hands strings to $+
         {"\"\" $+ \"\"", Text("")},
         {"left(\"hello\", 2)", Text("he")},
         {"left(\"hello\", 9)", Text("hello")},
         {"left(\"hello\", 0)", Text("")},
         {"left(\"hello\", 2.9)", Text("he")},
         {"left(\"hello\", -1)", kErrOverflow},
-        {"left(\"hello\", 1E30)", kErrOverflow}, // out of range: most negative long
+        {"left(\"hello\", 1E30)", Text("hello")},  // past the text: all of it
+        {"left(\"hello\", -1E30)", kErrOverflow},
+        {"right(\"hello\", 1E19)", Text("hello")},
         {"right(\"hello\", 3)", Text("llo")},
         {"right(\"hello\", 9)", Text("hello")},
-        {"right(\"hello\", -0.5)", Text("")},    // truncates to 0
+        {"right(\"hello\", -0.5)", Text("")},  // truncates to 0
         {"right(\"hello\", -1)", kErrOverflow},
         {"mid(\"hello\", 1, 3)", Text("ell")},
         {"mid(\"hello\", -2, 2)", Text("he")},
@@ -47,15 +50,31 @@ TEST_F(Strings, ConcatenationAndSubstrings)
         {"mid(\"hello\", 5, 1)", Text("")},
         {"mid(\"hello\", 1, -1)", Text("")},
         {"mid(\"\", 0, 1)", Text("")},
-        {"mid(\"hello\", 1, 2E9)", Text("ello")}, // no overflow of s + n
+        {"mid(\"hello\", 1, 2E9)", Text("ello")},  // no overflow of s + n
         {"mid(\"hello\", 2E9, 1)", Text("")},
-        {"mid(\"hello\", 1E30, 1)", Text("h")}, // most negative long: position 0
+        {"mid(\"hello\", 1E30, 1)", Text("")},  // a start past the text clamps to its end
+        {"mid(\"hello\", 1, 1E19)", Text("ello")},
+        {"mid(\"hello\", -1E30, 2)", Text("he")},
+        {"mid(\"hello\", 1, -1E30)", Text("")},
         {"left(\"hello\", 4) $+ right(\"world\", 2)", Text("hellld")},
     });
 }
 
 // insert and replace change their target in place; an operator's result is
 // a writable target, a literal is not.
+// A count or start that is not a number fails instead of meaning 0 or all.
+TEST_F(Strings, NaNCountsFail)
+{
+    DefineReal("nn", std::nan(""));
+    CheckRows({
+        {"left(\"hello\", nn)", kErrOverflow},
+        {"right(\"hello\", nn)", kErrOverflow},
+        {"mid(\"hello\", nn, 2)", kErrOverflow},
+        {"mid(\"hello\", 1, nn)", kErrOverflow},
+        {"mid(\"\", 0, nn)", kErrOverflow},
+    });
+}
+
 TEST_F(Strings, InsertAndReplace)
 {
     CheckRows({
@@ -129,26 +148,43 @@ TEST_F(Strings, Length)
     CheckRows({{"length(\"abc\")", SEvalExpected::Complex(3, 0)}});
 }
 
-// Results hold at most 255 characters: longer joins and substrings are cut;
-// an insert that does not fit its target is refused.
-TEST_F(Strings, ResultsAreCutTo255)
+// Texts hold at most 255 characters: a longer literal fails the build, a
+// longer join or substring fails its run (3100); nothing is cut.
+TEST_F(Strings, TextsPastTheLimitFail)
 {
     const std::string sA(200, 'a');
-    const std::string sB(200, 'b');
-    const std::string sCut = (sA + sB).substr(0, 255);
+    const std::string s55(55, 'b');
+    const std::string s56(56, 'b');
+    const std::string s254(254, 'c');
+    const std::string sFull = sA + s55;
     const std::string sTexts[] = {
-        Quoted(sA) + " $+ " + Quoted(sB),
-        Quoted(sA) + " $+ \"xyz\"",
-        "left(" + Quoted(sA) + " $+ " + Quoted(sB) + ", 300)",
-        "right(" + Quoted(sA) + " $+ " + Quoted(sB) + ", 300)",
-        "insert(" + Quoted(sA) + " $+ \"\", " + Quoted(sB) + ", 0)",
+        Quoted(sA) + " $+ " + Quoted(s55),
+        Quoted(sA) + " + " + Quoted(s56),
+        Quoted(sA) + " $+ " + Quoted(s56),
+        "left(" + Quoted(sA) + " $+ " + Quoted(sA) + ", 10)",
+        "insert(" + Quoted(sA) + " $+ \"\", " + Quoted(sA) + ", 0)",
+        "length(" + Quoted(sFull) + ")",
+        "length(" + Quoted(sFull + "b") + ")",
+        Quoted(s254 + "x") + " == " + Quoted(s254 + "y"),
     };
-    const std::string sAxyz = sA + "xyz";
-    Check({sTexts[0].c_str(), Text(sCut.c_str())});
-    Check({sTexts[1].c_str(), Text(sAxyz.c_str())});
-    Check({sTexts[2].c_str(), Text(sCut.c_str())});
-    Check({sTexts[3].c_str(), Text(sCut.c_str())});
+    Check({sTexts[0].c_str(), Text(sFull.c_str())});
+    Check({sTexts[1].c_str(), kErrOverflow});
+    Check({sTexts[2].c_str(), kErrOverflow});
+    Check({sTexts[3].c_str(), kErrOverflow});
     Check({sTexts[4].c_str(), kErrOverflow});
+    Check({sTexts[5].c_str(), 255});
+    Check({sTexts[6].c_str(), kErrOverflow});
+    Check({sTexts[7].c_str(), SEvalExpected::Boolean(false)});
+
+    // A host's longer variable: substrings up to the limit, not beyond it.
+    ASSERT_NE(yxCreateStrVar('G', "h", 400, std::string(300, 'h').c_str()), 0ULL);
+    CheckRows({
+        {"length(h)", 300},
+        {"length(left(h, 255))", 255},
+        {"left(h, 256)", kErrOverflow},
+        {"mid(h, 10, 1E19)", kErrOverflow},
+        {"right(h, 3)", Text("hhh")},
+    });
 }
 
 // Declared variables and array elements as targets, a variable inserted into
