@@ -336,6 +336,23 @@ TEST_F(ApiEval, CommaRadixMark)
     ASSERT_NE(yxSetContext("Comma", false), 0ULL);
     EXPECT_DOUBLE_EQ(yxEvalExpStrToNum("1,5 + 1"), 2.5);
     EXPECT_STREQ(yxEvalExpStrToStr("1,5 + 1"), "2,500000000000");
+    // ",5" is a half where an operand stands; ";" separates list items in
+    // brackets and still ends statements outside them.
+    const struct
+    {
+        const char* szText;
+        double dValue;
+    } kRows[] = {
+        {",5", 0.5},        {"2 * ,5", 1.0}, {"max(1,5; 2,5)", 2.5}, {"sum(1; 2; ,5)", 3.5}, {"x = 1,5; x * 2", 3.0},
+        {"max(1,5,5)", 5.0}};
+    for (const auto& row : kRows) {
+        EXPECT_EQ(yxEvalExpStrToNum(row.szText), row.dValue) << row.szText;
+        EXPECT_EQ(yxGetLastErrorID(), 0L) << row.szText;
+        const unsigned long long ullHandle = yxParseExp(row.szText);
+        ASSERT_NE(ullHandle, 0ULL) << row.szText;
+        EXPECT_EQ(yxEvalExpHndlToNum(ullHandle), row.dValue) << row.szText;
+        yxDeleteExp(ullHandle);
+    }
 }
 // A run that leaves no result keeps the letter 'X' for the host, and "last"
 // in the next text still reads the result before it.

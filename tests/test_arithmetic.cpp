@@ -482,6 +482,22 @@ TEST_F(ArithmeticPaths, FactorialBinding)
     });
 }
 
+// An exponent mark takes a sign only with a digit after it, so the operator
+// stays an operator (x is 2.5).
+TEST_F(ArithmeticPaths, ExponentMarkWithoutDigits)
+{
+    CheckRows({
+        {"3E-x", 3 - 2.5},
+        {"3X+x", 3 + 2.5},
+        {"2E-(1)", 1},
+        {"5E-pi", 5 - std::acos(-1.0)},
+        {"2E - 1", 1},
+        {"1E", 1},
+        {"2E-1", 0.2},
+        {"0b1E-1", 0.5},
+    });
+}
+
 // In-place operators change the variable each path starts again from.
 TEST_F(ArithmeticPaths, Increments)
 {
