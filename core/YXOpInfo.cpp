@@ -292,16 +292,16 @@ struct SYXFixMasks
     unsigned char ucRight;
 };
 constexpr SYXFixMasks kFixMasks[] = {
-    {kCtxAll, kCtxAll},                   // none
-    {kCtxPrefixLeft, kCtxOperandRight},   // prefix
-    {kCtxInfixLeft, kCtxOperandRight},    // infix
-    {kCtxPostfixLeft, kCtxPostfixRight},  // postfix
-    {kCtxNothing, kCtxNothing},           // nofix
-    {kCtxAll, kCtxAll},                   // standalone keyword
-    {kCtxAll, kCtxAll},                   // connector keyword
-    {kCtxAll, kCtxAll},                   // connector keyword
-    {kCtxPrefixLeft, kCtxOperandRight},   // prefix marker
-    {kCtxPostfixLeft, kCtxPostfixRight},  // postfix marker
+    {kCtxAll, kCtxAll},                                     // none
+    {kCtxPrefixLeft, kCtxOperandRight},                     // prefix
+    {kCtxInfixLeft, kCtxOperandRight},                      // infix
+    {kCtxPostfixLeft, kCtxPostfixRight},                    // postfix
+    {kCtxPrefixLeft, kCtxNothing | kCtxClose | kCtxInfix},  // nofix: where a constant stands
+    {kCtxAll, kCtxAll},                                     // standalone keyword
+    {kCtxAll, kCtxAll},                                     // connector keyword
+    {kCtxAll, kCtxAll},                                     // connector keyword
+    {kCtxPrefixLeft, kCtxOperandRight},                     // prefix marker
+    {kCtxPostfixLeft, kCtxPostfixRight},                    // postfix marker
 };
 
 bool IsAsciiLetter(char c)

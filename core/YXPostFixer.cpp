@@ -930,11 +930,15 @@ long CYXPostFixer::StartLevels()
 }
 
 // Whether the incoming operator goes above the level's pending one: it binds
-// tighter, or as tight with the same fix type and grouping from the right.
+// tighter, or as tight with the same fix type and grouping from the right. A
+// nofix operator is an operand and always goes above: a user's nofix
+// operator of a low precedence must not end the operator waiting for it.
 bool CYXPostFixer::BindsTighter(const SYXPendingOperator& incoming) const
 {
     const SYXPendingOperator& pending = m_vLevels.back().pending;
     const unsigned long ulFix = incoming.pRow->ulFixType;
+    if (ulFix == kFixNofix)
+        return true;
     const unsigned long ulPendingFix = pending.pRow != nullptr ? pending.pRow->ulFixType : kFixNone;
     return incoming.ulPrecedence > pending.ulPrecedence ||
            (incoming.ulPrecedence == pending.ulPrecedence && ulFix == ulPendingFix && incoming.pRow->bRightAssociative);

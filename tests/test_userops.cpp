@@ -230,6 +230,8 @@ TEST_F(UserOps, DefineFromText)
         {"half", "postfix", "number x", "x/2", "9 half", 4.5},
         {"answer", "nofix", nullptr, "6*7", "answer", 42.0},
         {"seven", "nofix", "", "7", "seven", 7.0},
+        // a nofix operator stands where a constant does, "!" included
+        {"three", "nofix", nullptr, "3", "three! + 2 * three - (three)", 9.0},
         {"sum3", "prefix", "number x1, number x_2, number _3,", "x1 + x_2*10 + _3*100", "sum3(1, 2, 3)", 321.0},
         // A factorial takes a call of the operator whole, or only the operand before it.
         {"inc", "prefix", "number x", "x+1", "inc(2)! * 10 + inc 2!", 60.0 + 3.0},
