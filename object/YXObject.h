@@ -48,6 +48,13 @@ public:
     char* GetObjectName(char* szBuffer);
     // Stores a copy of the text (the empty text for null); returns it.
     char* SetObjectName(const char* szName);
+    // Whether a name is stored: false when SetObjectName found no memory (or
+    // was never called), and the object then cannot be found by its name.
+    bool HasObjectName() const
+    {
+        const SYXRecord* pRecord = Record();
+        return pRecord != nullptr && pRecord->szName != nullptr;
+    }
 
     const char* GetClassTag() const { return m_szClassTag; }
     // True when the object's tag is exactly the given tag. A tag constant

@@ -271,11 +271,15 @@ long CYXTable::DefineRowMap()
     return kTableSuccess;
 }
 
-void CYXTable::LinkColumn(CYXColumn* pColumn)
+// False, with the table unchanged, when the column's links could not be
+// stored: a column the list does not reach would never be freed.
+bool CYXTable::LinkColumn(CYXColumn* pColumn)
 {
-    CYXColumnList::Append(m_pFirstColumn, m_pLastColumn, pColumn);
+    if (!CYXColumnList::Append(m_pFirstColumn, m_pLastColumn, pColumn))
+        return false;
     m_lColumnCount++;
     m_lLastColumnIndex++;
+    return true;
 }
 
 // A new column gets a default value for every physical row in use (rows
@@ -285,9 +289,9 @@ long CYXTable::AppendColumn(const char* szName, EYXDataType eType, long lWidth)
 {
     if (m_pRowMap == nullptr)
         return kTableUnknownName;
+    // A column whose name could not be stored would never be found by it.
     CYXColumn* pColumn = new (std::nothrow) CYXColumn(szName, eType, lWidth);
-    if (pColumn == nullptr || !pColumn->HasStorage())
-    {
+    if (pColumn == nullptr || !pColumn->HasStorage() || !pColumn->HasObjectName()) {
         delete pColumn;
         return kTableNoMemory;
     }
@@ -296,8 +300,7 @@ long CYXTable::AppendColumn(const char* szName, EYXDataType eType, long lWidth)
     const bool bFirst = m_pFirstColumn == nullptr;
     const long lMapRows = bTakesInitialRows ? m_lInitialRows : m_lRowCount;
     if ((lRows > 0 && pColumn->InflateColumn(lRows) != kTableSuccess) ||
-        (bFirst && m_pRowMap->pIndexColumn->InflateIndex(lMapRows, false) != kTableSuccess))
-    {
+        (bFirst && m_pRowMap->pIndexColumn->InflateIndex(lMapRows, false) != kTableSuccess) || !LinkColumn(pColumn)) {
         delete pColumn;
         return kTableNoMemory;
     }
@@ -307,7 +310,6 @@ long CYXTable::AppendColumn(const char* szName, EYXDataType eType, long lWidth)
         m_lInitialRows = 0;
         m_lNextSerial = m_lRowCount + 1;
     }
-    LinkColumn(pColumn);
     return m_lColumnCount;
 }
 
@@ -319,13 +321,15 @@ long CYXTable::AppendColumn(CYXColumn* pColumn)
     if (m_pFirstColumn == nullptr)
     {
         const long lRows = pColumn->GetAtomsInColumn();
-        if (m_pRowMap->pIndexColumn->InflateIndex(lRows, false) != kTableSuccess)
+        if (m_pRowMap->pIndexColumn->InflateIndex(lRows, false) != kTableSuccess || !LinkColumn(pColumn))
             return kTableNoMemory;
         m_lRowCount = lRows;
         m_lInitialRows = 0;
         m_lNextSerial = lRows + 1;
+        return m_lColumnCount;
     }
-    LinkColumn(pColumn);
+    if (!LinkColumn(pColumn))
+        return kTableNoMemory;
     return m_lColumnCount;
 }
 

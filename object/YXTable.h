@@ -134,6 +134,8 @@ public:
 
     // Columns
     long DefineRowMap();
+    // Both return the new number of columns, or kTableNoMemory with the table
+    // unchanged (a column made here is deleted; one handed in stays the caller's).
     long AppendColumn(const char* szName, EYXDataType eType, long lWidth);
     long AppendColumn(CYXColumn* pColumn);
     CYXColumn* GetColumn(long lColumn);
@@ -249,7 +251,7 @@ public:
 private:
     CYXColumn* FindColumn(const char* szName, bool bAllowIndexColumn);
     CYXColumn* IndexColumnOf(SYXTableIndex* pIndex);
-    void LinkColumn(CYXColumn* pColumn);
+    bool LinkColumn(CYXColumn* pColumn);
     bool IsKeyColumn(const CYXColumn* pColumn) const;
     long FillColumnsTo(long lPhysicalRow);
     bool EnsureRowMapAtom(long lLogicalRow);
