@@ -447,11 +447,20 @@ long CYXExecutor::DeclareOperator(const SYXOperatorDeclaration& d)
     if (!d.bCallback && d.szBody != nullptr && ConvertOperatorBody(d.szBody, &szPostfix) != 0)
         return m_lLastError;
 
+    // A precedence token that names no row gives the default; one whose row
+    // cannot be copied ends the declaration.
+    unsigned long ulPrecedence = kDefaultPrecedence;
+    if (d.szPrecedenceToken != nullptr) {
+        CYXOpInfo precedence;
+        const long lFound = m_pPostFixer->FindOperatorByToken(d.szPrecedenceToken, &precedence);
+        if (lFound == kErrOutOfMemory) {
+            std::free(szPostfix);
+            return m_lLastError = kErrOutOfMemory;
+        }
+        if (lFound == 0)
+            ulPrecedence = precedence.m_ulPrecedence;
+    }
     const long lID = GetNextExternalOperatorID();
-    CYXOpInfo precedence;
-    const unsigned long ulPrecedence =
-        d.szPrecedenceToken != nullptr && m_pPostFixer->FindOperatorByToken(d.szPrecedenceToken, &precedence) == 0
-            ? precedence.m_ulPrecedence : kDefaultPrecedence;
     const unsigned long ulFix = static_cast<unsigned long>(pFix->lValue);
     const bool bRightAssociative = ulFix == kFixPrefix;
     m_lLastError = d.cScope == 'C'

@@ -333,13 +333,25 @@ CYXOpInfo* InfoAtCurrentRow(CYXTable* pList)
     return pAtom != nullptr ? static_cast<CYXOpInfo*>(*static_cast<CYXObject**>(pAtom)) : nullptr;
 }
 
-// Hands a found row to the caller's out-arguments.
-void DeliverRow(CYXOpInfo* pRow, CYXOpInfo* pCopy, CYXOpInfo** ppRow)
+// Hands a found row to the caller's out-arguments: 0, or 3230 with both
+// untouched when the copy could not be made.
+long DeliverRow(CYXOpInfo* pRow, CYXOpInfo* pCopy, CYXOpInfo** ppRow)
 {
-    if (pCopy != nullptr)
-        *pCopy = *pRow;
+    if (pCopy != nullptr && !pCopy->CopyFrom(*pRow))
+        return kErrOutOfMemory;
     if (ppRow != nullptr)
         *ppRow = pRow;
+    return 0;
+}
+
+// Takes out the row just appended, which no published index holds, and
+// deletes its descriptor. In the order of the row map, which is never stale,
+// the row is the last and its deletion needs no memory.
+void DropLastRow(CYXTable* pList, CYXOpInfo* pInfo)
+{
+    pList->SelectIndex(nullptr);
+    pList->DeleteRowByRowNumber(pList->GetRowCount());
+    delete pInfo;
 }
 
 // Appends a row (the loader without the lock); the new descriptor in ppNew.
@@ -387,8 +399,7 @@ long AppendOperatorRow(CYXTable* pList, const char* szToken, unsigned long ulID,
         pList->SetValueByRowNumber(kIDColumn, szID, 0) != 0 ||
         pList->SetValueByRowNumber(kInfoColumn, static_cast<const void*>(&pObject), 0) != 0)
     {
-        pList->DeleteRowByRowNumber(0);
-        delete pInfo;
+        DropLastRow(pList, pInfo);
         return kErrOutOfMemory;
     }
     if (ppNew != nullptr)
@@ -815,12 +826,18 @@ void CYXOpInfo::FreeBlocks()
     m_szPostfixBody = nullptr;
 }
 
-// The heap blocks are copied first and swapped in only when every copy was
-// made, so a failed copy leaves the target as it was.
 CYXOpInfo& CYXOpInfo::operator=(const CYXOpInfo& source)
 {
+    (void)CopyFrom(source);
+    return *this;
+}
+
+// The heap blocks are copied first and swapped in only when every copy was
+// made, so a failed copy leaves the target as it was.
+bool CYXOpInfo::CopyFrom(const CYXOpInfo& source)
+{
     if (this == &source)
-        return *this;
+        return true;
     const size_t nCount = source.m_lParameterCount > 0 ? static_cast<size_t>(source.m_lParameterCount) : 0;
     const size_t nNames = source.m_lParameterNamesSize > 0 ? static_cast<size_t>(source.m_lParameterNamesSize) : 0;
     char* szToken = source.m_szToken != nullptr
@@ -845,7 +862,7 @@ CYXOpInfo& CYXOpInfo::operator=(const CYXOpInfo& source)
         std::free(szNames);
         std::free(pTypes);
         std::free(szBody);
-        return *this;
+        return false;
     }
     FreeBlocks();
     SetClassTagOf(source);
@@ -870,7 +887,7 @@ CYXOpInfo& CYXOpInfo::operator=(const CYXOpInfo& source)
     m_szPostfixBody = szBody;
     m_pCallback = source.m_pCallback;
     m_eReturnType = source.m_eReturnType;
-    return *this;
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -923,9 +940,18 @@ long CYXOpInfo::LoadOperator(CYXTable* pList, const char* szToken, unsigned long
                              bool bRightAssociative, bool bLetterRule, bool bAllowImpliedMult)
 {
     std::lock_guard<std::recursive_mutex> guard(ListLock());
+    CYXOpInfo* pInfo = nullptr;
     const long lResult = AppendOperatorRow(pList, szToken, ulID, ulFixType, lMinimum, lMaximum, ulPrecedence,
-                                           bUserDefined, bRightAssociative, bLetterRule, bAllowImpliedMult, nullptr);
-    return lResult == 0 ? Republish(pList, 0) : lResult;
+                                           bUserDefined, bRightAssociative, bLetterRule, bAllowImpliedMult, &pInfo);
+    if (lResult != 0)
+        return lResult;
+    // A row the published index does not hold would turn up, unfilled, with
+    // the next change of the list: without a new index the row goes again.
+    if (Republish(pList, 0) != 0) {
+        DropLastRow(pList, pInfo);
+        return kErrOutOfMemory;
+    }
+    return 0;
 }
 
 long CYXOpInfo::LoadStandardOperators(CYXTable* pShared, bool bAllowImpliedMult)
@@ -1014,8 +1040,7 @@ long CYXOpInfo::LookupToken(CYXTable* pList, const char* szToken, int iLeftClass
     const SYXOperatorRow* pRow = pIndex->FindAdmitted(szToken, iLeftClass, iRightClass);
     if (pRow == nullptr)
         return kErrNotFound;
-    DeliverRow(pRow->pInfo, pCopy, ppRow);
-    return 0;
+    return DeliverRow(pRow->pInfo, pCopy, ppRow);
 }
 
 long CYXOpInfo::LookupID(CYXTable* pList, long lID, CYXOpInfo* pCopy, CYXOpInfo** ppRow)
@@ -1027,8 +1052,7 @@ long CYXOpInfo::LookupID(CYXTable* pList, long lID, CYXOpInfo* pCopy, CYXOpInfo*
     const SYXOperatorRow* pRow = pIndex != nullptr ? pIndex->FindID(lID) : nullptr;
     if (pRow == nullptr)
         return kErrNotFound;
-    DeliverRow(pRow->pInfo, pCopy, ppRow);
-    return 0;
+    return DeliverRow(pRow->pInfo, pCopy, ppRow);
 }
 
 long CYXOpInfo::FindRow(CYXTable* pList, const char* szToken, CYXOpInfo** ppRow)

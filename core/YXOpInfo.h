@@ -146,7 +146,10 @@ public:
     ~CYXOpInfo() override;
 
     // Deep copy of every descriptor field (not the object's name, references,
-    // ID, handle or tree links); copying onto itself changes nothing.
+    // ID, handle or tree links); copying onto itself changes nothing. False,
+    // with the target as it was, when a block could not be copied.
+    [[nodiscard]] bool CopyFrom(const CYXOpInfo& source);
+    // CopyFrom without the answer: callers that must know use CopyFrom.
     CYXOpInfo& operator=(const CYXOpInfo& source);
 
     char* m_szToken = nullptr;
@@ -251,11 +254,12 @@ public:
     // bit with iRightClass (kAnyContext for both: the first row), copies it into
     // pCopy and stores its address in ppRow (either may be null). plRows, when
     // given, receives the number of rows of the token in the list. Returns 0
-    // when a row was found, else 3220; out-arguments are untouched then.
+    // when a row was found, 3230 when it could not be copied, else 3220;
+    // pCopy and ppRow are untouched on a failure.
     static long LookupToken(CYXTable* pList, const char* szToken, int iLeftClass,
                             int iRightClass, CYXOpInfo* pCopy, CYXOpInfo** ppRow,
                             long* plRows);
-    // The row with that ID, copied and/or pointed to as above; 0 or 3220.
+    // The row with that ID, copied and/or pointed to as above; 0, 3230 or 3220.
     static long LookupID(CYXTable* pList, long lID, CYXOpInfo* pCopy, CYXOpInfo** ppRow);
 
     // Convenience forms of the two lookups.

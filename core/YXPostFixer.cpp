@@ -1134,13 +1134,13 @@ long CYXPostFixer::FindOperator(const char* szToken, long, CYXOpInfo* pOut, long
     const int iLeft = ClassOf(kLeftClass, lPrevType);
     const int iRight = ClassOf(kRightClass, lNextType);
     bool bShared = false;
-    if (CYXOpInfo::LookupToken(m_pLocalOperatorList, szToken, iLeft, iRight, pOut, nullptr, nullptr) != 0)
-    {
-        if (CYXOpInfo::LookupToken(m_pCosmicOperatorList, szToken, iLeft, iRight, pOut, nullptr,
-                                   nullptr) != 0)
-            return kErrUnknownOperator;
+    long lFound = CYXOpInfo::LookupToken(m_pLocalOperatorList, szToken, iLeft, iRight, pOut, nullptr, nullptr);
+    if (lFound == kErrNotFound) {
+        lFound = CYXOpInfo::LookupToken(m_pCosmicOperatorList, szToken, iLeft, iRight, pOut, nullptr, nullptr);
         bShared = true;
     }
+    if (lFound != 0)
+        return lFound == kErrOutOfMemory ? kErrOutOfMemory : kErrUnknownOperator;
     if (!m_bHierarchical && !(bShared && IsKeywordID(pOut->m_ulOperatorID)))
         pOut->m_ulPrecedence = 1;
     *plIDLength = std::snprintf(szIDText, kIDTextSize, "%lu", pOut->m_ulOperatorID);
@@ -1157,12 +1157,13 @@ long CYXPostFixer::FindOperatorByID(const char* szIDText, long lLength, CYXOpInf
 long CYXPostFixer::FindOperatorByID(long lID, CYXOpInfo* pOut)
 {
     bool bShared = false;
-    if (CYXOpInfo::LookupID(m_pLocalOperatorList, lID, pOut, nullptr) != 0)
-    {
-        if (CYXOpInfo::LookupID(m_pCosmicOperatorList, lID, pOut, nullptr) != 0)
-            return kNoSuchRow;
+    long lFound = CYXOpInfo::LookupID(m_pLocalOperatorList, lID, pOut, nullptr);
+    if (lFound == kErrNotFound) {
+        lFound = CYXOpInfo::LookupID(m_pCosmicOperatorList, lID, pOut, nullptr);
         bShared = true;
     }
+    if (lFound != 0)
+        return lFound == kErrOutOfMemory ? kErrOutOfMemory : kNoSuchRow;
     if (!m_bHierarchical && !(bShared && IsKeywordID(pOut->m_ulOperatorID)))
         pOut->m_ulPrecedence = 1;
     return 0;
@@ -1170,11 +1171,13 @@ long CYXPostFixer::FindOperatorByID(long lID, CYXOpInfo* pOut)
 
 long CYXPostFixer::FindOperatorByToken(const char* szToken, CYXOpInfo* pOut)
 {
-    if (CYXOpInfo::LookupToken(m_pLocalOperatorList, szToken, CYXOpInfo::kAnyContext,
-                               CYXOpInfo::kAnyContext, pOut, nullptr, nullptr) != 0 &&
-        CYXOpInfo::LookupToken(m_pCosmicOperatorList, szToken, CYXOpInfo::kAnyContext,
-                               CYXOpInfo::kAnyContext, pOut, nullptr, nullptr) != 0)
-        return kNoSuchRow;
+    long lFound = CYXOpInfo::LookupToken(m_pLocalOperatorList, szToken, CYXOpInfo::kAnyContext, CYXOpInfo::kAnyContext,
+                                         pOut, nullptr, nullptr);
+    if (lFound == kErrNotFound)
+        lFound = CYXOpInfo::LookupToken(m_pCosmicOperatorList, szToken, CYXOpInfo::kAnyContext, CYXOpInfo::kAnyContext,
+                                        pOut, nullptr, nullptr);
+    if (lFound != 0)
+        return lFound == kErrOutOfMemory ? kErrOutOfMemory : kNoSuchRow;
     if (!m_bHierarchical)
         pOut->m_ulPrecedence = 1;
     return 0;

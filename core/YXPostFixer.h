@@ -106,8 +106,9 @@ public:
     long GetToken(const char* szSource, long lLength, long& lPosition, char* szToken, long& lTokenLength);
 
     // Lookups for callers outside conversion, the context's own list first;
-    // they copy the row of record. FindOperator writes the row's ID
-    // as text into szIDText, which holds at least kIDTextSize bytes.
+    // they copy the row of record, and return 3230 (pOut as it was) when the
+    // copy cannot be made. FindOperator writes the row's ID as text into
+    // szIDText, which holds at least kIDTextSize bytes.
     static constexpr long kIDTextSize = 24;
     long FindOperator(const char* szToken, long lLength, CYXOpInfo* pOut, long lPrevType,
                       long lNextType, char* szIDText, long* plIDLength);
