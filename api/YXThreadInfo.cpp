@@ -322,7 +322,12 @@ CYXExecutor* CYXThreadInfo::AddExecutor(const char* szName)
     {
         return nullptr;
     }
+    // A context without its name could be neither found nor destroyed.
     pExecutor->SetObjectName(szName);
+    if (!pExecutor->HasObjectName()) {
+        delete pExecutor;
+        return nullptr;
+    }
     pExecutor->m_sHold.SetGeneration(m_lGeneration);
     pExecutor->m_sHold.AddUse();
     pExecutor->SetPreviousObject(m_pExecutorListTail);
@@ -744,8 +749,7 @@ void uCreatePrimaryExecutor(const CYXThreadInfo* pInfo)
         return;
     pExecutor->SetObjectName(kPrimaryName);
     pInfo->ConfigureNewExecutor(pExecutor, kPrimaryContext);
-    if (!pExecutor->Initialize())
-    {
+    if (!pExecutor->HasObjectName() || !pExecutor->Initialize()) {
         delete pExecutor;
         return;
     }
@@ -1291,11 +1295,11 @@ CYXExecutor* uCreatePublicExecutor(const CYXThreadInfo* pInfo, const char* szNam
     CYXExecutor* pExecutor = uNew<CYXExecutor>();
     if (pExecutor == nullptr)
         return nullptr;
+    // A context without its name could be neither found nor destroyed.
     pExecutor->SetObjectName(szName);
     pExecutor->m_sHold.SetGeneration(uCurrentGeneration());
     pInfo->ConfigureNewExecutor(pExecutor, kPublicContext);
-    if (!pExecutor->Initialize())
-    {
+    if (!pExecutor->HasObjectName() || !pExecutor->Initialize()) {
         delete pExecutor;
         return nullptr;
     }

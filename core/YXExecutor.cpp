@@ -205,6 +205,18 @@ void UnlockTables()
 }
 
 thread_local long tls_lSharedTablesDepth = 0;
+
+// A symbol table built whole, or null: one whose constructor ran out of
+// memory would refuse every symbol.
+CYXSymbolTable* NewSymbolTable()
+{
+    CYXSymbolTable* pTable = new (std::nothrow) CYXSymbolTable();
+    if (pTable != nullptr && !pTable->IsBuilt()) {
+        delete pTable;
+        return nullptr;
+    }
+    return pTable;
+}
 }  // namespace
 
 // The operator lists' lock is the one lock of every shared table; the first
@@ -306,12 +318,12 @@ bool CYXExecutor::BuildSharedTables()
         }
     }
     if (sm_pCosmicSymTab == nullptr) {
-        sm_pCosmicSymTab = new (std::nothrow) CYXSymbolTable();
+        sm_pCosmicSymTab = NewSymbolTable();
         if (sm_pCosmicSymTab == nullptr)
             return false;
     }
     if (sm_pCosmicErrTab == nullptr) {
-        sm_pCosmicErrTab = new (std::nothrow) CYXSymbolTable();
+        sm_pCosmicErrTab = NewSymbolTable();
         if (sm_pCosmicErrTab == nullptr)
             return false;
         if (LoadCosmicErrorTable() != 0) {
@@ -332,8 +344,8 @@ bool CYXExecutor::BuildOwnTables()
         return false;
     m_pPostFixer = new (std::nothrow) CYXPostFixer();
     m_pOperatorFactory = new (std::nothrow) CYXOperatorFactory();
-    m_pGlobalSymTab = new (std::nothrow) CYXSymbolTable();
-    m_pGlobalErrTab = new (std::nothrow) CYXSymbolTable();
+    m_pGlobalSymTab = NewSymbolTable();
+    m_pGlobalErrTab = NewSymbolTable();
     if (!m_pPostFixer || !m_pOperatorFactory || !m_pGlobalSymTab || !m_pGlobalErrTab)
         return false;
     m_pGlobalSymTab->SetParentObject(sm_pCosmicSymTab);
@@ -631,8 +643,9 @@ long CYXExecutor::AddErrorMessage(CYXSymbolTable* pTable, long lError, const cha
         delete pMessage;
         return kErrOutOfMemory;
     }
+    // A text whose name could not be stored would be found under no id.
     pMessage->SetObjectName(szName);
-    const long lResult = pTable->AddSymbol(pMessage);
+    const long lResult = pMessage->HasObjectName() ? pTable->AddSymbol(pMessage) : kErrOutOfMemory;
     if (lResult != 0)
         delete pMessage;
     return lResult;

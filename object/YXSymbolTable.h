@@ -29,6 +29,10 @@ public:
     CYXSymbolTable();
     ~CYXSymbolTable() override;
 
+    // False when the constructor found no memory for the whole table: such a
+    // table takes no symbol, and its owner should not keep it.
+    bool IsBuilt() const { return m_pTable != nullptr; }
+
     // Adds the object under its name and ID (a null object is ignored).
     // 0; 3100 when the name is longer than kSymbolNameWidth; 3230 when the
     // row cannot be made. Names are not checked for duplicates.
