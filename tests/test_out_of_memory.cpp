@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,159 @@ TEST_F(OutOfMemory, KeptParseAndRunReportOutOfMemoryAtEveryAllocation)
         });
         EXPECT_GT(lFailures, 1);
     }
+}
+
+// The other public calls that make something: operators of every kind,
+// contexts, variables, error texts and declarations in a text. Each call is
+// made with the nth allocation refused (alone, or with every later one); it
+// either does all it says, which then works, or fails leaving nothing behind:
+// the object count is back, the name is free, and a retry with memory
+// succeeds. A step's serial gives each attempt names of its own (a variable
+// whose handle was handed out stays); the retry uses the same ones.
+struct SMakingCall
+{
+    const char* szName;
+    bool bReportsID;             // a failure is recorded as 3230
+    void (*Prepare)(long);       // before the call, with memory (may be null)
+    bool (*Do)(long);            // the call; true when it reports success
+    void (*ExpectWorks)(long);   // what a success promised
+    void (*ExpectAbsent)(long);  // what a failure must not have left
+    void (*Undo)(long);
+};
+
+// A text's value, with no error.
+void ExpectValue(const std::string& sText, double dValue)
+{
+    yxClearLastError();
+    EXPECT_EQ(yxEvalExpStrToNum(sText.c_str()), dValue) << sText;
+    EXPECT_EQ(yxGetLastErrorID(), kNoError) << sText;
+}
+
+std::string Numbered(const char* szStem, long lSerial) { return szStem + std::to_string(lSerial); }
+
+const char kFactBody[] = "if (n < 2) then return (1); end; return (n * fact(n - 1))";
+
+// The body file of the operator read from a file: 3x + 1.
+std::string g_sBodyFile;
+
+// A context made by name is found by it, can be made current and takes a
+// variable; the test's own context is current again afterwards.
+void ExpectContextWorks(const char* szName)
+{
+    const unsigned long long ullHandle = yxGetContextHandle(szName);
+    ASSERT_NE(ullHandle, 0ULL) << szName;
+    EXPECT_STREQ(yxGetContextName(ullHandle), szName);
+    ASSERT_NE(yxSetContext(szName, false), 0ULL) << szName;
+    EXPECT_NE(yxCreateNumVar('G', "x", 1), 0ULL) << szName;
+    ExpectValue("x + 1", 2);
+    EXPECT_NE(yxSetContext("Oom", false), 0ULL);
+}
+
+const SMakingCall kMakingCalls[] = {
+    // Taking the precedence of "*": 1 + (2*3 + 1), not (1 + 2)*3 + 1 = 10.
+    {"text operator with a precedence token", true, nullptr,
+     [](long) { return yxDefineExpOp('G', "h", "infix", "number", "number a, number b", "*", "a * b + 1") == 0; },
+     [](long) { ExpectValue("1 + 2 h 3", 8); }, [](long) { EXPECT_FALSE(yxIsOp('G', "h")); },
+     [](long) { yxDeleteOp('G', "h"); }},
+    {"recursive declaration", true, nullptr,
+     [](long) { return yxDefineExpOp('G', "fact", "prefix", "number", "number n", nullptr, nullptr) == 0; },
+     [](long) {
+         EXPECT_EQ(yxDefineExpOpStr('G', "fact", kFactBody), kNoError);
+         ExpectValue("fact(5)", 120);
+     },
+     [](long) { EXPECT_FALSE(yxIsOp('G', "fact")); }, [](long) { yxDeleteOp('G', "fact"); }},
+    {"body of a recursive declaration", true,
+     [](long) { ASSERT_EQ(yxDefineExpOp('G', "fact", "prefix", "number", "number n", nullptr, nullptr), kNoError); },
+     [](long) { return yxDefineExpOpStr('G', "fact", kFactBody) == 0; }, [](long) { ExpectValue("fact(5)", 120); },
+     [](long) {
+         yxClearLastError();
+         yxEvalExpStrToNum("fact(5)");
+         EXPECT_NE(yxGetLastErrorID(), kNoError) << "a body was kept";
+     },
+     [](long) { yxDeleteOp('G', "fact"); }},
+    {"callback operator", true, nullptr,
+     [](long) { return yxLinkCallbackOp('G', "dbl", "prefix", "number", "number x", nullptr, Twice) == 0; },
+     [](long) { ExpectValue("dbl(21)", 42); }, [](long) { EXPECT_FALSE(yxIsOp('G', "dbl")); },
+     [](long) { yxDeleteOp('G', "dbl"); }},
+    {"operator body from a file", true, nullptr,
+     [](long) {
+         return yxReadExpOp('G', "thrice1", "prefix", "number", "number x", nullptr, g_sBodyFile.c_str()) == 0;
+     },
+     [](long) { ExpectValue("thrice1(2)", 7); }, [](long) { EXPECT_FALSE(yxIsOp('G', "thrice1")); },
+     [](long) { yxDeleteOp('G', "thrice1"); }},
+    {"public context", false, nullptr, [](long) { return yxCreatePublicContext("Q") != 0; },
+     [](long) { ExpectContextWorks("Q"); }, [](long) { EXPECT_EQ(yxGetContextHandle("Q"), 0ULL); },
+     [](long) { EXPECT_TRUE(yxDestroyPublicContext("Q")); }},
+    {"private context", false, nullptr, [](long) { return yxCreatePrivateContext("R") != 0; },
+     [](long) { ExpectContextWorks("R"); }, [](long) { EXPECT_EQ(yxGetContextHandle("R"), 0ULL); },
+     [](long) { EXPECT_TRUE(yxDestroyPrivateContext("R")); }},
+    {"number variable", true, nullptr, [](long l) { return yxCreateNumVar('G', Numbered("v", l).c_str(), 5) != 0; },
+     [](long l) { ExpectValue(Numbered("v", l) + " + 1", 6); },
+     [](long l) { EXPECT_FALSE(yxIsVar('G', Numbered("v", l).c_str())); }, [](long) {}},
+    {"string variable", true, nullptr,
+     [](long l) { return yxCreateStrVar('G', Numbered("s", l).c_str(), 8, "abc") != 0; },
+     [](long l) { ExpectValue("length(" + Numbered("s", l) + ")", 3); },
+     [](long l) { EXPECT_FALSE(yxIsVar('G', Numbered("s", l).c_str())); }, [](long) {}},
+    {"number array", true, nullptr,
+     [](long l) { return yxCreateNumArray('G', Numbered("a", l).c_str(), 1, 3, 0, 0, 0, 0, 0) != 0; },
+     [](long l) {
+         const std::string sName = Numbered("a", l);
+         ExpectValue(sName + "[2] = 4; " + sName + "[2] + 1", 5);
+     },
+     [](long l) { EXPECT_FALSE(yxIsVar('G', Numbered("a", l).c_str())); }, [](long) {}},
+    {"error text", false, nullptr, [](long l) { return yxDefineError('G', 10000 + l, Numbered("fault ", l).c_str()); },
+     [](long l) { EXPECT_STREQ(yxGetErrorText(10000 + l), Numbered("fault ", l).c_str()); },
+     [](long l) { EXPECT_STRNE(yxGetErrorText(10000 + l), Numbered("fault ", l).c_str()); }, [](long) {}},
+};
+
+TEST_F(OutOfMemory, MakingCallsDoAllOrLeaveNothing)
+{
+    char szPath[] = "/tmp/yaxen_oom_body_XXXXXX";
+    const int iFile = mkstemp(szPath);
+    ASSERT_GE(iFile, 0);
+    const char kBody[] = "x * 3 + 1";
+    ASSERT_EQ(write(iFile, kBody, sizeof kBody - 1), static_cast<ssize_t>(sizeof kBody - 1));
+    close(iFile);
+    g_sBodyFile = szPath;
+
+    long lSerial = 0;
+    for (const SMakingCall& call : kMakingCalls)
+        for (const SMode& mode : kModes) {
+            SCOPED_TRACE(std::string(call.szName) + ", " + mode.szName);
+            FreshContext();
+            // Once with memory first, so that what a context makes on first
+            // need is there before the objects are counted.
+            if (call.Prepare != nullptr)
+                call.Prepare(++lSerial);
+            ASSERT_TRUE(call.Do(lSerial));
+            call.Undo(lSerial);
+            const long lFailures = WalkAllocations([&](long lNth) {
+                SCOPED_TRACE("allocation " + std::to_string(lNth));
+                ++lSerial;
+                if (call.Prepare != nullptr)
+                    call.Prepare(lSerial);
+                yxClearLastError();
+                const long lObjects = yxGetYaxenObjectCount();
+                alloc_fault::FailNthOfAny(lNth, mode.bFromThenOn);
+                const bool bDone = call.Do(lSerial);
+                const bool bReached = alloc_fault::t_lCountdown == 0;
+                alloc_fault::Disarm();
+                if (!bDone) {
+                    if (call.bReportsID) {
+                        EXPECT_EQ(yxGetLastErrorID(), kErrOutOfMemory);
+                    }
+                    EXPECT_EQ(yxGetYaxenObjectCount(), lObjects);
+                    call.ExpectAbsent(lSerial);
+                    EXPECT_TRUE(call.Do(lSerial)) << "the retry with memory";
+                }
+                call.ExpectWorks(lSerial);
+                call.Undo(lSerial);
+                return bReached;
+            });
+            EXPECT_GT(lFailures, 0);
+            DropContext();
+        }
+    std::remove(szPath);
 }
 
 // A one-shot of a million terms in a child process whose address space is
