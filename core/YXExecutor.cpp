@@ -1165,6 +1165,7 @@ CYXExpression* CYXExecutor::BuildExpression(bool bOptimize)
 unsigned long long CYXExecutor::KeepExpression(CYXExpression* pExpression)
 {
     if (!AddChildObject(pExpression)) {
+        pExpression->RetractDeclarations();
         delete pExpression;
         m_lLastError = kErrOutOfMemory;
         return 0;
@@ -1172,6 +1173,7 @@ unsigned long long CYXExecutor::KeepExpression(CYXExpression* pExpression)
     const unsigned long long ullHandle = pExpression->GetObjectHandle();
     if (ullHandle == 0) {
         ReleaseChildObject(pExpression);
+        pExpression->RetractDeclarations();
         delete pExpression;
         m_lLastError = kErrOutOfMemory;
     }
@@ -1207,10 +1209,13 @@ unsigned long long CYXExecutor::ParseExpression(const char* szExpression)
     unsigned long long ullHandle = 0;
     if (ConvertIntoBuffer(szExpression) == 0) {
         CYXExpression* pExpression = BuildExpression(true);
-        if (pExpression != nullptr && m_lLastError == 0)
+        if (pExpression != nullptr && m_lLastError == 0) {
             ullHandle = KeepExpression(pExpression);
-        else
+        } else {
+            if (pExpression != nullptr && m_lLastError == kErrOutOfMemory)
+                pExpression->RetractDeclarations();
             delete pExpression;
+        }
     }
     ReportError();
     return ullHandle;
@@ -1249,6 +1254,9 @@ EYXResultKind CYXExecutor::RunText(const char* szExpression, EYXResultForm eForm
         CYXExpression* pExpression = BuildExpression(false);
         if (pExpression != nullptr && m_lLastError == 0)
             eKind = RunExpression(pExpression, eForm);
+        // A text that runs out of memory leaves no name it declared.
+        if (pExpression != nullptr && m_lLastError == kErrOutOfMemory)
+            pExpression->RetractDeclarations();
         delete pExpression;
     }
     ReportError();

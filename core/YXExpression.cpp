@@ -644,6 +644,7 @@ void CYXExpression::DestroyTokenLists()
     m_ppOperators = nullptr;
     m_ppOperands = nullptr;
     m_pbReserved = nullptr;
+    m_pbDeclared = nullptr;
     m_pppOperandLists = nullptr;
     m_ppResults = nullptr;
     m_lOperatorCount = 0;
@@ -980,7 +981,9 @@ long CYXExpression::ConfirmSymbol(CYXDatum* pDatum)
         // Entered and reserved in one step under the lock: once in a shared
         // table, the variable is visible to (and deletable by) other contexts.
         CYXSharedTablesLock lock;
-        const long lAdded = pTable->AddSymbol(pDatum);
+        if (m_pbDeclared == nullptr)
+            m_pbDeclared = NewArray<bool>(m_lOperandCount);
+        const long lAdded = m_pbDeclared != nullptr ? pTable->AddSymbol(pDatum) : kErrOutOfMemory;
         if (lAdded == 0) {
             pDatum->SetScope(cScope);
             pDatum->SetOwner(nullptr);
@@ -1009,9 +1012,54 @@ void CYXExpression::MarkReserved(CYXDatum* pDatum)
         {
             pDatum->ReserveRef();
             m_pbReserved[i] = true;
+            m_pbDeclared[i] = true;
             return;
         }
     }
+}
+
+// Takes back the names the build declared into a table, so that a call that
+// fails with the expression leaves no name taken: each variable leaves the
+// table, with every reference this expression holds on it, and becomes one
+// of the expression's local variables, which die with it. One that anything
+// else holds by now stays declared.
+void CYXExpression::RetractDeclarations()
+{
+    if (m_pbDeclared == nullptr)
+        return;
+    CYXSharedTablesLock lock;
+    for (long i = 0; i < m_lOperandCount; i++) {
+        CYXDatum* pDatum = m_pbDeclared[i] ? m_ppOperands[i] : nullptr;
+        if (pDatum == nullptr)
+            continue;
+        CYXSymbolTable* pTable = pDatum->GetScope() == 'C' ? m_pCosmicSymTab : m_pGlobalSymTab;
+        const long lHeld = SetReservations(pDatum, false);
+        if (pTable == nullptr || pTable->DeleteSymbol(pDatum->GetObjectID(), false) != 0) {
+            SetReservations(pDatum, true, lHeld);
+            continue;
+        }
+        m_pbDeclared[i] = false;
+        AddSymbol(pDatum);
+        pDatum->SetScope('L');
+    }
+}
+
+// Gives back every reference the operand entries hold on the datum (and
+// returns how many), or takes lCount of them again on the same entries.
+long CYXExpression::SetReservations(CYXDatum* pDatum, bool bReserve, long lCount)
+{
+    long lDone = 0;
+    for (long i = 0; i < m_lOperandCount && (!bReserve || lDone < lCount); i++) {
+        if (m_ppOperands[i] != pDatum || m_pbReserved[i] == bReserve)
+            continue;
+        if (bReserve)
+            pDatum->ReserveRef();
+        else
+            pDatum->ReleaseRef();
+        m_pbReserved[i] = bReserve;
+        ++lDone;
+    }
+    return lDone;
 }
 
 char CYXExpression::UseNextSymbolScope()

@@ -73,6 +73,9 @@ public:
     // next symbol; does nothing for a declared datum. kErrOutOfMemory when
     // the table of that scope cannot take it: it stays undeclared.
     long ConfirmSymbol(CYXDatum* pDatum);
+    // Takes back the names the build declared into a table; an owner whose
+    // call fails for want of memory calls it before deleting the expression.
+    void RetractDeclarations();
 
     // Scope and complexity of the next declaration ('D' = the default). The
     // Use and Get forms consume the stored letter.
@@ -180,11 +183,15 @@ private:
     void LowerVerifiedBelow(long lIndex);
     long FinishRun(long lCode);
     void MarkReserved(CYXDatum* pDatum);
+    long SetReservations(CYXDatum* pDatum, bool bReserve, long lCount = 0);
     void ReleaseReservations();
     void DeleteLocals();
 
     // Per operand entry: the build took a reference on a table variable there.
     bool* m_pbReserved;
+    // Per operand entry: the build declared the variable there into a table;
+    // null until the build first declares one.
+    bool* m_pbDeclared = nullptr;
     // Operand entry that is the whole last statement (a lone operand), -1 when
     // the last statement holds an operator.
     long m_lResultOperand;

@@ -316,6 +316,19 @@ const SMakingCall kMakingCalls[] = {
     {"error text", false, nullptr, [](long l) { return yxDefineError('G', 10000 + l, Numbered("fault ", l).c_str()); },
      [](long l) { EXPECT_STREQ(yxGetErrorText(10000 + l), Numbered("fault ", l).c_str()); },
      [](long l) { EXPECT_STRNE(yxGetErrorText(10000 + l), Numbered("fault ", l).c_str()); }, [](long) {}},
+    // 2 + length("ab").
+    {"declarations in a text", true, nullptr,
+     [](long) {
+         yxClearLastError();
+         const double dValue = yxEvalExpStrToNum("global number d; global string e; d = 2; e = \"ab\"; d + length(e)");
+         return yxGetLastErrorID() == kNoError && dValue == 4;
+     },
+     [](long) { EXPECT_TRUE(yxIsVar('G', "d") && yxIsVar('G', "e")); },
+     [](long) { EXPECT_FALSE(yxIsVar('G', "d") || yxIsVar('G', "e")); },
+     [](long) {
+         EXPECT_EQ(yxDeleteVar('G', "d"), kNoError);
+         EXPECT_EQ(yxDeleteVar('G', "e"), kNoError);
+     }},
 };
 
 TEST_F(OutOfMemory, MakingCallsDoAllOrLeaveNothing)
