@@ -313,7 +313,7 @@ const SMakingCall kMakingCalls[] = {
          ExpectValue(sName + "[2] = 4; " + sName + "[2] + 1", 5);
      },
      [](long l) { EXPECT_FALSE(yxIsVar('G', Numbered("a", l).c_str())); }, [](long) {}},
-    {"error text", false, nullptr, [](long l) { return yxDefineError('G', 10000 + l, Numbered("fault ", l).c_str()); },
+    {"error text", true, nullptr, [](long l) { return yxDefineError('G', 10000 + l, Numbered("fault ", l).c_str()); },
      [](long l) { EXPECT_STREQ(yxGetErrorText(10000 + l), Numbered("fault ", l).c_str()); },
      [](long l) { EXPECT_STRNE(yxGetErrorText(10000 + l), Numbered("fault ", l).c_str()); }, [](long) {}},
     // 2 + length("ab").
