@@ -42,6 +42,7 @@ struct SYXFragment
     long lPrecedence;
     bool bWhole;  // reads back as the operand of a factorial without parentheses
     char cEnd;    // the kind of number literal the text ends with (EYXNumberEnd)
+    bool bBare;   // a constant that is never read inside brackets ("true")
 };
 
 // Text, or (null text) the fragment whose index is lLength.
@@ -137,6 +138,9 @@ bool IsPunct(char c)
 
 // A token written like a name (a function's, a user operator's).
 bool IsWordToken(const char* szToken) { return IsLetter(szToken[0]) || szToken[0] == '_'; }
+
+// The scope and complexity words, which declare without naming a type.
+bool IsDeclarationWord(unsigned long ulID) { return ulID >= kKwCosmic && ulID <= kKwComplex; }
 
 // Facts the converter reads from an id's dialect row.
 bool IsKeywordID(unsigned long ulID) { return CYXOpInfo::GetBuiltInFacts(static_cast<long>(ulID)).bKeyword; }
@@ -1482,6 +1486,8 @@ private:
     void Append(const char* szText) { Append(szText, static_cast<long>(std::strlen(szText))); }
     void AppendChar(char c);
     void AppendFragment(long lFragment);
+    bool StartsWithName() const;
+    long WriteBeforeName(const char* szToken);
     void Join(const char* szText, EYXJoinRule eRule);
     void JoinFragment(long lFragment, EYXJoinRule eRule);
     void BlankBefore(char cFirst, EYXJoinRule eRule);
@@ -1585,13 +1591,23 @@ long CYXPostFixer::CInfixReverter::AddNumber(const char* szDigits, long lLength)
     return 0;
 }
 
-// The content between quote characters, as it is (escapes are not restored).
+// The content between quote characters; a quote or backslash in it gets a
+// backslash, so the text reads back as the same string.
 long CYXPostFixer::CInfixReverter::AddString(const char* szContent, long lLength)
 {
+    const char cQuote = m_postFixer.m_cQuoteChar;
     StartWork();
-    AppendChar(m_postFixer.m_cQuoteChar);
-    Append(szContent, lLength);
-    AppendChar(m_postFixer.m_cQuoteChar);
+    AppendChar(cQuote);
+    long lRun = 0;
+    for (long i = 0; i < lLength; ++i) {
+        if (szContent[i] != cQuote && szContent[i] != '\\')
+            continue;
+        Append(szContent + lRun, i - lRun);
+        AppendChar('\\');
+        lRun = i;
+    }
+    Append(szContent + lRun, lLength - lRun);
+    AppendChar(cQuote);
     PushWork(kPlainPrecedence);
     return 0;
 }
@@ -1633,10 +1649,16 @@ long CYXPostFixer::CInfixReverter::WriteOperator(const SYXOperatorRow& row, unsi
     SYXOperatorShape shape = ShapeOf(row, ulPrecedence, lCount);
     if (bFactorial)
         shape.lPrecedence = kPlainPrecedence - 1;
+    if (lCount == 0 && IsDeclarationWord(row.ulID) && StartsWithName())
+        return WriteBeforeName(shape.szToken);
+    // A constant refused inside brackets follows a word operator unbracketed ("not true").
+    const bool bBareOperand = lCount == 1 && shape.bWrap && m_vFragments[static_cast<size_t>(m_vStack.back())].bBare;
+    if (bBareOperand)
+        shape.bWrap = false;
     StartWork();
     if (shape.ulFix == kFixPrefix && shape.bVisible) {
         Append(shape.szToken);
-        if (lCount >= 1 && !row.bEnclose)
+        if (lCount >= 1 && (!row.bEnclose || bBareOperand))
             Append(" ", 1);
     }
     if (shape.bWrap)
@@ -1666,6 +1688,31 @@ long CYXPostFixer::CInfixReverter::WriteOperator(const SYXOperatorRow& row, unsi
         m_work.cEnd = kEndsPostfix;
     const bool bCall = shape.ulFix == kFixPrefix && shape.bWrap && !row.bKeyword && IsWordToken(shape.szToken);
     PushWork(shape.lPrecedence, shape.ulFix == kFixPostfix || shape.szToken[0] == '[' || bCall);
+    m_vFragments.back().bBare = lCount == 0 && (row.ucLeft & kCtxOpen) == 0;
+    return 0;
+}
+
+// A scope or complexity word before a name of no declared type comes after
+// the name in postfix text ("@x !global"): true when the fragment just
+// written is such a name (or a name with such words before it).
+bool CYXPostFixer::CInfixReverter::StartsWithName() const
+{
+    if (m_vStack.empty() || m_vStack.back() != static_cast<long>(m_vFragments.size()) - 1)
+        return false;
+    const SYXFragment& top = m_vFragments.back();
+    return top.lPrecedence == kPlainPrecedence && (IsLetter(top.cFirst) || top.cFirst == '_');
+}
+
+// Writes the word before the name on top of A, as the text had it.
+long CYXPostFixer::CInfixReverter::WriteBeforeName(const char* szToken)
+{
+    const long lName = m_vStack.back();
+    m_vStack.pop_back();
+    StartWork();
+    Append(szToken);
+    Append(" ", 1);
+    AppendFragment(lName);
+    PushWork(kPlainPrecedence);
     return 0;
 }
 
@@ -1718,7 +1765,7 @@ bool CYXPostFixer::CInfixReverter::WriteOut(long lFragment)
 
 void CYXPostFixer::CInfixReverter::StartWork()
 {
-    m_work = SYXFragment{m_vPieces.size(), 0, 0, '\0', '\0', 0, false, kEndsNoNumber};
+    m_work = SYXFragment{m_vPieces.size(), 0, 0, '\0', '\0', 0, false, kEndsNoNumber, false};
 }
 
 // W becomes a fragment on A.

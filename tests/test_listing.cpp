@@ -190,9 +190,14 @@ TEST(Reverter, SourcesRevertToInfix)
         // punctuation keeps its parentheses.
         {"2pi", "2pi"},
         {"2 (-x)", "2(- x)"},
-        // Strings keep ";" and "!" and lose their escapes.
+        // Strings keep ";" and "!"; a quote or backslash in them is escaped again.
         {"s = \"a;b!\"", "s= \"a;b!\""},
-        {"s = \"a\\\"b\"", "s= \"a\"b\""},
+        {"s = \"a\\\"b\"", "s= \"a\\\"b\""},
+        {"s = \"a\\\\b\\tc\"", "s= \"a\\\\b\tc\""},
+        // Scope and complexity words stand before the name they declare; a
+        // constant never read in brackets follows a word operator without them.
+        {"global x = 5; complex y", "global x=5; complex y"},
+        {"not true", "not true"},
         {"s = \"\"", "s= \"\""},
         // Equal precedence against the grouping direction keeps its parentheses.
         {"2-(3-4)", "2-(3-4)"},

@@ -20,6 +20,7 @@ TEST_F(Logical, Comparisons)
 {
     CheckRows({
         {"1 < 2", True()},
+        {"not true", False()},  // reads back unbracketed: "(true)" is refused
         {"2 <= 2", True()},
         {"3 > 3", False()},
         {"3 >= 3", True()},

@@ -84,6 +84,8 @@ TEST_F(Storage, RedeclarationAndPendingScope)
     EXPECT_EQ(TypeOf("w"), 'X'); // local: z used the letter
     // A name declared earlier in the same text is already known.
     CheckRows({{"number n; n | 1", 1}, {"boolean b; string u; length(u)", 0}});
+    // A scope or complexity word without a type reads back before its name.
+    CheckRows({{"global gw = 5; gw", 5}, {"complex cw = 2; cw * 2", 4}});
 }
 
 // Arrays of one to six dimensions made from text: the last element of every
