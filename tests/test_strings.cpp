@@ -31,7 +31,7 @@ TEST_F(Strings, ConcatenationAndSubstrings)
     CheckRows({
         {"\"ab\" $+ \"cd\"", Text("abcd")},
         {"\"a\\\"b\\\\c\" $+ \"\"", Text("a\"b\\c")},  // escapes read back from the reverted text
-        {"\"ab\" + \"cd\"", Text("abcd")},  // + hands strings to $+
+        {"\"ab\" + \"cd\"", Text("abcd")},             // + hands strings to $+
         {"\"\" $+ \"\"", Text("")},
         {"left(\"hello\", 2)", Text("he")},
         {"left(\"hello\", 9)", Text("hello")},
