@@ -75,6 +75,17 @@ struct SCase
     const char* szExpected;
 };
 
+// Each input reverts to the expected text, which converts to the same postfix text.
+void ExpectRevertsAndReadsBack(CDialect& dialect, const std::vector<SCase>& cases)
+{
+    for (const SCase& c : cases) {
+        const std::string sPostfix = dialect.Convert(c.szInput);
+        const std::string sReverted = dialect.Revert(sPostfix.c_str());
+        EXPECT_EQ(sReverted, c.szExpected) << c.szInput;
+        EXPECT_EQ(dialect.Convert(sReverted), sPostfix) << c.szInput << " -> " << sReverted;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Annotated listing
 
@@ -269,12 +280,7 @@ TEST(Reverter, NamesAndLiteralsStayApart)
         {"1.5 E", "1.5 E"},
     };
     CDialect dialect;
-    for (const SCase& c : cases) {
-        const std::string sPostfix = dialect.Convert(c.szInput);
-        const std::string sReverted = dialect.Revert(sPostfix.c_str());
-        EXPECT_EQ(sReverted, c.szExpected) << c.szInput;
-        EXPECT_EQ(dialect.Convert(sReverted), sPostfix) << c.szInput << " -> " << sReverted;
-    }
+    ExpectRevertsAndReadsBack(dialect, cases);
 }
 
 // A factorial's operand is bracketed unless it reads back whole, and the
@@ -287,12 +293,7 @@ TEST(Reverter, FactorialReadsBackTheSame)
         {"sqrt(9)!", "sqrt(9) !"}, {"sqrt 9!", "sqrt(9!)"}, {"a[1]!", "a[1]!"},    {"(pi)!", "(pi) !"},
     };
     CDialect dialect;
-    for (const SCase& c : cases) {
-        const std::string sPostfix = dialect.Convert(c.szInput);
-        const std::string sReverted = dialect.Revert(sPostfix.c_str());
-        EXPECT_EQ(sReverted, c.szExpected) << c.szInput;
-        EXPECT_EQ(dialect.Convert(sReverted), sPostfix) << c.szInput << " -> " << sReverted;
-    }
+    ExpectRevertsAndReadsBack(dialect, cases);
     SSettings flat;
     flat.bHierarchical = false;
     CDialect flatDialect(flat);
