@@ -201,9 +201,9 @@ long CYXExpression::CBuilder::AddOperator(const SElement& element)
     pOp->SetParentObject(&m_rExpr);
     if (pOp->CreateOperandList(lCount) != 0)
         return kErrOutOfMemory;
-    // ++ and -- change their operand, so it must be storage: incrementing a
-    // bracket's or a factorial's result would change a temporary.
-    if (lCount > 0 && !m_vStack.empty() && m_vStack.back().bTemporary && CYXOpInfo::GetBuiltInFacts(lID).bInPlace)
+    // ++ and -- change their one operand, so it must be storage: incrementing
+    // a bracket's or a factorial's result would change a temporary.
+    if (lCount == 1 && !m_vStack.empty() && m_vStack.back().bTemporary && CYXOpInfo::GetBuiltInFacts(lID).bInPlace)
         return kErrTargetIsConstant;
     for (long k = 0; k < lCount && !m_vStack.empty(); k++)
     {

@@ -773,7 +773,7 @@ long CYXPostFixer::ConvertTokens(const char* szSource, long lLength, long& lPosi
         next.rows = SYXTokenRows();
         if (lPosition < lLength)
         {
-            m_bAfterValue = EndsValue(token);
+            m_bAfterValue = m_cDecimalMark == ',' && EndsValue(token);  // only the comma mark asks
             lResult = ReadClassifiedToken(szSource, lLength, lPosition, next);
             if (lResult != 0)
                 return lResult;
