@@ -181,7 +181,14 @@ long CYXLastResultOperator::DoOperation(long& pc)
         return WriteBoolean(*this, pc, pExecutor->m_bLastBoolResult);
     case 'N':
         return WriteNumber(*this, pc, pExecutor->m_dLastRealResult, true);
-    case 'S': m_pResult->SetValue(0, pExecutor->m_szLastStrResult); return YXStepDone(pc);
+    case 'S': {
+        // A previous text longer than the value holds (a host's longer string) is refused, not cut.
+        const long lCapacity = m_pResult->GetDatumAtomSize();
+        if (lCapacity < 1 || std::strlen(pExecutor->m_szLastStrResult) > static_cast<size_t>(lCapacity - 1))
+            return kErrOverflow;
+        m_pResult->SetValue(0, pExecutor->m_szLastStrResult);
+        return YXStepDone(pc);
+    }
     default:
         return WriteNumber(*this, pc, 0.0, true);
     }

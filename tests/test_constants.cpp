@@ -148,18 +148,21 @@ TEST_F(Constants, LastReadsTheLastResult)
     EXPECT_EQ(*static_cast<unsigned char*>(pResult->GetValue(0, false)), 1);
 }
 
-// A long last text is cut to the string result's capacity less one.
-TEST_F(Constants, LastTextIsCutToCapacity)
+// A last text up to the string result's capacity less one is read whole; a
+// longer one is refused with 3100, never cut.
+TEST_F(Constants, LastTextLongerThanItsCapacityIsRefused)
 {
     SetLast('S');
-    std::string sLong(1000, 'a');
-    std::strncpy(m_executor.m_szLastStrResult, sLong.c_str(), CYXExecutor::kBufferSize - 1);
+    const std::string sFits(255, 'a');
+    std::strncpy(m_executor.m_szLastStrResult, sFits.c_str(), CYXExecutor::kBufferSize - 1);
     auto pExpression = Build("last");
     CYXDatum* pResult = Run(*pExpression);
     ASSERT_NE(pResult, nullptr);
     ASSERT_EQ(pResult->GetDatumType(), YXDT_STRING);
-    const char* szText = static_cast<const char*>(pResult->GetValue(0, false));
-    EXPECT_EQ(std::strlen(szText), static_cast<size_t>(pResult->GetDatumAtomSize() - 1));
+    EXPECT_EQ(static_cast<const char*>(pResult->GetValue(0, false)), sFits);
+    const std::string sLong(1000, 'a');
+    std::strncpy(m_executor.m_szLastStrResult, sLong.c_str(), CYXExecutor::kBufferSize - 1);
+    Run(*Build("last"), kErrOverflow);
 }
 
 TEST_F(Constants, ComplexLastNeedsComplexResults)

@@ -186,6 +186,11 @@ TEST_F(Strings, TextsPastTheLimitFail)
         {"mid(h, 10, 1E19)", kErrOverflow},
         {"right(h, 3)", Text("hhh")},
     });
+    // last refuses a previous text longer than a text value holds, as = does.
+    ASSERT_EQ(yxEvalExpStr("h"), 'S');
+    yxClearLastError();
+    yxEvalExpStr("length(last)");
+    EXPECT_EQ(yxGetLastErrorID(), kErrOverflow);
 }
 
 // Declared variables and array elements as targets, a variable inserted into
