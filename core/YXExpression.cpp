@@ -81,6 +81,7 @@ public:
 
 private:
     long AddOperator(const SElement& element);
+    long TemporaryTargetError(long lID, long lCount) const;
     long AddNumber(const SElement& element);
     long AddString(const SElement& element);
     long AddName(const SElement& element);
@@ -201,10 +202,12 @@ long CYXExpression::CBuilder::AddOperator(const SElement& element)
     pOp->SetParentObject(&m_rExpr);
     if (pOp->CreateOperandList(lCount) != 0)
         return kErrOutOfMemory;
-    // ++ and -- change their one operand, so it must be storage: incrementing
-    // a bracket's or a factorial's result would change a temporary.
-    if (lCount == 1 && !m_vStack.empty() && m_vStack.back().bTemporary && CYXOpInfo::GetBuiltInFacts(lID).bInPlace)
-        return kErrTargetIsConstant;
+    // Only one-operand operators and assignments can change an operand.
+    if (lCount == 1 || (lID >= kOpAssign && lID <= kOpExchange)) {
+        const long lTargetError = TemporaryTargetError(lID, lCount);
+        if (lTargetError != kNoError)
+            return lTargetError;
+    }
     for (long k = 0; k < lCount && !m_vStack.empty(); k++)
     {
         pOp->AssignOperand(m_vStack.back().pDatum);
@@ -228,6 +231,25 @@ long CYXExpression::CBuilder::AddOperator(const SElement& element)
 // An assignment that declares its target gives it the type of its source, so
 // the operators before it are verified first: a "+" of strings becomes a
 // concatenation there, and the new name is then a string, not a number.
+// An operator that changes an operand needs storage there: ++ and -- their
+// one operand, an assignment its target (<=> both). A bracket's or a
+// factorial's result is a temporary, and changing it would report success
+// while no variable changed. "$+=" writes into any text's storage, a
+// literal's or a result's too, by design.
+long CYXExpression::CBuilder::TemporaryTargetError(long lID, long lCount) const
+{
+    if (lCount < 1 || m_vStack.size() < static_cast<size_t>(lCount))
+        return kNoError;
+    const size_t nTarget = m_vStack.size() - static_cast<size_t>(lCount);
+    if (lID >= kOpAssign && lID <= kOpExchange && lID != kOpConcatAssign) {
+        const bool bBoth = lID == kOpExchange && lCount >= 2;
+        return m_vStack[nTarget].bTemporary || (bBoth && m_vStack[nTarget + 1].bTemporary) ? kErrNotLValue : kNoError;
+    }
+    if (lCount == 1 && m_vStack.back().bTemporary && CYXOpInfo::GetBuiltInFacts(lID).bInPlace)
+        return kErrTargetIsConstant;
+    return kNoError;
+}
+
 long CYXExpression::CBuilder::VerifyAtParse(long lIndex)
 {
     CYXOperator* pOp = m_rExpr.m_ppOperators[lIndex];

@@ -92,16 +92,24 @@ TEST_F(Assignment, Errors)
         {"s = \"a\"; s = 1", kErrTypeMismatch},
         {"p = true; p = 1", kErrTypeMismatch},
         {"a = 1; a = true", kErrTypeMismatch},
-        {"n += 1", kErrNotNumber}, // compound operators never declare
+        {"n += 1", kErrNotNumber},  // compound operators never declare
         {"n -= 1", kErrNotNumber},
         {"s = \"a\"; s -= 1", kErrNotNumber},
         {"s = \"a\"; s += 1", kErrNotNumber},
         {"p = true; p *= 2", kErrNotNumber},
         {"a = 1; a *= \"b\"", kErrNotNumber},
-        {"a = 1; a += \"b\"", kErrTypeMismatch}, // becomes $+=, which takes strings only
+        {"a = 1; a += \"b\"", kErrTypeMismatch},  // becomes $+=, which takes strings only
         {"n += \"b\"", kErrUndefinedVariable},
         {"a = 3; a /= 0", kErrDivisionByZero},
         {"a = 3; a %= 0.5", kErrDivisionByZero},
+        // A result is no target: the text fails when built, before anything runs.
+        {"x = 3; (x + 1) = 5", kErrNotLValue},
+        {"x = 3; (2 + 1) += 1", kErrNotLValue},
+        {"x = 3; (x = 4) += 1", kErrNotLValue},
+        {"x = 3; y = 1; y <=> (x * 2)", kErrNotLValue},
+        {"x = 3; x! -= 1", kErrAddOperatorFailed},
+        {"x = 2; (x) = 5; x", 5},  // brackets around a name keep the name
+        {"number a[2]; a[1] = 4; a[1] += 1", 5},
     });
 }
 
