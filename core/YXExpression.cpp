@@ -39,6 +39,16 @@ CYXDatum* AsDatum(CYXObject* pObject)
     return static_cast<CYXDatum*>(pObject);
 }
 
+// An argument a caller passed that names no storage: a literal or an
+// operator's result, which have no name, and not an array element (a view).
+// A body that changes such a parameter would change the caller's constant or
+// temporary, so the body is built as if the value stood there itself.
+bool IsTemporaryArgument(CYXDatum& rParameter)
+{
+    const char* szName = rParameter.GetDatumName();
+    return !rParameter.IsProxy() && (szName == nullptr || szName[0] == '\0');
+}
+
 // One element of postfix text: its marker and its text (for a string, the
 // content bytes), which is not terminated in place.
 struct SElement
@@ -85,7 +95,7 @@ private:
     long AddNumber(const SElement& element);
     long AddString(const SElement& element);
     long AddName(const SElement& element);
-    long AddOperand(CYXDatum* pDatum, bool bReserved, bool bPush);
+    long AddOperand(CYXDatum* pDatum, bool bReserved, bool bPush, bool bTemporary = false);
     long VerifyAtParse(long lIndex);
     void EndStatement();
     CYXDatum* FindParameter(const char* szName, long lLength) const;
@@ -103,6 +113,8 @@ private:
     {
         CYXDatum* pDatum;
         bool bTemporary;
+        // A parameter of a body, bound to a caller's literal or result.
+        bool bTemporaryArgument;
     };
     std::vector<SStackValue> m_vStack;
     long m_lNextOperator = 0;
@@ -202,8 +214,9 @@ long CYXExpression::CBuilder::AddOperator(const SElement& element)
     pOp->SetParentObject(&m_rExpr);
     if (pOp->CreateOperandList(lCount) != 0)
         return kErrOutOfMemory;
-    // Only one-operand operators and assignments can change an operand.
-    if (lCount == 1 || (lID >= kOpAssign && lID <= kOpExchange)) {
+    // Only one-operand operators, assignments, insert and replace can change
+    // an operand.
+    if (lCount == 1 || (lID >= kOpAssign && lID <= kOpExchange) || lID == kOpInsert || lID == kOpReplace) {
         const long lTargetError = TemporaryTargetError(lID, lCount);
         if (lTargetError != kNoError)
             return lTargetError;
@@ -224,7 +237,7 @@ long CYXExpression::CBuilder::AddOperator(const SElement& element)
     // keyword, a loop opener) leaves no value: "global x = 5" assigns to x.
     CYXDatum* pResult = m_rExpr.m_ppOperators[lIndex]->m_pResult;
     if (pResult != nullptr && !(lCount == 0 && pResult->GetDatumType() == YXDT_VOID))
-        m_vStack.push_back(SStackValue{pResult, lID != kOpArrayIndex});
+        m_vStack.push_back(SStackValue{pResult, lID != kOpArrayIndex, false});
     return 0;
 }
 
@@ -234,13 +247,19 @@ long CYXExpression::CBuilder::AddOperator(const SElement& element)
 // An operator that changes an operand needs storage there: ++ and -- their
 // one operand, an assignment its target (<=> both). A bracket's or a
 // factorial's result is a temporary, and changing it would report success
-// while no variable changed. "$+=" writes into any text's storage, a
-// literal's or a result's too, by design.
+// while no variable changed; insert and replace their first operand fail as
+// on a literal. "$+=" writes into any text's storage, a literal's or a
+// result's too, by design, but not through a body's parameter into the
+// caller's: a call never changes its caller's constants.
 long CYXExpression::CBuilder::TemporaryTargetError(long lID, long lCount) const
 {
     if (lCount < 1 || m_vStack.size() < static_cast<size_t>(lCount))
         return kNoError;
     const size_t nTarget = m_vStack.size() - static_cast<size_t>(lCount);
+    if (lID == kOpInsert || lID == kOpReplace)
+        return m_vStack[nTarget].bTemporary ? kErrTargetIsConstant : kNoError;
+    if (lID == kOpConcatAssign)
+        return m_vStack[nTarget].bTemporaryArgument ? kErrNotLValue : kNoError;
     if (lID >= kOpAssign && lID <= kOpExchange && lID != kOpConcatAssign) {
         const bool bBoth = lID == kOpExchange && lCount >= 2;
         return m_vStack[nTarget].bTemporary || (bBoth && m_vStack[nTarget + 1].bTemporary) ? kErrNotLValue : kNoError;
@@ -351,7 +370,7 @@ long CYXExpression::CBuilder::AddName(const SElement& element)
     szName[element.lLength] = '\0';
 
     if (CYXDatum* pParameter = FindParameter(szName, element.lLength))
-        return AddOperand(pParameter, false, true);
+        return AddOperand(pParameter, false, true, IsTemporaryArgument(*pParameter));
     if (CYXDatum* pLocal = m_rExpr.GetSymbol(szName))
         return AddOperand(pLocal, false, true);
     if (CYXDatum* pVariable = ReserveFromTables(szName))
@@ -405,8 +424,9 @@ CYXDatum* CYXExpression::CBuilder::ReserveFromTables(const char* szName)
     return pDatum;
 }
 
-// Stores the next operand entry ("&" stores null and pushes nothing).
-long CYXExpression::CBuilder::AddOperand(CYXDatum* pDatum, bool bReserved, bool bPush)
+// Stores the next operand entry ("&" stores null and pushes nothing). A
+// temporary is a value no variable holds: a parameter bound to one stays one.
+long CYXExpression::CBuilder::AddOperand(CYXDatum* pDatum, bool bReserved, bool bPush, bool bTemporary)
 {
     m_bStatementStarted = true;
     const long lIndex = m_lNextOperand++;
@@ -415,7 +435,7 @@ long CYXExpression::CBuilder::AddOperand(CYXDatum* pDatum, bool bReserved, bool 
     if (bPush)
     {
         m_lStatementOperand = lIndex;
-        m_vStack.push_back(SStackValue{pDatum, false});
+        m_vStack.push_back(SStackValue{pDatum, bTemporary, bTemporary});
     }
     else
     {
