@@ -69,6 +69,14 @@ public:
     // Local variables (a chain through their sibling links).
     CYXDatum* GetSymbol(const char* szName);
     void AddSymbol(CYXDatum* pDatum);
+    // Gives every local variable the value a fresh build gives it: zero, the
+    // empty text, false. An array keeps its shape, which its declaration run
+    // again accepts, with every element cleared.
+    void ClearLocals()
+    {
+        for (CYXDatum* p = m_pFirstLocal; p != nullptr; p = static_cast<CYXDatum*>(p->GetNextObject()))
+            p->ClearValue();
+    }
     // Declares a datum met as an undeclared name in the scope chosen for the
     // next symbol; does nothing for a declared datum. kErrOutOfMemory when
     // the table of that scope cannot take it: it stays undeclared.

@@ -348,6 +348,10 @@ long CYXExpressionOperator::DoOperation(long& pc)
         return kErrBadExpression;
     CYXRunningScope sRunning(m_pOpInfo);
     CYXCosmicScope sCosmic(m_pBody->m_bUsesCosmic);
+    // Each call starts from the body as built: its own variables and arrays
+    // do not carry what an earlier call (or an earlier run of a kept caller)
+    // left in them.
+    m_pBody->ClearLocals();
     CYXDatum* pBodyResult = nullptr;
     const long lCode = m_pBody->Resolve(&pBodyResult);
     return lCode != 0 ? lCode : CopyBodyResult(pBodyResult);
