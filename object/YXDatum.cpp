@@ -213,7 +213,8 @@ void GatherIndices(long lCount, T first, va_list ap, long* plOut)
 
 CYXDatum::CYXDatum()
     : m_lElementSize(0), m_lElementsHeld(0), m_lChangeCount(0), m_lComponentSize(0), m_lDimensionCount(0),
-      m_eDataType(YXDT_NONE), m_eTypeClass(YXDT_NONE), m_bIntegerLiteral(false), m_bSecondLiteralFlag(false)
+      m_eDataType(YXDT_NONE), m_eTypeClass(YXDT_NONE), m_bIntegerLiteral(false), m_bSecondLiteralFlag(false),
+      m_bShapePending(false)
 {
     SetClassTag(kTagCYXDatum);
     SetOwnsChildren(false);

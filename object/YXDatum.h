@@ -258,6 +258,11 @@ public:
     void SetIntegerLiteral(bool bInteger) { m_bIntegerLiteral = bInteger; }
     bool GetSecondLiteralFlag() const { return m_bSecondLiteralFlag; }
     void SetSecondLiteralFlag(bool bFlag) { m_bSecondLiteralFlag = bFlag; }
+    // Declared as an array whose extents its first declaration run gives
+    // ("number a[3]" built, not run yet): a declaration of it that runs
+    // before that one may shape it.
+    bool IsShapePending() const { return m_bShapePending; }
+    void SetShapePending(bool bPending) { m_bShapePending = bPending; }
     char GetScope() const { return m_cScope; }
     void SetScope(char cScope) { m_cScope = cScope; }
     bool OwnsStorage() const { return m_bOwnsStorage; }
@@ -351,7 +356,8 @@ private:
     // 1 GiB, so no size, element count or element number needs more; 8 bits
     // for a component of at most 16 bytes and at most kMaxDimensions
     // dimensions), then the types and flags packed together. The two literal
-    // flags, written only when a literal is built, share one byte.
+    // flags, written only when a literal is built, share one byte with the
+    // pending-shape flag.
     char* m_pValue = nullptr;    // storage; for a proxy its element in the target's storage
     char* m_pCurrent = nullptr;  // part 0 of the current element, null without storage
     CYXExpression* m_pOwner = nullptr;
@@ -365,6 +371,7 @@ private:
     bool m_bReadOnly = false;
     bool m_bIntegerLiteral : 1;
     bool m_bSecondLiteralFlag : 1;
+    bool m_bShapePending : 1;
     char m_cScope = 'D';
     bool m_bOwnsStorage = true;
     bool m_bUndeclared = false;

@@ -85,6 +85,7 @@ long YXDeclareOperand(CYXOperator& op, EYXDataType eType)
         pOperand->SetDatumType(eType);
         if (LacksStorage(pOperand->GetProxyTarget()))
             return kErrOutOfMemory;
+        pOperand->GetProxyTarget()->SetShapePending(true);
         return pExpression != nullptr ? pExpression->ConfirmSymbol(pOperand->GetProxyTarget()) : kNoError;
     case YXDT_VOID:
         return kErrUndefinedVariable;
@@ -196,6 +197,7 @@ long CYXArrayIndexOperator::VerifyOperands()
     if (eType == YXDT_VOID || eType == YXDT_NONE)
         return kNoError;
     pArray->SetDatumType(eType);
+    pArray->SetShapePending(true);
     if (CYXExpression* pExpression = GetOwningExpression())
         return pExpression->ConfirmSymbol(pArray);
     return kNoError;
@@ -213,6 +215,7 @@ long CYXArrayIndexOperator::Dimension(CYXDatum* pArray, long lCount, const doubl
     const long lCode = pArray->SetIsArray(lCount, pdIndices);
     if (lCode != kNoError)
         return lCode;
+    pArray->SetShapePending(false);
     return SelectLast(pArray);
 }
 
@@ -239,9 +242,12 @@ long CYXArrayIndexOperator::DoOperation(long& pc)
     if (m_bDeclares && HasDeclaredShape(*pArray, lCount, adIndices))
         return SelectLast(pArray);
     // A variable that exists without dimensions (a host's scalar, a name
-    // declared as one) is not reshaped by an index.
+    // declared as one) is not reshaped by an index. An array that another
+    // declaration made, whose own first run has not come yet (two bodies
+    // built in one text, run in the other order), is shaped by this one.
     if (!pArray->IsArray())
-        return m_bNewArray ? Dimension(pArray, lCount, adIndices) : kErrIndexOutOfBounds;
+        return m_bNewArray || (m_bDeclares && pArray->IsShapePending()) ? Dimension(pArray, lCount, adIndices)
+                                                                        : kErrIndexOutOfBounds;
     const long lFlat = pArray->GetFlatIndex(lCount, adIndices);
     if (lFlat < 0)
         return kErrIndexOutOfBounds;
