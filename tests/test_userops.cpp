@@ -14,6 +14,7 @@
 
 #include "YXErrors.h"
 #include "YXExternalOperators.h"
+#include "eval_paths.h"
 #include "YXOperatorIDs.h"
 #include "YXYaxenAPI.h"
 
@@ -1273,4 +1274,166 @@ TEST_F(UserOps, CallbackEvaluatesLongTextsInsideALongOneShot)
     EXPECT_NE(sListing.find("inner"), std::string::npos);
     EXPECT_DOUBLE_EQ(yxEvalExpHndlToNum(ullKept), 3 + DigitSumValue(30000));
     yxDeleteExp(ullKept);
+}
+
+namespace {
+
+// Operators whose bodies change a parameter or keep variables of their own,
+// for the runner that takes a text one-shot, kept and reverted.
+class UserOpPaths : public EvalPaths
+{
+protected:
+    void SetUp() override
+    {
+        EvalPaths::SetUp();
+        const struct
+        {
+            const char* szName;
+            const char* szReturn;
+            const char* szParameter;
+            const char* szBody;
+        } kOperators[] = {
+            {"dbl", "number", "number a", "a * 2"},
+            {"setp", "number", "number a", "a = a + 10; return (a)"},
+            {"incp", "number", "number a", "++a; return (a)"},
+            {"setvia", "number", "number a", "setp(a)"},
+            {"sapp", "string", "string s", "s $+= \"r\"; return (s)"},
+            {"sins", "string", "string s", "insert(s, \"x\", 1)"},
+            {"arrop", "number", "number a", "number q[3]; q[1] = q[1] + a; return (q[1])"},
+            {"sarrop", "number", "number a", "number q; q = q + a; return (q)"},
+            {"strop", "string", "string s", "string t; t $+= s; return (t)"},
+            {"boolop", "boolean", "number a", "boolean b; if (a > 0) then b = true; end; return (b)"},
+        };
+        for (const auto& o : kOperators)
+            ASSERT_EQ(yxDefineExpOp('G', o.szName, "prefix", o.szReturn, o.szParameter, nullptr, o.szBody), kNoError)
+                << o.szName;
+    }
+
+    // Each text by handle three times: every run gives the expected text.
+    static void ExpectKeptRuns(const char* szText, const char* szExpected)
+    {
+        const unsigned long long ullKept = yxParseExp(szText);
+        ASSERT_NE(ullKept, 0ULL) << szText;
+        for (int iRun = 0; iRun < 3; ++iRun) {
+            const char* szResult = yxEvalExpHndlToStr(ullKept);
+            EXPECT_EQ(yxGetLastErrorID(), kNoError) << szText << " run " << iRun;
+            EXPECT_STREQ(szResult, szExpected) << szText << " run " << iRun;
+        }
+        yxDeleteExp(ullKept);
+    }
+};
+
+}  // namespace
+
+// An argument that names no storage (a literal, an operator's result, another
+// operator's result passed on by a body) cannot be changed by the body: the
+// build fails as on a literal, 3040 for an assignment (or an append) and
+// 3050 for ++, insert and replace; insert and replace of a result fail so
+// outside bodies too. Variables and array elements are changed in place.
+TEST_F(UserOpPaths, ArgumentsThatNameNoStorage)
+{
+    CheckRows({
+        {"x = 1; setp(x + 1)", kErrNotLValue},
+        {"setp(5 + 0)", kErrNotLValue},
+        {"setp(5)", kErrNotLValue},
+        {"setp(dbl 3)", kErrNotLValue},
+        {"setp(x = 4)", kErrNotLValue},
+        {"setvia(x + 1)", kErrNotLValue},
+        {"incp(2 + 0)", kErrTargetIsConstant},
+        {"incp(2)", kErrTargetIsConstant},
+        {"sapp(\"q\")", kErrNotLValue},
+        {"sapp(\"q\" $+ \"\")", kErrNotLValue},
+        {"t = \"ab\"; insert(t + \"c\", \"x\", 1)", kErrTargetIsConstant},
+        {"t = \"ab\"; replace(left(t, 2), \"x\", 0)", kErrTargetIsConstant},
+        {"t = \"ab\"; replace(t $+ \"c\", \"x\", 0, 1)", kErrTargetIsConstant},
+        {"t = \"ab\"; sins(t + \"c\")", kErrTargetIsConstant},
+        {"setp(x); x", 12.5},
+        {"setvia(x); x", 12.5},
+        {"incp(x); x", 3.5},
+        {"setp(dbl x)", kErrNotLValue},
+        {"number q[2]; q[1] = 4; setp(q[1]); q[1]", 14.0},
+        {"t = \"q\"; sapp(t); t", SEvalExpected::String("qr")},
+        {"t = \"ab\"; sins(t); t", SEvalExpected::String("axb")},
+        {"t = \"ab\"; insert(t, \"x\", 1)", SEvalExpected::String("axb")},
+        {"t = \"ab\"; replace(t, \"x\", 0)", SEvalExpected::String("xb")},
+    });
+    ExpectKeptRuns("n = 1; setp(n)", "11.000000000000");
+    ExpectKeptRuns("n = 1; setp(n) + setp(n)", "32.000000000000");
+}
+
+// An operator's own variables and arrays start from what the build gives them
+// on every call: two call sites, calls in a loop and the runs of a kept
+// caller all see them fresh.
+TEST_F(UserOpPaths, LocalsStartFreshOnEveryCall)
+{
+    CheckRows({
+        {"arrop(2)", 2.0},
+        {"arrop(2) + arrop(3)", 5.0},
+        {"sarrop(2)", 2.0},
+        {"n = 0; s = 0; while (n < 3) do s += sarrop(2) + arrop(1); n += 1; next; s", 9.0},
+        {"strop(\"ab\") $+ strop(\"c\")", SEvalExpected::String("abc")},
+        {"n = 0; t = \"\"; while (n < 2) do t $+= strop(\"ab\"); n += 1; next; t", SEvalExpected::String("abab")},
+        {"boolop(1)", SEvalExpected::Boolean(true)},
+        {"boolop(1); boolop(0)", SEvalExpected::Boolean(false)},
+    });
+    ExpectKeptRuns("arrop(2)", "2.000000000000");
+    ExpectKeptRuns("arrop(2) + arrop(3)", "5.000000000000");
+    ExpectKeptRuns("sarrop(2)", "2.000000000000");
+    ExpectKeptRuns("strop(\"ab\")", "ab");
+}
+
+// A body that declares a global array, called more than once in one text:
+// whichever call runs first shapes the array, and the others declare it
+// again. One-shot and reverted in a fresh context each; kept by handle the
+// global array keeps its elements from run to run. Indexing a scalar still
+// fails.
+TEST_F(UserOps, GlobalArrayDeclaredByTwoCalls)
+{
+    const struct
+    {
+        const char* szText;
+        double dOnce;
+        double adKept[3];
+    } kCases[] = {
+        {"garrop(1) + garrop(1)", 3.0, {3.0, 7.0, 11.0}},
+        {"garrop(1); garrop(1)", 2.0, {2.0, 4.0, 6.0}},
+        {"x = garrop(1); y = garrop(1); x + y", 3.0, {3.0, 7.0, 11.0}},
+        {"garrop(2) * garrop(1) - garrop(1)", 2.0, {2.0, 34.0, 98.0}},
+    };
+    int iContext = 0;
+    const auto FreshContext = [&iContext]() {
+        const std::string sName = "GlobalArray" + std::to_string(iContext++);
+        ASSERT_NE(yxCreatePrivateContext(sName.c_str()), 0ULL);
+        ASSERT_NE(yxSetContext(sName.c_str(), false), 0ULL);
+        ASSERT_EQ(yxDefineExpOp('G', "garrop", "prefix", "number", "number a", nullptr,
+                                "global number gq[3]; gq[1] = gq[1] + a; return (gq[1])"),
+                  kNoError);
+    };
+    for (const auto& c : kCases) {
+        FreshContext();
+        EXPECT_DOUBLE_EQ(Eval(c.szText), c.dOnce) << c.szText;
+        FreshContext();
+        const unsigned long long ullKept = yxParseExp(c.szText);
+        ASSERT_NE(ullKept, 0ULL) << c.szText;
+        for (double dRun : c.adKept) {
+            EXPECT_DOUBLE_EQ(yxEvalExpHndlToNum(ullKept), dRun) << c.szText;
+            EXPECT_EQ(yxGetLastErrorID(), kNoError) << c.szText;
+        }
+        const std::string sReverted = yxRevertParsedExp(ullKept);
+        yxDeleteExp(ullKept);
+        FreshContext();
+        EXPECT_DOUBLE_EQ(Eval(sReverted.c_str()), c.dOnce) << sReverted;
+    }
+    FreshContext();
+    const struct
+    {
+        const char* szText;
+        long lError;
+    } kScalars[] = {{"number s; number s[3]", kErrIndexOutOfBounds},
+                    {"global number gs", kNoError},
+                    {"global number gs[3]", kErrIndexOutOfBounds}};
+    for (const auto& c : kScalars) {
+        yxEvalExpStr(c.szText);
+        EXPECT_EQ(yxGetLastErrorID(), c.lError) << c.szText;
+    }
 }
