@@ -215,8 +215,9 @@ long CYXExpression::CBuilder::AddOperator(const SElement& element)
     if (pOp->CreateOperandList(lCount) != 0)
         return kErrOutOfMemory;
     // Only one-operand operators, assignments, insert and replace can change
-    // an operand.
-    if (lCount == 1 || (lID >= kOpAssign && lID <= kOpExchange) || lID == kOpInsert || lID == kOpReplace) {
+    // an operand (too many operands for insert or replace fail verification).
+    const bool bTextTarget = (lID == kOpInsert || lID == kOpReplace) && lCount <= pOp->GetOperandsMaximum();
+    if (lCount == 1 || (lID >= kOpAssign && lID <= kOpExchange) || bTextTarget) {
         const long lTargetError = TemporaryTargetError(lID, lCount);
         if (lTargetError != kNoError)
             return lTargetError;

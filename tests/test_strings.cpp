@@ -79,20 +79,24 @@ TEST_F(Strings, NaNCountsFail)
 TEST_F(Strings, InsertAndReplace)
 {
     CheckRows({
-        {"insert(\"hel\" $+ \"lo\", \"XY\", 0)", Text("XYhello")},
-        {"insert(\"hel\" $+ \"lo\", \"XY\", 4)", Text("hellXYo")},
-        {"insert(\"hel\" $+ \"lo\", \"XY\", 5)", kErrIndexOutOfBounds},
-        {"insert(\"hel\" $+ \"lo\", \"XY\", -1)", kErrIndexOutOfBounds},
-        {"insert(\"hel\" $+ \"lo\", \"\", 9)", Text("hello")},
-        {"replace(\"hel\" $+ \"lo\", \"XY\", 1)", Text("hXYlo")},
-        {"replace(\"hel\" $+ \"lo\", \"XYZ\", 3)", Text("helXY")},
-        {"replace(\"hel\" $+ \"lo\", \"XYZ\", 1, 1)", Text("hXllo")},
-        {"replace(\"hel\" $+ \"lo\", \"X\", 1, 3)", Text("hXo")},
-        {"replace(\"hel\" $+ \"lo\", \"X\", 1, 6)", kErrIndexOutOfBounds},
-        {"replace(\"hel\" $+ \"lo\", \"X\", 1, 0)", kErrIndexOutOfBounds},
-        {"replace(\"hel\" $+ \"lo\", \"X\", 5)", kErrIndexOutOfBounds},
-        {"replace(\"hel\" $+ \"lo\", \"X\", 4, 1E30)", kErrIndexOutOfBounds},
-        {"replace(\"hel\" $+ \"lo\", \"\", 1)", Text("hello")},
+        {"t = \"hello\"; insert(t, \"XY\", 0)", Text("XYhello")},
+        {"t = \"hello\"; insert(t, \"XY\", 4)", Text("hellXYo")},
+        {"t = \"hello\"; insert(t, \"XY\", 5)", kErrIndexOutOfBounds},
+        {"t = \"hello\"; insert(t, \"XY\", -1)", kErrIndexOutOfBounds},
+        {"t = \"hello\"; insert(t, \"\", 9)", Text("hello")},
+        {"t = \"hello\"; replace(t, \"XY\", 1)", Text("hXYlo")},
+        {"t = \"hello\"; replace(t, \"XYZ\", 3)", Text("helXY")},
+        {"t = \"hello\"; replace(t, \"XYZ\", 1, 1)", Text("hXllo")},
+        {"t = \"hello\"; replace(t, \"X\", 1, 3)", Text("hXo")},
+        {"t = \"hello\"; replace(t, \"X\", 1, 6)", kErrIndexOutOfBounds},
+        {"t = \"hello\"; replace(t, \"X\", 1, 0)", kErrIndexOutOfBounds},
+        {"t = \"hello\"; replace(t, \"X\", 5)", kErrIndexOutOfBounds},
+        {"t = \"hello\"; replace(t, \"X\", 4, 1E30)", kErrIndexOutOfBounds},
+        {"t = \"hello\"; replace(t, \"\", 1)", Text("hello")},
+        // A result is no variable to change in place.
+        {"insert(\"hel\" $+ \"lo\", \"XY\", 0)", kErrTargetIsConstant},
+        {"replace(\"hel\" $+ \"lo\", \"XY\", 1)", kErrTargetIsConstant},
+        {"t = \"hello\"; replace(left(t, 4), \"XY\", 1, 2)", kErrTargetIsConstant},
     });
 }
 
@@ -127,7 +131,8 @@ TEST_F(Strings, VerificationErrors)
     CheckRows({
         {"insert(\"abc\", \"x\", 1)", kErrTargetIsConstant},
         {"replace(\"abc\", \"x\", 1)", kErrTargetIsConstant},
-        {"insert(1 + 2, \"x\", 1)", kErrTypeMismatch},
+        {"insert(x, \"x\", 1)", kErrTypeMismatch},
+        {"insert(1 + 2, \"x\", 1)", kErrTargetIsConstant},
         {"left(\"abc\", \"x\")", kErrTypeMismatch},
         {"left(5, 1)", kErrTypeMismatch},
         {"mid(\"abc\", 1, true)", kErrTypeMismatch},
@@ -163,7 +168,7 @@ TEST_F(Strings, TextsPastTheLimitFail)
         Quoted(sA) + " + " + Quoted(s56),
         Quoted(sA) + " $+ " + Quoted(s56),
         "left(" + Quoted(sA) + " $+ " + Quoted(sA) + ", 10)",
-        "insert(" + Quoted(sA) + " $+ \"\", " + Quoted(sA) + ", 0)",
+        "t = " + Quoted(sA) + "; insert(t, " + Quoted(sA) + ", 0)",
         "length(" + Quoted(sFull) + ")",
         "length(" + Quoted(sFull + "b") + ")",
         Quoted(s254 + "x") + " == " + Quoted(s254 + "y"),
