@@ -1307,6 +1307,9 @@ protected:
         for (const auto& o : kOperators)
             ASSERT_EQ(yxDefineExpOp('G', o.szName, "prefix", o.szReturn, o.szParameter, nullptr, o.szBody), kNoError)
                 << o.szName;
+        // A recursive operator builds its body when it runs.
+        ASSERT_EQ(yxDefineExpOp('G', "rsetp", "prefix", "number", "number a", nullptr, nullptr), kNoError);
+        ASSERT_EQ(yxDefineExpOpStr('G', "rsetp", "a = a + 10; return (a)"), kNoError);
     }
 
     // Each text by handle three times: every run gives the expected text.
@@ -1339,6 +1342,9 @@ TEST_F(UserOpPaths, ArgumentsThatNameNoStorage)
         {"setp(dbl 3)", kErrNotLValue},
         {"setp(x = 4)", kErrNotLValue},
         {"setvia(x + 1)", kErrNotLValue},
+        {"rsetp(x + 1)", kErrNotLValue},
+        {"rsetp(5 + 0)", kErrNotLValue},
+        {"rsetp(x); x", 12.5},
         {"incp(2 + 0)", kErrTargetIsConstant},
         {"incp(2)", kErrTargetIsConstant},
         {"sapp(\"q\")", kErrNotLValue},
