@@ -261,6 +261,7 @@ CYXExecutor::CYXExecutor()
     (void)m_szAnnotated.Reserve(kBufferSize);
     (void)m_szReverted.Reserve(kBufferSize);
     m_szLastStrResult = NewBuffer(kResultTextSize);
+    m_szLastValueText = NewBuffer(kResultTextSize);
     m_szWork = NewBuffer(kWorkBufferSize);
 
     SetAngleUnit('D');
@@ -290,7 +291,7 @@ bool CYXExecutor::Initialize()
     if (m_bInitialized)
         return true;
     if (!m_szConverted.GetText() || !m_szAnnotated.GetText() || !m_szReverted.GetText() || !m_szLastStrResult ||
-        !m_szWork || !m_bSemaphoreReady)
+        !m_szLastValueText || !m_szWork || !m_bSemaphoreReady)
         return false;
     CYXSharedTablesLock lock;
     if (!BuildSharedTables() || !BuildOwnTables()) {
@@ -396,6 +397,7 @@ void CYXExecutor::CleanUp()
     delete m_pGlobalErrTab;
     m_pGlobalErrTab = nullptr;
     FreeBuffer(m_szLastStrResult);
+    FreeBuffer(m_szLastValueText);
     FreeBuffer(m_szWork);
     DeleteOperatorList(m_pOperatorList);
 }
@@ -1100,7 +1102,8 @@ inline bool RecordRealNumber(CYXExecutor& rExecutor, CYXDatum* pResult)
         return false;
     rExecutor.m_cLastResultType = rExecutor.m_cLastValueType = 'N';
     std::memcpy(&rExecutor.m_dLastRealResult, pValue, sizeof rExecutor.m_dLastRealResult);
-    rExecutor.m_dLastImagResult = 0.0;
+    rExecutor.m_dLastImagResult = rExecutor.m_dLastValueImag = 0.0;
+    rExecutor.m_dLastValueReal = rExecutor.m_dLastRealResult;
     return true;
 }
 
@@ -1329,7 +1332,8 @@ EYXResultKind CYXExecutor::RecordResult(CYXDatum* pResult, EYXResultForm eForm)
             m_cLastResultType = kResultLetters[eForm][eKind];
         return YXRK_NONE;
     }
-    m_cLastResultType = m_cLastValueType = kResultLetters[eForm][eKind];
+    m_cLastResultType = kResultLetters[eForm][eKind];
+    RecordLastValue(pResult, eKind);
     if (eForm == YXRF_TYPE)
         RecordValue(pResult, eKind);
     else if (eForm == YXRF_NUMBER || eForm == YXRF_COMPLEX)
@@ -1341,15 +1345,30 @@ EYXResultKind CYXExecutor::RecordResult(CYXDatum* pResult, EYXResultForm eForm)
     return eKind;
 }
 
+// What "last" reads next: the value as Evaluate records it (a datum of any
+// other type as the number 0), whatever form the host reads the run through.
+void CYXExecutor::RecordLastValue(CYXDatum* pResult, EYXResultKind eKind)
+{
+    m_cLastValueType = kResultLetters[YXRF_TYPE][eKind];
+    if (eKind == YXRK_NUMBER || eKind == YXRK_COMPLEX || eKind == YXRK_OTHER) {
+        m_dLastValueReal = eKind == YXRK_OTHER ? 0.0 : RealPart(pResult);
+        m_dLastValueImag = eKind == YXRK_COMPLEX ? ImagPart(pResult) : 0.0;
+    } else if (eKind == YXRK_STRING) {
+        CopyResultText(pResult, m_szLastValueText);
+    } else if (eKind == YXRK_BOOLEAN) {
+        m_bLastValueBool = BooleanPart(pResult);
+    }
+}
+
 void CYXExecutor::RecordValue(CYXDatum* pResult, EYXResultKind eKind)
 {
     if (eKind == YXRK_NUMBER || eKind == YXRK_COMPLEX || eKind == YXRK_OTHER) {
-        m_dLastRealResult = eKind == YXRK_OTHER ? 0.0 : RealPart(pResult);
-        m_dLastImagResult = eKind == YXRK_COMPLEX ? ImagPart(pResult) : 0.0;
+        m_dLastRealResult = m_dLastValueReal;
+        m_dLastImagResult = m_dLastValueImag;
     } else if (eKind == YXRK_STRING) {
-        CopyResultText(pResult);
+        CopyResultText(pResult, m_szLastStrResult);
     } else if (eKind == YXRK_BOOLEAN) {
-        m_bLastBoolResult = BooleanPart(pResult);
+        m_bLastBoolResult = m_bLastValueBool;
     }
 }
 
@@ -1360,7 +1379,7 @@ void CYXExecutor::RecordNumber(CYXDatum* pResult, EYXResultKind eKind)
         m_dLastRealResult = RealPart(pResult);
         m_dLastImagResult = ImagPart(pResult);
     } else if (eKind == YXRK_STRING) {
-        CopyResultText(pResult);
+        CopyResultText(pResult, m_szLastStrResult);
         CYXCLocaleScope locale;
         m_dLastRealResult = strtod(m_szLastStrResult, nullptr);
     } else if (eKind == YXRK_BOOLEAN) {
@@ -1378,7 +1397,7 @@ void CYXExecutor::RecordBoolean(CYXDatum* pResult, EYXResultKind eKind)
         m_bLastBoolResult = m_dLastRealResult != 0.0 ||
                             (eKind == YXRK_COMPLEX && m_bAllowComplexResults && m_dLastImagResult != 0.0);
     } else if (eKind == YXRK_STRING) {
-        CopyResultText(pResult);
+        CopyResultText(pResult, m_szLastStrResult);
         m_bLastBoolResult = m_szLastStrResult[0] != '\0';
     } else if (eKind == YXRK_BOOLEAN) {
         m_bLastBoolResult = BooleanPart(pResult);
@@ -1388,15 +1407,15 @@ void CYXExecutor::RecordBoolean(CYXDatum* pResult, EYXResultKind eKind)
 // The string of the datum's current element, bounded by its storage (the
 // capacity of a fixed string, a terminator included) and by the result text
 // (StringResultHolds has refused a longer one).
-void CYXExecutor::CopyResultText(CYXDatum* pResult)
+void CYXExecutor::CopyResultText(CYXDatum* pResult, char* szInto)
 {
     long lLimit = pResult->GetDatumAtomSize();
     if (lLimit > kResultTextSize - 1 || lLimit < 0)
         lLimit = kResultTextSize - 1;
     const char* szText = static_cast<const char*>(pResult->GetValue(0, false));
     const size_t uLength = strnlen(szText, static_cast<size_t>(lLimit));
-    std::memmove(m_szLastStrResult, szText, uLength);
-    m_szLastStrResult[uLength] = '\0';
+    std::memmove(szInto, szText, uLength);
+    szInto[uLength] = '\0';
 }
 
 double CYXExecutor::BooleanNumber(bool bValue) const
@@ -1433,7 +1452,7 @@ char* CYXExecutor::FormatResultString(CYXDatum* pDatum)
         snprintf(m_szLastStrResult, kResultTextSize, "%s", bValue ? "true" : "false");
     } else {
         m_dLastRealResult = m_dLastImagResult = 0.0;
-        CopyResultText(pDatum);
+        CopyResultText(pDatum, m_szLastStrResult);
     }
     return m_szLastStrResult;
 }

@@ -395,7 +395,8 @@ private:
     void RecordValue(CYXDatum* pResult, EYXResultKind eKind);
     void RecordNumber(CYXDatum* pResult, EYXResultKind eKind);
     void RecordBoolean(CYXDatum* pResult, EYXResultKind eKind);
-    void CopyResultText(CYXDatum* pResult);
+    void RecordLastValue(CYXDatum* pResult, EYXResultKind eKind);
+    void CopyResultText(CYXDatum* pResult, char* szInto);
     void FormatNumberText(double dValue);
     void FormatComplexText(double dReal, double dImag);
     void ComplexTextParts(double dReal, double dImag, double (&dParts)[2]);
@@ -468,9 +469,15 @@ public:
     char* m_szLastStrResult = nullptr;
     bool m_bLastBoolResult = false;
     char m_cLastResultType = 'X';
-    // The letter of the last result that had a value: a run without one
-    // leaves 'X' above but keeps this, so "last" still reads the one before.
+    // The value "last" reads: that of the latest run that had one, in its own
+    // type, whichever form read it. The fields above follow each form's
+    // mapping (a string read as a number, a run without a value as 0); these
+    // follow only the result datum, and a run without a value leaves them.
     char m_cLastValueType = 'X';
+    double m_dLastValueReal = 0.0;
+    double m_dLastValueImag = 0.0;
+    bool m_bLastValueBool = false;
+    char* m_szLastValueText = nullptr;
     char* m_szWork = nullptr;
     double m_dToRadians = 0.0;
     double m_dFromRadians = 0.0;

@@ -177,16 +177,14 @@ long CYXLastResultOperator::DoOperation(long& pc)
     if (lCode != 0)
         return lCode;
     switch (cKind) {
-    case 'B':
-        return WriteBoolean(*this, pc, pExecutor->m_bLastBoolResult);
-    case 'N':
-        return WriteNumber(*this, pc, pExecutor->m_dLastRealResult, true);
+    case 'B': return WriteBoolean(*this, pc, pExecutor->m_bLastValueBool);
+    case 'N': return WriteNumber(*this, pc, pExecutor->m_dLastValueReal, true);
     case 'S': {
         // A previous text longer than the value holds (a host's longer string) is refused, not cut.
         const long lCapacity = m_pResult->GetDatumAtomSize();
-        if (lCapacity < 1 || std::strlen(pExecutor->m_szLastStrResult) > static_cast<size_t>(lCapacity - 1))
+        if (lCapacity < 1 || std::strlen(pExecutor->m_szLastValueText) > static_cast<size_t>(lCapacity - 1))
             return kErrOverflow;
-        m_pResult->SetValue(0, pExecutor->m_szLastStrResult);
+        m_pResult->SetValue(0, pExecutor->m_szLastValueText);
         return YXStepDone(pc);
     }
     default:
@@ -203,8 +201,8 @@ long CYXLastResultOperator::DoComplexOperation(long& pc)
     const long lCode = PrepareResult('C', true);
     if (lCode != 0)
         return lCode;
-    YXRealPart(m_pResult) = pExecutor->m_dLastRealResult;
-    *static_cast<double*>(m_pResult->GetValue(1, false)) = pExecutor->m_dLastImagResult;
+    YXRealPart(m_pResult) = pExecutor->m_dLastValueReal;
+    *static_cast<double*>(m_pResult->GetValue(1, false)) = pExecutor->m_dLastValueImag;
     return YXStepDone(pc);
 }
 

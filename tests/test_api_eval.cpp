@@ -378,6 +378,82 @@ TEST_F(ApiEval, LastSurvivesARunWithoutResult)
     }
 }
 
+// "last" is the value, in its own type, of the latest run that had one,
+// whatever form the host read that run (or a later run without a value)
+// through; the getters keep each form's mapping, and a run without a value
+// through a number, complex, boolean or text form records that form's empty
+// value there (the type form keeps the fields and only says 'X').
+TEST_F(ApiEval, LastIsTheValueWhateverFormReadIt)
+{
+    double dImag = 0.0;
+    const struct
+    {
+        const char* szName;
+        std::function<void(const char*)> byText;
+        std::function<void(unsigned long long)> byHandle;
+    } kForms[] = {
+        {"type", [](const char* t) { yxEvalExpStr(t); }, [](unsigned long long h) { yxEvalExpHndl(h); }},
+        {"number", [](const char* t) { yxEvalExpStrToNum(t); }, [](unsigned long long h) { yxEvalExpHndlToNum(h); }},
+        {"complex", [&](const char* t) { yxEvalExpStrToComp(t, &dImag); },
+         [&](unsigned long long h) { yxEvalExpHndlToComp(h, &dImag); }},
+        {"boolean", [](const char* t) { yxEvalExpStrToBool(t); }, [](unsigned long long h) { yxEvalExpHndlToBool(h); }},
+        {"text", [](const char* t) { yxEvalExpStrToStr(t); }, [](unsigned long long h) { yxEvalExpHndlToStr(h); }},
+    };
+    const struct
+    {
+        const char* szResult;
+        const char* szLast;
+    } kResults[] = {{"5", "5.000000000000"}, {"\"ab\"", "ab"},  {"\"12x\"", "12x"},
+                    {"true", "true"},        {"2 > 1", "true"}, {"b = true; b", "true"}};
+    const unsigned long long ullKeptLast = yxParseExp("last");
+    ASSERT_NE(ullKeptLast, 0ULL);
+    for (const auto& r : kResults) {
+        for (const auto& valueForm : kForms) {
+            for (const auto& emptyForm : kForms) {
+                for (bool bKept : {false, true}) {
+                    SCOPED_TRACE(std::string(r.szResult) + " by " + valueForm.szName + ", then no value by " +
+                                 emptyForm.szName + (bKept ? ", kept" : ", one-shot"));
+                    if (bKept) {
+                        const unsigned long long ullValue = yxParseExp(r.szResult);
+                        const unsigned long long ullEmpty = yxParseExp("exit; 7");
+                        valueForm.byHandle(ullValue);
+                        emptyForm.byHandle(ullEmpty);
+                        yxDeleteExp(ullValue);
+                        yxDeleteExp(ullEmpty);
+                    } else {
+                        valueForm.byText(r.szResult);
+                        emptyForm.byText("zzq");
+                    }
+                    EXPECT_EQ(yxGetLastErrorID(), kNoError);
+                    EXPECT_EQ(yxGetLastResultType(), 'X');
+                    const std::string sForm = emptyForm.szName;
+                    if (sForm == "number" || sForm == "complex") {
+                        EXPECT_EQ(yxGetLastNumResult(), 0.0);
+                        EXPECT_EQ(yxGetLastImagResult(), 0.0);
+                    } else if (sForm == "boolean") {
+                        EXPECT_FALSE(yxGetLastBoolResult());
+                    } else if (sForm == "text") {
+                        EXPECT_STREQ(yxGetLastStrResult(), "");
+                    }
+                    EXPECT_STREQ(yxEvalExpHndlToStr(ullKeptLast), r.szLast);
+                    EXPECT_STREQ(yxEvalExpStrToStr("last"), r.szLast);
+                    EXPECT_EQ(yxGetLastErrorID(), kNoError);
+                }
+            }
+        }
+    }
+    yxDeleteExp(ullKeptLast);
+
+    // The getters read each form's mapping of the same value.
+    EXPECT_EQ(yxEvalExpStrToNum("\"12x\""), 12.0);
+    EXPECT_EQ(yxGetLastResultType(), 'N');
+    EXPECT_STREQ(yxEvalExpStrToStr("last $+ \"!\""), "12x!");
+    EXPECT_STREQ(yxEvalExpStrToStr("true"), "true");
+    EXPECT_EQ(yxGetLastNumResult(), 1.0);
+    EXPECT_TRUE(yxEvalExpStrToBool("last"));
+    EXPECT_EQ(yxEvalExpStrToNum("last"), 1.0);
+}
+
 // The checked text is written for the context that made it: the comma mark
 // in numbers and ";" between arguments with the comma radix mark, and a
 // literal's prefix whatever the output base (unprefixed digits read as

@@ -58,11 +58,11 @@ protected:
 
     void SetLast(char cType, double dReal = 0.0, double dImag = 0.0)
     {
-        // Both letters, as a run that records a value (or a new context, 'X')
-        // leaves them: "last" reads the kind of the last result with a value.
-        m_executor.m_cLastResultType = m_executor.m_cLastValueType = cType;
-        m_executor.m_dLastRealResult = dReal;
-        m_executor.m_dLastImagResult = dImag;
+        // The value "last" reads, as a run that records one (or a new
+        // context, 'X') leaves it.
+        m_executor.m_cLastValueType = cType;
+        m_executor.m_dLastValueReal = dReal;
+        m_executor.m_dLastValueImag = dImag;
     }
 
     CYXExecutor m_executor;
@@ -140,7 +140,7 @@ TEST_F(Constants, LastReadsTheLastResult)
     EXPECT_EQ(Part(pResult, 0), 85.0);
 
     SetLast('B');
-    m_executor.m_bLastBoolResult = true;
+    m_executor.m_bLastValueBool = true;
     auto pBoolean = Build("last");
     pResult = Run(*pBoolean);
     ASSERT_NE(pResult, nullptr);
@@ -154,14 +154,14 @@ TEST_F(Constants, LastTextLongerThanItsCapacityIsRefused)
 {
     SetLast('S');
     const std::string sFits(255, 'a');
-    std::strncpy(m_executor.m_szLastStrResult, sFits.c_str(), CYXExecutor::kBufferSize - 1);
+    std::strncpy(m_executor.m_szLastValueText, sFits.c_str(), CYXExecutor::kBufferSize - 1);
     auto pExpression = Build("last");
     CYXDatum* pResult = Run(*pExpression);
     ASSERT_NE(pResult, nullptr);
     ASSERT_EQ(pResult->GetDatumType(), YXDT_STRING);
     EXPECT_EQ(static_cast<const char*>(pResult->GetValue(0, false)), sFits);
     const std::string sLong(1000, 'a');
-    std::strncpy(m_executor.m_szLastStrResult, sLong.c_str(), CYXExecutor::kBufferSize - 1);
+    std::strncpy(m_executor.m_szLastValueText, sLong.c_str(), CYXExecutor::kBufferSize - 1);
     Run(*Build("last"), kErrOverflow);
 }
 
@@ -192,7 +192,7 @@ TEST_F(Constants, KeptLastFollowsTheKindOfTheLastResult)
     EXPECT_EQ(Part(pResult, 0), 3.0);
 
     SetLast('S');
-    std::snprintf(m_executor.m_szLastStrResult, CYXExecutor::kBufferSize, "%s", "text result");
+    std::snprintf(m_executor.m_szLastValueText, CYXExecutor::kBufferSize, "%s", "text result");
     pResult = Run(*pExpression);
     ASSERT_NE(pResult, nullptr);
     ASSERT_EQ(pResult->GetDatumType(), YXDT_STRING);
@@ -200,7 +200,7 @@ TEST_F(Constants, KeptLastFollowsTheKindOfTheLastResult)
     EXPECT_EQ(pResult->GetDatumAtomSize(), CYXDatum::kDefaultStringCapacity);
 
     SetLast('B');
-    m_executor.m_bLastBoolResult = true;
+    m_executor.m_bLastValueBool = true;
     pResult = Run(*pExpression);
     ASSERT_NE(pResult, nullptr);
     ASSERT_EQ(pResult->GetDatumType(), YXDT_BOOLEAN);

@@ -71,6 +71,7 @@ TEST(Executor, ConstructionGivesTheDefaults)
         {"annotated", executor.m_szAnnotated.GetText(), executor.m_szAnnotated.GetCapacity()},
         {"reverted", executor.m_szReverted.GetText(), executor.m_szReverted.GetCapacity()},
         {"last result", executor.m_szLastStrResult, CYXExecutor::kResultTextSize},
+        {"last value", executor.m_szLastValueText, CYXExecutor::kResultTextSize},
         {"work", executor.m_szWork, CYXExecutor::kWorkBufferSize},
     };
     for (const auto& b : kBuffers) {
