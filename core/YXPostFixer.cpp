@@ -470,13 +470,30 @@ long WriteDecimal(char* szOut, long lValue)
 }
 
 // The first of lRows rows that the neighbours' classes admit.
-const SYXOperatorRow* FirstAdmitted(const SYXOperatorRow* pRows, long lRows, int iLeftClass, int iRightClass)
+// iNofixRight adds to the right mask of nofix rows: constants and a host's
+// nofix operators follow one rule about what may come after them.
+const SYXOperatorRow* FirstAdmitted(const SYXOperatorRow* pRows, long lRows, int iLeftClass, int iRightClass,
+                                    int iNofixRight)
 {
-    for (long n = 0; n < lRows; ++n)
-        if ((pRows[n].ucLeft & iLeftClass) != 0 && (pRows[n].ucRight & iRightClass) != 0)
+    for (long n = 0; n < lRows; ++n) {
+        const int iRight = pRows[n].ucRight | (pRows[n].ulFixType == kFixNofix ? iNofixRight : 0);
+        if ((pRows[n].ucLeft & iLeftClass) != 0 && (iRight & iRightClass) != 0)
             return &pRows[n];
+    }
     return nullptr;
 }
+
+// A host's operator written as a word hides every shared row of that word
+// until it is deleted: sin defined as nofix makes sin(30) fail, not the sine.
+bool HidesSharedRows(const SYXOperatorRow* pRows, long lRows)
+{
+    for (long n = 0; n < lRows; ++n)
+        if (pRows[n].ulID >= kOpFirstHostDefined && IsWordToken(pRows[n].szToken))
+            return true;
+    return false;
+}
+
+bool IsTypeWord(unsigned long ulID) { return ulID >= kKwNumber && ulID <= kKwBoolean; }
 
 // The marks that start an element the operand counts are worked out on.
 bool IsCountedMark(char c)
@@ -1000,11 +1017,18 @@ long CYXPostFixer::AddOperator(const SYXTokenRows& rows, long lNextType)
     SYXLevel* pLevel = &m_vLevels.back();
     const int iLeft = ClassOf(kLeftClass, pLevel->lLastElementType);
     const int iRight = ClassOf(kRightClass, lNextType);
-    const SYXOperatorRow* pRow = FirstAdmitted(rows.pOwn, rows.lOwn, iLeft, iRight);
+    // With implied multiplication an operand after a constant or a nofix
+    // operator multiplies (pi 2, three 2); a bracket never follows one.
+    const int iNofixRight = m_bAllowImpliedMult ? kCtxOperand : 0;
+    const SYXOperatorRow* pRow = FirstAdmitted(rows.pOwn, rows.lOwn, iLeft, iRight, iNofixRight);
     const bool bShared = pRow == nullptr;
-    if (bShared)
-        pRow = FirstAdmitted(rows.pShared, rows.lShared, iLeft, iRight);
+    if (bShared && !HidesSharedRows(rows.pOwn, rows.lOwn))
+        pRow = FirstAdmitted(rows.pShared, rows.lShared, iLeft, iRight, iNofixRight);
     if (pRow == nullptr)
+        return kErrAddOperatorFailed;
+    // A type word declares a name: a constant or nofix operator is none.
+    if (pRow->ulFixType == kFixNofix && pLevel->pending.pRow != nullptr && IsTypeWord(pLevel->pending.pRow->ulID) &&
+        pLevel->lLastElementType == static_cast<long>(kFixPrefix) + kAfterOperatorBase)
         return kErrAddOperatorFailed;
     if (pRow->ulID == kOpFactorial && m_bHierarchical)
         return AddAfterOperand(*pRow);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -253,6 +254,83 @@ TEST_F(UserOps, DefineFromText)
     EXPECT_EQ(yxGetLastErrorID(), kErrTooFewOperands);
     EXPECT_EQ(yxEvalExpStr("zfunc(2, \"x\")"), 'N');
     EXPECT_EQ(yxGetLastErrorID(), kErrTypeMismatch);
+}
+
+// A nofix operator follows the constants' rule: with implied multiplication
+// an operand, a constant or a prefix operator right after it multiplies, a
+// bracket is refused (2030), and a type word takes neither as the name it
+// declares. One named like a built-in function hides it until deleted. Each
+// row runs one-shot, kept (three runs) and from its reverted text.
+TEST_F(UserOps, NofixOperatorsFollowTheRuleOfConstants)
+{
+    ASSERT_EQ(yxDefineExpOp('G', "three", "nofix", "number", nullptr, nullptr, "3"), kNoError);
+    ASSERT_EQ(yxDefineExpOp('G', "dbl", "prefix", "number", "number a", nullptr, "a * 2"), kNoError);
+    ASSERT_NE(yxCreateNumVar('G', "x", 2.0), 0ULL);
+    const struct
+    {
+        const char* szText;
+        double dValue;
+        long lError;
+    } kRows[] = {
+        {"three 2", 6, 0},
+        {"pi 2", 2 * M_PI, 0},
+        {"three x", 6, 0},
+        {"x three", 6, 0},
+        {"three three", 9, 0},
+        {"three pi", 3 * M_PI, 0},
+        {"pi three", 3 * M_PI, 0},
+        {"three dbl 2", 12, 0},
+        {"three! 2", 0, kErrAddOperatorFailed},
+        {"three (2)", 0, kErrAddOperatorFailed},
+        {"pi (2)", 0, kErrAddOperatorFailed},
+        {"number three", 0, kErrAddOperatorFailed},
+        {"number pi", 0, kErrAddOperatorFailed},
+        {"string euler", 0, kErrAddOperatorFailed},
+        {"boolean true", 0, kErrAddOperatorFailed},
+        {"global number last", 0, kErrAddOperatorFailed},
+        {"number sin", 0, kErrAddOperatorFailed},
+    };
+    const auto check = [](const char* szText, double dValue, long lError) {
+        SCOPED_TRACE(szText);
+        yxEvalExpStr("0");
+        const double dOneShot = yxEvalExpStrToNum(szText);
+        EXPECT_EQ(yxGetLastErrorID(), lError);
+        const unsigned long long ullKept = yxParseExp(szText);
+        if (lError != 0) {
+            EXPECT_EQ(ullKept, 0ULL);
+            return;
+        }
+        EXPECT_NEAR(dOneShot, dValue, 1E-12);
+        ASSERT_NE(ullKept, 0ULL);
+        for (int iRun = 0; iRun < 3; iRun++)
+            EXPECT_NEAR(yxEvalExpHndlToNum(ullKept), dValue, 1E-12);
+        const std::string sReverted = yxRevertParsedExp(ullKept);
+        EXPECT_NEAR(yxEvalExpStrToNum(sReverted.c_str()), dValue, 1E-12) << sReverted;
+        EXPECT_EQ(yxGetLastErrorID(), kNoError) << sReverted;
+        yxDeleteExp(ullKept);
+    };
+    for (const auto& r : kRows)
+        check(r.szText, r.dValue, r.lError);
+
+    ASSERT_EQ(yxDefineExpOp('G', "sin", "nofix", "number", nullptr, nullptr, "7"), kNoError);
+    check("sin", 7, 0);
+    check("sin!", 5040, 0);
+    check("sin 30", 210, 0);
+    check("2 sin", 14, 0);
+    check("sin(30)", 0, kErrAddOperatorFailed);
+    ASSERT_EQ(yxDeleteOp('G', "sin"), kNoError);
+    check("sin(30)", std::sin(30 * 0.0174532925199), 0);
+
+    // Without implied multiplication nothing may follow a constant or a nofix operator.
+    yxClearContext();
+    yxSetAllowImpliedMult(false);
+    ASSERT_NE(yxCreatePrivateContext("NoImplied"), 0ULL);
+    ASSERT_NE(yxSetContext("NoImplied", false), 0ULL);
+    yxSetAllowImpliedMult(true);
+    ASSERT_EQ(yxDefineExpOp('G', "three", "nofix", "number", nullptr, nullptr, "3"), kNoError);
+    for (const char* szText : {"three 2", "pi 2", "three three", "three pi", "number three"})
+        check(szText, 0, kErrAddOperatorFailed);
+    check("three * pi", 3 * M_PI, 0);
 }
 
 // The new operator takes the precedence of the first row of its token; none
