@@ -357,6 +357,7 @@ TEST(PostFixer, OwnListOperators)
     const SCase kCases[] = {
         {"f(1, 2)", "#d1#d2!10001.2;"},
         {"sin + 1", "!10002.0#d1!1101.2;"},
+        {"sin 2", "!10002.0#d2!1302.2;"},
         {"mk x", "@x&10003;"},
     };
     for (const SCase& c : kCases)
@@ -364,6 +365,8 @@ TEST(PostFixer, OwnListOperators)
         EXPECT_EQ(dialect.m_postFixer.ConvertExpression(c.szText), 0) << c.szText;
         EXPECT_STREQ(dialect.m_postFixer.GetPostfixText(), c.szPostfix) << c.szText;
     }
+    // The host's nofix sin hides the shared function, which alone takes a bracket.
+    EXPECT_EQ(dialect.m_postFixer.ConvertExpression("sin(2)"), kErrAddOperatorFailed);
 }
 
 // Output longer than the size estimate, tokens longer than the token buffer,
