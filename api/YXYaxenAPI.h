@@ -271,7 +271,8 @@ YX_EXPORT void yxSetFormattedResultPrecisionLimit(int iValue);
 // A checked or reverted text reads back in its context as the same program
 // (the context's radix mark and list separator, literals keeping their
 // prefixes in any output base); a check refuses what a build would refuse
-// for names (longer than 128 characters: 3100), as yxAnnotateExp does.
+// for lengths (a name longer than 128 characters, a string literal longer
+// than 255: 3100), as yxAnnotateExp does.
 // Failure values: 'X', 0.0 (imaginary part not written), false, null, 0.
 YX_EXPORT char yxEvalExpStr(const char* szText);
 YX_EXPORT double yxEvalExpStrToNum(const char* szText);

@@ -909,7 +909,8 @@ CYXResolver* CYXExecutor::GetResolver(EYXResolverClass eKind)
 
 namespace {
 
-bool HasOverlongName(const char* szPostfix, long lLength)
+// The first element longer than the build accepts for its kind (3100), else 0.
+long OverlongElementError(const char* szPostfix, long lLength)
 {
     for (long lAt = 0; lAt < lLength;) {
         SYXElementView element;
@@ -918,11 +919,11 @@ bool HasOverlongName(const char* szPostfix, long lLength)
             continue;
         }
         YXReadPostfixElement(szPostfix, lAt, lLength, false, element);
-        if (element.cMarker == '@' && element.lTextLength > CYXExpression::kMaxNameLength)
-            return true;
+        if (const long lError = CYXExpression::ElementLengthError(element.cMarker, element.lTextLength))
+            return lError;
         lAt = element.lEnd;
     }
-    return false;
+    return kNoError;
 }
 
 }  // namespace
@@ -1195,14 +1196,17 @@ void CYXExecutor::ReportError()
         m_pErrorFunction(m_lLastError);
 }
 
-// A checked or listed text is refused where building it would be: a name
-// longer than a variable's can be (3100), so a check never passes a text that
-// every evaluation refuses.
+// A checked or listed text is refused where building it would be: an element
+// longer than the build accepts (a name longer than a variable's can be, a
+// string literal longer than a literal holds: 3100), so a check never passes
+// a text that every evaluation refuses.
 const char* CYXExecutor::ConvertExpression(const char* szExpression)
 {
-    if (ConvertIntoBuffer(szExpression) == 0 && HasOverlongName(m_szConverted.GetText(), m_szConverted.GetLength())) {
-        m_lLastError = kErrOverflow;
-        m_szConverted.Clear();
+    if (ConvertIntoBuffer(szExpression) == 0) {
+        if (const long lError = OverlongElementError(m_szConverted.GetText(), m_szConverted.GetLength())) {
+            m_lLastError = lError;
+            m_szConverted.Clear();
+        }
     }
     return m_szConverted.GetText();
 }

@@ -244,7 +244,7 @@ public:
     // error callback once. A null text reads as the empty text.
 
     // The postfix text of the expression in m_szConverted (empty on failure);
-    // a name longer than a build accepts fails here too (3100).
+    // a name or string literal longer than a build accepts fails here too (3100).
     const char* ConvertExpression(const char* szExpression);
     // Builds and optimises an expression kept as a child of this executor;
     // its handle (which holds one reference), 0 on failure.

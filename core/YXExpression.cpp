@@ -126,6 +126,29 @@ private:
     long m_lStatementOperand = -1;
 };
 
+namespace
+{
+// The longest element text of each kind; kinds not listed have no limit here.
+struct SYXElementLimit
+{
+    char cMarker;
+    long lMaxLength;
+};
+constexpr SYXElementLimit kElementLimits[] = {
+    {'#', CYXExpression::kMaxElementText},    // number: radix letter and digits
+    {'$', CYXExpression::kMaxStringLiteral},  // string literal: its content
+    {'@', CYXExpression::kMaxNameLength},     // name
+};
+}  // namespace
+
+long CYXExpression::ElementLengthError(char cMarker, long lLength)
+{
+    for (const SYXElementLimit& sLimit : kElementLimits)
+        if (sLimit.cMarker == cMarker)
+            return lLength > sLimit.lMaxLength ? kErrOverflow : kNoError;
+    return kNoError;
+}
+
 bool CYXExpression::CBuilder::Prepare()
 {
     try
@@ -299,8 +322,8 @@ CYXDatum* CYXExpression::CBuilder::NewDatum(long& lError, bool bLiteral)
 // "#" and the digit text: a read-only real literal owned by the expression.
 long CYXExpression::CBuilder::AddNumber(const SElement& element)
 {
-    if (element.lLength > kMaxElementText)
-        return kErrOverflow;
+    if (const long lError = ElementLengthError('#', element.lLength))
+        return lError;
     char szDigits[kMaxElementText + 1];
     memcpy(szDigits, element.pText, static_cast<size_t>(element.lLength));
     szDigits[element.lLength] = '\0';
@@ -329,6 +352,8 @@ long CYXExpression::CBuilder::AddNumber(const SElement& element)
 // text that does not fit it is refused (3100), never cut.
 long CYXExpression::CBuilder::AddString(const SElement& element)
 {
+    if (const long lLengthError = ElementLengthError('$', element.lLength))
+        return lLengthError;
     long lError = 0;
     CYXDatum* pDatum = NewDatum(lError, true);
     if (pDatum == nullptr)
@@ -364,8 +389,8 @@ long CYXExpression::CBuilder::AddString(const SElement& element)
 // a new undeclared datum that a declaration may confirm later.
 long CYXExpression::CBuilder::AddName(const SElement& element)
 {
-    if (element.lLength > kMaxNameLength)
-        return kErrOverflow;
+    if (const long lError = ElementLengthError('@', element.lLength))
+        return lError;
     char szName[kMaxNameLength + 1];
     memcpy(szName, element.pText, static_cast<size_t>(element.lLength));
     szName[element.lLength] = '\0';

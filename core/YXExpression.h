@@ -38,6 +38,13 @@ public:
     // Longest name: the symbol tables hold names of at most this length, so a
     // longer one could not be told apart from its own prefix there.
     static constexpr long kMaxNameLength = 128;
+    // Longest string literal: a literal is a string of the default capacity,
+    // which holds its text and the terminator.
+    static constexpr long kMaxStringLiteral = CYXDatum::kDefaultStringCapacity - 1;
+    // kErrOverflow (3100) for an element of postfix text (marker and text
+    // length) longer than the build accepts for its kind, else 0. The build
+    // and the checks of a text without building it share these limits.
+    static long ElementLengthError(char cMarker, long lLength);
 
     CYXExpression();
     ~CYXExpression() override;

@@ -492,21 +492,47 @@ TEST_F(ApiEval, CheckedTextReadsBackInItsContext)
     }
 }
 
-// A name longer than 128 characters is refused by a check and a listing as
-// by an evaluation (3100); 128 characters are accepted by all three.
+// An element longer than a build accepts (a name over 128 characters, a
+// string literal over 255, also where the target could hold more) is refused
+// by a check and a listing as by a parse and an evaluation (3100); the
+// longest accepted ones pass all four.
 TEST_F(ApiEval, CheckRefusesWhatEvaluationRefuses)
 {
-    for (const size_t nLength : {size_t{128}, size_t{129}, size_t{400}}) {
-        const std::string sText = std::string(nLength, 'a') + " = 1";
-        const long lExpected = nLength > 128 ? kErrOverflow : kNoError;
-        yxEvalExpStr(sText.c_str());
-        EXPECT_EQ(yxGetLastErrorID(), lExpected) << nLength;
-        const char* szChecked = yxCheckExp(sText.c_str());
-        EXPECT_EQ(yxGetLastErrorID(), lExpected) << nLength;
-        EXPECT_STREQ(szChecked,
-                     lExpected != kNoError ? yxGetErrorText(lExpected) : (std::string(nLength, 'a') + "=1").c_str());
-        yxAnnotateExp(sText.c_str());
-        EXPECT_EQ(yxGetLastErrorID(), lExpected) << nLength;
+    const auto Name = [](size_t n) { return std::string(n, 'a') + " = 1"; };
+    const auto Literal = [](size_t n) { return "\"" + std::string(n, 'q') + "\""; };
+    const struct
+    {
+        std::string sText;
+        long lExpected;
+    } kCases[] = {
+        {Name(128), kNoError},
+        {Name(129), kErrOverflow},
+        {Name(400), kErrOverflow},
+        {Literal(255), kNoError},
+        {Literal(256), kErrOverflow},
+        {"x = " + Literal(256), kErrOverflow},
+        {"string s[300] = " + Literal(290), kErrOverflow},
+        {"\"" + std::string(254, 'q') + "\\\"\"", kNoError},
+        {"\"" + std::string(255, 'q') + "\\\"\"", kErrOverflow},
+        {"1 + len(" + Literal(1000) + ")", kErrOverflow},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.sText.substr(0, 40) + "... (" + std::to_string(c.sText.size()) + " characters)");
+        const char* szText = c.sText.c_str();
+        yxEvalExpStr(szText);
+        EXPECT_EQ(yxGetLastErrorID(), c.lExpected) << "evaluation";
+        const unsigned long long ullHandle = yxParseExp(szText);
+        EXPECT_EQ(yxGetLastErrorID(), c.lExpected) << "parse";
+        EXPECT_EQ(ullHandle != 0, c.lExpected == kNoError);
+        yxDeleteExp(ullHandle);
+        const std::string sChecked = yxCheckExp(szText);
+        EXPECT_EQ(yxGetLastErrorID(), c.lExpected) << "check";
+        if (c.lExpected != kNoError) {
+            EXPECT_EQ(sChecked, yxGetErrorText(c.lExpected));
+        }
+        const std::string sListing = yxAnnotateExp(szText);
+        EXPECT_EQ(yxGetLastErrorID(), c.lExpected) << "listing";
+        EXPECT_EQ(sListing.empty(), c.lExpected != kNoError);
     }
 }
 
