@@ -24,11 +24,10 @@
 
 namespace
 {
-// Settings of a record that has never had a context: it reports forced
-// complex results until it first takes a context or is cleared.
-constexpr SYXThreadSettings kNewRecordSettings = {true, 'P', '2', 'C', false, 'D', 'D', false, true, 'R', 'L', 12};
-// Settings a record returns to when its context is cleared.
-constexpr SYXThreadSettings kClearedSettings = {true, 'P', '2', 'C', false, 'D', 'D', false, false, 'R', 'L', 12};
+// The default settings: those of a new record, of a record whose context is
+// cleared, and of a new context (so a context that receives none of the
+// record's settings starts from the same values).
+constexpr SYXThreadSettings kDefaultSettings = {true, 'P', '2', 'C', false, 'D', 'D', false, false, 'R', 'L', 12};
 
 // Accepted letters of each letter setting.
 constexpr char kRadixMarks[] = "PC";
@@ -208,7 +207,7 @@ long uWaitCooperative(CYXExecutor* pExecutor)
 
 CYXThreadInfo::CYXThreadInfo(unsigned long ulThreadID)
     : m_lThreadID(ulThreadID), m_lGeneration(uCurrentGeneration()), m_pExecutor(nullptr), m_bExecutorLocked(false),
-      m_pExecutorListHead(nullptr), m_pExecutorListTail(nullptr), m_bHadContext(false), m_sSettings(kNewRecordSettings)
+      m_pExecutorListHead(nullptr), m_pExecutorListTail(nullptr), m_sSettings(kDefaultSettings)
 {
     SetClassTag(kTagCYXThreadInfo);
     m_szCurrentContextName[0] = '\0';
@@ -258,10 +257,6 @@ long CYXThreadInfo::SetExecutor(CYXExecutor* pExecutor, bool bLock)
     CYXExecutor* pPrevious = m_pExecutor;
     m_pExecutor = pExecutor;
     m_bExecutorLocked = bLock;
-    // A record reports forced complex results only until its first context.
-    if (!m_bHadContext)
-        m_sSettings.m_bForceComplexResults = kClearedSettings.m_bForceComplexResults;
-    m_bHadContext = true;
     if (pPrevious != nullptr)
         uReleaseExecutor(pPrevious);
     return kNoError;
@@ -274,8 +269,7 @@ void CYXThreadInfo::ClearExecutor()
         pExecutor->ReleaseExecutor();
     m_pExecutor = nullptr;
     m_bExecutorLocked = false;
-    m_bHadContext = true;
-    m_sSettings = kClearedSettings;
+    m_sSettings = kDefaultSettings;
     if (pExecutor != nullptr)
         uReleaseExecutor(pExecutor);
 }

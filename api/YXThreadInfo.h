@@ -60,9 +60,8 @@ public:
     // Makes the context current, giving back a lock held on the previous one
     // (unless the same context is asked for again with the lock, which keeps
     // it); with bLock waits for the context's cooperative lock. The record's
-    // own settings stay as they are (but the forced complex results of a
-    // record that never had a context end), so the getters report the
-    // context's settings and new contexts still start from the record's. A null
+    // own settings stay as they are, so the getters report the context's
+    // settings and new contexts still start from the record's. A null
     // context changes nothing and reports whether the record has a current
     // context. Fails (kErrContextGone, kErrContextBusy) when the context was
     // destroyed while waiting or cannot be held; the record is then unchanged
@@ -139,9 +138,6 @@ public:
     bool m_bExecutorLocked;
     CYXExecutor* m_pExecutorListHead;
     CYXExecutor* m_pExecutorListTail;
-    // The record has had a context or been cleared: its forced complex
-    // results of a new record are over.
-    bool m_bHadContext;
     // The private contexts by name.
     CYXContextIndex m_sExecutorIndex;
     SYXThreadSettings m_sSettings;

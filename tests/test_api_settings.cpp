@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <string>
 
 #include "YXYaxenAPI.h"
 
@@ -78,45 +79,88 @@ TEST_F(ApiSettings, ScopeAndPrecisionRules)
     EXPECT_EQ(yxGetFormattedResultPrecisionLimit(), 0);
 }
 
-// A thread's record starts with forced complex results; clearing it (or
-// taking a context) ends that.
-TEST_F(ApiSettings, NewRecordForcesComplexResults)
+// The twelve getters read as one row.
+struct SYXSettingsRow
 {
-    EXPECT_TRUE(OnNewThread([] { return yxGetForceComplexResults(); }));
-    EXPECT_FALSE(OnNewThread([] {
-        yxClearContext();
-        return yxGetForceComplexResults();
-    }));
-    EXPECT_FALSE(OnNewThread([] {
-        yxGetLastErrorID();
-        return yxGetForceComplexResults();
-    }));
+    bool bImpliedMult;
+    char cRadixMark;
+    char cQuoteMark;
+    char cBooleanTrue;
+    bool bInvertIndices;
+    char cOutputBase;
+    char cAngleUnit;
+    bool bAllowComplex;
+    bool bForceComplex;
+    char cCoordinates;
+    char cScope;
+    int iPrecision;
+    bool operator==(const SYXSettingsRow& o) const
+    {
+        return bImpliedMult == o.bImpliedMult && cRadixMark == o.cRadixMark && cQuoteMark == o.cQuoteMark &&
+               cBooleanTrue == o.cBooleanTrue && bInvertIndices == o.bInvertIndices && cOutputBase == o.cOutputBase &&
+               cAngleUnit == o.cAngleUnit && bAllowComplex == o.bAllowComplex && bForceComplex == o.bForceComplex &&
+               cCoordinates == o.cCoordinates && cScope == o.cScope && iPrecision == o.iPrecision;
+    }
+};
+
+SYXSettingsRow ReadSettings()
+{
+    return {yxGetAllowImpliedMult(),  yxGetRadixMark(),          yxGetQuoteMark(),
+            yxGetBooleanTrue(),       yxGetInvertArrayIndices(), yxGetOutputBase(),
+            yxGetAngleUnit(),         yxGetAllowComplexResults(), yxGetForceComplexResults(),
+            yxGetCoordinateFormat(),  yxGetDefaultVariableScope(), yxGetFormattedResultPrecisionLimit()};
 }
 
-// A private context made by a new record forces complex results; one made
-// after clearing the record does not.
-TEST_F(ApiSettings, PrivateContextOfNewRecord)
+const SYXSettingsRow kDefaultSettings = {true, 'P', '2', 'C', false, 'D', 'D', false, false, 'R', 'L', 12};
+
+// However a thread's record starts (a new thread, the first call after
+// yxReset, yxClearContext), it holds the defaults, and so does the first
+// context of each kind it creates: a complex result is refused there (3140)
+// as in any other new context.
+TEST_F(ApiSettings, NewRecordsAndTheirFirstContextsHoldTheDefaults)
 {
-    const bool bForced = OnNewThread([] {
-        yxCreatePrivateContext("First");
-        yxSetContext("First", false);
-        return yxGetForceComplexResults() && !yxGetAllowComplexResults();
-    });
-    EXPECT_TRUE(bForced);
-    const bool bCleared = OnNewThread([] {
-        yxClearContext();
-        yxCreatePrivateContext("Second");
-        yxSetContext("Second", false);
-        return yxGetForceComplexResults();
-    });
-    EXPECT_FALSE(bCleared);
-    const bool bAfterContext = OnNewThread([] {
-        yxGetLastErrorID();
-        yxCreatePrivateContext("Third");
-        yxSetContext("Third", false);
-        return yxGetForceComplexResults();
-    });
-    EXPECT_FALSE(bAfterContext);
+    const struct
+    {
+        const char* szStart;
+        bool bNewThread;
+        void (*pStart)();
+    } kStarts[] = {
+        {"new thread", true, [] {}},
+        {"after reset", false, [] { yxReset(); }},
+        {"after clear", false, [] {
+             yxEvalExpStr("1");
+             yxClearContext();
+         }},
+    };
+    const struct
+    {
+        const char* szKind;
+        unsigned long long (*pCreate)(const char*);
+        bool (*pDestroy)(const char*);
+    } kKinds[] = {
+        {"private", yxCreatePrivateContext, yxDestroyPrivateContext},
+        {"public", yxCreatePublicContext, yxDestroyPublicContext},
+    };
+    for (const auto& sStart : kStarts) {
+        for (const auto& sKind : kKinds) {
+            SCOPED_TRACE(std::string(sStart.szStart) + ", " + sKind.szKind);
+            const auto fRun = [&] {
+                sStart.pStart();
+                EXPECT_TRUE(ReadSettings() == kDefaultSettings) << "record";
+                ASSERT_NE(sKind.pCreate("First"), 0ULL);
+                ASSERT_NE(yxSetContext("First", false), 0ULL);
+                EXPECT_TRUE(ReadSettings() == kDefaultSettings) << "context";
+                yxEvalExpStrToStr("sqrt(-4)");
+                EXPECT_EQ(yxGetLastErrorID(), 3140);
+                yxClearContext();
+                EXPECT_TRUE(sKind.pDestroy("First"));
+            };
+            if (sStart.bNewThread)
+                OnNewThread(fRun);
+            else
+                fRun();
+        }
+    }
 }
 
 // Parse-time settings are refused while a context is current and reach only

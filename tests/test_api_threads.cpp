@@ -505,7 +505,7 @@ TEST_F(ApiThreads, RecordsEndWithTheirThreads)
             std::thread fresh([] {
                 EXPECT_EQ(yxGetContextHandle("Old"), 0u);
                 EXPECT_STREQ(yxGetCurrentContextName(), "");
-                EXPECT_TRUE(yxGetForceComplexResults());
+                EXPECT_FALSE(yxGetForceComplexResults());
             });
             fresh.join();
         },
