@@ -126,8 +126,7 @@ private:
     long m_lStatementOperand = -1;
 };
 
-namespace
-{
+namespace {
 // The longest element text of each kind; kinds not listed have no limit here.
 struct SYXElementLimit
 {

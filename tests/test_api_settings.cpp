@@ -105,10 +105,18 @@ struct SYXSettingsRow
 
 SYXSettingsRow ReadSettings()
 {
-    return {yxGetAllowImpliedMult(),  yxGetRadixMark(),          yxGetQuoteMark(),
-            yxGetBooleanTrue(),       yxGetInvertArrayIndices(), yxGetOutputBase(),
-            yxGetAngleUnit(),         yxGetAllowComplexResults(), yxGetForceComplexResults(),
-            yxGetCoordinateFormat(),  yxGetDefaultVariableScope(), yxGetFormattedResultPrecisionLimit()};
+    return {yxGetAllowImpliedMult(),
+            yxGetRadixMark(),
+            yxGetQuoteMark(),
+            yxGetBooleanTrue(),
+            yxGetInvertArrayIndices(),
+            yxGetOutputBase(),
+            yxGetAngleUnit(),
+            yxGetAllowComplexResults(),
+            yxGetForceComplexResults(),
+            yxGetCoordinateFormat(),
+            yxGetDefaultVariableScope(),
+            yxGetFormattedResultPrecisionLimit()};
 }
 
 const SYXSettingsRow kDefaultSettings = {true, 'P', '2', 'C', false, 'D', 'D', false, false, 'R', 'L', 12};
@@ -127,7 +135,8 @@ TEST_F(ApiSettings, NewRecordsAndTheirFirstContextsHoldTheDefaults)
     } kStarts[] = {
         {"new thread", true, [] {}},
         {"after reset", false, [] { yxReset(); }},
-        {"after clear", false, [] {
+        {"after clear", false,
+         [] {
              yxEvalExpStr("1");
              yxClearContext();
          }},
