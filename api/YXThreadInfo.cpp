@@ -1,6 +1,7 @@
 #include "YXThreadInfo.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <new>
 
+#include "YXAllocation.h"
 #include "YXClassTags.h"
 #include "YXCosmicHold.h"
 #include "YXDatum.h"
@@ -99,6 +101,21 @@ namespace
 thread_local long tls_lHeldRank = 0;
 // Exported calls of this thread in progress (more than one inside a callback).
 thread_local int tls_iCallDepth = 0;
+
+// Uses of contexts kept for the texts this thread's calls returned (see
+// CYXCall::KeepText); its next call gives them back. The array grows, since
+// calls nested in callbacks may each keep uses before any next call comes.
+struct SYXKeptUses
+{
+    CYXExecutor** m_ppExecutors = nullptr;
+    int m_iCount = 0;
+    int m_iCapacity = 0;
+    ~SYXKeptUses();
+};
+thread_local SYXKeptUses tls_sKeptUses;
+// The count again, in a plain per-thread int that every call reads without
+// the per-thread set-up check of the array above.
+thread_local int tls_iKeptUses = 0;
 
 // Frees a context nobody uses or holds any more.
 void uFreeExecutor(CYXExecutor* pExecutor);
@@ -840,6 +857,47 @@ void uFreeExecutor(CYXExecutor* pExecutor)
     CYXHandleDeletion sDeletion;
     delete pExecutor;
 }
+
+// Room for iMore kept uses; false when memory runs out.
+bool uMakeRoomForKeptUses(int iMore)
+{
+    SYXKeptUses& sKept = tls_sKeptUses;
+    if (sKept.m_iCount + iMore <= sKept.m_iCapacity)
+        return true;
+    const int iCapacity = sKept.m_iCapacity == 0 ? 4 : 2 * sKept.m_iCapacity;
+    void* pBlock = YXRealloc(sKept.m_ppExecutors, static_cast<size_t>(iCapacity) * sizeof(CYXExecutor*));
+    if (pBlock == nullptr)
+        return false;
+    sKept.m_ppExecutors = static_cast<CYXExecutor**>(pBlock);
+    sKept.m_iCapacity = iCapacity;
+    return true;
+}
+
+// The caller made room for it first.
+void uKeepUse(CYXExecutor* pExecutor)
+{
+    SYXKeptUses& sKept = tls_sKeptUses;
+    sKept.m_ppExecutors[sKept.m_iCount++] = pExecutor;
+    tls_iKeptUses = sKept.m_iCount;
+}
+
+// Gives back the uses kept for the texts of the thread's earlier calls; the
+// last use of a context destroyed meanwhile frees it.
+void uGiveBackKeptUses()
+{
+    SYXKeptUses& sKept = tls_sKeptUses;
+    while (sKept.m_iCount > 0) {
+        CYXExecutor* pExecutor = sKept.m_ppExecutors[--sKept.m_iCount];
+        tls_iKeptUses = sKept.m_iCount;
+        uReleaseExecutor(pExecutor);
+    }
+}
+
+SYXKeptUses::~SYXKeptUses()
+{
+    uGiveBackKeptUses();
+    std::free(m_ppExecutors);
+}
 }  // namespace
 
 void uDeleteKeptExpression(CYXExecutor* pExecutor, CYXExpression* pExpression)
@@ -898,8 +956,31 @@ bool CYXCall::IsNested()
     return tls_iCallDepth > 0;
 }
 
+// Every context held is kept, since the text may lie in any of them (a
+// variable's context, the context of the call).
+char* CYXCall::KeepText(char* szText)
+{
+    if (szText == nullptr || m_iHeld == 0)
+        return szText;
+    long lError = uMakeRoomForKeptUses(m_iHeld) ? kNoError : kErrOutOfMemory;
+    for (int i = 0; i < m_iHeld && lError == kNoError; ++i)
+        if (!m_abUse[i]) {
+            m_abUse[i] = m_apHeld[i]->m_sHold.TryAddUse();
+            if (!m_abUse[i])
+                lError = kErrContextGone;
+        }
+    if (lError != kNoError) {
+        uReportErrorToCurrent(lError);
+        return nullptr;
+    }
+    m_bKeepUses = true;
+    return szText;
+}
+
 bool CYXCall::Enter()
 {
+    if (tls_iKeptUses != 0)
+        uGiveBackKeptUses();
     if (uIsUnloaded())
         return false;
     ++tls_iCallDepth;
@@ -952,11 +1033,11 @@ CYXCall::CYXCall(EYXNeed eNeed, bool bReportFailure)
 }
 
 CYXCall::CYXCall(unsigned long long ullHandle, const char (&szClassTag)[kYXClassTagSize],
-                 CYXExecutor* (*pOwnerOf)(CYXLinkedObject*))
+                 CYXExecutor* (*pOwnerOf)(CYXLinkedObject*), bool bWithUse)
 {
     if (!Enter())
         return;
-    long lError = HoldHandleObjectAtOnce(ullHandle, szClassTag, pOwnerOf);
+    long lError = HoldHandleObjectAtOnce(ullHandle, szClassTag, pOwnerOf, bWithUse);
     if (lError == kErrContextBusy)
         lError = HoldHandleObject(ullHandle, szClassTag, pOwnerOf);
     m_bReady = lError == kNoError;
@@ -981,7 +1062,11 @@ CYXCall::~CYXCall()
     while (m_iHeld > 0) {
         --m_iHeld;
         uLeaveHold(m_apHeld[m_iHeld], m_alPreviousRank[m_iHeld]);
-        if (m_abUse[m_iHeld])
+        if (!m_abUse[m_iHeld])
+            continue;
+        if (m_bKeepUses)
+            uKeepUse(m_apHeld[m_iHeld]);
+        else
             uReleaseExecutor(m_apHeld[m_iHeld]);
     }
     if (m_bEntered)
@@ -1052,7 +1137,7 @@ static void uReadHandles(F fRead)
 // else goes the way of HoldHandleObject below. kNoError or kErrNotFound when
 // settled here, kErrContextBusy when not.
 long CYXCall::HoldHandleObjectAtOnce(unsigned long long ullHandle, const char (&szClassTag)[kYXClassTagSize],
-                                     CYXExecutor* (*pOwnerOf)(CYXLinkedObject*))
+                                     CYXExecutor* (*pOwnerOf)(CYXLinkedObject*), bool bWithUse)
 {
     SYXReaderMark* pMark = uReaderMark();
     if (pMark == nullptr || m_iHeld == kMaxHeld)
@@ -1072,10 +1157,12 @@ long CYXCall::HoldHandleObjectAtOnce(unsigned long long ullHandle, const char (&
     pMark->m_bReading.store(false, std::memory_order_release);
     if (lError != kNoError)
         return lError;
-    m_abUse[m_iHeld] = false;
+    // A context not gone has a use of its owner, so a use can be added; one
+    // whose last use went meanwhile is freed when this call lets go of it.
+    m_abUse[m_iHeld] = bWithUse && pExecutor->m_sHold.TryAddUse();
     m_apHeld[m_iHeld++] = pExecutor;
     m_pExecutor = pExecutor;
-    if (uIsGone(pExecutor))
+    if (uIsGone(pExecutor) || (bWithUse && !m_abUse[m_iHeld - 1]))
         return kErrNotFound;
     m_pObject = pObject;
     return kNoError;
@@ -1396,6 +1483,7 @@ bool uResetInterface()
         uReportError(kErrRefusedInCallback);
         return false;
     }
+    uGiveBackKeptUses();
     uResetHeld();
     return true;
 }
@@ -1410,6 +1498,7 @@ bool uUnloadInterface()
         uReportError(kErrRefusedInCallback);
         return false;
     }
+    uGiveBackKeptUses();
     if (bUnloaded.exchange(true))
         return false;
     uResetHeld();

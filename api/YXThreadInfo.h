@@ -220,8 +220,10 @@ public:
     // (or one whose context is gone) writes kErrNotFound to the last error of
     // the caller's current context when the caller has one; nothing else.
     // No record or context is made or selected for the caller.
+    // bWithUse takes a use of the context at once (a call that returns a
+    // text the context holds, see KeepText).
     CYXCall(unsigned long long ullHandle, const char (&szClassTag)[kYXClassTagSize],
-            CYXExecutor* (*pOwnerOf)(CYXLinkedObject*) = uParentContextOf);
+            CYXExecutor* (*pOwnerOf)(CYXLinkedObject*) = uParentContextOf, bool bWithUse = false);
     // A call by variable handle: the primary context, which runs the
     // operation and receives its errors, and the context whose table holds
     // the variable, both held in the lock order. Not ready (nothing recorded)
@@ -243,6 +245,14 @@ public:
     // callback): the calls that would free what that call uses are refused.
     static bool IsNested();
 
+    // For a call that returns a text held by a context it holds: the call
+    // keeps a use of each context it holds until the thread's next exported
+    // call, so the text outlives this call even when another thread (or a
+    // callback) destroyed the context meanwhile. Null, with the id in the
+    // caller's current context, when that cannot be had (kErrOutOfMemory, or
+    // kErrContextGone for a context already being freed).
+    char* KeepText(char* szText);
+
 private:
     bool Enter();
     long Hold(CYXExecutor* pExecutor);
@@ -250,7 +260,7 @@ private:
     long HoldHandleObject(unsigned long long ullHandle, const char (&szClassTag)[kYXClassTagSize],
                           CYXExecutor* (*pOwnerOf)(CYXLinkedObject*));
     long HoldHandleObjectAtOnce(unsigned long long ullHandle, const char (&szClassTag)[kYXClassTagSize],
-                                CYXExecutor* (*pOwnerOf)(CYXLinkedObject*));
+                                CYXExecutor* (*pOwnerOf)(CYXLinkedObject*), bool bWithUse);
     long HoldVariable(unsigned long long ullHandle);
 
     bool m_bReady = false;
@@ -261,6 +271,8 @@ private:
     CYXLinkedObject* m_pObject = nullptr;
     // A call on a cosmic variable by handle holds the cosmic hold.
     bool m_bCosmicHeld = false;
+    // The uses of the held contexts go to the thread's kept uses (KeepText).
+    bool m_bKeepUses = false;
     // The contexts held, in the order taken, each with a use unless taken
     // at once by handle (see HoldHandleObjectAtOnce); given back in the
     // reverse order.

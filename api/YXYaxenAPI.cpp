@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <atomic>
+#include <type_traits>
 
 #include "YXClassTags.h"
 #include "YXCosmicHold.h"
@@ -31,14 +32,27 @@ char szNoName[1] = "";
 
 // Each runs an operation inside one exported call (CYXCall), which holds the
 // context the operation works in for its whole length; the failure value
-// when the call is not ready.
+// when the call is not ready. A text the operation returns lies in a context
+// the call holds, which is kept until the thread's next call (KeepText).
+
+template <typename R>
+constexpr bool kReturnsText = std::is_same<R, char*>::value;
+
+template <typename R>
+R uResultOf(CYXCall& sCall, R result)
+{
+    if constexpr (kReturnsText<R>)
+        return sCall.KeepText(result);
+    else
+        return result;
+}
 
 // On the caller's current context, the default one when it has none.
 template <typename R, typename F>
 R uWithContext(R failure, F fOperation)
 {
     CYXCall sCall(CYXCall::kNeedContext);
-    return sCall ? fOperation(sCall.Executor()) : failure;
+    return sCall ? uResultOf(sCall, fOperation(sCall.Executor())) : failure;
 }
 
 // On the caller's record (made without a context when absent); its current
@@ -64,8 +78,9 @@ void uWithRecord(F fOperation)
 template <typename R, typename F>
 R uWithExpression(unsigned long long ullHandle, R failure, F fOperation)
 {
-    CYXCall sCall(ullHandle, kTagCYXExpression);
-    return sCall ? fOperation(sCall.Executor(), static_cast<CYXExpression*>(sCall.Object())) : failure;
+    CYXCall sCall(ullHandle, kTagCYXExpression, uParentContextOf, kReturnsText<R>);
+    return sCall ? uResultOf(sCall, fOperation(sCall.Executor(), static_cast<CYXExpression*>(sCall.Object())))
+                 : failure;
 }
 
 unsigned long long uHandleOf(CYXExecutor* pExecutor)
@@ -723,7 +738,7 @@ template <typename R, typename F>
 R uWithVariable(unsigned long long ullHandle, R failure, F fOperation)
 {
     CYXCall sCall(CYXCall::SYXVariableHandle{ullHandle});
-    return sCall ? fOperation(sCall.Executor()) : failure;
+    return sCall ? uResultOf(sCall, fOperation(sCall.Executor())) : failure;
 }
 
 // An array member; a bad count gives the failure value before anything else.

@@ -103,7 +103,10 @@ YX_EXPORT long YXU_SetStringResult(CYXCallbackOperator* pOperator, const char* s
 // (context names) and stays valid until the next call that writes the same
 // buffer: the next evaluation to text in that context overwrites the result
 // text, the next annotate call the listing, and so on. Destroying the
-// context frees them. Copy a text the host wants to keep.
+// context frees them, but never under the thread a text was returned to:
+// a context destroyed during a call (by another thread, or by a callback of
+// that call) is freed at the calling thread's next call at the earliest, so
+// the text stays valid until then. Copy a text the host wants to keep.
 //
 // Threads:
 // - Every yx function may be called from any number of threads at once, in

@@ -461,6 +461,113 @@ TEST_F(ApiThreads, CallbacksCannotFreeTheRunningContext)
     }
 }
 
+// Inside a callback of thread A, another thread destroys A's current context
+// and the callback then makes a by-name call, which drops that context from
+// A's record: the call of A that ran the callback is the context's last user.
+// The text that call returns (held in the context) stays readable until A's
+// next call, which frees the context. Under AddressSanitizer any read of
+// freed memory fails the test.
+bool g_bDestroyedInCallback = false;
+void DestroyGoneThenCallByName()
+{
+    std::thread other([] { g_bDestroyedInCallback = yxDestroyPublicContext("Gone"); });
+    other.join();
+    yxGetNumVarValue('L', "unknown");
+}
+
+long DestroyingCallback(unsigned long long ullHandle)
+{
+    DestroyGoneThenCallByName();
+    return yxSetNumResult(ullHandle, yxGetNumParm(ullHandle, 0) + 1.0);
+}
+
+void DestroyingErrorCallback(long) { DestroyGoneThenCallByName(); }
+
+TEST_F(ApiThreads, ReturnedTextOutlivesItsDestroyedContext)
+{
+    // The default context makes its resolver on its first run.
+    ASSERT_EQ(yxEvalExpStrToNum("6*7"), 42.0);
+    const long lBaseline = yxGetYaxenObjectCount();
+    const struct
+    {
+        const char* szWhat;
+        std::function<const char*()> fCall;
+        const char* szExpected;
+    } kCases[] = {
+        {"result text by text", [] { return yxEvalExpStrToStr("cb(1)"); }, "2.000000000000"},
+        {"result text by handle", [] { return yxEvalExpHndlToStr(yxParseExp("cb(4)")); }, "5.000000000000"},
+        {"previous result after an error",
+         [] {
+             yxEvalExpStrToStr("7");
+             yxSetErrorCallback(DestroyingErrorCallback);
+             return yxEvalExpStrToStr("1+*");
+         },
+         "7.000000000000"},
+    };
+    for (const auto& c : kCases) {
+        ASSERT_NE(yxCreatePublicContext("Gone"), 0u) << c.szWhat;
+        ASSERT_NE(yxSetContext("Gone", false), 0u) << c.szWhat;
+        ASSERT_EQ(yxLinkCallbackOp('G', "cb", "prefix", "number", "number x", nullptr, DestroyingCallback), kNoError);
+        g_bDestroyedInCallback = false;
+        const char* szText = c.fCall();
+        ASSERT_NE(szText, nullptr) << c.szWhat;
+        EXPECT_TRUE(g_bDestroyedInCallback) << c.szWhat;
+        EXPECT_STREQ(szText, c.szExpected) << c.szWhat;
+        // The next call frees the context; the thread goes on in the default one.
+        EXPECT_EQ(yxEvalExpStrToNum("6*7"), 42.0) << c.szWhat;
+        EXPECT_EQ(yxGetContextHandle("Gone"), 0u) << c.szWhat;
+        EXPECT_EQ(yxGetYaxenObjectCount(), lBaseline) << c.szWhat;
+        yxClearContext();
+    }
+}
+
+// One thread keeps making a public context with a string variable and a
+// kept expression and destroying it, while others read texts that live in
+// that context by handle: each text a call returns is either null or whole
+// and readable, also when the context went away during the call (which then
+// lets go of it last). Under AddressSanitizer a read of freed memory fails.
+TEST_F(ApiThreads, TextsByHandleWhileTheirContextGoes)
+{
+    std::atomic<unsigned long long> ullVariable{0};
+    std::atomic<unsigned long long> ullExpression{0};
+    std::atomic<bool> bStop{false};
+    std::atomic<int> nWrong{0};
+    std::atomic<int> nRead{0};
+    const std::function<const char*()> kReads[] = {
+        [&] { return yxGetStrVarValueByHandle(ullVariable.load()); },
+        [&] { return yxEvalExpHndlToStr(ullExpression.load()); },
+        [&] { return yxAnnotateParsedExp(ullExpression.load()); },
+        [&] { return yxRevertParsedExp(ullExpression.load()); },
+    };
+    FinishesInTime(
+        [&] {
+            std::vector<std::thread> readers;
+            for (const auto& fRead : kReads)
+                readers.emplace_back([&] {
+                    while (!bStop.load()) {
+                        const char* szText = fRead();
+                        if (szText != nullptr && std::strchr(szText, 'q') == nullptr && *szText != '\0')
+                            ++nWrong;
+                        ++nRead;
+                    }
+                });
+            for (int r = 0; r < 300 || nRead.load() < 2000; ++r) {
+                yxCreatePublicContext("Texts");
+                yxSetContext("Texts", false);
+                ullVariable = yxCreateStrVar('G', "s", 64, "qqqq");
+                ullExpression = yxParseExp("s $+ \"q\"");
+                yxClearContext();
+                std::this_thread::yield();
+                yxDestroyPublicContext("Texts");
+            }
+            bStop = true;
+            for (std::thread& reader : readers)
+                reader.join();
+        },
+        "texts by handle while their context goes");
+    EXPECT_EQ(nWrong.load(), 0);
+}
+
 // Records end with their threads, with their private contexts and any
 // cooperative lock they held; a later thread starts from a new record.
 TEST_F(ApiThreads, RecordsEndWithTheirThreads)
