@@ -513,6 +513,9 @@ YX_EXPORT long yxDeleteOp(char cScope, const char* szName);
 // false, null, 'X', 0, or 3220 for the setters). A getter's bad index (3190)
 // is recorded as the context's last error but fails the run only when the
 // callback returns that id; a callback that returns 0 ends without an error.
+// The texts of yxGetStrParm and yxGetParmSig belong to the running call and
+// stay valid until the callback returns (the run that called it holds the
+// operator and its context meanwhile).
 YX_EXPORT double yxGetNumParm(unsigned long long ullHandle, long lIndex);
 YX_EXPORT double yxGetRealParm(unsigned long long ullHandle, long lIndex);
 YX_EXPORT double yxGetImagParm(unsigned long long ullHandle, long lIndex);
