@@ -12,6 +12,7 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kTwoPow26 = 67108864.0;
 constexpr double kTwoPowMinus26 = 1.4901161193847656e-08;
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // Real and complex forms of one function of the family. A complex form gets
 // the (scaled) argument and whether the operand is complex; a real operand
@@ -179,19 +180,21 @@ SYXComplex ReciprocalOf(PFNYXComplexFunction fnDivisor, const SYXComplex& z, con
 
 // The quantities Hull, Fairgrieve and Tang's arcsine and arccosine share, for
 // x = |R|, y = |I|, where neither part is too large to square nor so small
-// that its square underflows.
+// that its square underflows. xm1 is x - 1, which a caller that knows it
+// better than x itself does (x = |Re 1/z| next to 1) passes in.
 struct SYXArcsineTerms
 {
-    double x, y, r, s, A, B;
+    double x, y, xm1, r, s, A, B;
 };
 
-SYXArcsineTerms ArcsineTerms(double R, double I)
+SYXArcsineTerms ArcsineTerms(double R, double I, double xm1)
 {
     SYXArcsineTerms t;
     t.x = std::fabs(R);
     t.y = std::fabs(I);
+    t.xm1 = xm1;
     t.r = YXU_Hypotenuse(t.x + 1.0, t.y);
-    t.s = YXU_Hypotenuse(t.x - 1.0, t.y);
+    t.s = YXU_Hypotenuse(xm1, t.y);
     t.A = 0.5 * (t.r + t.s);
     t.B = t.x / t.A;
     return t;
@@ -203,9 +206,9 @@ inline bool NearUnitB(const SYXArcsineTerms& t) { return t.B > 0.6417 || std::is
 double NearUnitD(const SYXArcsineTerms& t)
 {
     const double apx = t.A + t.x;
-    if (t.x <= 1.0)
-        return 0.5 * apx * (t.y * t.y / (t.r + t.x + 1.0) + (t.s + (1.0 - t.x)));
-    return 0.5 * (apx / (t.r + t.x + 1.0) + apx / (t.s + (t.x - 1.0)));
+    if (t.xm1 <= 0.0)
+        return 0.5 * apx * (t.y * t.y / (t.r + t.x + 1.0) + (t.s - t.xm1));
+    return 0.5 * (apx / (t.r + t.x + 1.0) + apx / (t.s + t.xm1));
 }
 
 // The magnitude of the imaginary part of both cores.
@@ -214,8 +217,8 @@ double ArcsineImaginary(const SYXArcsineTerms& t)
     if (t.A > 1.5 || std::isnan(t.A))
         return std::log(t.A + std::sqrt(t.A * t.A - 1.0));
     const double y2 = t.y * t.y;
-    const double m = t.x < 1.0 ? 0.5 * (y2 / (t.r + t.x + 1.0) + y2 / (t.s + (1.0 - t.x)))
-                               : 0.5 * (y2 / (t.r + t.x + 1.0) + (t.s + (t.x - 1.0)));
+    const double m = t.xm1 < 0.0 ? 0.5 * (y2 / (t.r + t.x + 1.0) + y2 / (t.s - t.xm1))
+                                 : 0.5 * (y2 / (t.r + t.x + 1.0) + (t.s + t.xm1));
     return YXU_Log1P(m + std::sqrt(m * (t.A + 1.0)));
 }
 
@@ -234,18 +237,21 @@ inline bool OutsideSquareRange(double x, double y)
 // The parts of the arcsine (bArccosine false) or arccosine for x = |R| and
 // y = |I| where OutsideSquareRange holds: Hull, Fairgrieve and Tang's
 // asymptotic forms, none of which squares a part. Returns {real, imaginary
-// magnitude} before the signs of R and I are applied.
-SYXComplex ArcsineFar(double x, double y, bool bArccosine)
+// magnitude} before the signs of R and I are applied; xm1 is x - 1.
+SYXComplex ArcsineFar(double x, double y, double xm1, bool bArccosine)
 {
+    // An infinite part (Annex G of C99): the angle of the operand, and an
+    // infinite imaginary part.
+    if (std::isinf(x) || std::isinf(y))
+        return {bArccosine ? std::atan2(y, x) : std::atan2(x, y), kInfinity};
     const double xp1 = x + 1.0;
-    const double xm1 = x - 1.0;
     double dAsin, dAcos, dIm;
     if (y <= kRoundingUnit * std::fabs(xm1)) {
         // Next to the real axis.
-        if (x < 1.0) {
+        if (xm1 < 0.0) {
             dAsin = std::asin(x);
             dAcos = std::acos(x);
-            dIm = y / std::sqrt(xp1 * (1.0 - x));
+            dIm = y / std::sqrt(xp1 * -xm1);
         } else {
             dAsin = kHalfPi;
             const bool bSquareFits = std::numeric_limits<double>::max() / xp1 > xm1;
@@ -275,17 +281,17 @@ SYXComplex ArcsineFar(double x, double y, bool bArccosine)
     return {bArccosine ? dAcos : dAsin, dIm};
 }
 
-SYXComplex ArcsineGeneral(double R, double I)
+SYXComplex ArcsineGeneral(double R, double I, double xm1)
 {
     if (OutsideSquareRange(std::fabs(R), std::fabs(I))) {
-        const SYXComplex v = ArcsineFar(std::fabs(R), std::fabs(I), false);
+        const SYXComplex v = ArcsineFar(std::fabs(R), std::fabs(I), xm1, false);
         return {R >= 0.0 ? v.dRe : -v.dRe, I >= 0.0 ? v.dIm : -v.dIm};
     }
-    const SYXArcsineTerms t = ArcsineTerms(R, I);
+    const SYXArcsineTerms t = ArcsineTerms(R, I, xm1);
     double dRe = std::asin(t.B);
     if (NearUnitB(t)) {
         const double d = std::sqrt(NearUnitD(t));
-        dRe = t.x <= 1.0 ? std::atan(t.x / d) : std::atan(t.x / (t.y * d));
+        dRe = t.xm1 <= 0.0 ? std::atan(t.x / d) : std::atan(t.x / (t.y * d));
     }
     const double dIm = ArcsineImaginary(t);
     return {R >= 0.0 ? dRe : -dRe, I >= 0.0 ? dIm : -dIm};
@@ -294,23 +300,23 @@ SYXComplex ArcsineGeneral(double R, double I)
 SYXComplex ArcsineCore(double R, double I)
 {
     if (I != 0.0)
-        return ArcsineGeneral(R, I);
+        return ArcsineGeneral(R, I, std::fabs(R) - 1.0);
     if (std::fabs(R) <= 1.0)
         return {std::asin(R), 0.0};
     return R < 0.0 ? SYXComplex{-kHalfPi, YXU_ArcHyperCosine(-R)} : SYXComplex{kHalfPi, -YXU_ArcHyperCosine(R)};
 }
 
-SYXComplex ArccosineGeneral(double R, double I)
+SYXComplex ArccosineGeneral(double R, double I, double xm1)
 {
     if (OutsideSquareRange(std::fabs(R), std::fabs(I))) {
-        const SYXComplex v = ArcsineFar(std::fabs(R), std::fabs(I), true);
+        const SYXComplex v = ArcsineFar(std::fabs(R), std::fabs(I), xm1, true);
         return {R >= 0.0 ? v.dRe : kPi - v.dRe, I >= 0.0 ? -v.dIm : v.dIm};
     }
-    const SYXArcsineTerms t = ArcsineTerms(R, I);
+    const SYXArcsineTerms t = ArcsineTerms(R, I, xm1);
     double dRe = std::acos(t.B);
     if (NearUnitB(t)) {
         const double d = std::sqrt(NearUnitD(t));
-        dRe = t.x <= 1.0 ? std::atan(d / t.x) : std::atan(t.y * d / t.x);
+        dRe = t.xm1 <= 0.0 ? std::atan(d / t.x) : std::atan(t.y * d / t.x);
     }
     const double dIm = ArcsineImaginary(t);
     return {R >= 0.0 ? dRe : kPi - dRe, I >= 0.0 ? -dIm : dIm};
@@ -319,34 +325,155 @@ SYXComplex ArccosineGeneral(double R, double I)
 SYXComplex ArccosineCore(double R, double I)
 {
     if (I != 0.0)
-        return ArccosineGeneral(R, I);
+        return ArccosineGeneral(R, I, std::fabs(R) - 1.0);
     if (std::fabs(R) <= 1.0)
         return {std::acos(R), 0.0};
     return R < 0.0 ? SYXComplex{kPi, -YXU_ArcHyperCosine(-R)} : SYXComplex{0.0, YXU_ArcHyperCosine(R)};
 }
 
-// The logarithmic arctangent.
+// x / (x^2 + y^2) for x, y >= 0, the real part of 1/(x + iy): both parts
+// are scaled by a power of two first, so nothing overflows and a part that
+// is a double does not underflow on the way. An infinite x or y gives 0.
+double RealPartReciprocal(double x, double y)
+{
+    if (std::isinf(x) || std::isinf(y))
+        return 0.0;
+    int k = 0;
+    std::frexp(std::fmax(x, y), &k);
+    const double xs = std::ldexp(x, -k);
+    const double ys = std::ldexp(y, -k);
+    return std::ldexp(xs / (xs * xs + ys * ys), -k);
+}
+
+// 1/z through RealPartReciprocal, so 1/inf = 0 and a subnormal z has a
+// finite (or, below about 5.6e-309, an infinite) reciprocal; a part that
+// underflows keeps its sign as a signed zero. NaN parts give NaN.
+SYXComplex ScaledReciprocal(const SYXComplex& z)
+{
+    if (std::isnan(z.dRe) || std::isnan(z.dIm))
+        return Reciprocal(z);
+    const double a = std::fabs(z.dRe);
+    const double b = std::fabs(z.dIm);
+    return {std::copysign(RealPartReciprocal(a, b), z.dRe), -std::copysign(RealPartReciprocal(b, a), z.dIm)};
+}
+
+// |Re 1/z| - 1 for z = x + iy with x the part whose sign is dropped:
+// (|x|(1 - |x|) - y^2) / |z|^2, which keeps its digits where 1/z is next to
+// +-1 and rounding 1/z first would lose them. Far from |z| = 1 the plain
+// difference is as good.
+double ReciprocalPartMinusOne(double x, double y)
+{
+    const double ax = std::fabs(x);
+    const double m = std::fmax(ax, std::fabs(y));
+    if (!(m > 0x1p-100 && m < 0x1p100))
+        return RealPartReciprocal(ax, std::fabs(y)) - 1.0;
+    return (ax * (1.0 - ax) - y * y) / (ax * ax + y * y);
+}
+
+// Beyond these the arc-hyperbolic tangent is 1/z (and +-pi/2) to double
+// precision; below them it is z.
+constexpr double kRecipRoundingUnit = 4503599627370496.0;
+constexpr double kHalfSqrtThreeEps = 1.2904784416758368e-08;
+
+// atanh (bCotangent false) or acoth of x + iy off the poles, after the
+// scaled forms of the FreeBSD and Kahan complex arc-hyperbolic tangent:
+// the real part is log1p(4|x| / ((|x|-1)^2 + y^2)) / 4 (the same for
+// both), the imaginary part half the angle of (1 - x^2 - y^2, 2y) for atanh
+// and of (x^2 + y^2 - 1, -2y) for acoth, each without overflow,
+// underflow or cancellation. A zero y gives the imaginary part the sign of
+// the zero (atanh) or the opposite one (acoth).
+SYXComplex ArchypertangentParts(double x, double y, bool bCotangent)
+{
+    const double ax = std::fabs(x);
+    const double ay = std::fabs(y);
+    double rx, ry;
+    if (std::isnan(x) || std::isnan(y)) {
+        rx = x + y;
+        ry = x + y;
+    } else if (ax == 0.0) {
+        rx = 0.0;
+        ry = bCotangent ? std::atan2(1.0, ay) : std::atan(ay);
+    } else if (ax > kRecipRoundingUnit || ay > kRecipRoundingUnit) {
+        rx = RealPartReciprocal(ax, ay);
+        ry = bCotangent ? RealPartReciprocal(ay, ax) : kHalfPi;
+    } else {
+        if (ax < kHalfSqrtThreeEps && ay < kHalfSqrtThreeEps)
+            rx = ax;
+        else if (ax == 1.0 && ay < kRoundingUnit)
+            rx = (kLn2 - std::log(ay)) / 2;  // log1p(4 / y^2) / 4, whose argument overflows
+        else {
+            const double xm1 = ax - 1.0;
+            const double d = ay < kArcsineSmall ? xm1 * xm1 : xm1 * xm1 + ay * ay;
+            rx = YXU_Log1P(4.0 * ax / d) / 4;
+        }
+        // D = 1 - x^2 - y^2, formed where it cancels least.
+        double d;
+        if (ax == 1.0)
+            d = -ay * ay;
+        else if (ay < kRoundingUnit)
+            d = (1.0 - ax) * (1.0 + ax);
+        else
+            d = (1.0 - ax) * (1.0 + ax) - ay * ay;
+        if (ax == 1.0)
+            ry = bCotangent ? std::atan2(2.0, ay) / 2 : std::atan2(2.0, -ay) / 2;
+        else
+            ry = std::atan2(2.0 * ay, bCotangent ? -d : d) / 2;
+    }
+    return {std::copysign(rx, x), bCotangent ? -std::copysign(ry, y) : std::copysign(ry, y)};
+}
+
+// atan z = i atanh(-iz) and acot z = i acoth(iz), off the imaginary axis's
+// cut, which the callers take first.
+SYXComplex ArctangentParts(double x, double y, bool bCotangent)
+{
+    const SYXComplex v = bCotangent ? ArchypertangentParts(-y, x, true) : ArchypertangentParts(y, -x, false);
+    return {-v.dIm, v.dRe};
+}
+
+// The arctangent: on the real axis atan(x); on the imaginary axis beyond
+// +-i (the cut) the real part is pi/2 above and -pi/2 below whatever the
+// zero's sign.
 SYXComplex ArctangentCore(double R, double I)
 {
     if (I == 0.0)
         return {std::atan(R), 0.0};
-    const double r = YXU_Hypotenuse(R, I);
-    const double u = 2.0 * I / (1.0 + r * r);
-    const double dIm = std::fabs(u) >= 0.1 || std::isnan(u)
-                           ? 0.5 * std::log(YXU_Hypotenuse(R, I + 1.0) / YXU_Hypotenuse(R, I - 1.0))
-                           : 0.25 * (YXU_Log1P(u) - YXU_Log1P(-u));
-    if (R != 0.0)
-        return {0.5 * std::atan2(2.0 * R, (1.0 + r) * (1.0 - r)), dIm};
-    return {I > 1.0 ? kHalfPi : (I < -1.0 ? -kHalfPi : 0.0), dIm};
+    const SYXComplex v = ArctangentParts(R, I, false);
+    if (R == 0.0)
+        return {std::fabs(I) > 1.0 ? std::copysign(kHalfPi, I) : R, v.dIm};
+    return v;
 }
 
-// The inverse hyperbolic tangent on the real axis: beyond (-1, 1) through
-// atanh(1/x), with the imaginary part -pi/2 (pi/2 for negative x).
+// The inverse hyperbolic tangent on the real axis: beyond (-1, 1) the
+// imaginary part is -pi/2 (pi/2 for negative x), the limit from the side of
+// the cut the engine takes; NaN gives NaN |_ -pi/2.
 SYXComplex RealAxisArchypertangent(double x)
 {
     if (x > -1.0 && x < 1.0)
         return {YXU_ArcHyperTangent(x), 0.0};
-    return {YXU_ArcHyperTangent(1.0 / x), x < 0.0 ? kHalfPi : -kHalfPi};
+    if (std::isnan(x))
+        return {x, -kHalfPi};
+    return ArchypertangentParts(x, x < 0.0 ? 0.0 : -0.0, false);
+}
+
+// acoth x for |x| > 1 without rounding 1/x first: log1p(2/(|x| - 1)) / 2,
+// whose parts are exact or rounded once; +-1 gives an infinity (a pole).
+double RealArchypercotangent(double x)
+{
+    const double a = std::fabs(x);
+    return std::copysign(0.5 * YXU_Log1P(2.0 / (a - 1.0)), x);
+}
+
+// asech x = acosh(1/x) for 0 < x < 1 without rounding 1/x first:
+// log((1 + sqrt(1 - x^2)) / x), through log1p next to 1 where that
+// argument is close to 1, and ln 2 - ln x where x^2 is below the rounding.
+double RealArchypersecant(double x)
+{
+    if (x < kTwoPowMinus26)
+        return kLn2 - std::log(x);
+    const double t = 1.0 - x;
+    if (x > 0.5)
+        return YXU_Log1P((t + std::sqrt(t * (1.0 + x))) / x);
+    return std::log((1.0 + std::sqrt(t * (1.0 + x))) / x);
 }
 
 // ---- The inverses -----------------------------------------------------------------
@@ -355,41 +482,113 @@ SYXComplex ArcsineAt(const SYXComplex& z, bool) { return ArcsineCore(z.dRe, z.dI
 SYXComplex ArccosineAt(const SYXComplex& z, bool) { return ArccosineCore(z.dRe, z.dIm); }
 SYXComplex ArctangentAt(const SYXComplex& z, bool) { return ArctangentCore(z.dRe, z.dIm); }
 
+// On the real axis atan(1/x), pi/2 at 0 (a negative x gives a negative
+// angle); on the imaginary axis between -i and i (the cut) the real part is
+// -pi/2 above 0 and pi/2 below.
 SYXComplex ArccotangentAt(const SYXComplex& z, bool)
 {
-    if (z.dRe == 0.0 && z.dIm == 0.0)
-        return {kHalfPi, 0.0};
-    const SYXComplex w = Reciprocal(z);
-    return ArctangentCore(w.dRe, w.dIm);
+    const double x = z.dRe;
+    const double y = z.dIm;
+    if (y == 0.0)
+        return {x == 0.0 ? kHalfPi : std::atan(1.0 / x), 0.0};
+    const SYXComplex v = ArctangentParts(x, y, true);
+    if (x == 0.0)
+        return {std::fabs(y) < 1.0 ? -std::copysign(kHalfPi, y) : x, v.dIm};
+    return v;
 }
 
+// asec x and acsc x for |x| >= 1 (NaN gives NaN). Below 2, where 1/x next
+// to +-1 would lose the digits acos and asin need, they are the angles of
+// (1, sqrt(x^2 - 1)) with x^2 - 1 formed as (|x| - 1)(|x| + 1).
+double RealArcsecant(double x)
+{
+    const double a = std::fabs(x);
+    if (!(a < 2.0))
+        return std::acos(1.0 / x);
+    const double t = std::atan(std::sqrt((a - 1.0) * (a + 1.0)));
+    return x < 0.0 ? kPi - t : t;
+}
+
+double RealArccosecant(double x)
+{
+    const double a = std::fabs(x);
+    if (!(a < 2.0))
+        return std::asin(1.0 / x);
+    return std::copysign(std::atan2(1.0, std::sqrt((a - 1.0) * (a + 1.0))), x);
+}
+
+// Where 1/z overflows (z below about 5.6e-309) acosh(1/z) is ln(2/z) to
+// double precision, and asinh(1/z) is ln(2/z) on the right half-plane and
+// -ln(-2/z) on the left (the upper imaginary axis goes left, as the
+// general step puts it). |z| is taken after scaling z by a power of two, so
+// a subnormal z keeps its digits.
+bool ReciprocalOverflows(const SYXComplex& z, const SYXComplex& w)
+{
+    return !(std::isfinite(w.dRe) && std::isfinite(w.dIm)) && std::isfinite(z.dRe) && std::isfinite(z.dIm) &&
+           (z.dRe != 0.0 || z.dIm != 0.0);
+}
+
+double LogOfTwoOver(const SYXComplex& z)
+{
+    int k = 0;
+    std::frexp(std::fmax(std::fabs(z.dRe), std::fabs(z.dIm)), &k);
+    const double dModulus = YXU_Hypotenuse(std::ldexp(z.dRe, -k), std::ldexp(z.dIm, -k));
+    return (1 - k) * kLn2 - std::log(dModulus);
+}
+
+SYXComplex FarArchypersecant(const SYXComplex& z) { return {LogOfTwoOver(z), -std::atan2(z.dIm, z.dRe)}; }
+
+SYXComplex FarArchypercosecant(const SYXComplex& z)
+{
+    if (z.dRe < 0.0 || (z.dRe == 0.0 && z.dIm > 0.0))
+        return {-LogOfTwoOver(z), std::atan2(-z.dIm, -z.dRe)};
+    return {LogOfTwoOver(z), -std::atan2(z.dIm, z.dRe)};
+}
+
+// The limits at 0 are those along the real axis from the zero's side:
+// asec(+-0) is acos(+-inf), acsc(+-0) keeps the negative imaginary part of
+// its neighbours.
 SYXComplex ArcsecantAt(const SYXComplex& z, bool)
 {
-    if (z.dIm != 0.0) {
-        const SYXComplex w = Reciprocal(z);
-        return ArccosineGeneral(w.dRe, w.dIm);
-    }
     const double x = z.dRe;
-    if (x <= -1.0 || x >= 1.0)
-        return {std::acos(1.0 / x), 0.0};
-    if (x >= 0.0)
-        return {0.0, YXU_ArcHyperCosine(1.0 / x)};
-    return {kPi, -YXU_ArcHyperCosine(-1.0 / x)};
+    if (z.dIm == 0.0) {
+        if (x <= -1.0 || x >= 1.0)
+            return {RealArcsecant(x), 0.0};
+        if (x == 0.0)
+            return std::signbit(x) ? SYXComplex{kPi, -kInfinity} : SYXComplex{0.0, kInfinity};
+        if (x > 0.0)
+            return {0.0, RealArchypersecant(x)};
+        return {kPi, -(std::isnan(x) ? x : RealArchypersecant(-x))};
+    }
+    const SYXComplex w = ScaledReciprocal(z);
+    if (ReciprocalOverflows(z, w)) {
+        // acos w = -i acosh w for Im w < 0 (Im z > 0), else i acosh w.
+        const SYXComplex h = FarArchypersecant(z);
+        return z.dIm > 0.0 ? SYXComplex{-h.dIm, h.dRe} : SYXComplex{h.dIm, -h.dRe};
+    }
+    return ArccosineGeneral(w.dRe, w.dIm, ReciprocalPartMinusOne(z.dRe, z.dIm));
 }
 
 // Between -1 and 0 the imaginary part is negative too (not the arcsine of 1/x).
 SYXComplex ArccosecantAt(const SYXComplex& z, bool)
 {
-    if (z.dIm != 0.0) {
-        const SYXComplex w = Reciprocal(z);
-        return ArcsineGeneral(w.dRe, w.dIm);
-    }
     const double x = z.dRe;
-    if (x <= -1.0 || x >= 1.0)
-        return {std::asin(1.0 / x), 0.0};
-    if (x >= 0.0)
-        return {kHalfPi, -YXU_ArcHyperCosine(1.0 / x)};
-    return {-kHalfPi, -YXU_ArcHyperCosine(-1.0 / x)};
+    if (z.dIm == 0.0) {
+        if (x <= -1.0 || x >= 1.0)
+            return {RealArccosecant(x), 0.0};
+        if (x == 0.0)
+            return {std::copysign(kHalfPi, x), -kInfinity};
+        if (x > 0.0)
+            return {kHalfPi, -RealArchypersecant(x)};
+        return {-kHalfPi, -(std::isnan(x) ? x : RealArchypersecant(-x))};
+    }
+    const SYXComplex w = ScaledReciprocal(z);
+    if (ReciprocalOverflows(z, w)) {
+        // acsc z = -i acsch(-iz).
+        const SYXComplex h = FarArchypercosecant({z.dIm, -z.dRe});
+        return {h.dIm, -h.dRe};
+    }
+    return ArcsineGeneral(w.dRe, w.dIm, ReciprocalPartMinusOne(z.dRe, z.dIm));
 }
 
 // asinh z = -i asin(iz); a real operand's rotated real part is +0.
@@ -405,54 +604,76 @@ SYXComplex ArchypercosineAt(const SYXComplex& z, bool)
 
 SYXComplex ArchypertangentAt(const SYXComplex& z, bool bComplex)
 {
-    if (bComplex)
-        return TimesMinusI(ArctangentCore(-z.dIm, z.dRe));
-    return RealAxisArchypertangent(z.dRe);
+    if (!bComplex || z.dIm == 0.0)
+        return RealAxisArchypertangent(z.dRe);
+    return ArchypertangentParts(z.dRe, z.dIm, false);
 }
 
-// Where 1/z overflows (z below about 5.6e-309) acosh(1/z) is ln(2/z) to
-// double precision: ln 2 - ln|z| with the angle of 1/z, and pi on the
-// negative real axis as the general step gives there.
-bool ReciprocalOverflows(const SYXComplex& z, const SYXComplex& w)
+// On the real axis: below 0 and beyond 1 (the cut) the imaginary part is
+// positive, the limit from above the cut of 1/z.
+SYXComplex RealAxisArchypersecant(double x)
 {
-    return !(std::isfinite(w.dRe) && std::isfinite(w.dIm)) && std::isfinite(z.dRe) && std::isfinite(z.dIm) &&
-           (z.dRe != 0.0 || z.dIm != 0.0);
+    if (x > 0.0 && x < 1.0)
+        return {RealArchypersecant(x), -0.0};
+    if (x > -1.0 && x < 0.0)
+        return {RealArchypersecant(-x), kPi};
+    if (std::isnan(x))
+        return {x, x};
+    return {-0.0, RealArcsecant(x)};
 }
-
-double LogOfTwoOver(const SYXComplex& z) { return kLn2 - std::log(YXU_Hypotenuse(z.dRe, z.dIm)); }
 
 SYXComplex ArchypersecantAt(const SYXComplex& z, bool)
 {
-    const SYXComplex w = Reciprocal(z);
+    if (z.dIm == 0.0)
+        return RealAxisArchypersecant(z.dRe);
+    const SYXComplex w = ScaledReciprocal(z);
     if (ReciprocalOverflows(z, w))
-        return {LogOfTwoOver(z), z.dIm == 0.0 && z.dRe < 0.0 ? kPi : -std::atan2(z.dIm, z.dRe)};
-    return RotateArccosine(ArccosineCore(w.dRe, w.dIm));
+        return FarArchypersecant(z);
+    // acosh w = -i acos w or i acos w, whichever has a positive real part;
+    // where that part is 0 the imaginary part takes the sign of Im w (which
+    // may have underflowed to a signed zero).
+    const SYXComplex v = ArccosineGeneral(w.dRe, w.dIm, ReciprocalPartMinusOne(z.dRe, z.dIm));
+    if (v.dIm > 0.0 || (v.dIm == 0.0 && std::signbit(w.dIm)))
+        return {v.dIm, -v.dRe};
+    return {-v.dIm, v.dRe};
 }
 
 // At 0 the value is the limit along the real axis from the zero's side,
-// atanh(1/x) for 1/x = +inf or -inf: 0 |_ -pi/2 (-0 |_ pi/2 for -0).
+// atanh(1/x) for 1/x = +inf or -inf: 0 |_ -pi/2 (-0 |_ pi/2 for -0). On the
+// rest of the cut, -1 < x < 1, the imaginary part is -pi/2 right of 0 and
+// pi/2 left of it.
 SYXComplex ArchypercotangentAt(const SYXComplex& z, bool)
 {
-    if (z.dRe == 0.0 && z.dIm == 0.0)
-        return RealAxisArchypertangent(1.0 / z.dRe);
-    const SYXComplex w = Reciprocal(z);
-    if (w.dIm == 0.0)
-        return RealAxisArchypertangent(w.dRe);
-    return TimesMinusI(ArctangentCore(-w.dIm, w.dRe));
+    const double x = z.dRe;
+    if (x == 0.0 && z.dIm == 0.0)
+        return RealAxisArchypertangent(1.0 / x);
+    return ArchypertangentParts(x, z.dIm == 0.0 ? std::copysign(0.0, x) : z.dIm, true);
 }
 
-// Where 1/z overflows, asinh(1/z) is ln(2/z) on the right half-plane and
-// -ln(-2/z) on the left (the upper imaginary axis goes left, as the general
-// step puts it).
+// asinh(1/x) for a real x that is not 0: ln(2/|x|) where 1/x^2 is beyond
+// the rounding (and 1/x may overflow), else the real arc-hyperbolic sine of
+// 1/x, which rounding 1/x barely changes.
+double RealArchypercosecant(double x);
+
 SYXComplex ArchypercosecantAt(const SYXComplex& z, bool)
 {
-    const SYXComplex w = Reciprocal(z);
-    if (ReciprocalOverflows(z, w)) {
-        if (z.dRe < 0.0 || (z.dRe == 0.0 && z.dIm > 0.0))
-            return {-LogOfTwoOver(z), std::atan2(-z.dIm, -z.dRe)};
-        return {LogOfTwoOver(z), -std::atan2(z.dIm, z.dRe)};
+    if (z.dIm == 0.0 && std::isfinite(z.dRe))
+        return {RealArchypercosecant(z.dRe), 0.0};
+    if (z.dIm == 0.0 && std::isinf(z.dRe))
+        return {std::copysign(0.0, z.dRe), 0.0};
+    const SYXComplex w = ScaledReciprocal(z);
+    if (ReciprocalOverflows(z, w))
+        return FarArchypercosecant(z);
+    // asinh w = -i asin(iw); on the imaginary axis iw is real, beyond +-1
+    // between -i and i, where acosh(1/|y|) is asech |y|.
+    if (w.dRe == 0.0) {
+        const double R = -w.dIm;
+        if (std::fabs(R) <= 1.0)
+            return TimesMinusI({std::asin(R), 0.0});
+        const double h = RealArchypersecant(std::fabs(z.dIm));
+        return TimesMinusI(R < 0.0 ? SYXComplex{-kHalfPi, h} : SYXComplex{kHalfPi, -h});
     }
-    return TimesMinusI(ArcsineCore(-w.dIm, w.dRe));
+    return TimesMinusI(ArcsineGeneral(-w.dIm, w.dRe, ReciprocalPartMinusOne(z.dIm, z.dRe)));
 }
 
 // Real steps of the inverses: false where the function has no real value.
@@ -485,13 +706,13 @@ bool ArccotangentReal(double x, double& dValue)
 
 bool ArcsecantReal(double x, double& dValue)
 {
-    dValue = std::acos(1.0 / x);
+    dValue = RealArcsecant(x);
     return x <= -1.0 || x >= 1.0 || std::isnan(x);
 }
 
 bool ArccosecantReal(double x, double& dValue)
 {
-    dValue = std::asin(1.0 / x);
+    dValue = RealArccosecant(x);
     return x <= -1.0 || x >= 1.0 || std::isnan(x);
 }
 
@@ -521,6 +742,15 @@ bool ArchypersineReal(double x, double& dValue)
     return true;
 }
 
+double RealArchypercosecant(double x)
+{
+    const double a = std::fabs(x);
+    double dValue = kLn2 - std::log(a);
+    if (a >= kTwoPowMinus26)
+        ArchypersineReal(1.0 / a, dValue);
+    return std::copysign(dValue, x);
+}
+
 // At 1 the value is -0, as the rotation of the complex step leaves it.
 bool ArchypercosineReal(double x, double& dValue)
 {
@@ -533,51 +763,43 @@ bool ArchypercosineReal(double x, double& dValue)
     return true;
 }
 
+// +-1 give an infinity: the step fails there (a pole).
 bool ArchypertangentReal(double x, double& dValue)
 {
     dValue = YXU_ArcHyperTangent(x);
     return (x > -1.0 && x < 1.0) || std::isnan(x);
 }
 
-// The infinities and NaN have a NaN reciprocal, which is stored as NaN (0
-// fails before this, as a divisor).
+// Real between 0 and 1 (-0 at 1); the infinities, whose value is i pi/2, and
+// every other x ask for complex arithmetic; NaN gives NaN (0 fails before
+// this, as a divisor).
 bool ArchypersecantReal(double x, double& dValue)
 {
-    const SYXComplex w = Reciprocal({x, 0.0});
-    if (x > 0.0 && ReciprocalOverflows({x, 0.0}, w)) {
-        dValue = LogOfTwoOver({x, 0.0});
-        return true;
-    }
-    return ArchypercosineReal(w.dRe, dValue);
+    if (std::isnan(x) || x == 1.0)
+        dValue = std::isnan(x) ? x : -0.0;
+    else if (x > 0.0 && x < 1.0)
+        dValue = RealArchypersecant(x);
+    else
+        return false;
+    return true;
 }
 
 // 0 lies outside the real domain, as every x between -1 and 1 does; NaN
-// gives NaN.
+// gives NaN, the infinities 0, +-1 an infinity (a pole).
 bool ArchypercotangentReal(double x, double& dValue)
 {
     if (x == 0.0)
         return false;
-    if (std::isnan(x)) {
-        dValue = x;
-        return true;
-    }
-    // x becomes 1/x as the complex steps compute it; its imaginary part is 0.
-    double dImag = 0.0;
-    YXU_ComplexReciprocal(&x, &dImag);
-    dValue = YXU_ArcHyperTangent(x);
-    return x > -1.0 && x < 1.0;
+    dValue = std::isnan(x) ? x : RealArchypercotangent(x);
+    return std::fabs(x) > 1.0 || std::isnan(x);
 }
 
 // The infinities give 0 with their sign, the limit of asinh(1/x).
 bool ArchypercosecantReal(double x, double& dValue)
 {
-    if (std::isnan(x) || std::isinf(x)) {
-        dValue = std::isnan(x) ? x : std::copysign(0.0, x);
-        return true;
-    }
     if (x == 0.0)
         return false;
-    dValue = ArchypercosecantAt({x, 0.0}, false).dRe;
+    dValue = std::isnan(x) ? x : ArchypercosecantAt({x, 0.0}, false).dRe;
     return true;
 }
 
@@ -662,6 +884,31 @@ long ReciprocalInverseComplexStep(CYXOperator& op, long& pc, PFNYXComplexFunctio
     return InverseComplexStep(op, pc, fnComplex, bCircular);
 }
 
+// atan, acot, atanh and acoth: a finite operand at which the value has an
+// infinite part is a pole (atanh(1), atan(i)) and fails as 1 / 0 does, with
+// kErrDivisionByZero and pc unchanged, in the real and the complex step.
+long PoleInverseRealStep(CYXOperator& op, long& pc, PFNYXRealInverse fnReal, bool bCircular)
+{
+    const double x = YXMathReal(op, 0);
+    double dValue = 0.0;
+    const bool bReal = fnReal(x, dValue);
+    if (std::isfinite(x) && std::isinf(dValue))
+        return kErrDivisionByZero;
+    if (!bReal)
+        return kNeedComplexMode;
+    return YXMathStoreReal(op, pc, bCircular ? dValue * YXMathFromRadians(op) : dValue);
+}
+
+long PoleInverseComplexStep(CYXOperator& op, long& pc, PFNYXComplexFunction fnComplex, bool bCircular)
+{
+    const SYXComplex z = YXMathPair(op, 0);
+    const SYXComplex v = fnComplex(z, YXMathIsComplex(op, 0));
+    if (std::isfinite(z.dRe) && std::isfinite(z.dIm) && (std::isinf(v.dRe) || std::isinf(v.dIm)))
+        return kErrDivisionByZero;
+    const double k = AngleOut(op, bCircular);
+    return YXMathStoreComplex(op, pc, {v.dRe * k, v.dIm * k});
+}
+
 constexpr bool kCircular = true;
 constexpr bool kHyperbolic = false;
 
@@ -691,15 +938,15 @@ YX_TRIG_DEFINE(CYXHypercosecantOperator, Reciprocal, kHyperbolic, HyperSine, Hyp
 
 YX_TRIG_DEFINE(CYXArcsineOperator, Inverse, kCircular, ArcsineReal, ArcsineAt)
 YX_TRIG_DEFINE(CYXArccosineOperator, Inverse, kCircular, ArccosineReal, ArccosineAt)
-YX_TRIG_DEFINE(CYXArctangentOperator, Inverse, kCircular, ArctangentReal, ArctangentAt)
-YX_TRIG_DEFINE(CYXArccotangentOperator, Inverse, kCircular, ArccotangentReal, ArccotangentAt)
+YX_TRIG_DEFINE(CYXArctangentOperator, PoleInverse, kCircular, ArctangentReal, ArctangentAt)
+YX_TRIG_DEFINE(CYXArccotangentOperator, PoleInverse, kCircular, ArccotangentReal, ArccotangentAt)
 YX_TRIG_DEFINE(CYXArcsecantOperator, Inverse, kCircular, ArcsecantReal, ArcsecantAt)
 YX_TRIG_DEFINE(CYXArccosecantOperator, Inverse, kCircular, ArccosecantReal, ArccosecantAt)
 
 YX_TRIG_DEFINE(CYXArchypersineOperator, Inverse, kHyperbolic, ArchypersineReal, ArchypersineAt)
 YX_TRIG_DEFINE(CYXArchypercosineOperator, Inverse, kHyperbolic, ArchypercosineReal, ArchypercosineAt)
-YX_TRIG_DEFINE(CYXArchypertangentOperator, Inverse, kHyperbolic, ArchypertangentReal, ArchypertangentAt)
-YX_TRIG_DEFINE(CYXArchypercotangentOperator, Inverse, kHyperbolic, ArchypercotangentReal, ArchypercotangentAt)
+YX_TRIG_DEFINE(CYXArchypertangentOperator, PoleInverse, kHyperbolic, ArchypertangentReal, ArchypertangentAt)
+YX_TRIG_DEFINE(CYXArchypercotangentOperator, PoleInverse, kHyperbolic, ArchypercotangentReal, ArchypercotangentAt)
 YX_TRIG_DEFINE(CYXArchypersecantOperator, ReciprocalInverse, kHyperbolic, ArchypersecantReal, ArchypersecantAt)
 YX_TRIG_DEFINE(CYXArchypercosecantOperator, ReciprocalInverse, kHyperbolic, ArchypercosecantReal, ArchypercosecantAt)
 

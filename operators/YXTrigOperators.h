@@ -12,7 +12,9 @@
 // inverses ask for complex arithmetic (kNeedComplexMode, pc unchanged) where
 // they have none. The only error is a divisor of exactly 0 in cot, sec, csc,
 // coth, sech, csch (the computed sine, tangent, ... itself) or asech and acsch
-// (their operand), which fails as 1 / 0 does: kErrDivisionByZero, pc unchanged.
+// (their operand), or a pole of atan, acot, atanh, acoth (+-i, +-1), which
+// fails as 1 / 0 does: kErrDivisionByZero, pc unchanged. At an infinite part
+// the inverses give their limit (C99's Annex G values).
 
 // Declares one operator class of the family: its constructor and its two steps.
 #define YX_TRIG_OPERATOR(name)                                                                     \

@@ -2,6 +2,8 @@
 // functions, real and complex, in every angle unit; and the angle factor of
 // operators that run under no context.
 
+#include <cstdint>
+#include <iomanip>
 #include <memory>
 
 #include "function_rows.h"
@@ -127,8 +129,8 @@ TEST_F(TrigFunctions, QuotedRadianValues)
         Near("acsc(-0.5)", -1.5707963268, -1.3169578969),  // negative imaginary part here too
         Near("acosh(0.5)", 0, 1.0471975512),
         Exact("real(acosh(0.5))", -0.0),
-        ExactC("atanh(1)", kInf, -kPi / 2),
-        ExactC("atanh(-1)", -kInf, kPi / 2),
+        Fails("atanh(1)", kErrDivisionByZero),  // a pole
+        Fails("atanh(-1)", kErrDivisionByZero),
         Near("asin(0.5 |_ 0.5)", 0.4522784472, 0.5306375310),
         Near("asin(2 |_ 1)", 1.0634400236, 1.4693517444),
         Near("atan(1 |_ 2)", 1.3389725223, 0.4023594781),
@@ -149,8 +151,6 @@ TEST_F(TrigFunctions, InversesSwitchToComplex)
                    Fails("asec(0.5)", kErrResultIsComplex),
                    Fails("acsc(-0.5)", kErrResultIsComplex),
                    Fails("acosh(0.5)", kErrResultIsComplex),
-                   Fails("atanh(1)", kErrResultIsComplex),
-                   Fails("atanh(-1)", kErrResultIsComplex),
                    Fails("acoth(0.5)", kErrResultIsComplex),
                    Fails("acoth(0)", kErrResultIsComplex),
                    Fails("acoth(-1*0)", kErrResultIsComplex),
@@ -207,6 +207,10 @@ TEST_F(TrigFunctions, PolesFailAsDivisionByZero)
                            Fails("asech(-1*0)", kErrDivisionByZero),
                            Fails("acsch(0)", kErrDivisionByZero),
                            Fails("acsch(-1*0)", kErrDivisionByZero),
+                           Fails("atanh(1)", kErrDivisionByZero),
+                           Fails("atanh(-1)", kErrDivisionByZero),
+                           Fails("acoth(1)", kErrDivisionByZero),
+                           Fails("acoth(-1)", kErrDivisionByZero),
                        });
         }
         CheckUnder(cUnit, kAllowComplex,
@@ -221,6 +225,11 @@ TEST_F(TrigFunctions, PolesFailAsDivisionByZero)
                        Fails("asech(0 |_ 0)", kErrDivisionByZero),
                        Fails("sqrt(-4) + acsch(0)", kErrDivisionByZero),
                        Fails("acsch(0 |_ 0)", kErrDivisionByZero),
+                       Fails("sqrt(-4) + atanh(1)", kErrDivisionByZero),
+                       Fails("atanh(-1 |_ 0)", kErrDivisionByZero),
+                       Fails("acoth(1 |_ -1*0)", kErrDivisionByZero),
+                       Fails("atan(0 |_ 1)", kErrDivisionByZero),
+                       Fails("acot(-1*0 |_ -1)", kErrDivisionByZero),
                    });
     }
     const double kDegree = 0.0174532925199;
@@ -288,8 +297,8 @@ TEST_F(TrigFunctions, InversesAtTheEndsOfTheirRange)
     CheckUnder('R', kAllowComplex,
                {
                    Near("asech(-1E-320)", 737.5203880715338, kPi, 1e-15),
-                   Near("asech(-1E-320 |_ 1E-320)", 737.1739431418248, -2.356194490192345, 1e-15),
-                   Near("acsch(-1E-320 |_ 1E-320)", -737.1739431418248, -0.7853981633974483, 1e-15),
+                   Near("asech(-1E-320 |_ 1E-320)", 737.1738144812539, -2.356194490192345, 1e-15),
+                   Near("acsch(-1E-320 |_ 1E-320)", -737.1738144812539, -0.7853981633974483, 1e-15),
                    Near("acsch(0 |_ -1E-320)", 737.5203880715338, 1.5707963267948966, 1e-15),
                    Near("asin(1E200 |_ 1E200)", 0.7853981633974483, 461.55673936964905, 1e-15),
                    Near("acos(1E200 |_ 1E200)", 0.7853981633974484, -461.55673936964905, 1e-15),
@@ -303,6 +312,54 @@ TEST_F(TrigFunctions, InversesAtTheEndsOfTheirRange)
                    Near("imag(acosh(0.5 |_ -1E-170))", -1.0471975511965979, 0, 1e-15),
                    Near("real(asech(1.5 |_ 1E-300)) * 1E300", 0.5962847939999438, 0, 1e-14),
                    Near("imag(asech(1.5 |_ 1E-300))", -0.8410686705679303, 0, 1e-15),
+               });
+}
+
+// The inverses where their operand is huge, tiny, infinite or next to a pole:
+// the limits of Annex G of C99, the reciprocal forms as the function of 1/z
+// with 1/inf = 0, and no part whose value is a double lost to overflow or
+// underflow on the way (tiny parts are scaled up to compare). Values are
+// mpmath's at 50 digits.
+TEST_F(TrigFunctions, InversesAtHugeTinyAndInfiniteOperands)
+{
+    const double kQuarterPi = 0.7853981633974483;
+    CheckUnder('R', kAllowComplex,
+               {
+                   Near("asec(1E300*1E300 |_ 2)", kPi / 2, 0, 1e-15),
+                   Near("acsc(-1E300*1E300 |_ 3)", 0, 0, 1e-300),
+                   Near("acot(1E300*1E300 |_ 1)", 0, 0, 1e-300),
+                   ExactC("asin(1E300*1E300 |_ 1E300*1E300)", kQuarterPi, kInf),
+                   ExactC("asinh(-1E300*1E300 |_ 1E300*1E300)", -kInf, kQuarterPi),
+                   ExactC("acos(-1E300*1E300 |_ 1E300*1E300)", 3 * kQuarterPi, -kInf),
+                   Near("asech(1E300*1E300)", 0, kPi / 2, 1e-15),
+                   Near("asech(-1E300*1E300)", 0, kPi / 2, 1e-15),
+                   Near("acsch(0 |_ 1E300*1E300)", 0, 0, 1e-300),
+                   Near("atan(1E308 |_ 1)", kPi / 2, 0, 1e-15),
+                   Near("atanh(1 |_ 1E308)", 0, kPi / 2, 1e-15),
+                   Near("imag(atan(1 |_ 1E200)) * 1E200", 1, 0, 1e-15),
+                   Near("imag(atan(1E154 |_ 1E154)) * 1E155", 5, 0, 1e-15),
+                   Near("imag(acot(-1E-170 |_ -1E-170)) * 1E170", 1, 0, 1e-15),
+                   Near("real(acoth(1E-300 |_ 1E-300)) * 1E300", 1, 0, 1e-15),
+                   Near("atan(1E-320 |_ 1)", kQuarterPi, 368.7601940357669, 1e-15),
+                   Near("atanh(1 |_ 1E-320)", 368.7601940357669, kQuarterPi, 1e-15),
+                   Near("acot(1E-320 |_ -1)", kQuarterPi, 368.7601940357669, 1e-15),
+                   Near("acoth(1 |_ 1E-320)", 368.7601940357669, -kQuarterPi, 1e-15),
+                   Near("asech(1E-320 |_ 1E-320)", 737.1738144812539, -kQuarterPi, 1e-15),
+                   Near("acsch(1E-320 |_ 1E-320)", 737.1738144812539, -kQuarterPi, 1e-15),
+                   Near("asec(1E-320 |_ 1E-320)", kQuarterPi, 737.1738144812539, 1e-15),
+                   Near("acsc(1E-320 |_ 1E-320)", kQuarterPi, -737.1738144812539, 1e-15),
+                   // 1/z has an imaginary part that underflows; its sign still counts.
+                   Near("asech(1E200 |_ 1E-10)", 0, -kPi / 2, 1e-15),
+                   Near("asech(1E200 |_ -1E-10)", 0, kPi / 2, 1e-15),
+               });
+    CheckUnder('R', kRealOnly,
+               {
+                   Fails("asech(1E300*1E300)", kErrResultIsComplex),
+                   Exact("acoth(1E300*1E300)", 0),
+                   Exact("acoth(-1E300*1E300)", -0.0),
+                   // No rounding of 1/x before the function: 1 - 2^-53 and a step beyond -1.
+                   Near("asech(0.9999999999999999)", 1.4901161193847656e-08, 0, 1e-23),
+                   Near("acoth(-1.0000006757076567)", -7.450326416666829, 0, 2e-16),
                });
 }
 
@@ -328,6 +385,83 @@ TEST_F(TrigFunctions, ReciprocalsOfOverflowingDivisors)
                    Near("imag(csc(1 |_ -710.5)) * 1E308", c, 0, 1e-12),
                });
     CheckUnder('R', kForceComplex, {Near("sech(800)", 0, 0, 1e-300), Near("csch(-800)", 0, 0, 1e-300)});
+}
+
+// The inverse functions against a high-precision reference (data/inverse_ref.py,
+// mpmath): every pair of grid parts as a complex operand, and every grid value
+// as a real operand with and without complex results. Each part whose value is
+// a double is within 2 units in the last place (the sign of a zero is not
+// compared; an infinite part is exact); the one-shot text and the kept
+// expression agree bit for bit.
+struct SInverseRow
+{
+    const char* szFunction;
+    char cKind;  // 'C' complex operand re |_ im, 'R' real with complex results, 'O' real only
+    const char* szRe;
+    const char* szIm;
+    EYXError eError;
+    double dRe;
+    double dIm;
+};
+
+const SInverseRow kInverseRows[] = {
+#include "data/inverse_ref.h"
+};
+
+// The distance in representable doubles; both zeros are the same point.
+inline uint64_t UlpsApart(double dA, double dB)
+{
+    const auto ordered = [](double d) {
+        const int64_t lBits = static_cast<int64_t>(EvalBits(d) & 0x7fffffffffffffffULL);
+        return d < 0 ? -lBits : lBits;
+    };
+    const int64_t lA = ordered(dA);
+    const int64_t lB = ordered(dB);
+    return lA > lB ? static_cast<uint64_t>(lA - lB) : static_cast<uint64_t>(lB - lA);
+}
+
+inline bool WithinTwoUlps(double dGot, double dExpected)
+{
+    if (std::isinf(dExpected))
+        return dGot == dExpected;
+    return !std::isnan(dGot) && !std::isinf(dGot) && UlpsApart(dGot, dExpected) <= 2;
+}
+
+TEST_F(TrigFunctions, InversesMatchTheReference)
+{
+    int nFailures = 0;
+    for (char cKind : {'C', 'R', 'O'}) {
+        Configure('R', cKind == 'O' ? kRealOnly : kAllowComplex);
+        for (const SInverseRow& row : kInverseRows) {
+            if (row.cKind != cKind)
+                continue;
+            char szText[96];
+            if (cKind == 'C')
+                std::snprintf(szText, sizeof szText, "%s(%s |_ %s)", row.szFunction, row.szRe, row.szIm);
+            else
+                std::snprintf(szText, sizeof szText, "%s(%s)", row.szFunction, row.szRe);
+            double dRe = 0.0;
+            double dIm = 0.0;
+            const long lError = Evaluate(szText, dRe, dIm);
+            const unsigned long long ullHandle = yxParseExp(szText);
+            double dKeptIm = 0.0;
+            const double dKeptRe = yxEvalExpHndlToComp(ullHandle, &dKeptIm);
+            const long lKeptError = yxGetLastErrorID();
+            yxDeleteExp(ullHandle);
+            const bool bAgree = lKeptError == lError && (lError != kNoError || (SameBits(dKeptRe, dRe) &&
+                                                                                 SameBits(dKeptIm, dIm)));
+            const bool bRight = lError == row.eError &&
+                                (lError != kNoError || (WithinTwoUlps(dRe, row.dRe) && WithinTwoUlps(dIm, row.dIm)));
+            if (bAgree && bRight)
+                continue;
+            if (++nFailures <= 600000) {
+                ADD_FAILURE() << szText << (cKind == 'O' ? " (real only)" : "") << ": error " << lError << ", "
+                              << std::setprecision(17) << dRe << " |_ " << dIm << "; expected error " << row.eError
+                              << ", " << row.dRe << " |_ " << row.dIm << (bAgree ? "" : "; kept differs");
+            }
+        }
+    }
+    EXPECT_EQ(nFailures, 0) << "rows wrong of " << sizeof kInverseRows / sizeof kInverseRows[0];
 }
 
 TEST_F(TrigFunctions, EdgeArgumentsNeverCrash)
