@@ -119,25 +119,26 @@ TEST_F(TrigFunctions, QuotedRadianValues)
                    Near("asinh(-3)", -1.8184464592320668, 0, 1e-15),
                    Exact("asinh(0)", 0),
                });
-    CheckUnder('R', kAllowComplex, {
-        Near("sin(1 |_ 1)", 1.2984575814, 0.6349639148),
-        Near("tan(1 |_ 2)", 0.0338128261, 1.0147936161),
-        Near("asin(2)", 1.5707963268, -1.3169578969),
-        Near("acos(2)", 0, 1.3169578969),
-        Near("atan(0 |_ 2)", 1.5707963268, 0.5493061443),
-        Near("acsc(0.5)", 1.5707963268, -1.3169578969),
-        Near("acsc(-0.5)", -1.5707963268, -1.3169578969),  // negative imaginary part here too
-        Near("acosh(0.5)", 0, 1.0471975512),
-        Exact("real(acosh(0.5))", -0.0),
-        Fails("atanh(1)", kErrDivisionByZero),  // a pole
-        Fails("atanh(-1)", kErrDivisionByZero),
-        Near("asin(0.5 |_ 0.5)", 0.4522784472, 0.5306375310),
-        Near("asin(2 |_ 1)", 1.0634400236, 1.4693517444),
-        Near("atan(1 |_ 2)", 1.3389725223, 0.4023594781),
-        Near("asinh(1 |_ 1)", 1.0612750619, 0.6662394325),
-        Near("atanh(2 |_ 0)", 0.5493061443, -1.5707963268),
-        Near("atanh(2)", 0.5493061443, -1.5707963268),
-    });
+    CheckUnder('R', kAllowComplex,
+               {
+                   Near("sin(1 |_ 1)", 1.2984575814, 0.6349639148),
+                   Near("tan(1 |_ 2)", 0.0338128261, 1.0147936161),
+                   Near("asin(2)", 1.5707963268, -1.3169578969),
+                   Near("acos(2)", 0, 1.3169578969),
+                   Near("atan(0 |_ 2)", 1.5707963268, 0.5493061443),
+                   Near("acsc(0.5)", 1.5707963268, -1.3169578969),
+                   Near("acsc(-0.5)", -1.5707963268, -1.3169578969),  // negative imaginary part here too
+                   Near("acosh(0.5)", 0, 1.0471975512),
+                   Exact("real(acosh(0.5))", -0.0),
+                   Fails("atanh(1)", kErrDivisionByZero),  // a pole
+                   Fails("atanh(-1)", kErrDivisionByZero),
+                   Near("asin(0.5 |_ 0.5)", 0.4522784472, 0.5306375310),
+                   Near("asin(2 |_ 1)", 1.0634400236, 1.4693517444),
+                   Near("atan(1 |_ 2)", 1.3389725223, 0.4023594781),
+                   Near("asinh(1 |_ 1)", 1.0612750619, 0.6662394325),
+                   Near("atanh(2 |_ 0)", 0.5493061443, -1.5707963268),
+                   Near("atanh(2)", 0.5493061443, -1.5707963268),
+               });
 }
 
 // A real step that has no real value asks for complex arithmetic: 3140
@@ -448,13 +449,13 @@ TEST_F(TrigFunctions, InversesMatchTheReference)
             const double dKeptRe = yxEvalExpHndlToComp(ullHandle, &dKeptIm);
             const long lKeptError = yxGetLastErrorID();
             yxDeleteExp(ullHandle);
-            const bool bAgree = lKeptError == lError && (lError != kNoError || (SameBits(dKeptRe, dRe) &&
-                                                                                 SameBits(dKeptIm, dIm)));
+            const bool bAgree =
+                lKeptError == lError && (lError != kNoError || (SameBits(dKeptRe, dRe) && SameBits(dKeptIm, dIm)));
             const bool bRight = lError == row.eError &&
                                 (lError != kNoError || (WithinTwoUlps(dRe, row.dRe) && WithinTwoUlps(dIm, row.dIm)));
             if (bAgree && bRight)
                 continue;
-            if (++nFailures <= 600000) {
+            if (++nFailures <= 60) {
                 ADD_FAILURE() << szText << (cKind == 'O' ? " (real only)" : "") << ": error " << lError << ", "
                               << std::setprecision(17) << dRe << " |_ " << dIm << "; expected error " << row.eError
                               << ", " << row.dRe << " |_ " << row.dIm << (bAgree ? "" : "; kept differs");
