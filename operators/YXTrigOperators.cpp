@@ -375,13 +375,37 @@ double ReciprocalPartMinusOne(double x, double y)
 constexpr double kRecipRoundingUnit = 4503599627370496.0;
 constexpr double kHalfSqrtThreeEps = 1.2904784416758368e-08;
 
+// The magnitude of the real part of atanh and acoth for 0 < |x| and |x|, |y|
+// below kRecipRoundingUnit: log1p(4|x| / ((|x|-1)^2 + y^2)) / 4, with y^2
+// left out where it underflows.
+double ArchypertangentRealPart(double ax, double ay)
+{
+    if (ax < kHalfSqrtThreeEps && ay < kHalfSqrtThreeEps)
+        return ax;
+    if (ax == 1.0 && ay < kRoundingUnit)
+        return (kLn2 - std::log(ay)) / 2;  // log1p(4 / y^2) / 4, whose argument overflows
+    const double xm1 = ax - 1.0;
+    const double d = ay < kArcsineSmall ? xm1 * xm1 : xm1 * xm1 + ay * ay;
+    return YXU_Log1P(4.0 * ax / d) / 4;
+}
+
+// The magnitude of the imaginary part there: half the angle of (D, 2|y|)
+// for atanh and of (-D, 2|y|) for acoth, D = 1 - x^2 - y^2 formed where it
+// cancels least (at |x| = 1 both are divided by |y|).
+double ArchypertangentImagPart(double ax, double ay, bool bCotangent)
+{
+    if (ax == 1.0)
+        return std::atan2(2.0, bCotangent ? ay : -ay) / 2;
+    const double d = ay < kRoundingUnit ? (1.0 - ax) * (1.0 + ax) : (1.0 - ax) * (1.0 + ax) - ay * ay;
+    return std::atan2(2.0 * ay, bCotangent ? -d : d) / 2;
+}
+
 // atanh (bCotangent false) or acoth of x + iy off the poles, after the
-// scaled forms of the FreeBSD and Kahan complex arc-hyperbolic tangent:
-// the real part is log1p(4|x| / ((|x|-1)^2 + y^2)) / 4 (the same for
-// both), the imaginary part half the angle of (1 - x^2 - y^2, 2y) for atanh
-// and of (x^2 + y^2 - 1, -2y) for acoth, each without overflow,
-// underflow or cancellation. A zero y gives the imaginary part the sign of
-// the zero (atanh) or the opposite one (acoth).
+// scaled forms of the FreeBSD and Kahan complex arc-hyperbolic tangent,
+// without overflow, underflow or cancellation: on the imaginary axis
+// i atan y (atanh) or -i atan(1/y) (acoth); beyond kRecipRoundingUnit 1/z
+// and +-pi/2. The real part has the sign of x; the imaginary part the sign
+// of y (atanh) or the opposite one (acoth), also for a zero y.
 SYXComplex ArchypertangentParts(double x, double y, bool bCotangent)
 {
     const double ax = std::fabs(x);
@@ -397,27 +421,8 @@ SYXComplex ArchypertangentParts(double x, double y, bool bCotangent)
         rx = RealPartReciprocal(ax, ay);
         ry = bCotangent ? RealPartReciprocal(ay, ax) : kHalfPi;
     } else {
-        if (ax < kHalfSqrtThreeEps && ay < kHalfSqrtThreeEps)
-            rx = ax;
-        else if (ax == 1.0 && ay < kRoundingUnit)
-            rx = (kLn2 - std::log(ay)) / 2;  // log1p(4 / y^2) / 4, whose argument overflows
-        else {
-            const double xm1 = ax - 1.0;
-            const double d = ay < kArcsineSmall ? xm1 * xm1 : xm1 * xm1 + ay * ay;
-            rx = YXU_Log1P(4.0 * ax / d) / 4;
-        }
-        // D = 1 - x^2 - y^2, formed where it cancels least.
-        double d;
-        if (ax == 1.0)
-            d = -ay * ay;
-        else if (ay < kRoundingUnit)
-            d = (1.0 - ax) * (1.0 + ax);
-        else
-            d = (1.0 - ax) * (1.0 + ax) - ay * ay;
-        if (ax == 1.0)
-            ry = bCotangent ? std::atan2(2.0, ay) / 2 : std::atan2(2.0, -ay) / 2;
-        else
-            ry = std::atan2(2.0 * ay, bCotangent ? -d : d) / 2;
+        rx = ArchypertangentRealPart(ax, ay);
+        ry = ArchypertangentImagPart(ax, ay, bCotangent);
     }
     return {std::copysign(rx, x), bCotangent ? -std::copysign(ry, y) : std::copysign(ry, y)};
 }
