@@ -1021,6 +1021,8 @@ const SYXCoordinateFormat kCoordinateFormats[] = {
 // (it always fits the result text whole) and spares the formatter a
 // precision of millions.
 constexpr int kMaxExactFractionDigits = CYXExecutor::kMaxFractionDigits;
+// Every number text a result is written as reads back as a literal.
+static_assert(CYXExecutor::kNumberTextSize < CYXPostFixer::kNumberTokenSize, "a number text fits a number token");
 
 // The kind of a result datum by its type alone (storage is checked apart).
 EYXResultKind KindOfType(const CYXDatum* pDatum)

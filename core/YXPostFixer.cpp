@@ -147,17 +147,18 @@ bool IsKeywordID(unsigned long ulID) { return CYXOpInfo::GetBuiltInFacts(static_
 
 bool LeavesNoValue(long lID) { return !CYXOpInfo::GetBuiltInFacts(lID).bLeavesValue; }
 
-// Token text with a bounded writer: characters beyond the buffer are counted
-// as an overflow instead of being stored.
+// Token text with a bounded writer: characters beyond the token's capacity
+// are counted as an overflow instead of being stored.
 struct SYXTokenText
 {
     char* szText;
     long lLength;
     bool bOverflow;
+    long lCapacity;
 
     void Put(char c)
     {
-        if (lLength < CYXPostFixer::kTokenBufferSize - 1)
+        if (lLength < lCapacity - 1)
             szText[lLength++] = c;
         else
             bOverflow = true;
@@ -359,6 +360,7 @@ long ReadTokenAt(const char* szSource, long lLength, long& lPosition, SYXTokenTe
                                                                        : CYXPostFixer::kTokenUnterminated;
     }
     if (IsDigit(c) || bMarkFirst) {
+        token.lCapacity = CYXPostFixer::kNumberTokenSize;
         token.Put('d');
         token.Put(bMarkFirst ? '.' : c);
         ++lPosition;
@@ -770,8 +772,8 @@ long CYXPostFixer::FinishPostfixText()
 long CYXPostFixer::ConvertTokens(const char* szSource, long lLength, long& lPosition,
                                  bool& bOnlyComment)
 {
-    char szFirst[kTokenBufferSize];
-    char szSecond[kTokenBufferSize];
+    char szFirst[kNumberTokenSize];
+    char szSecond[kNumberTokenSize];
     SYXToken token{szFirst, 0, kTokenNone, {}};
     SYXToken next{szSecond, 0, kTokenComment, {}};
     m_bAfterValue = false;
@@ -913,7 +915,7 @@ long CYXPostFixer::AddImpliedMultiplication(const SYXToken& token, const SYXToke
 long CYXPostFixer::GetToken(const char* szSource, long lLength, long& lPosition, char* szToken,
                             long& lTokenLength)
 {
-    SYXTokenText token{szToken, 0, false};
+    SYXTokenText token{szToken, 0, false, kTokenBufferSize};
     long lType = kTokenNone;
     if (SkipToToken(szSource, lLength, lPosition))
     {

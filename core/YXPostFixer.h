@@ -67,8 +67,12 @@ public:
     static constexpr long kTokenTooLong = -1;      // did not fit the token buffer
     static constexpr long kTokenUnterminated = -2;  // a string without its closing quote
 
-    // Bytes of a token buffer handed to GetToken (text and terminator).
+    // Bytes a token may take (text and terminator): names, strings and
+    // operator runs kTokenBufferSize, numbers kNumberTokenSize, which holds
+    // every number text a result is written as. A token buffer handed to
+    // GetToken has kNumberTokenSize bytes.
     static constexpr long kTokenBufferSize = 1024;
+    static constexpr long kNumberTokenSize = 2048;
 
     CYXPostFixer();
     ~CYXPostFixer() override;
@@ -101,7 +105,7 @@ public:
 
     void SetOperatorLists(CYXTable* pShared, CYXTable* pOwn);
 
-    // Reads the token at lPosition into szToken (kTokenBufferSize bytes) and
+    // Reads the token at lPosition into szToken (kNumberTokenSize bytes) and
     // moves lPosition past it; returns its type.
     long GetToken(const char* szSource, long lLength, long& lPosition, char* szToken, long& lTokenLength);
 

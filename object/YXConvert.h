@@ -18,6 +18,14 @@ inline long YXTruncToLong(double dValue)
     return static_cast<long>(dValue);
 }
 
+// The same truncation where a value without a long (NaN, beyond the range)
+// must be refused rather than read as the most negative long: false then.
+inline bool YXTruncToLongChecked(double dValue, long& lValue)
+{
+    lValue = YXTruncToLong(dValue);
+    return lValue != LONG_MIN || std::trunc(dValue) == static_cast<double>(LONG_MIN);
+}
+
 // Reads the decimal digits at p (at most lLength characters, stopping at the
 // first non-digit; their count goes to lUsed). A value above lLimit, which
 // must be below LONG_MAX, gives lLimit + 1, so no digit run overflows even a

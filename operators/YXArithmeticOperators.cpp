@@ -240,10 +240,78 @@ long YXArithRemainderWide(double a, double b, double& r)
     return kNoError;
 }
 
+namespace {
+
+// A part as m 2^e with m in [0.5, 1) (0 for 0).
+struct SYXSplitPart
+{
+    double m;
+    int e;
+};
+
+SYXSplitPart SplitPart(double x)
+{
+    SYXSplitPart s = {0.0, 0};
+    s.m = std::frexp(x, &s.e);
+    return s;
+}
+
+// p q + r s of split parts, as a significand times 2^iExp: each product is
+// kept in two doubles (fma), so the sum loses nothing to cancellation or to
+// the range; a product far below the other (beyond 2^-1000) counts as 0.
+double SumOfProducts(SYXSplitPart p, SYXSplitPart q, SYXSplitPart r, SYXSplitPart s, int& iExp)
+{
+    const double dFirst = p.m * q.m;
+    const double dSecond = r.m * s.m;
+    const int iFirst = p.e + q.e;
+    const int iSecond = r.e + s.e;
+    iExp = dFirst == 0.0 ? iSecond : (dSecond == 0.0 ? iFirst : std::max(iFirst, iSecond));
+    const double dFirstLow = std::fma(p.m, q.m, -dFirst);
+    const double dSecondLow = std::fma(r.m, s.m, -dSecond);
+    const int iShiftFirst = std::max(iFirst - iExp, -1100);
+    const int iShiftSecond = std::max(iSecond - iExp, -1100);
+    const double dHigh = std::ldexp(dFirst, iShiftFirst) + std::ldexp(dSecond, iShiftSecond);
+    return dHigh + (std::ldexp(dFirstLow, iShiftFirst) + std::ldexp(dSecondLow, iShiftSecond));
+}
+
+// The quotient from the textbook form (a b + ai bi, ai b - a bi) / (b^2 + bi^2)
+// on parts split into significand and exponent: no step overflows or
+// underflows before the last scaling, which rounds once. For finite parts,
+// where Smith's form has lost digits to an underflow.
+void DivideSplit(double a, double ai, double b, double bi, double& re, double& im)
+{
+    const SYXSplitPart sa = SplitPart(a);
+    const SYXSplitPart sai = SplitPart(ai);
+    const SYXSplitPart sb = SplitPart(b);
+    const SYXSplitPart sbi = SplitPart(bi);
+    int iNorm = 0;
+    const double dNorm = SumOfProducts(sb, sb, sbi, sbi, iNorm);
+    int iReal = 0;
+    const double dReal = SumOfProducts(sa, sb, sai, sbi, iReal);
+    int iImag = 0;
+    const double dImag = SumOfProducts(sai, sb, {-sa.m, sa.e}, sbi, iImag);
+    re = std::ldexp(dReal / dNorm, iReal - iNorm);
+    im = std::ldexp(dImag / dNorm, iImag - iNorm);
+}
+
+// A product or quotient q of nonzero factors that came out subnormal or 0
+// has lost digits.
+inline bool Underflowed(double q, double dFactor, double dOther)
+{
+    return std::fabs(q) < std::numeric_limits<double>::min() && dFactor != 0.0 && dOther != 0.0;
+}
+
+}  // namespace
+
 long YXArithComplexDivide(double a, double ai, double b, double bi, double& re, double& im)
 {
     if (b == 0.0 && bi == 0.0)
         return kErrDivisionByZero;
+    const bool bFinite = std::isfinite(a) && std::isfinite(ai) && std::isfinite(b) && std::isfinite(bi);
+    const double a0 = a;
+    const double ai0 = ai;
+    const double b0 = b;
+    const double bi0 = bi;
     // Parts near the ends of the range are first scaled by powers of two (exact),
     // so that the sums and ratios below neither overflow nor lose digits.
     const double dTop = std::fmax(std::fabs(a), std::fabs(ai));
@@ -258,16 +326,32 @@ long YXArithComplexDivide(double a, double ai, double b, double bi, double& re, 
     // Smith's division: the smaller part of the divisor enters only as its ratio
     // to the larger, so no square of a part is formed. A ratio that underflows to
     // 0 is replaced by dividing the other operand's part first.
+    // Where a ratio, a product with it or a quotient underflowed, the digits
+    // it lost may carry the result: the quotient is then taken apart from
+    // the parts' exponents instead.
+    double dNumRe = 0.0;
+    double dNumIm = 0.0;
+    double d = 0.0;
+    bool bLost = false;
     if (std::fabs(bi) <= std::fabs(b)) {
         const double r = bi / b;
-        const double d = b + bi * r;
-        re = r != 0.0 ? (a + ai * r) / d : (a + bi * (ai / b)) / d;
-        im = r != 0.0 ? (ai - a * r) / d : (ai - bi * (a / b)) / d;
+        d = b + bi * r;
+        dNumRe = r != 0.0 ? a + ai * r : a + bi * (ai / b);
+        dNumIm = r != 0.0 ? ai - a * r : ai - bi * (a / b);
+        bLost = Underflowed(r, bi, b) || Underflowed(ai * r, ai, r) || Underflowed(a * r, a, r);
     } else {
         const double r = b / bi;
-        const double d = bi + b * r;
-        re = r != 0.0 ? (a * r + ai) / d : (b * (a / bi) + ai) / d;
-        im = r != 0.0 ? (ai * r - a) / d : (b * (ai / bi) - a) / d;
+        d = bi + b * r;
+        dNumRe = r != 0.0 ? a * r + ai : b * (a / bi) + ai;
+        dNumIm = r != 0.0 ? ai * r - a : b * (ai / bi) - a;
+        bLost = Underflowed(r, b, bi) || Underflowed(a * r, a, r) || Underflowed(ai * r, ai, r);
+    }
+    re = dNumRe / d;
+    im = dNumIm / d;
+    bLost = bLost || Underflowed(re, dNumRe, d) || Underflowed(im, dNumIm, d);
+    if (bLost && bFinite) {
+        DivideSplit(a0, ai0, b0, bi0, re, im);
+        return kNoError;
     }
     re *= dScale;
     im *= dScale;

@@ -18,14 +18,8 @@ long YXBitwiseVerify(CYXOperator& op, bool bComplexCounts)
 
 namespace {
 
-// The truncated operand, or false when it lies outside long or is NaN. Only
-// a value that truncates to the most negative long needs the second look.
-inline bool OperandBits(CYXDatum* pOperand, long& lBits)
-{
-    const double dValue = YXRealPart(pOperand);
-    lBits = YXTruncToLong(dValue);
-    return lBits != LONG_MIN || std::trunc(dValue) == static_cast<double>(LONG_MIN);
-}
+// The truncated operand, or false when it lies outside long or is NaN.
+inline bool OperandBits(CYXDatum* pOperand, long& lBits) { return YXTruncToLongChecked(YXRealPart(pOperand), lBits); }
 
 }  // namespace
 

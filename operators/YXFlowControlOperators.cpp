@@ -198,9 +198,13 @@ long CYXSetErrorOperator::VerifyOperands()
     return bNumber && pOperand->GetValue(0, false) != nullptr ? kNoError : kErrNotNumber;
 }
 
+// An id without a long (NaN, beyond the range) ends the run with
+// kErrOverflow, as a bitwise operand beyond the range does.
 long CYXSetErrorOperator::DoOperation(long& pc)
 {
-    const long lError = YXTruncToLong(*static_cast<double*>(m_ppOperands[0]->GetValue(0, false)));
+    long lError = 0;
+    if (!YXTruncToLongChecked(*static_cast<double*>(m_ppOperands[0]->GetValue(0, false)), lError))
+        lError = kErrOverflow;
     if (CYXExpression* pExpression = GetOwningExpression())
         pExpression->SetErrorState(lError);
     // A normal exit stops here, as exit does: the run's result is this step's

@@ -83,7 +83,9 @@ inline double RealCubeRoot(double x)
 enum EYXRootCase
 {
     kRootZero,          // the result is 0
+    kRootNaN,           // a NaN operand: the result is NaN
     kRootInfinite,      // 3280 with result 0
+    kRootPole,          // a zero radicand under a negative degree: x^(1/n), an infinity
     kRootPower,         // x^(1/n) of a positive radicand
     kRootOddNegative,   // -(-x)^(1/n)
     kRootEvenNegative,  // complex
@@ -92,16 +94,90 @@ enum EYXRootCase
 
 EYXRootCase ClassifyRoot(double n, double x)
 {
+    if (std::isnan(n) || std::isnan(x))
+        return kRootNaN;
     if (n == 0.0)
         return x == 0.0 ? kRootZero : kRootInfinite;
-    // A zero radicand under a negative degree is 1/0.
     if (x == 0.0 && n < 0.0)
-        return kRootInfinite;
+        return kRootPole;
     if (x < 0.0 && std::isfinite(n) && n != std::trunc(n))
         return kRootPartDegree;
     if (x < 0.0)
         return YXTruncToLong(n) % 2 != 0 ? kRootOddNegative : kRootEvenNegative;
     return x > 0.0 ? kRootPower : kRootZero;
+}
+
+// (dHi + dLo) 2^lExp with dHi in [0.5, 1) and dLo below its last bit: about
+// 106 bits of a power, with an exponent that cannot overflow.
+struct SYXWidePower
+{
+    double dHi;
+    double dLo;
+    long lExp;
+};
+
+SYXWidePower WideMultiply(const SYXWidePower& a, const SYXWidePower& b)
+{
+    const double p = a.dHi * b.dHi;
+    const double e = std::fma(a.dHi, b.dHi, -p) + (a.dHi * b.dLo + a.dLo * b.dHi);
+    const double dHi = p + e;
+    const double dLo = e - (dHi - p);
+    int iExp = 0;
+    const double m = std::frexp(dHi, &iExp);
+    return {m, std::ldexp(dLo, -iExp), a.lExp + b.lExp + iExp};
+}
+
+// y^k for a whole k >= 1, by squaring.
+SYXWidePower WidePower(double y, unsigned long long k)
+{
+    int iExp = 0;
+    SYXWidePower base = {std::frexp(y, &iExp), 0.0, iExp};
+    SYXWidePower result = {0.5, 0.0, 1};
+    for (; k != 0; k >>= 1) {
+        if ((k & 1) != 0)
+            result = WideMultiply(result, base);
+        if (k > 1)
+            base = WideMultiply(base, base);
+    }
+    return result;
+}
+
+// Degrees up to this are whole doubles whose powers the correction computes.
+constexpr double kLargestCorrectedDegree = 9007199254740992.0;  // 2^53
+
+// x^(1/n) for x > 0 and a whole n: a first root y (cbrt for 3, else the
+// power with 1/n rounded, which is off by up to some hundred ulps), then one
+// Newton step y + y (x / y^n - 1) / n with y^n in about 106 bits, which
+// leaves the rounding of that last sum: within 1 ulp.
+double WholeDegreeRoot(double n, double x)
+{
+    const double y = n == 3.0 ? std::cbrt(x) : std::pow(x, 1.0 / n);
+    if (!std::isfinite(x) || !std::isfinite(y) || y == 0.0 || std::fabs(n) > kLargestCorrectedDegree)
+        return y;
+    const SYXWidePower q = WidePower(y, static_cast<unsigned long long>(std::fabs(n)));
+    double dRatioLessOne = 0.0;
+    if (n > 0.0) {
+        // x / y^n - 1, with x brought next to y^n (the difference is then exact).
+        const double dX = std::ldexp(x, static_cast<int>(-q.lExp));
+        dRatioLessOne = ((dX - q.dHi) - q.dLo) / q.dHi;
+    } else {
+        // x y^|n| - 1.
+        int iExp = 0;
+        const double m = std::frexp(x, &iExp);
+        const double p = m * q.dHi;
+        const double e = std::fma(m, q.dHi, -p) + m * q.dLo;
+        const int iScale = static_cast<int>(iExp + q.lExp);
+        dRatioLessOne = (std::ldexp(p, iScale) - 1.0) + std::ldexp(e, iScale);
+    }
+    return y + y * (dRatioLessOne / n);
+}
+
+bool IsCorrectableDegree(double n) { return n == std::trunc(n) && std::fabs(n) >= 1.0; }
+
+// x^(1/n) of a positive radicand: corrected for whole degrees.
+double PositiveRoot(double n, double x)
+{
+    return IsCorrectableDegree(n) ? WholeDegreeRoot(n, x) : std::pow(x, 1.0 / n);
 }
 
 // A failed step that writes 0 into its result (clearing a complex result's
@@ -255,6 +331,7 @@ long CYXRootOperator::DoOperation(long& pc)
     const double n = YXMathReal(*this, 0);
     const double x = YXMathReal(*this, 1);
     switch (ClassifyRoot(n, x)) {
+    case kRootNaN: return YXMathStoreReal(*this, pc, n + x);
     case kRootInfinite:
         return FailWithZero(*this, kErrResultInfinite);
     case kRootEvenNegative:
@@ -263,10 +340,9 @@ long CYXRootOperator::DoOperation(long& pc)
         if (YXArithPowerNeedsComplex(x, 1.0 / n))
             return kNeedComplexMode;
         return YXMathStoreReal(*this, pc, std::pow(x, 1.0 / n));
-    case kRootOddNegative:
-        return YXMathStoreReal(*this, pc, -std::pow(-x, 1.0 / n));
-    case kRootPower:
-        return YXMathStoreReal(*this, pc, std::pow(x, 1.0 / n));
+    case kRootPole: return YXMathStoreReal(*this, pc, std::pow(x, 1.0 / n));
+    case kRootOddNegative: return YXMathStoreReal(*this, pc, -PositiveRoot(n, -x));
+    case kRootPower: return YXMathStoreReal(*this, pc, PositiveRoot(n, x));
     case kRootZero:
         break;
     }
@@ -280,6 +356,7 @@ long CYXRootOperator::DoComplexOperation(long& pc)
     if (n.dIm != 0.0 || x.dIm != 0.0)
         return YXMathStoreComplex(*this, pc, ComplexRoot(n, x));
     switch (ClassifyRoot(n.dRe, x.dRe)) {
+    case kRootNaN: return YXMathStoreRealClear(*this, pc, n.dRe + x.dRe);
     case kRootInfinite:
         return FailWithZero(*this, kErrResultInfinite);
     case kRootEvenNegative:
@@ -288,10 +365,9 @@ long CYXRootOperator::DoComplexOperation(long& pc)
         if (YXArithPowerNeedsComplex(x.dRe, 1.0 / n.dRe))
             return YXMathStoreComplex(*this, pc, RealExponentPower(x.dRe, 1.0 / n.dRe));
         return YXMathStoreRealClear(*this, pc, std::pow(x.dRe, 1.0 / n.dRe));
-    case kRootOddNegative:
-        return YXMathStoreRealClear(*this, pc, -std::pow(-x.dRe, 1.0 / n.dRe));
-    case kRootPower:
-        return YXMathStoreRealClear(*this, pc, std::pow(x.dRe, 1.0 / n.dRe));
+    case kRootPole: return YXMathStoreRealClear(*this, pc, std::pow(x.dRe, 1.0 / n.dRe));
+    case kRootOddNegative: return YXMathStoreRealClear(*this, pc, -PositiveRoot(n.dRe, -x.dRe));
+    case kRootPower: return YXMathStoreRealClear(*this, pc, PositiveRoot(n.dRe, x.dRe));
     case kRootZero:
         break;
     }
@@ -338,10 +414,8 @@ double YXMathFraction(double x)
     return x > 0.0 || std::isnan(x) ? x - std::floor(x) : x - std::ceil(x);
 }
 
-double YXMathSign(double x)
-{
-    return x > 0.0 ? 1.0 : (x < 0.0 ? -1.0 : 0.0);
-}
+// NaN has no sign: it stays NaN.
+double YXMathSign(double x) { return x > 0.0 ? 1.0 : (x < 0.0 ? -1.0 : (x == 0.0 ? 0.0 : x)); }
 
 // The nearest integer with halves to the even neighbour, from k = floor(x)
 // (or ceil(x) for x <= 0) converted to long, so a whole result is never -0.

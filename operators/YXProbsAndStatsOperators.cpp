@@ -132,6 +132,33 @@ double SumOfReciprocals(const SYXStatValues& v, int iScale, bool& bZero)
     return dSum;
 }
 
+// The sum of 2^iScale / x over the values not 0, 2^iScale the power of 2 at
+// or below the smallest magnitude: no term exceeds 2 in magnitude, so a
+// reciprocal beyond the doubles (of a value below 2^-1024) is still added.
+// Terms that underflow are below 2^-1022 of the largest.
+double SumOfScaledReciprocals(const SYXStatValues& v, int& iScale)
+{
+    double dSmallest = HUGE_VAL;
+    for (long i = 0; i < v.lCount; i++)
+        if (v[i] != 0.0)
+            dSmallest = std::fmin(dSmallest, std::fabs(v[i]));
+    iScale = std::ilogb(dSmallest);
+    const double dTop = std::ldexp(1.0, iScale);
+    double dSum = 0.0;
+    for (long i = 0; i < v.lCount; i++)
+        if (v[i] != 0.0)
+            dSum += dTop / v[i];
+    return dSum;
+}
+
+bool HasNaN(const SYXStatValues& v)
+{
+    for (long i = 0; i < v.lCount; i++)
+        if (std::isnan(v[i]))
+            return true;
+    return false;
+}
+
 // One roll of an s-sided die.
 inline double RollDie(CYXExecutor& executor, double s) { return YXStatDieFace(executor.GeneratePRN(), s); }
 
@@ -393,6 +420,21 @@ long YXStatHmean(const SYXStatValues& v, double& r)
         else
             iScale = 0;
     }
+    // A reciprocal that itself overflowed (a value below 2^-1024), also one
+    // that met another of the opposite sign (inf - inf): the reciprocals are
+    // added again relative to the smallest magnitude.
+    if (!std::isfinite(dReciprocals) && !bZero && !HasNaN(v)) {
+        int iSmallest = 0;
+        const double dScaled = SumOfScaledReciprocals(v, iSmallest);
+        if (std::isfinite(dScaled)) {
+            if (dScaled == 0.0)
+                return kErrDivisionByZero;
+            int iSumExp = 0;
+            const double dSignificand = std::frexp(dScaled, &iSumExp);
+            r = std::ldexp(n / dSignificand, iSmallest - iSumExp);
+            return kNoError;
+        }
+    }
     if (std::isnan(dReciprocals))
         r = dReciprocals;
     else if (bZero || v.lCount == 0)
@@ -498,6 +540,20 @@ double YXStatRandSeed(CYXExecutor& executor, CYXDatum* const* ppOperands)
 
 // ---- Operators ------------------------------------------------------------------------
 
+namespace {
+
+long SeedStep(CYXOperator& op, long& pc, bool bComplex)
+{
+    if (std::isnan(YXStatValueOf(op.m_ppOperands[0])))
+        return Refuse(op.m_pResult, kErrOverflow);
+    return YXStatRandomStep(op, pc, YXStatRandSeed, bComplex);
+}
+
+}  // namespace
+
+long CYXRandomSeedOperator::DoOperation(long& pc) { return SeedStep(*this, pc, false); }
+long CYXRandomSeedOperator::DoComplexOperation(long& pc) { return SeedStep(*this, pc, true); }
+
 // The count is truncated and then checked as a double, before any
 // conversion to long, so a huge count is refused on every platform rather
 // than truncated to something else.
@@ -509,7 +565,7 @@ long CYXDiceRollOperator::DoOperation(long& pc)
     long lCount = 1;
     if (m_lOperandsAssigned > 1) {
         const double dCount = std::trunc(YXStatValueOf(m_ppOperands[1]));
-        if (dCount > kYXMaxRollCount)
+        if (dCount > kYXMaxRollCount || std::isnan(dCount))
             return Refuse(m_pResult, kErrOverflow);
         lCount = YXTruncToLong(dCount);
     }

@@ -214,19 +214,21 @@ public:
 };
 
 // kOpRandSeed, randseed(x): reseeds the generator with |x| truncated (low 32 bits);
-// yields x.
+// yields x. NaN names no seed: kErrOverflow, the generator unchanged.
 class CYXRandomSeedOperator : public CYXRandomBaseOperator<1, YXStatRandSeed>
 {
 public:
     CYXRandomSeedOperator() : CYXRandomBaseOperator(kTagCYXRandomSeedOperator) {}
+    long DoOperation(long& pc) override;
+    long DoComplexOperation(long& pc) override;
 };
 
 // kOpRoll, roll(s [, c]): YXStatDieFace of the next draw, or the sum of c such
 // rolls (0 when c is below 1). With a one-dimensional array a, element 0 holds
 // the item count N and a pick is element YXStatDieFace(p, N); a pick outside
 // the array (N <= 0 or beyond its end) is NaN. A count that truncates above
-// kYXMaxRollCount, and a die that truncates to fewer than one side, are
-// kErrOverflow.
+// kYXMaxRollCount or is NaN, and a die that truncates to fewer than one side,
+// are kErrOverflow.
 class CYXDiceRollOperator : public CYXStatNumericOperator<1, 2>
 {
 public:

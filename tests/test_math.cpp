@@ -36,8 +36,9 @@ TEST_F(MathFunctions, Roots)
                    Exact("root(0.5, -8)", 64),
                    Exact("root(-0.5, -8)", 0.015625),
                    Fails("root(0, 5)", kErrResultInfinite),
-                   Fails("root(-2, 0)", kErrResultInfinite),  // 1 / 0
-                   Fails("root(-0.5, 0)", kErrResultInfinite),
+                   Exact("root(-2, 0)", kInf),  // 0 ^ (1 / -2)
+                   Exact("root(-0.5, 0)", kInf),
+                   Exact("root(-1, -1*0)", -kInf),
                });
     CheckUnder('D', kAllowComplex,
                {
@@ -51,7 +52,7 @@ TEST_F(MathFunctions, Roots)
                    Near("(-8)^(1/3.5)", 1.1294189359413385, 1.4162465502756525, 1e-15),
                    Exact("root(0.5, -8)", 64),
                    Fails("root(0, 5)", kErrResultInfinite),
-                   Fails("root(-2, 0)", kErrResultInfinite),
+                   Exact("root(-2, 0)", kInf),
                });
     CheckUnder('D', kForceComplex,
                {
@@ -70,7 +71,7 @@ TEST_F(MathFunctions, Roots)
                    Near("root(0 |_ 1, -1)", std::exp(kPi), 0, 1e-14),  // (-1)^(1/i) = e^pi
                    Exact("root(0, 0)", 0),
                    Fails("root(0, 5)", kErrResultInfinite),
-                   Fails("root(-3, 0)", kErrResultInfinite),
+                   Exact("root(-3, 0)", kInf),
                });
 }
 
@@ -118,7 +119,7 @@ TEST_F(MathFunctions, RoundingAndSign)
         Exact("ceil(-2.5)", -2),    Exact("ceil(2.1)", 3),
         Exact("floor(-2.5)", -3),   Exact("floor(2.9)", 2),
         Exact("sign(-7)", -1),      Exact("sign(0.001)", 1),    Exact("sign(-1*0)", 0),
-        Exact("sign((1E308*10)-(1E308*10))", 0),
+        Exact("sign((1E308*10)-(1E308*10))", kNaN),
         Exact("abs(-3)", 3),        Exact("abs(-1*0)", 0),      Exact("abs(-1E308*10)", kInf),
     });
     // The imaginary part of a complex operand is ignored, except by abs.

@@ -339,13 +339,17 @@ TEST_F(StatsApi, SeedsTruncateToTheLow32BitsOfTheirMagnitude)
         uint32_t ulSeed;
     };
     const SCase kCases[] = {
-        {"5.9", 5},   {"-5.2", 5},  {"-0.5", 0},   {"4294967301", 5}, {"2^40 + 7", 7},
-        {"1E300", 0}, {"1E309", 0}, {"-1E309", 0}, {"notnum", 0},
+        {"5.9", 5},      {"-5.2", 5},  {"-0.5", 0},  {"4294967301", 5},
+        {"2^40 + 7", 7}, {"1E300", 0}, {"1E309", 0}, {"-1E309", 0},
     };
     for (const SCase& c : kCases) {
         const std::string text = std::string("randseed(") + c.szSeed + "); rand(1)";
         EXPECT_EQ(Value(text), FirstDraw(c.ulSeed)) << c.szSeed;
     }
+    // NaN names no seed: 3100, and the generator goes on as it was.
+    EXPECT_EQ(Value("randseed(5)"), 5.0);
+    Check({"randseed(notnum)", kErrOverflow});
+    EXPECT_EQ(Value("rand(1)"), FirstDraw(5));
     // The seed is the result, whatever it is.
     EXPECT_EQ(Value("randseed(5.9)"), 5.9);
     EXPECT_TRUE(std::isinf(Value("randseed(1E309)")));
@@ -358,7 +362,7 @@ TEST_F(StatsApi, SeedsOfZeroStartAWorkingSequence)
     WeakSeedMT r;
     const double p1 = r.Next(), p2 = r.Next(), p3 = r.Next();
     EXPECT_EQ(p1, 0.5488135024320365);  // the value the README quotes
-    const char* const kSeeds[] = {"0", "0.5", "-0.5", "4294967296", "-4294967296.5", "(1E308*10)-(1E308*10)"};
+    const char* const kSeeds[] = {"0", "0.5", "-0.5", "4294967296", "-4294967296.5"};
     for (const char* szSeed : kSeeds) {
         const std::string text = std::string("randseed(") + szSeed + "); rand(1)";
         Check({text.c_str(), p1});
