@@ -256,49 +256,90 @@ SYXSplitPart SplitPart(double x)
     return s;
 }
 
-// p q + r s of split parts, as a significand times 2^iExp: each product is
-// kept in two doubles (fma), so the sum loses nothing to cancellation or to
-// the range; a product far below the other (beyond 2^-1000) counts as 0.
-double SumOfProducts(SYXSplitPart p, SYXSplitPart q, SYXSplitPart r, SYXSplitPart s, int& iExp)
+// A value as (dHi + dLo) 2^iExp, dLo below the last bit of dHi.
+struct SYXWideValue
+{
+    double dHi;
+    double dLo;
+    int iExp;
+};
+
+// p q + r s of split parts: each product is kept whole in two doubles (fma)
+// and the sum of the leading parts with its rounding error, so neither
+// cancellation nor the range costs a digit; a product more than 2^1100 below
+// the other counts as 0.
+SYXWideValue SumOfProducts(SYXSplitPart p, SYXSplitPart q, SYXSplitPart r, SYXSplitPart s)
 {
     const double dFirst = p.m * q.m;
     const double dSecond = r.m * s.m;
     const int iFirst = p.e + q.e;
     const int iSecond = r.e + s.e;
-    iExp = dFirst == 0.0 ? iSecond : (dSecond == 0.0 ? iFirst : std::max(iFirst, iSecond));
-    const double dFirstLow = std::fma(p.m, q.m, -dFirst);
-    const double dSecondLow = std::fma(r.m, s.m, -dSecond);
+    const int iExp = dFirst == 0.0 ? iSecond : (dSecond == 0.0 ? iFirst : std::max(iFirst, iSecond));
     const int iShiftFirst = std::max(iFirst - iExp, -1100);
     const int iShiftSecond = std::max(iSecond - iExp, -1100);
-    const double dHigh = std::ldexp(dFirst, iShiftFirst) + std::ldexp(dSecond, iShiftSecond);
-    return dHigh + (std::ldexp(dFirstLow, iShiftFirst) + std::ldexp(dSecondLow, iShiftSecond));
+    const double x = std::ldexp(dFirst, iShiftFirst);
+    const double y = std::ldexp(dSecond, iShiftSecond);
+    const double dSum = x + y;
+    const double dPart = dSum - x;
+    const double dSumError = (x - (dSum - dPart)) + (y - dPart);
+    const double dLow = dSumError + (std::ldexp(std::fma(p.m, q.m, -dFirst), iShiftFirst) +
+                                     std::ldexp(std::fma(r.m, s.m, -dSecond), iShiftSecond));
+    const double dHi = dSum + dLow;
+    return {dHi, dLow - (dHi - dSum), iExp};
+}
+
+// n / d of two wide values, rounded once to a double and then scaled.
+double WideQuotient(const SYXWideValue& n, const SYXWideValue& d)
+{
+    const double q = n.dHi / d.dHi;
+    const double dRemainder = std::fma(-q, d.dHi, n.dHi) + (n.dLo - q * d.dLo);
+    return std::ldexp(q + dRemainder / d.dHi, n.iExp - d.iExp);
 }
 
 // The quotient from the textbook form (a b + ai bi, ai b - a bi) / (b^2 + bi^2)
-// on parts split into significand and exponent: no step overflows or
-// underflows before the last scaling, which rounds once. For finite parts,
-// where Smith's form has lost digits to an underflow.
+// on parts split into significand and exponent, in about 106 bits: no step
+// overflows or underflows before the last scaling. For finite parts, where
+// Smith's form has lost digits to an underflow.
 void DivideSplit(double a, double ai, double b, double bi, double& re, double& im)
 {
     const SYXSplitPart sa = SplitPart(a);
     const SYXSplitPart sai = SplitPart(ai);
     const SYXSplitPart sb = SplitPart(b);
     const SYXSplitPart sbi = SplitPart(bi);
-    int iNorm = 0;
-    const double dNorm = SumOfProducts(sb, sb, sbi, sbi, iNorm);
-    int iReal = 0;
-    const double dReal = SumOfProducts(sa, sb, sai, sbi, iReal);
-    int iImag = 0;
-    const double dImag = SumOfProducts(sai, sb, {-sa.m, sa.e}, sbi, iImag);
-    re = std::ldexp(dReal / dNorm, iReal - iNorm);
-    im = std::ldexp(dImag / dNorm, iImag - iNorm);
+    const SYXWideValue norm = SumOfProducts(sb, sb, sbi, sbi);
+    re = WideQuotient(SumOfProducts(sa, sb, sai, sbi), norm);
+    im = WideQuotient(SumOfProducts(sai, sb, {-sa.m, sa.e}, sbi), norm);
 }
 
-// A product or quotient q of nonzero factors that came out subnormal or 0
-// has lost digits.
+// A product or quotient q of nonzero factors that came out subnormal or 0.
 inline bool Underflowed(double q, double dFactor, double dOther)
 {
     return std::fabs(q) < std::numeric_limits<double>::min() && dFactor != 0.0 && dOther != 0.0;
+}
+
+// The smallest subnormal: the most a result that underflowed can be off.
+constexpr double kUnderflowError = std::numeric_limits<double>::denorm_min();
+
+// x S / L of Smith's form, S the smaller part of the divisor and L the larger,
+// as x r with r = S / L; when r is subnormal, which has lost digits, as
+// S (x / L) instead. dError grows by the most that underflows cost it.
+double SmithTerm(double x, double r, double S, double L, double& dError)
+{
+    if (std::fabs(r) >= std::numeric_limits<double>::min()) {
+        const double t = x * r;
+        dError += Underflowed(t, x, r) ? kUnderflowError : 0.0;
+        return t;
+    }
+    const double u = x / L;
+    const double t = S * u;
+    dError += (Underflowed(u, x, L) ? std::fabs(S) * kUnderflowError : 0.0) + (Underflowed(t, S, u) ? kUnderflowError : 0.0);
+    return t;
+}
+
+// An error beyond 2^-60 of the value it is in changes more than its last bit.
+inline bool ErrorShows(double dError, double dValue)
+{
+    return dError > std::fabs(dValue) * 0x1p-60;
 }
 
 }  // namespace
@@ -324,31 +365,30 @@ long YXArithComplexDivide(double a, double ai, double b, double bi, double& re, 
     bi *= dBottomScale;
     const double dScale = dBottomScale / dTopScale;
     // Smith's division: the smaller part of the divisor enters only as its ratio
-    // to the larger, so no square of a part is formed. A ratio that underflows to
-    // 0 is replaced by dividing the other operand's part first.
-    // Where a ratio, a product with it or a quotient underflowed, the digits
-    // it lost may carry the result: the quotient is then taken apart from
-    // the parts' exponents instead.
+    // to the larger, so no square of a part is formed. A subnormal ratio is
+    // replaced by dividing the other operand's part first. Where an underflow
+    // on the way has cost digits that the result keeps, the quotient is taken
+    // apart from the parts' exponents instead.
+    double dErrorRe = 0.0;
+    double dErrorIm = 0.0;
     double dNumRe = 0.0;
     double dNumIm = 0.0;
     double d = 0.0;
-    bool bLost = false;
     if (std::fabs(bi) <= std::fabs(b)) {
         const double r = bi / b;
         d = b + bi * r;
-        dNumRe = r != 0.0 ? a + ai * r : a + bi * (ai / b);
-        dNumIm = r != 0.0 ? ai - a * r : ai - bi * (a / b);
-        bLost = Underflowed(r, bi, b) || Underflowed(ai * r, ai, r) || Underflowed(a * r, a, r);
+        dNumRe = a + SmithTerm(ai, r, bi, b, dErrorRe);
+        dNumIm = ai - SmithTerm(a, r, bi, b, dErrorIm);
     } else {
         const double r = b / bi;
         d = bi + b * r;
-        dNumRe = r != 0.0 ? a * r + ai : b * (a / bi) + ai;
-        dNumIm = r != 0.0 ? ai * r - a : b * (ai / bi) - a;
-        bLost = Underflowed(r, b, bi) || Underflowed(a * r, a, r) || Underflowed(ai * r, ai, r);
+        dNumRe = SmithTerm(a, r, b, bi, dErrorRe) + ai;
+        dNumIm = SmithTerm(ai, r, b, bi, dErrorIm) - a;
     }
     re = dNumRe / d;
     im = dNumIm / d;
-    bLost = bLost || Underflowed(re, dNumRe, d) || Underflowed(im, dNumIm, d);
+    const bool bLost = ErrorShows(dErrorRe, dNumRe) || ErrorShows(dErrorIm, dNumIm) || Underflowed(re, dNumRe, d) ||
+                       Underflowed(im, dNumIm, d);
     if (bLost && bFinite) {
         DivideSplit(a0, ai0, b0, bi0, re, im);
         return kNoError;
