@@ -332,15 +332,21 @@ double SmithTerm(double x, double r, double S, double L, double& dError)
     }
     const double u = x / L;
     const double t = S * u;
-    dError += (Underflowed(u, x, L) ? std::fabs(S) * kUnderflowError : 0.0) + (Underflowed(t, S, u) ? kUnderflowError : 0.0);
+    dError +=
+        (Underflowed(u, x, L) ? std::fabs(S) * kUnderflowError : 0.0) + (Underflowed(t, S, u) ? kUnderflowError : 0.0);
     return t;
 }
 
-// An error beyond 2^-60 of the value it is in changes more than its last bit.
-inline bool ErrorShows(double dError, double dValue)
+// The rounding error a term carries into a sum that cancels more than half
+// of it, where it would grow beyond a few units in the last place; 0 else.
+inline double CancellationCost(double x, double t, double dSum)
 {
-    return dError > std::fabs(dValue) * 0x1p-60;
+    const double dLargest = std::fmax(std::fabs(x), std::fabs(t));
+    return std::fabs(dSum) * 2.0 < dLargest ? dLargest * 0x1p-53 : 0.0;
 }
+
+// An error beyond 2^-60 of the value it is in changes more than its last bit.
+inline bool ErrorShows(double dError, double dValue) { return dError > std::fabs(dValue) * 0x1p-60; }
 
 }  // namespace
 
@@ -374,16 +380,26 @@ long YXArithComplexDivide(double a, double ai, double b, double bi, double& re, 
     double dNumRe = 0.0;
     double dNumIm = 0.0;
     double d = 0.0;
+    double dTermRe = 0.0;
+    double dTermIm = 0.0;
     if (std::fabs(bi) <= std::fabs(b)) {
         const double r = bi / b;
         d = b + bi * r;
-        dNumRe = a + SmithTerm(ai, r, bi, b, dErrorRe);
-        dNumIm = ai - SmithTerm(a, r, bi, b, dErrorIm);
+        dTermRe = SmithTerm(ai, r, bi, b, dErrorRe);
+        dTermIm = SmithTerm(a, r, bi, b, dErrorIm);
+        dNumRe = a + dTermRe;
+        dNumIm = ai - dTermIm;
+        dErrorRe += CancellationCost(a, dTermRe, dNumRe);
+        dErrorIm += CancellationCost(ai, dTermIm, dNumIm);
     } else {
         const double r = b / bi;
         d = bi + b * r;
-        dNumRe = SmithTerm(a, r, b, bi, dErrorRe) + ai;
-        dNumIm = SmithTerm(ai, r, b, bi, dErrorIm) - a;
+        dTermRe = SmithTerm(a, r, b, bi, dErrorRe);
+        dTermIm = SmithTerm(ai, r, b, bi, dErrorIm);
+        dNumRe = dTermRe + ai;
+        dNumIm = dTermIm - a;
+        dErrorRe += CancellationCost(ai, dTermRe, dNumRe);
+        dErrorIm += CancellationCost(a, dTermIm, dNumIm);
     }
     re = dNumRe / d;
     im = dNumIm / d;
