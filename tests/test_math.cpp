@@ -105,6 +105,7 @@ TEST_F(MathFunctions, RootOfADegreeThatIsNotWholeIsThePower)
 // Halves go to the even neighbour; whole results are never -0.
 TEST_F(MathFunctions, RoundingAndSign)
 {
+    // clang-format off
     CheckUnder('D', kRealOnly, {
         Exact("nint(2.5)", 2),      Exact("nint(3.5)", 4),      Exact("nint(-2.5)", -2),
         Exact("nint(-3.5)", -4),    Exact("nint(-0.5)", 0),     Exact("nint(2.4999)", 2),
@@ -119,9 +120,10 @@ TEST_F(MathFunctions, RoundingAndSign)
         Exact("ceil(-2.5)", -2),    Exact("ceil(2.1)", 3),
         Exact("floor(-2.5)", -3),   Exact("floor(2.9)", 2),
         Exact("sign(-7)", -1),      Exact("sign(0.001)", 1),    Exact("sign(-1*0)", 0),
-        Exact("sign((1E308*10)-(1E308*10))", kNaN),
         Exact("abs(-3)", 3),        Exact("abs(-1*0)", 0),      Exact("abs(-1E308*10)", kInf),
     });
+    // clang-format on
+    CheckUnder('D', kRealOnly, {Exact("sign((1E308*10)-(1E308*10))", kNaN)});  // NaN has no sign
     // The imaginary part of a complex operand is ignored, except by abs.
     CheckUnder('D', kForceComplex, {
         Exact("nint(2.5 |_ 7)", 2),  Exact("ceil(2.1 |_ 7)", 3),   Exact("floor(-2.5 |_ 7)", -3),

@@ -2,6 +2,7 @@
 #ifndef EDGE_VALUES_H
 #define EDGE_VALUES_H
 
+// clang-format off
 struct SRootRow { double dDegree; double dRadicand; double dRoot; };
 static const SRootRow kRootRows[] = {
     {2, 0x1.7e43c8800759cp+996, 0x1.38d352e5096afp+498},
@@ -4072,5 +4073,6 @@ static const SHmeanRow kHmeanRows[] = {
     {"-1E-312, 4E-312", -0x0.0007daaf8c548p-1022},
     {"1E-310, -1E-310, 1", 0x1.8000000000000p+1},
 };
+// clang-format on
 
 #endif

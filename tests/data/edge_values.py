@@ -81,6 +81,7 @@ def main():
     rng = random.Random(20261216)
     print("// Written by edge_values.py (mpmath and fractions); do not edit.")
     print("#ifndef EDGE_VALUES_H\n#define EDGE_VALUES_H\n")
+    print("// clang-format off")
     print("struct SRootRow { double dDegree; double dRadicand; double dRoot; };")
     print("static const SRootRow kRootRows[] = {")
     for n, x, r in root_rows(rng):
@@ -95,7 +96,8 @@ def main():
     print("static const SHmeanRow kHmeanRows[] = {")
     for text, m in hmean_rows():
         print(f'    {{"{text}", {h(m)}}},')
-    print("};\n\n#endif")
+    print("};")
+    print("// clang-format on\n\n#endif")
 
 
 main()
