@@ -381,8 +381,8 @@ TEST_F(NumericEdges, RootOfZeroUnderANegativeDegreeIsThePower)
 // ---- Complex division and harmonic means ---------------------------------------------------
 
 // Every part of the quotient whose true value (exact rational arithmetic) is
-// a normal double comes back within 4 ulps; the example is the
-// first row.
+// a normal double comes back within 4 ulps. The first row is a quotient
+// whose Smith ratio underflows (its real part came out 88 % off).
 TEST_F(NumericEdges, ComplexQuotientsKeepEveryNormalPart)
 {
     Configure('R', kAllowComplex);
