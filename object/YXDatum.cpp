@@ -786,6 +786,25 @@ long CYXDatum::LinkArrayStorage(void* pMemory, long lCount, const long* plExtent
     return Reshape(lCount, plExtents, pMemory);
 }
 
+long CYXDatum::DropShape()
+{
+    if (m_lDimensionCount == 0)
+        return kNoError;
+    if (m_bProxy || !m_bOwnsStorage)
+        return kErrIndexOutOfBounds;
+    char* pNew = NewStorage(StorageBytes(1, m_lElementSize), 1);
+    if (pNew == nullptr)
+        return kErrOutOfMemory;
+    SYXShape* pShape = Shape();
+    delete[] pShape->plDimensions;
+    pShape->plDimensions = nullptr;
+    pShape->lArraySize = 0;
+    pShape->lCurrentElement = 0;
+    m_lDimensionCount = 0;
+    ReplaceStorage(pNew, 1, true);
+    return UpdateProxyDatums();
+}
+
 // Gives a scalar datum its shape: owned zeroed storage, or the borrowed host
 // memory when one is given. Every check comes before the first change.
 long CYXDatum::Reshape(long lCount, const long* plExtents, void* pBorrowed)

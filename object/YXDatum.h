@@ -188,6 +188,10 @@ public:
     long SetIsArray(long lCount, const double* pdExtents);
     long SetIsArray(long lCount, long lExtent1, ...);
     long SetIsArray(long lCount, double dExtent1, ...);
+    // Makes an owning array a scalar again, of one zeroed element of its
+    // element size, so that SetIsArray can shape it anew; refused (3210) for
+    // a proxy or borrowed storage, 3230 without memory (nothing changed).
+    long DropShape();
     // Replaces an owning datum's storage by zeroed storage for lElements
     // elements, keeping the dimensions.
     long SetIsArray(long lElements);
@@ -260,7 +264,8 @@ public:
     void SetSecondLiteralFlag(bool bFlag) { m_bSecondLiteralFlag = bFlag; }
     // Declared as an array whose extents its first declaration run gives
     // ("number a[3]" built, not run yet): a declaration of it that runs
-    // before that one may shape it.
+    // before that one may shape it. An operator body's array is pending
+    // again at the start of every call.
     bool IsShapePending() const { return m_bShapePending; }
     void SetShapePending(bool bPending) { m_bShapePending = bPending; }
     char GetScope() const { return m_cScope; }

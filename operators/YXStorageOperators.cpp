@@ -210,6 +210,8 @@ long CYXArrayIndexOperator::Dimension(CYXDatum* pArray, long lCount, const doubl
 {
     if (pArray->IsLinked() || !pArray->OwnsStorage())
         return kErrIndexOutOfBounds;
+    if (pArray->IsArray() && pArray->DropShape() != kNoError)
+        return kErrOutOfMemory;
     if (!pArray->SetArrayBase(m_lArrayBase))
         return kErrOutOfMemory;
     const long lCode = pArray->SetIsArray(lCount, pdIndices);
@@ -239,13 +241,17 @@ long CYXArrayIndexOperator::DoOperation(long& pc)
         adIndices[i] = YXRealPart(m_ppOperands[i + 1]);
     // A declaration run again (a kept text, or the same text once more) finds
     // the array it made and accepts it as a scalar's declaration is accepted.
-    if (m_bDeclares && HasDeclaredShape(*pArray, lCount, adIndices))
+    if (m_bDeclares && HasDeclaredShape(*pArray, lCount, adIndices)) {
+        pArray->SetShapePending(false);
         return SelectLast(pArray);
+    }
     // A variable that exists without dimensions (a host's scalar, a name
     // declared as one) is not reshaped by an index. An array that another
     // declaration made, whose own first run has not come yet (two bodies
-    // built in one text, run in the other order), is shaped by this one.
-    if (!pArray->IsArray())
+    // built in one text, run in the other order), is shaped by this one. An
+    // operator body's array waits for its declaration on every call, as the
+    // array of a fresh build does, and may take another shape there.
+    if (!pArray->IsArray() || pArray->IsShapePending())
         return m_bNewArray || (m_bDeclares && pArray->IsShapePending()) ? Dimension(pArray, lCount, adIndices)
                                                                         : kErrIndexOutOfBounds;
     const long lFlat = pArray->GetFlatIndex(lCount, adIndices);
