@@ -711,6 +711,7 @@ void CYXExpression::DestroyTokenLists()
     m_pRunSteps = nullptr;
     m_pStepResolver = nullptr;
     m_bNumberProgram = false;
+    m_pCallStart = nullptr;
     m_ppOperators = nullptr;
     m_ppOperands = nullptr;
     m_pbReserved = nullptr;
@@ -1028,6 +1029,101 @@ void CYXExpression::DeleteLocals()
     }
     m_pFirstLocal = nullptr;
     m_pLastLocal = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Calls of an operator body
+
+struct CYXExpression::SCallStart
+{
+    struct SLiteral
+    {
+        CYXDatum* pDatum;
+        const char* szText;  // the built text and its terminator
+        size_t uBytes;
+    };
+    SLiteral* pLiterals;
+    long lLiterals;
+    EYXDataType* peLocalTypes;  // in the order of the local chain
+    long lLocals;
+    bool bComplex;
+};
+
+namespace {
+
+// The literal of rExpression that pOperator appends to, null when it appends
+// to anything else or is no append. "$+=" is the only operator that writes
+// into a literal: every other one refuses a read-only target.
+CYXDatum* AppendedLiteral(const CYXOperator* pOperator, const CYXExpression& rExpression)
+{
+    if (pOperator == nullptr || pOperator->m_lOperatorID != kOpConcatAssign || pOperator->m_lOperandsAssigned < 1)
+        return nullptr;
+    CYXDatum* pTarget = pOperator->m_ppOperands[0];
+    if (pTarget == nullptr || !pTarget->IsReadOnly() || !pTarget->IsExpressionOwned() ||
+        pTarget->GetOwner() != &rExpression || pTarget->GetDatumType() != YXDT_STRING ||
+        pTarget->GetValue(0, false) == nullptr)
+        return nullptr;
+    return pTarget;
+}
+
+}  // namespace
+
+long CYXExpression::RecordCallStart()
+{
+    m_pCallStart = nullptr;
+    long lLiterals = 0;
+    for (long i = 0; i < m_lOperatorCount; i++)
+        lLiterals += AppendedLiteral(m_ppOperators[i], *this) != nullptr;
+    SCallStart* pStart = NewArray<SCallStart>(0);
+    SCallStart::SLiteral* pLiterals = NewArray<SCallStart::SLiteral>(lLiterals);
+    EYXDataType* peTypes = NewArray<EYXDataType>(m_lLocalCount);
+    if (pStart == nullptr || pLiterals == nullptr || peTypes == nullptr)
+        return kErrOutOfMemory;
+    for (long i = 0; i < m_lOperatorCount; i++) {
+        CYXDatum* pLiteral = AppendedLiteral(m_ppOperators[i], *this);
+        if (pLiteral == nullptr)
+            continue;
+        const char* szText = static_cast<const char*>(pLiteral->GetValue(0, false));
+        const size_t uBytes = strnlen(szText, static_cast<size_t>(pLiteral->GetDatumAtomSize() - 1)) + 1;
+        char* szCopy = static_cast<char*>(m_arena.Allocate(uBytes));
+        if (szCopy == nullptr)
+            return kErrOutOfMemory;
+        std::memcpy(szCopy, szText, uBytes - 1);
+        szCopy[uBytes - 1] = '\0';
+        pLiterals[pStart->lLiterals++] = {pLiteral, szCopy, uBytes};
+    }
+    pStart->pLiterals = pLiterals;
+    pStart->peLocalTypes = peTypes;
+    for (CYXDatum* p = m_pFirstLocal; p != nullptr && pStart->lLocals < m_lLocalCount;
+         p = static_cast<CYXDatum*>(p->GetNextObject()))
+        peTypes[pStart->lLocals++] = p->GetDatumType();
+    pStart->bComplex = m_bComplex;
+    m_pCallStart = pStart;
+    return kNoError;
+}
+
+bool CYXExpression::StartCall()
+{
+    const SCallStart* pStart = m_pCallStart;
+    if (pStart == nullptr)
+        return true;
+    if (m_bComplex != pStart->bComplex)
+        return false;
+    for (long i = 0; i < pStart->lLiterals; i++)
+        std::memcpy(pStart->pLiterals[i].pDatum->GetValue(0, false), pStart->pLiterals[i].szText,
+                    pStart->pLiterals[i].uBytes);
+    long lLocal = 0;
+    for (CYXDatum* p = m_pFirstLocal; p != nullptr; p = static_cast<CYXDatum*>(p->GetNextObject()), lLocal++) {
+        // A local turns complex only by a run (a complex value assigned to
+        // it); new storage of the build type is zeroed.
+        if (lLocal < pStart->lLocals && p->GetDatumType() != pStart->peLocalTypes[lLocal])
+            p->SetDatumType(pStart->peLocalTypes[lLocal]);
+        else
+            p->ClearValue();
+        if (p->IsArray())
+            p->SetShapePending(true);
+    }
+    return true;
 }
 
 // Declares an undeclared datum in the pending scope ('D': the executor's

@@ -77,14 +77,18 @@ public:
     // Local variables (a chain through their sibling links).
     CYXDatum* GetSymbol(const char* szName);
     void AddSymbol(CYXDatum* pDatum);
-    // Gives every local variable the value a fresh build gives it: zero, the
-    // empty text, false. An array keeps its shape, which its declaration run
-    // again accepts, with every element cleared.
-    void ClearLocals()
-    {
-        for (CYXDatum* p = m_pFirstLocal; p != nullptr; p = static_cast<CYXDatum*>(p->GetNextObject()))
-            p->ClearValue();
-    }
+    // An operator body runs as a fresh build of it would on every call.
+    // RecordCallStart, after a build that succeeded, notes what a run can
+    // change that the build set up: the text of each literal an append
+    // writes into, the type of each local variable and the complex flag
+    // (kErrOutOfMemory when there is no room for the notes). StartCall puts
+    // the literals back and gives every local its build type and the value a
+    // build gives it (zero, the empty text, false); an array keeps its
+    // storage but waits, as a new one does, for its declaration to shape it.
+    // It returns false, changing nothing, when a run turned the body complex:
+    // only a new build makes every result datum real again.
+    long RecordCallStart();
+    bool StartCall();
     // Declares a datum met as an undeclared name in the scope chosen for the
     // next symbol; does nothing for a declared datum. kErrOutOfMemory when
     // the table of that scope cannot take it: it stays undeclared.
@@ -181,6 +185,10 @@ private:
     // The prepared steps are a number program whose result is the last
     // operator's (set with the steps).
     bool m_bNumberProgram = false;
+    // What a call of an operator body starts from (RecordCallStart), in the
+    // arena; null for every other expression.
+    struct SCallStart;
+    SCallStart* m_pCallStart = nullptr;
 
     // Reads postfix text into the operator and operand arrays.
     class CBuilder;

@@ -333,25 +333,34 @@ long CYXExpressionOperator::VerifyOperands()
     const long lTypes = CheckOperandTypes(false, nullptr);
     if (lTypes != 0 && lTypes != kComplexOperandFound)
         return lTypes;
+    return ReplaceBody();
+}
+
+long CYXExpressionOperator::ReplaceBody()
+{
     CYXExpression* pBody = BuildBody();
     if (pBody == nullptr)
         return kErrOutOfMemory;
     DeleteBody(m_pBody);
     m_pBody = pBody;
-    return pBody->m_lErrorState;
+    return pBody->m_lErrorState != 0 ? pBody->m_lErrorState : pBody->RecordCallStart();
 }
 
+// Each call starts from the body as a fresh build gives it: its literals,
+// variables and arrays do not carry what an earlier call (or an earlier run
+// of a kept caller) left in them. A body that a run turned complex is built
+// again, which only such calls pay for.
 long CYXExpressionOperator::DoOperation(long& pc)
 {
     ++pc;
     if (m_pBody == nullptr)
         return kErrBadExpression;
+    if (!m_pBody->StartCall()) {
+        if (const long lError = ReplaceBody())
+            return lError;
+    }
     CYXRunningScope sRunning(m_pOpInfo);
     CYXCosmicScope sCosmic(m_pBody->m_bUsesCosmic);
-    // Each call starts from the body as built: its own variables and arrays
-    // do not carry what an earlier call (or an earlier run of a kept caller)
-    // left in them.
-    m_pBody->ClearLocals();
     CYXDatum* pBodyResult = nullptr;
     const long lCode = m_pBody->Resolve(&pBodyResult);
     return lCode != 0 ? lCode : CopyBodyResult(pBodyResult);

@@ -125,8 +125,13 @@ public:
     long DoOperation(long& pc) override;
     long VerifyOperands() override;
 
-    // The body built by the last verification (null before any).
+    // The body built by the last verification, or again by a call (null
+    // before any).
     const CYXExpression* GetBody() const { return m_pBody; }
+
+private:
+    // Builds the body anew in place of the one there: its build error, or 0.
+    long ReplaceBody();
 };
 
 // Bodies of recursive operators kept for reuse, one pool per operator
