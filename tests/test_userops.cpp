@@ -1381,6 +1381,15 @@ protected:
             {"sarrop", "number", "number a", "number q; q = q + a; return (q)"},
             {"strop", "string", "string s", "string t; t $+= s; return (t)"},
             {"boolop", "boolean", "number a", "boolean b; if (a > 0) then b = true; end; return (b)"},
+            {"lit", "string", "number a", "return (\"q\" $+= \"r\")"},
+            {"litloop", "string", "number a",
+             "number n; string t; while (n < 2) do t = (\"q\" $+= \"r\"); n += 1; next; return (t)"},
+            {"shape", "number", "number a", "number q[a]; q[a - 1] = a; return (q[a - 1])"},
+            {"avg", "number", "number a",
+             "number q[a]; number i; while (i < a) do q[i] = i + 1; i += 1; next; return (average(q))"},
+            {"sarr", "string", "number a", "string s[2, a]; s[1] = \"abcdef\"; return (s[1])"},
+            {"cz", "number", "number a",
+             "number z; if (a < 0) then z = sqrt(a); return (imag(z)); end; return (z + a)"},
         };
         for (const auto& o : kOperators)
             ASSERT_EQ(yxDefineExpOp('G', o.szName, "prefix", o.szReturn, o.szParameter, nullptr, o.szBody), kNoError)
@@ -1393,12 +1402,19 @@ protected:
     // Each text by handle three times: every run gives the expected text.
     static void ExpectKeptRuns(const char* szText, const char* szExpected)
     {
+        ExpectKeptRuns(szText, {szExpected, szExpected, szExpected});
+    }
+    // By handle, one run for each expected text, in order.
+    static void ExpectKeptRuns(const char* szText, std::initializer_list<const char*> expected)
+    {
         const unsigned long long ullKept = yxParseExp(szText);
         ASSERT_NE(ullKept, 0ULL) << szText;
-        for (int iRun = 0; iRun < 3; ++iRun) {
+        int iRun = 0;
+        for (const char* szExpected : expected) {
             const char* szResult = yxEvalExpHndlToStr(ullKept);
             EXPECT_EQ(yxGetLastErrorID(), kNoError) << szText << " run " << iRun;
             EXPECT_STREQ(szResult, szExpected) << szText << " run " << iRun;
+            ++iRun;
         }
         yxDeleteExp(ullKept);
     }
@@ -1464,6 +1480,84 @@ TEST_F(UserOpPaths, LocalsStartFreshOnEveryCall)
     ExpectKeptRuns("arrop(2) + arrop(3)", "5.000000000000");
     ExpectKeptRuns("sarrop(2)", "2.000000000000");
     ExpectKeptRuns("strop(\"ab\")", "ab");
+    // The caller's own variables still keep their values between its runs.
+    ExpectKeptRuns("number n; n += 1; n", {"1.000000000000", "2.000000000000", "3.000000000000"});
+}
+
+// A body's literals are constants for its calls: an append to one in the body
+// (which a kept text may do to its own) starts from the built text on every
+// call, at two call sites, in a loop and in every run of a kept caller.
+TEST_F(UserOpPaths, BodyLiteralsStartAsBuiltOnEveryCall)
+{
+    CheckRows({
+        {"lit(1)", SEvalExpected::String("qr")},
+        {"lit(1) $+ lit(1)", SEvalExpected::String("qrqr")},
+        {"n = 0; t = \"\"; while (n < 3) do t $+= lit(1); n += 1; next; t", SEvalExpected::String("qrqrqr")},
+        {"litloop(1)", SEvalExpected::String("qrr")},
+        {"litloop(1) $+ litloop(2)", SEvalExpected::String("qrrqrr")},
+        {"\"q\" $+= \"r\"", SEvalExpected::String("qr")},
+    });
+    ExpectKeptRuns("lit(1)", "qr");
+    ExpectKeptRuns("litloop(1)", "qrr");
+    ExpectKeptRuns("lit(1) $+ lit(1)", "qrqr");
+    // The caller's own literal is another matter: it keeps what runs append.
+    ExpectKeptRuns("\"q\" $+= \"r\"", {"qr", "qrr", "qrrr"});
+}
+
+// A body's array takes the shape its declaration gives on each call, larger
+// or smaller than the last one, as in a fresh build of the body.
+TEST_F(UserOpPaths, BodyArraysTakeTheirShapeOnEveryCall)
+{
+    CheckRows({
+        {"n = 1; s = 0; while (n < 4) do s += shape(n); n += 1; next; s", 6.0},
+        {"n = 3; s = 0; while (n > 0) do s += avg(n); n -= 1; next; s", 4.5},
+        {"n = 3; s = 0; while (n < 6) do s += avg(n); n += 1; next; s", 7.5},
+        {"n = 2; t = \"\"; while (n < 5) do t $+= sarr(n); n += 1; next; t", SEvalExpected::String("aababc")},
+        {"n = 1; s = 0; while (n < 3) do s += shape(n) + avg(4 - n); n += 1; next; s", 6.5},
+    });
+    ExpectKeptRuns("number n; n += 1; shape(n)", {"1.000000000000", "2.000000000000", "3.000000000000"});
+    ExpectKeptRuns("number n; n += 1; avg(4 - n)", {"2.000000000000", "1.500000000000", "1.000000000000"});
+    ExpectKeptRuns("number n; n += 1; sarr(n + 1)", {"a", "ab", "abc"});
+}
+
+// A local that a call made complex is a real number again on the next call,
+// whether the body turned complex while running (it is built again) or was
+// built complex for a complex argument (the local alone goes back).
+TEST_F(UserOpPaths, ComplexLocalsStartRealOnEveryCall)
+{
+    CheckRows({
+        {"allowcomplex; n = -4; s = 0; while (n < 2) do s += cz(n); n += 5; next; s", 3.0},
+        {"allowcomplex; cz(-4) + cz(1)", 3.0},
+    });
+    yxSetAllowComplexResults(true);
+    const struct
+    {
+        const char* szText;
+        double adRuns[3];
+    } kCases[] = {
+        {"number n; n += 1; cz(2 * n - 4)", {std::sqrt(2.0), 0.0, 2.0}},
+        {"number n; n += 1; cz((0 |_ 0) + 2 * n - 4)", {std::sqrt(2.0), 0.0, 2.0}},
+    };
+    for (const auto& c : kCases) {
+        const unsigned long long ullKept = yxParseExp(c.szText);
+        ASSERT_NE(ullKept, 0ULL) << c.szText;
+        const auto* pCaller = static_cast<CYXExpression*>(CYXLinkedObject::GetObject(ullKept));
+        ASSERT_NE(pCaller, nullptr);
+        const CYXExpressionOperator* pCall = nullptr;
+        for (long i = 0; i < pCaller->m_lOperatorCount; ++i)
+            if (pCaller->m_ppOperators[i]->HasClassTag(kTagCYXExpressionOperator))
+                pCall = static_cast<const CYXExpressionOperator*>(pCaller->m_ppOperators[i]);
+        ASSERT_NE(pCall, nullptr);
+        for (int iRun = 0; iRun < 3; ++iRun) {
+            EXPECT_NEAR(yxEvalExpHndlToNum(ullKept), c.adRuns[iRun], 1e-12) << c.szText << " run " << iRun;
+            EXPECT_EQ(yxGetLastErrorID(), kNoError) << c.szText << " run " << iRun;
+            const CYXDatum* pZ = pCall->GetBody()->m_pFirstLocal;
+            ASSERT_NE(pZ, nullptr);
+            // Only the first run takes a square root of a negative number.
+            EXPECT_EQ(pZ->GetDatumType(), iRun == 0 ? YXDT_COMPLEX : YXDT_REAL) << c.szText << " run " << iRun;
+        }
+        yxDeleteExp(ullKept);
+    }
 }
 
 // A body that declares a global array, called more than once in one text:
