@@ -66,6 +66,10 @@ const SCase kCases[] = {
     {"declarations, array, select",
      "number n; n = 2; number a[3]; a[1] = 5; select n case 1: m = 10; break; case 2: m = 20 + a[1]; break; end; m",
      25.0},
+    // The body's array takes another shape on each call (1 + 2 + 3), and its
+    // literal gets its text back (one "r" each time, so length 2).
+    {"operator body shaped and restored per call",
+     "n = 1; s = 0; while (n < 4) do s += grid(n) + lit(n); n += 1; next; s", 12.0},
     // Declared into the context's table, which must take both names.
     {"global declarations", "global number g; g = 3; global string t; t = \"ab\"; g + length(t)", 5.0, {"g", "t"}},
     // Enough terms that the build maps a block of its own for its arena.
@@ -83,6 +87,11 @@ protected:
         ASSERT_EQ(yxDefineExpOp('C', "fact", "prefix", "number", "number n", nullptr, nullptr), kNoError);
         ASSERT_EQ(yxDefineExpOpStr('C', "fact", "if (n < 2) then return (1); end; return (n * fact(n - 1))"), kNoError);
         ASSERT_EQ(yxLinkCallbackOp('C', "twice", "prefix", "number", "number x", nullptr, Twice), kNoError);
+        ASSERT_EQ(yxDefineExpOp('C', "grid", "prefix", "number", "number x", nullptr,
+                                "number q[x]; q[x - 1] = x; return (q[x - 1])"),
+                  kNoError);
+        ASSERT_EQ(yxDefineExpOp('C', "lit", "prefix", "number", "number x", nullptr, "length(\"q\" $+= \"r\")"),
+                  kNoError);
         m_lObjects = yxGetYaxenObjectCount();
     }
     void TearDown() override
@@ -90,6 +99,8 @@ protected:
         yxDeleteOp('C', "sq");
         yxDeleteOp('C', "fact");
         yxDeleteOp('C', "twice");
+        yxDeleteOp('C', "grid");
+        yxDeleteOp('C', "lit");
         yxReset();
     }
 
