@@ -1105,9 +1105,7 @@ long CYXExpression::RecordCallStart()
 bool CYXExpression::StartCall()
 {
     const SCallStart* pStart = m_pCallStart;
-    if (pStart == nullptr)
-        return true;
-    if (m_bComplex != pStart->bComplex)
+    if (pStart == nullptr || m_bComplex != pStart->bComplex)
         return false;
     for (long i = 0; i < pStart->lLiterals; i++)
         std::memcpy(pStart->pLiterals[i].pDatum->GetValue(0, false), pStart->pLiterals[i].szText,

@@ -85,8 +85,9 @@ public:
     // the literals back and gives every local its build type and the value a
     // build gives it (zero, the empty text, false); an array keeps its
     // storage but waits, as a new one does, for its declaration to shape it.
-    // It returns false, changing nothing, when a run turned the body complex:
-    // only a new build makes every result datum real again.
+    // It returns false, changing nothing, when a run turned the body complex
+    // (only a new build makes every result datum real again) or when there
+    // is no record (a build that failed, or no room for the notes).
     long RecordCallStart();
     bool StartCall();
     // Declares a datum met as an undeclared name in the scope chosen for the

@@ -190,7 +190,8 @@ public:
     long SetIsArray(long lCount, double dExtent1, ...);
     // Makes an owning array a scalar again, of one zeroed element of its
     // element size, so that SetIsArray can shape it anew; refused (3210) for
-    // a proxy or borrowed storage, 3230 without memory (nothing changed).
+    // a proxy or borrowed storage. 3230 when there is no memory for the
+    // element (nothing changed) or a proxy could not be refreshed.
     long DropShape();
     // Replaces an owning datum's storage by zeroed storage for lElements
     // elements, keeping the dimensions.

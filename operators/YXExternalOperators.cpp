@@ -348,8 +348,9 @@ long CYXExpressionOperator::ReplaceBody()
 
 // Each call starts from the body as a fresh build gives it: its literals,
 // variables and arrays do not carry what an earlier call (or an earlier run
-// of a kept caller) left in them. A body that a run turned complex is built
-// again, which only such calls pay for.
+// of a kept caller) left in them. A body that a run turned complex (or one
+// left without its record for want of memory) is built again, which only
+// such calls pay for.
 long CYXExpressionOperator::DoOperation(long& pc)
 {
     ++pc;
