@@ -73,12 +73,6 @@ SYXComplex RealExponentPower(double x, double w)
     return {dRho * std::cos(dTheta), dRho * std::sin(dTheta)};
 }
 
-// The real cube root: negative operands give negative roots.
-inline double RealCubeRoot(double x)
-{
-    return x < 0.0 ? -std::pow(-x, kOneThird) : std::pow(x, kOneThird);
-}
-
 // The outcome of "root" that both steps share for real operands.
 enum EYXRootCase
 {
@@ -178,6 +172,16 @@ bool IsCorrectableDegree(double n) { return n == std::trunc(n) && std::fabs(n) >
 double PositiveRoot(double n, double x)
 {
     return IsCorrectableDegree(n) ? WholeDegreeRoot(n, x) : std::pow(x, 1.0 / n);
+}
+
+// The real cube root, the root of degree 3 (within 1 ulp, where pow with
+// 1/3 rounded is off by up to some hundred ulps): negative operands give
+// negative roots; 0 and -0 give 0, NaN and the infinities themselves.
+double RealCubeRoot(double x)
+{
+    if (x < 0.0)
+        return -WholeDegreeRoot(3.0, -x);
+    return x > 0.0 ? WholeDegreeRoot(3.0, x) : std::pow(x, kOneThird);
 }
 
 // A failed step that writes 0 into its result (clearing a complex result's

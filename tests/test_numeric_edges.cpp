@@ -355,6 +355,25 @@ TEST_F(NumericEdges, RootsOfWholeDegreesAreWithinOneUlp)
     }
 }
 
+// cbrt is the correctly rounded real cube root (negative for a negative
+// operand, also under complex results) and the same number root(3, x) gives.
+TEST_F(NumericEdges, CubeRootsAreCorrectlyRoundedAndMatchRoot)
+{
+    for (EComplexPolicy ePolicy : {kRealOnly, kAllowComplex, kForceComplex}) {
+        Configure('R', ePolicy);
+        for (const SCubeRootRow& row : kCubeRootRows) {
+            const std::string sText = "cbrt(" + Literal(row.dRadicand) + ")";
+            SCOPED_TRACE(testing::Message() << sText << " (" << PolicyName(ePolicy) << ")");
+            const SOutcome o = RunBoth(sText);
+            const SOutcome root = RunBoth("root(3, " + Literal(row.dRadicand) + ")");
+            ASSERT_EQ(o.lError, kNoError);
+            EXPECT_TRUE(SameBits(o.dRe, row.dRoot)) << o.dRe << " expected " << row.dRoot;
+            EXPECT_TRUE(SameBits(o.dRe, root.dRe)) << o.dRe << " root(3, x) " << root.dRe;
+            EXPECT_EQ(o.dIm, 0.0);
+        }
+    }
+}
+
 // A zero radicand under a negative degree gives what x ^ (1 / n) gives.
 TEST_F(NumericEdges, RootOfZeroUnderANegativeDegreeIsThePower)
 {

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes edge_values.h: expected values for roots, complex quotients and
-harmonic means at the ends of the double range.
+"""Writes edge_values.h: expected values for roots, cube roots, complex
+quotients and harmonic means at the ends of the double range.
 
 Roots come from mpmath at 400 bits, quotients and means from exact rational
 arithmetic (fractions); every expected value is the double nearest to the
@@ -50,6 +50,19 @@ def root_rows(rng):
     return rows
 
 
+def cube_root_rows(rng):
+    """Exact cubes, the ends of the range and wide random operands of both signs: the
+    correctly rounded real cube root."""
+    xs = [27.0, 64.0, 125.0, 1000.0, 0.001, 8e-300, 1e300, DBL_MAX, 3.0, 2.0, 10.0, 1e-310, 5e-324,
+          2.2250738585072014e-308, 0.125, 3.375, 1e-300]
+    xs += [abs(wide(rng, -323, 308)) for _ in range(60)]
+    rows = []
+    for x in xs:
+        r = nearest(mpmath.cbrt(mpmath.mpf(x)))
+        rows += [(x, r), (-x, -r)]
+    return rows
+
+
 def division_rows(rng):
     rows = [(4.608516705534751e205, -2.2974682391773312e-135, 2.6953460789154984e-242, 1.0259177710699282e82)]
     while len(rows) < 3000:
@@ -86,6 +99,11 @@ def main():
     print("static const SRootRow kRootRows[] = {")
     for n, x, r in root_rows(rng):
         print(f"    {{{n}, {h(x)}, {h(r)}}},")
+    print("};\n")
+    print("struct SCubeRootRow { double dRadicand; double dRoot; };")
+    print("static const SCubeRootRow kCubeRootRows[] = {")
+    for x, r in cube_root_rows(random.Random(20261217)):
+        print(f"    {{{h(x)}, {h(r)}}},")
     print("};\n")
     print("struct SDivisionRow { double a, ai, b, bi, dRe, dIm; };")
     print("static const SDivisionRow kDivisionRows[] = {")
