@@ -550,17 +550,13 @@ SYXComplex FarArchypercosecant(const SYXComplex& z)
     return {LogOfTwoOver(z), -std::atan2(z.dIm, z.dRe)};
 }
 
-// The limits at 0 are those along the real axis from the zero's side:
-// asec(+-0) is acos(+-inf), acsc(+-0) keeps the negative imaginary part of
-// its neighbours.
+// 0 is a pole (asec z = +-i asech z) that the step refuses before this.
 SYXComplex ArcsecantAt(const SYXComplex& z, bool)
 {
     const double x = z.dRe;
     if (z.dIm == 0.0) {
         if (x <= -1.0 || x >= 1.0)
             return {RealArcsecant(x), 0.0};
-        if (x == 0.0)
-            return std::signbit(x) ? SYXComplex{kPi, -kInfinity} : SYXComplex{0.0, kInfinity};
         if (x > 0.0)
             return {0.0, RealArchypersecant(x)};
         return {kPi, -(std::isnan(x) ? x : RealArchypersecant(-x))};
@@ -574,15 +570,14 @@ SYXComplex ArcsecantAt(const SYXComplex& z, bool)
     return ArccosineGeneral(w.dRe, w.dIm, ReciprocalPartMinusOne(z.dRe, z.dIm));
 }
 
-// Between -1 and 0 the imaginary part is negative too (not the arcsine of 1/x).
+// Between -1 and 0 the imaginary part is negative too (not the arcsine of
+// 1/x); 0 is a pole, as for asec.
 SYXComplex ArccosecantAt(const SYXComplex& z, bool)
 {
     const double x = z.dRe;
     if (z.dIm == 0.0) {
         if (x <= -1.0 || x >= 1.0)
             return {RealArccosecant(x), 0.0};
-        if (x == 0.0)
-            return {std::copysign(kHalfPi, x), -kInfinity};
         if (x > 0.0)
             return {kHalfPi, -RealArchypersecant(x)};
         return {-kHalfPi, -(std::isnan(x) ? x : RealArchypersecant(-x))};
@@ -833,6 +828,43 @@ long DirectComplexStep(CYXOperator& op, long& pc, PFNYXComplexFunction fnComplex
     return YXMathStoreComplex(op, pc, fnComplex({z.dRe * k, z.dIm * k}, YXMathIsComplex(op, 0)));
 }
 
+// The value of an inverse at an operand with a NaN part: NaN in both parts,
+// except where the other part is infinite and a part of the value is the
+// same whatever the NaN stands for (the values C99's Annex G lists, such as
+// asinh(inf + i NaN) = inf + i NaN, and for the reciprocal forms the function
+// of 1/z = 0). Such a part is found by putting infinities, zeros and +-1 in
+// place of the NaN: it is kept where every candidate gives it, or where they
+// differ only in the sign of a zero or an infinity (Annex G leaves that sign
+// open; the one at +0 is taken).
+inline bool SameUpToOpenSign(double a, double b)
+{
+    return a == b || (std::isinf(a) && std::fabs(a) == std::fabs(b));  // 0 == -0
+}
+
+SYXComplex InverseOfNaN(PFNYXComplexFunction fnComplex, const SYXComplex& z)
+{
+    const double dNaN = z.dRe + z.dIm;
+    SYXComplex v = {dNaN, dNaN};
+    if (!std::isinf(z.dRe) && !std::isinf(z.dIm))
+        return v;
+    const bool bNaNReal = std::isnan(z.dRe);
+    const double kStandIns[] = {0.0, -0.0, 1.0, -1.0, kInfinity, -kInfinity};
+    bool bReKept = true;
+    bool bImKept = true;
+    for (double d : kStandIns) {
+        const SYXComplex w = fnComplex(bNaNReal ? SYXComplex{d, z.dIm} : SYXComplex{z.dRe, d}, true);
+        if (d == 0.0 && !std::signbit(d)) {
+            v = w;
+            continue;
+        }
+        bReKept = bReKept && SameUpToOpenSign(w.dRe, v.dRe);
+        bImKept = bImKept && SameUpToOpenSign(w.dIm, v.dIm);
+    }
+    return {bReKept ? v.dRe : dNaN, bImKept ? v.dIm : dNaN};
+}
+
+inline bool HasNaNPart(const SYXComplex& z) { return std::isnan(z.dRe) || std::isnan(z.dIm); }
+
 long InverseRealStep(CYXOperator& op, long& pc, PFNYXRealInverse fnReal, bool bCircular)
 {
     double dValue = 0.0;
@@ -845,7 +877,8 @@ long InverseRealStep(CYXOperator& op, long& pc, PFNYXRealInverse fnReal, bool bC
 long InverseComplexStep(CYXOperator& op, long& pc, PFNYXComplexFunction fnComplex, bool bCircular)
 {
     const double k = AngleOut(op, bCircular);
-    const SYXComplex v = fnComplex(YXMathPair(op, 0), YXMathIsComplex(op, 0));
+    const SYXComplex z = YXMathPair(op, 0);
+    const SYXComplex v = HasNaNPart(z) ? InverseOfNaN(fnComplex, z) : fnComplex(z, YXMathIsComplex(op, 0));
     return YXMathStoreComplex(op, pc, {v.dRe * k, v.dIm * k});
 }
 
@@ -872,8 +905,9 @@ long ReciprocalComplexStep(CYXOperator& op, long& pc, PFNYXComplexFunction fnDiv
     return YXMathStoreComplex(op, pc, ReciprocalOf(fnDivisor, zScaled, d));
 }
 
-// asech z is acosh(1/z), acsch z asinh(1/z): the operand is the divisor, and
-// 0 fails as 1 / 0 does.
+// asech z is acosh(1/z), acsch z asinh(1/z), asec z acos(1/z) and acsc z
+// asin(1/z): the operand is the divisor, and 0 (a pole, either sign, also
+// as a complex zero) fails as 1 / 0 does, in every mode.
 long ReciprocalInverseRealStep(CYXOperator& op, long& pc, PFNYXRealInverse fnReal, bool bCircular)
 {
     if (YXMathReal(op, 0) == 0.0)
@@ -907,7 +941,7 @@ long PoleInverseRealStep(CYXOperator& op, long& pc, PFNYXRealInverse fnReal, boo
 long PoleInverseComplexStep(CYXOperator& op, long& pc, PFNYXComplexFunction fnComplex, bool bCircular)
 {
     const SYXComplex z = YXMathPair(op, 0);
-    const SYXComplex v = fnComplex(z, YXMathIsComplex(op, 0));
+    const SYXComplex v = HasNaNPart(z) ? InverseOfNaN(fnComplex, z) : fnComplex(z, YXMathIsComplex(op, 0));
     if (std::isfinite(z.dRe) && std::isfinite(z.dIm) && (std::isinf(v.dRe) || std::isinf(v.dIm)))
         return kErrDivisionByZero;
     const double k = AngleOut(op, bCircular);
@@ -945,8 +979,8 @@ YX_TRIG_DEFINE(CYXArcsineOperator, Inverse, kCircular, ArcsineReal, ArcsineAt)
 YX_TRIG_DEFINE(CYXArccosineOperator, Inverse, kCircular, ArccosineReal, ArccosineAt)
 YX_TRIG_DEFINE(CYXArctangentOperator, PoleInverse, kCircular, ArctangentReal, ArctangentAt)
 YX_TRIG_DEFINE(CYXArccotangentOperator, PoleInverse, kCircular, ArccotangentReal, ArccotangentAt)
-YX_TRIG_DEFINE(CYXArcsecantOperator, Inverse, kCircular, ArcsecantReal, ArcsecantAt)
-YX_TRIG_DEFINE(CYXArccosecantOperator, Inverse, kCircular, ArccosecantReal, ArccosecantAt)
+YX_TRIG_DEFINE(CYXArcsecantOperator, ReciprocalInverse, kCircular, ArcsecantReal, ArcsecantAt)
+YX_TRIG_DEFINE(CYXArccosecantOperator, ReciprocalInverse, kCircular, ArccosecantReal, ArccosecantAt)
 
 YX_TRIG_DEFINE(CYXArchypersineOperator, Inverse, kHyperbolic, ArchypersineReal, ArchypersineAt)
 YX_TRIG_DEFINE(CYXArchypercosineOperator, Inverse, kHyperbolic, ArchypercosineReal, ArchypercosineAt)

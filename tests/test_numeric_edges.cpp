@@ -88,11 +88,13 @@ class NumericEdges : public FunctionRows
 
 // ---- NaN arguments ---------------------------------------------------------------
 
-// What a text with a NaN operand gives: NaN in a part of the result without
-// an error, an error id, or a value that a documented rule gives.
+// What a text with a NaN operand gives: NaN in every part of the result
+// without an error (a real NaN's imaginary part is 0), NaN in the part the
+// operand builds, an error id, or a value that a documented rule gives.
 enum ENaNOutcome
 {
     kNaNOut,
+    kNaNPart,
     kFailsWith,
     kGives
 };
@@ -106,6 +108,7 @@ struct SNaNRow
 };
 
 SNaNRow NaNOut(const char* szPattern, bool bBuildsComplex = false) { return {szPattern, kNaNOut, 0.0, bBuildsComplex}; }
+SNaNRow NaNPart(const char* szPattern) { return {szPattern, kNaNPart, 0.0, true}; }
 SNaNRow NaNFails(const char* szPattern, EYXError eError) { return {szPattern, kFailsWith, double(eError), false}; }
 SNaNRow NaNGives(const char* szPattern, double dValue) { return {szPattern, kGives, dValue, false}; }
 
@@ -173,8 +176,8 @@ const SNaNRow kNaNRows[] = {
     NaNFails("s = \"abc\"; replace(s, \"x\", N)", kErrIndexOutOfBounds),
     NaNFails("s = \"abc\"; replace(s, \"x\", 1, N)", kErrIndexOutOfBounds),
     // Complex numbers.
-    NaNOut("N |_ 2", true),
-    NaNOut("2 |_ N", true),
+    NaNPart("N |_ 2"),
+    NaNPart("2 |_ N"),
     NaNOut("N |/ 1", true),
     NaNOut("1 |/ N", true),
     NaNOut("arg(N)", true),
@@ -223,6 +226,31 @@ const SNaNRow kNaNRows[] = {
     NaNOut("acoth(N)"),
     NaNOut("asech(N)"),
     NaNOut("acsch(N)"),
+    // The inverses of a complex operand with a NaN part and a finite one.
+    NaNOut("asin(N |_ 1)", true),
+    NaNOut("asin(1 |_ N)", true),
+    NaNOut("acos(N |_ 1)", true),
+    NaNOut("acos(0 |_ N)", true),
+    NaNOut("atan(N |_ 1)", true),
+    NaNOut("atan(0 |_ N)", true),
+    NaNOut("acot(N |_ 1)", true),
+    NaNOut("acot(1 |_ N)", true),
+    NaNOut("asec(N |_ 1)", true),
+    NaNOut("asec(1 |_ N)", true),
+    NaNOut("acsc(N |_ 0.5)", true),
+    NaNOut("acsc(2 |_ N)", true),
+    NaNOut("asinh(N |_ 1)", true),
+    NaNOut("asinh(0 |_ N)", true),
+    NaNOut("acosh(N |_ 1)", true),
+    NaNOut("acosh(1 |_ N)", true),
+    NaNOut("atanh(N |_ 1)", true),
+    NaNOut("atanh(0 |_ N)", true),
+    NaNOut("acoth(N |_ 1)", true),
+    NaNOut("acoth(1 |_ N)", true),
+    NaNOut("asech(N |_ 1)", true),
+    NaNOut("asech(1 |_ N)", true),
+    NaNOut("acsch(N |_ 1)", true),
+    NaNOut("acsch(1 |_ N)", true),
     NaNOut("log(N)"),
     NaNOut("ln(N)"),
     NaNOut("sqrt(N)"),
@@ -309,11 +337,57 @@ TEST_F(NumericEdges, NaNInEveryOperandGivesNaNOrAnError)
                 } else if (row.eOutcome == kGives) {
                     EXPECT_EQ(o.lError, kNoError);
                     EXPECT_EQ(o.dRe, row.dValue);
-                } else {
+                } else if (row.eOutcome == kNaNPart) {
                     EXPECT_EQ(o.lError, kNoError);
-                    EXPECT_TRUE(std::isnan(o.dRe) || std::isnan(o.dIm)) << o.dRe << " |_ " << o.dIm;
+                    EXPECT_TRUE(std::isnan(o.dRe) != std::isnan(o.dIm)) << o.dRe << " |_ " << o.dIm;
+                } else {
+                    // NaN in every part; a real NaN's imaginary part is 0.
+                    EXPECT_EQ(o.lError, kNoError);
+                    EXPECT_TRUE(std::isnan(o.dRe) && (std::isnan(o.dIm) || o.dIm == 0.0)) << o.dRe << " |_ " << o.dIm;
                 }
             }
+        }
+    }
+}
+
+// An inverse of a NaN and an infinite part keeps the parts C99's Annex G
+// gives there (the reciprocal forms: the function of 1/z = 0); NaN stands
+// for NaN, and a zero or an infinite part is compared without its sign,
+// which Annex G leaves open.
+TEST_F(NumericEdges, InversesOfNaNAndAnInfinityKeepTheirLimits)
+{
+    const double kNaN = std::nan("");
+    const double kInf = HUGE_VAL;
+    const double kHalfPi = 1.5707963267948966;
+    const struct
+    {
+        const char* szPattern;  // "N" is NaN, "I" an infinity
+        double dRe, dIm;
+    } kRows[] = {
+        {"asin(N |_ I)", kNaN, kInf},      {"asin(I |_ N)", kNaN, kInf},   {"acos(N |_ I)", kNaN, kInf},
+        {"acos(-I |_ N)", kNaN, kInf},     {"atan(N |_ I)", kNaN, 0.0},    {"atan(I |_ N)", kHalfPi, 0.0},
+        {"atan(-I |_ N)", -kHalfPi, 0.0},  {"acot(I |_ N)", 0.0, 0.0},     {"acot(N |_ -I)", 0.0, 0.0},
+        {"asec(I |_ N)", kHalfPi, 0.0},    {"asec(N |_ I)", kHalfPi, 0.0}, {"acsc(N |_ I)", 0.0, 0.0},
+        {"asinh(I |_ N)", kInf, kNaN},     {"asinh(N |_ -I)", kInf, kNaN}, {"acosh(-I |_ N)", kInf, kNaN},
+        {"acosh(N |_ I)", kInf, kNaN},     {"atanh(I |_ N)", 0.0, kNaN},   {"atanh(N |_ I)", 0.0, kHalfPi},
+        {"atanh(N |_ -I)", 0.0, -kHalfPi}, {"acoth(-I |_ N)", 0.0, 0.0},   {"asech(I |_ N)", 0.0, kNaN},
+        {"acsch(N |_ I)", 0.0, 0.0},
+    };
+    auto same = [](double dGot, double dExpected) {
+        if (std::isnan(dExpected))
+            return std::isnan(dGot);
+        return dExpected == 0.0 || std::isinf(dExpected) ? std::fabs(dGot) == std::fabs(dExpected) : dGot == dExpected;
+    };
+    for (EComplexPolicy ePolicy : {kAllowComplex, kForceComplex}) {
+        Configure('R', ePolicy);
+        for (const auto& row : kRows) {
+            std::string sText;
+            for (const char* p = row.szPattern; *p != '\0'; ++p)
+                sText += *p == 'N' ? "ln(-1)" : (*p == 'I' ? "1E300*1E300" : std::string(1, *p));
+            SCOPED_TRACE(testing::Message() << sText << " (" << PolicyName(ePolicy) << ")");
+            const SOutcome o = RunBoth(sText);
+            EXPECT_EQ(o.lError, kNoError);
+            EXPECT_TRUE(same(o.dRe, row.dRe) && same(o.dIm, row.dIm)) << o.dRe << " |_ " << o.dIm;
         }
     }
 }

@@ -208,6 +208,10 @@ TEST_F(TrigFunctions, PolesFailAsDivisionByZero)
                            Fails("asech(-1*0)", kErrDivisionByZero),
                            Fails("acsch(0)", kErrDivisionByZero),
                            Fails("acsch(-1*0)", kErrDivisionByZero),
+                           Fails("asec(0)", kErrDivisionByZero),
+                           Fails("asec(-1*0)", kErrDivisionByZero),
+                           Fails("acsc(0)", kErrDivisionByZero),
+                           Fails("acsc(-1*0)", kErrDivisionByZero),
                            Fails("atanh(1)", kErrDivisionByZero),
                            Fails("atanh(-1)", kErrDivisionByZero),
                            Fails("acoth(1)", kErrDivisionByZero),
@@ -231,6 +235,13 @@ TEST_F(TrigFunctions, PolesFailAsDivisionByZero)
                        Fails("acoth(1 |_ -1*0)", kErrDivisionByZero),
                        Fails("atan(0 |_ 1)", kErrDivisionByZero),
                        Fails("acot(-1*0 |_ -1)", kErrDivisionByZero),
+                   });
+        CheckUnder(cUnit, kAllowComplex,
+                   {
+                       Fails("sqrt(-4) + asec(0)", kErrDivisionByZero),
+                       Fails("asec(-1*0 |_ 0)", kErrDivisionByZero),
+                       Fails("sqrt(-4) + acsc(-1*0)", kErrDivisionByZero),
+                       Fails("acsc(0 |_ -1*0)", kErrDivisionByZero),
                    });
     }
     const double kDegree = 0.0174532925199;

@@ -22,10 +22,10 @@ Rules where the functions have no single value, taken from the engine:
   from the side on which the part named in CUTS has the sign given there (for
   example asin of a real x > 1 has a negative imaginary part, the limit from
   below). A zero part of the operand counts as 0 whatever its sign.
-- The origin of asec, acsc and acoth is the limit along the real axis from the
-  zero's side (asec(-0) = pi |_ -inf, acoth(-0) = -0 |_ pi/2); acot(0) is pi/2.
+- The origin of acoth is the limit along the real axis from the zero's side
+  (acoth(-0) = -0 |_ pi/2); acot(0) is pi/2.
 - Poles fail with 3110 as 1 / 0 does: atanh and acoth at +-1, atan and acot at
-  +-i, asech and acsch at 0. A real step whose value is complex fails with 3140
+  +-i, asech, acsch, asec and acsc at 0. A real step whose value is complex fails with 3140
   when complex results are not allowed.
 """
 
@@ -94,14 +94,14 @@ def is_pole(name, x, y):
         return y == 0 and abs(x) == 1
     if name in ("atan", "acot"):
         return x == 0 and abs(y) == 1
-    if name in ("asech", "acsch"):
+    if name in ("asech", "acsch", "asec", "acsc"):
         return x == 0 and y == 0
     return False
 
 
 def value(name, x, y, x_negative_zero):
     """The limit where a part is infinite or at the origin (see the rules above)."""
-    origin = x == 0 and y == 0 and name in ("asec", "acsc", "acoth")
+    origin = x == 0 and y == 0 and name == "acoth"
     if not (mpmath.isinf(x) or mpmath.isinf(y) or origin):
         return finite_value(name, x, y)
 
