@@ -349,9 +349,9 @@ CYXExecutor* CYXThreadInfo::AddExecutor(const char* szName)
         m_pExecutorListHead = pExecutor;
     m_pExecutorListTail = pExecutor;
     ConfigureNewExecutor(pExecutor, kPrivateContext);
-    // A context that failed to initialise is unusable: it is not kept.
-    if (!pExecutor->Initialize())
-    {
+    // A context that failed to initialise is unusable, and one without a
+    // handle cannot be handed out: neither is kept.
+    if (!pExecutor->Initialize() || pExecutor->GetObjectHandle() == 0) {
         UnlinkExecutor(static_cast<CYXExecutor*>(pExecutor->GetPreviousObject()), pExecutor);
         uReleaseExecutor(pExecutor);
         return nullptr;
@@ -1380,7 +1380,8 @@ CYXExecutor* uCreatePublicExecutor(const CYXThreadInfo* pInfo, const char* szNam
     pExecutor->SetObjectName(szName);
     pExecutor->m_sHold.SetGeneration(uCurrentGeneration());
     pInfo->ConfigureNewExecutor(pExecutor, kPublicContext);
-    if (!pExecutor->HasObjectName() || !pExecutor->Initialize()) {
+    // Only a context that is whole, handle included, is listed.
+    if (!pExecutor->HasObjectName() || !pExecutor->Initialize() || pExecutor->GetObjectHandle() == 0) {
         delete pExecutor;
         return nullptr;
     }

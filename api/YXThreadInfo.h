@@ -77,8 +77,8 @@ public:
     bool UnlockExecutor();
 
     // The record's private context of that name, created, configured and
-    // initialised when absent; not made current. Null for a null name or
-    // when the context cannot be created or initialised.
+    // initialised (with its handle) when absent; not made current. Null for a
+    // null name or when memory runs out; nothing is then left.
     CYXExecutor* AddExecutor(const char* szName);
     // Unlinks the private context of that name (clearing the record first
     // when it is current); it is freed when its last user lets go.
@@ -322,7 +322,9 @@ bool uIsUnloaded();
 // caller (give it back with uReleaseExecutor), or null.
 // "Yaxen", then the caller's private contexts (with a record), then the public ones.
 CYXExecutor* uLookupExecutor(const CYXThreadInfo* pInfo, const char* szName);
-// The public context of that name, made with the record's settings when absent.
+// The public context of that name, made with the record's settings (and its
+// handle) when absent. Null for a null or primary name, or when memory runs
+// out; nothing is then left.
 CYXExecutor* uCreatePublicExecutor(const CYXThreadInfo* pInfo, const char* szName);
 // Unlinks a public context at once; it is freed when its last user lets go.
 // Refused (kErrRefusedInCallback) while the caller holds it.

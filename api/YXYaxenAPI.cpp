@@ -218,12 +218,22 @@ long yxGetNextYaxenObjectSerialNumber(void)
 // caller waited for it, a context busy in a callback, a refusal inside a
 // callback) is written to the last error of the caller's current context.
 
+namespace {
+// A name that can be a context's and still gives no context: memory ran out.
+unsigned long long uCreatedOrReported(const char* szName, unsigned long long ullHandle)
+{
+    if (ullHandle == 0 && szName != nullptr)
+        uReportError(kErrOutOfMemory);
+    return ullHandle;
+}
+}  // namespace
+
 unsigned long long yxCreatePrivateContext(const char* szName)
 {
     CYXCall sCall(CYXCall::kNeedRecordOnly);
     if (!sCall || uIsPrimaryName(szName))
         return 0;
-    return uHandleOf(sCall.Record()->AddExecutor(szName));
+    return uCreatedOrReported(szName, uHandleOf(sCall.Record()->AddExecutor(szName)));
 }
 
 bool yxDestroyPrivateContext(const char* szName)
@@ -240,7 +250,9 @@ bool yxDestroyPrivateContext(const char* szName)
 unsigned long long yxCreatePublicContext(const char* szName)
 {
     CYXCall sCall(CYXCall::kNeedRecord);
-    return sCall ? uHandleAndRelease(uCreatePublicExecutor(sCall.Record(), szName)) : 0;
+    if (!sCall || uIsPrimaryName(szName))
+        return 0;
+    return uCreatedOrReported(szName, uHandleAndRelease(uCreatePublicExecutor(sCall.Record(), szName)));
 }
 
 bool yxDestroyPublicContext(const char* szName)

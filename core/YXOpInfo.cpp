@@ -462,6 +462,13 @@ public:
         CYXOperatorIndex* pNew = CYXOperatorIndex::Build(this);
         if (pNew == nullptr)
             return false;
+        Publish(pNew);
+        return true;
+    }
+
+    // Makes a built index the one readers load; allocates nothing.
+    void Publish(CYXOperatorIndex* pNew)
+    {
         CYXOperatorIndex* pOld = m_pIndex.exchange(pNew);
         if (pOld != nullptr) {
             pOld->m_pNextRetired = m_pRetired;
@@ -469,7 +476,6 @@ public:
             m_bRetiredPending.store(true);
         }
         FreeRetiredWhenUnread();
-        return true;
     }
 
     // Under the list lock. The retired indexes were replaced before these
@@ -590,18 +596,21 @@ long LoadDialectPart(CYXTable* pList, EYXDialectPart ePart, bool bAllowImpliedMu
 // Index
 
 // Rows in logical order, stably grouped by token (equal tokens keep the order
-// of the table's token index); the element texts written once here.
-CYXOperatorIndex* CYXOperatorIndex::Build(CYXTable* pList)
+// of the table's token index); the element texts written once here. The rows
+// are read through the row map, which is never stale, so a failed rebuild of
+// another table index cannot leave rows out.
+CYXOperatorIndex* CYXOperatorIndex::Build(CYXTable* pList, const CYXOpInfo* pLeaving)
 {
     try {
         std::unique_ptr<CYXOperatorIndex> pIndex(new CYXOperatorIndex());
+        pList->SelectIndex(nullptr);
         const long lRows = pList->GetRowCount();
         std::vector<std::pair<CYXOpInfo*, long>> vInfos;  // descriptor, logical position
         size_t nText = 0;
         for (long lRow = 1; lRow <= lRows; ++lRow) {
             void* pAtom = pList->GetValueByRowNumber(kInfoColumn, lRow);
             CYXOpInfo* pInfo = pAtom != nullptr ? static_cast<CYXOpInfo*>(*static_cast<CYXObject**>(pAtom)) : nullptr;
-            if (pInfo == nullptr || pInfo->m_szToken == nullptr)
+            if (pInfo == nullptr || pInfo->m_szToken == nullptr || pInfo == pLeaving)
                 continue;
             vInfos.push_back({pInfo, static_cast<long>(vInfos.size())});
             nText += static_cast<size_t>(pInfo->m_lTokenLength) + 1 + 24;
@@ -1078,27 +1087,31 @@ long CYXOpInfo::RetireRow(CYXTable* pList, const char* szToken, bool (*pIsRunnin
     std::lock_guard<std::recursive_mutex> guard(ListLock());
     if (pList->SelectIndex(kTokenColumn) != 0)
         return kErrNotFound;
-    pList->SetCurrentRowByKey(static_cast<const void*>(szToken));
-    CYXOpInfo* pInfo = pList->GetCurrentRow() > 0 ? InfoAtCurrentRow(pList) : nullptr;
+    const void* apKeys[] = {szToken};
+    const long lPosition = pList->GetRowNumberByKey(apKeys);
+    if (lPosition == kTableNoMemory)
+        return kErrOutOfMemory;
+    CYXOpInfo* pInfo = lPosition > 0 ? InfoAtCurrentRow(pList) : nullptr;
     if (pInfo == nullptr)
         return kErrNotFound;
     if (!pInfo->m_bUserDefined)
         return kErrDefDeleteRefused;
     if (pIsRunning != nullptr && pIsRunning(pInfo))
         return kErrRefusedInCallback;
-    SYXRetiredRow* pRetired = new (std::nothrow) SYXRetiredRow{pList, pInfo, pRetiredRows};
-    if (pRetired == nullptr)
+    // Everything the removal needs is made before the row goes, so it
+    // happens whole or not at all: the record of the removed row and the
+    // index without it. The token index is still up to date, so deleting by
+    // its position allocates nothing.
+    std::unique_ptr<SYXRetiredRow> pRetired(new (std::nothrow) SYXRetiredRow{pList, pInfo, pRetiredRows});
+    std::unique_ptr<CYXOperatorIndex> pIndex(pRetired != nullptr ? CYXOperatorIndex::Build(pList, pInfo) : nullptr);
+    if (pIndex == nullptr || pList->SelectIndex(kTokenColumn) != 0 || pList->DeleteRowByRowNumber(lPosition) != 0)
         return kErrOutOfMemory;
-    if (pList->DeleteRowByRowNumber(0) != 0)
-    {
-        delete pRetired;
-        return kErrOutOfMemory;
-    }
-    pRetiredRows = pRetired;
+    pRetiredRows = pRetired.release();
     pInfo->m_bRetired.store(true, std::memory_order_release);
     if (ppRetired != nullptr)
         *ppRetired = pInfo;
-    return Republish(pList, 0);
+    AsOperatorList(pList)->Publish(pIndex.release());
+    return 0;
 }
 
 long CYXOpInfo::FindRetiredRow(CYXTable* pList, long lID, CYXOpInfo** ppRow)

@@ -103,8 +103,9 @@ struct SYXOperatorRow
 class CYXOperatorIndex
 {
 public:
-    // Null when memory runs out.
-    static CYXOperatorIndex* Build(CYXTable* pList);
+    // Null when memory runs out. The row of pLeaving, when given, is left out
+    // (the index the list will need once that row is removed).
+    static CYXOperatorIndex* Build(CYXTable* pList, const CYXOpInfo* pLeaving = nullptr);
 
     // The first row of the token and, in plRows, the number of its rows.
     const SYXOperatorRow* FindToken(const char* szToken, long* plRows) const;

@@ -225,7 +225,7 @@ long CYXArrayIndexOperator::Dimension(CYXDatum* pArray, long lCount, const doubl
 // string whose single index became its capacity).
 long CYXArrayIndexOperator::SelectLast(CYXDatum* pArray)
 {
-    return m_pResult->SetCurrentElement(pArray->IsArray() ? pArray->GetArraySize() - 1 : 0);
+    return SelectElement(pArray->IsArray() ? pArray->GetArraySize() - 1 : 0);
 }
 
 long CYXArrayIndexOperator::DoOperation(long& pc)
@@ -257,9 +257,15 @@ long CYXArrayIndexOperator::DoOperation(long& pc)
     const long lFlat = pArray->GetFlatIndex(lCount, adIndices);
     if (lFlat < 0)
         return kErrIndexOutOfBounds;
+    return SelectElement(lFlat);
+}
+
+// The element lies in the array; when the result proxy refuses it, the proxy
+// lags the array's shape (an earlier refresh ran out of memory) and is
+// refreshed again.
+long CYXArrayIndexOperator::SelectElement(long lFlat)
+{
     long lCode = m_pResult->SetCurrentElement(lFlat);
-    // The element lies in the array, so the result proxy lags its shape: an
-    // earlier refresh ran out of memory. It is refreshed again.
     if (lCode == kErrIndexOutOfBounds) {
         lCode = m_pResult->UpdateFromProxyTarget();
         if (lCode == kNoError)

@@ -138,6 +138,7 @@ public:
 private:
     long Dimension(CYXDatum* pArray, long lCount, const double* pdIndices);
     long SelectLast(CYXDatum* pArray);
+    long SelectElement(long lFlat);
 };
 
 #endif

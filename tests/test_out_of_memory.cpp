@@ -1,8 +1,9 @@
 // Running out of memory anywhere on the road of an evaluation: converting the
 // text, building the expression (its operators, datums, tables and arena) and
-// running it. Every allocation fails in turn, alone or with every allocation
-// after it; each failure reports 3230 and leaves the context working, with no
-// engine object left behind.
+// running it, and in the other public calls that make or remove something.
+// Every allocation fails in turn (new in both its forms and the engine's raw
+// allocations), alone or with every allocation after it; each failure reports
+// 3230 and leaves the context working, with no engine object left behind.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@
 #include "alloc_fault.h"
 
 #include "YXErrors.h"
+#include "YXHandleList.h"
+#include "YXLinkedObject.h"
 #include "YXYaxenAPI.h"
 
 namespace {
@@ -201,46 +204,61 @@ TEST_F(OutOfMemory, KeptParseAndRunReportOutOfMemoryAtEveryAllocation)
                 return bReached;
             });
         }
-    // Kept bodies are made on a first run: each step runs a new expression.
-    for (const SMode& mode : kModes) {
-        SCOPED_TRACE(mode.szName);
-        const long lFailures = WalkAllocations([&](long lNth) {
-            FreshContext();
-            const unsigned long long ullHandle = yxParseExp("fact(6) + twice(sq(2))");
-            EXPECT_NE(ullHandle, 0ULL);
-            alloc_fault::FailNthOfAny(lNth, mode.bFromThenOn);
-            const double dValue = yxEvalExpHndlToNum(ullHandle);
-            const long lError = yxGetLastErrorID();
-            const bool bReached = alloc_fault::t_lCountdown == 0;
-            alloc_fault::Disarm();
-            if (lError == kNoError)
-                EXPECT_EQ(dValue, 728.0) << "allocation " << lNth;
-            else
-                EXPECT_EQ(lError, kErrOutOfMemory) << "allocation " << lNth;
-            EXPECT_EQ(yxEvalExpHndlToNum(ullHandle), 728.0) << "allocation " << lNth;
-            yxDeleteExp(ullHandle);
-            DropContext();
-            return bReached;
-        });
-        EXPECT_GT(lFailures, 1);
-    }
+    // A first run makes what later runs reuse: the kept bodies of the
+    // operators, the arrays the declarations shape (with the views of their
+    // elements). Each step runs a new expression; the runs after a refused one
+    // give the value.
+    const SCase kFirstRuns[] = {
+        {"operator bodies", "fact(6) + twice(sq(2))", 728.0},
+        // 4 * 2.
+        {"array declared in the text", "number a[2, 3]; a[1, 2] = 4; b = a[1, 2] * 2; b", 8.0},
+        {"string array declared in the text", "string t[3, 8]; t[1] = \"ab\"; length(t[1])", 2.0},
+    };
+    for (const SMode& mode : kModes)
+        for (const SCase& c : kFirstRuns) {
+            SCOPED_TRACE(mode.szName);
+            const long lFailures = WalkAllocations([&](long lNth) {
+                FreshContext();
+                const unsigned long long ullHandle = yxParseExp(c.sText.c_str());
+                EXPECT_NE(ullHandle, 0ULL);
+                alloc_fault::FailNthOfAny(lNth, mode.bFromThenOn);
+                const double dValue = yxEvalExpHndlToNum(ullHandle);
+                const long lError = yxGetLastErrorID();
+                const bool bReached = alloc_fault::t_lCountdown == 0;
+                alloc_fault::Disarm();
+                if (lError == kNoError)
+                    EXPECT_EQ(dValue, c.dValue) << c.szName << ", allocation " << lNth;
+                else
+                    EXPECT_EQ(lError, kErrOutOfMemory) << c.szName << ", allocation " << lNth;
+                for (int iRun = 0; iRun < 2; iRun++) {
+                    yxClearLastError();
+                    EXPECT_EQ(yxEvalExpHndlToNum(ullHandle), c.dValue) << c.szName << ", allocation " << lNth;
+                    EXPECT_EQ(yxGetLastErrorID(), kNoError) << c.szName << ", allocation " << lNth;
+                }
+                yxDeleteExp(ullHandle);
+                DropContext();
+                return bReached;
+            });
+            EXPECT_GT(lFailures, 1) << c.szName;
+        }
 }
 
-// The other public calls that make something: operators of every kind,
-// contexts, variables, error texts and declarations in a text. Each call is
-// made with the nth allocation refused (alone, or with every later one); it
-// either does all it says, which then works, or fails leaving nothing behind:
-// the object count is back, the name is free, and a retry with memory
-// succeeds. A step's serial gives each attempt names of its own (a variable
-// whose handle was handed out stays); the retry uses the same ones.
+// The other public calls that make or remove something: operators of every
+// kind, contexts, variables, error texts, declarations in a text and the
+// removal of operators. Each call is made with the nth allocation refused
+// (alone, or with every later one); it either does all it says, which then
+// works, or fails with 3230 leaving things as they were: the object count is
+// back, a name it makes is free, what it removes is still there and works,
+// and a retry with memory succeeds. A step's serial gives each attempt names
+// of its own (a variable whose handle was handed out stays); the retry uses
+// the same ones.
 struct SMakingCall
 {
     const char* szName;
-    bool bReportsID;             // a failure is recorded as 3230
     void (*Prepare)(long);       // before the call, with memory (may be null)
     bool (*Do)(long);            // the call; true when it reports success
     void (*ExpectWorks)(long);   // what a success promised
-    void (*ExpectAbsent)(long);  // what a failure must not have left
+    void (*ExpectAbsent)(long);  // a failure left things as they were
     void (*Undo)(long);
 };
 
@@ -272,20 +290,43 @@ void ExpectContextWorks(const char* szName)
     EXPECT_NE(yxSetContext("Oom", false), 0ULL);
 }
 
+// The operator the removals take away: one more than its operand.
+void DefineIncrement(char cScope)
+{
+    ASSERT_EQ(yxDefineExpOp(cScope, "inc", "prefix", "number", "number x", nullptr, "x + 1"), kNoError);
+}
+void ExpectIncrement(char cScope)
+{
+    EXPECT_TRUE(yxIsOp(cScope, "inc"));
+    ExpectValue("inc(1)", 2);
+}
+// Gone for new texts, and the name is free for a new definition.
+void ExpectRemoved(char cScope)
+{
+    EXPECT_FALSE(yxIsOp(cScope, "inc"));
+    yxClearLastError();
+    yxEvalExpStrToNum("inc(1)");
+    EXPECT_NE(yxGetLastErrorID(), kNoError) << "inc still runs";
+    EXPECT_EQ(yxDeleteOp(cScope, "inc"), kErrNotFound);
+    DefineIncrement(cScope);
+    ExpectIncrement(cScope);
+    EXPECT_EQ(yxDeleteOp(cScope, "inc"), kNoError);
+}
+
 const SMakingCall kMakingCalls[] = {
     // Taking the precedence of "*": 1 + (2*3 + 1), not (1 + 2)*3 + 1 = 10.
-    {"text operator with a precedence token", true, nullptr,
+    {"text operator with a precedence token", nullptr,
      [](long) { return yxDefineExpOp('G', "h", "infix", "number", "number a, number b", "*", "a * b + 1") == 0; },
      [](long) { ExpectValue("1 + 2 h 3", 8); }, [](long) { EXPECT_FALSE(yxIsOp('G', "h")); },
      [](long) { yxDeleteOp('G', "h"); }},
-    {"recursive declaration", true, nullptr,
+    {"recursive declaration", nullptr,
      [](long) { return yxDefineExpOp('G', "fact", "prefix", "number", "number n", nullptr, nullptr) == 0; },
      [](long) {
          EXPECT_EQ(yxDefineExpOpStr('G', "fact", kFactBody), kNoError);
          ExpectValue("fact(5)", 120);
      },
      [](long) { EXPECT_FALSE(yxIsOp('G', "fact")); }, [](long) { yxDeleteOp('G', "fact"); }},
-    {"body of a recursive declaration", true,
+    {"body of a recursive declaration",
      [](long) { ASSERT_EQ(yxDefineExpOp('G', "fact", "prefix", "number", "number n", nullptr, nullptr), kNoError); },
      [](long) { return yxDefineExpOpStr('G', "fact", kFactBody) == 0; }, [](long) { ExpectValue("fact(5)", 120); },
      [](long) {
@@ -294,41 +335,40 @@ const SMakingCall kMakingCalls[] = {
          EXPECT_NE(yxGetLastErrorID(), kNoError) << "a body was kept";
      },
      [](long) { yxDeleteOp('G', "fact"); }},
-    {"callback operator", true, nullptr,
+    {"callback operator", nullptr,
      [](long) { return yxLinkCallbackOp('G', "dbl", "prefix", "number", "number x", nullptr, Twice) == 0; },
      [](long) { ExpectValue("dbl(21)", 42); }, [](long) { EXPECT_FALSE(yxIsOp('G', "dbl")); },
      [](long) { yxDeleteOp('G', "dbl"); }},
-    {"operator body from a file", true, nullptr,
+    {"operator body from a file", nullptr,
      [](long) {
          return yxReadExpOp('G', "thrice1", "prefix", "number", "number x", nullptr, g_sBodyFile.c_str()) == 0;
      },
      [](long) { ExpectValue("thrice1(2)", 7); }, [](long) { EXPECT_FALSE(yxIsOp('G', "thrice1")); },
      [](long) { yxDeleteOp('G', "thrice1"); }},
-    {"public context", false, nullptr, [](long) { return yxCreatePublicContext("Q") != 0; },
+    {"public context", nullptr, [](long) { return yxCreatePublicContext("Q") != 0; },
      [](long) { ExpectContextWorks("Q"); }, [](long) { EXPECT_EQ(yxGetContextHandle("Q"), 0ULL); },
      [](long) { EXPECT_TRUE(yxDestroyPublicContext("Q")); }},
-    {"private context", false, nullptr, [](long) { return yxCreatePrivateContext("R") != 0; },
+    {"private context", nullptr, [](long) { return yxCreatePrivateContext("R") != 0; },
      [](long) { ExpectContextWorks("R"); }, [](long) { EXPECT_EQ(yxGetContextHandle("R"), 0ULL); },
      [](long) { EXPECT_TRUE(yxDestroyPrivateContext("R")); }},
-    {"number variable", true, nullptr, [](long l) { return yxCreateNumVar('G', Numbered("v", l).c_str(), 5) != 0; },
+    {"number variable", nullptr, [](long l) { return yxCreateNumVar('G', Numbered("v", l).c_str(), 5) != 0; },
      [](long l) { ExpectValue(Numbered("v", l) + " + 1", 6); },
      [](long l) { EXPECT_FALSE(yxIsVar('G', Numbered("v", l).c_str())); }, [](long) {}},
-    {"string variable", true, nullptr,
-     [](long l) { return yxCreateStrVar('G', Numbered("s", l).c_str(), 8, "abc") != 0; },
+    {"string variable", nullptr, [](long l) { return yxCreateStrVar('G', Numbered("s", l).c_str(), 8, "abc") != 0; },
      [](long l) { ExpectValue("length(" + Numbered("s", l) + ")", 3); },
      [](long l) { EXPECT_FALSE(yxIsVar('G', Numbered("s", l).c_str())); }, [](long) {}},
-    {"number array", true, nullptr,
+    {"number array", nullptr,
      [](long l) { return yxCreateNumArray('G', Numbered("a", l).c_str(), 1, 3, 0, 0, 0, 0, 0) != 0; },
      [](long l) {
          const std::string sName = Numbered("a", l);
          ExpectValue(sName + "[2] = 4; " + sName + "[2] + 1", 5);
      },
      [](long l) { EXPECT_FALSE(yxIsVar('G', Numbered("a", l).c_str())); }, [](long) {}},
-    {"error text", true, nullptr, [](long l) { return yxDefineError('G', 10000 + l, Numbered("fault ", l).c_str()); },
+    {"error text", nullptr, [](long l) { return yxDefineError('G', 10000 + l, Numbered("fault ", l).c_str()); },
      [](long l) { EXPECT_STREQ(yxGetErrorText(10000 + l), Numbered("fault ", l).c_str()); },
      [](long l) { EXPECT_STRNE(yxGetErrorText(10000 + l), Numbered("fault ", l).c_str()); }, [](long) {}},
     // 2 + length("ab").
-    {"declarations in a text", true, nullptr,
+    {"declarations in a text", nullptr,
      [](long) {
          yxClearLastError();
          const double dValue = yxEvalExpStrToNum("global number d; global string e; d = 2; e = \"ab\"; d + length(e)");
@@ -340,6 +380,11 @@ const SMakingCall kMakingCalls[] = {
          EXPECT_EQ(yxDeleteVar('G', "d"), kNoError);
          EXPECT_EQ(yxDeleteVar('G', "e"), kNoError);
      }},
+    // Removing an operator (of the context's own list: a removed row's
+    // descriptor stays until its list goes, and the shared list outlives the
+    // test's context).
+    {"removal of an operator", [](long) { DefineIncrement('G'); }, [](long) { return yxDeleteOp('G', "inc") == 0; },
+     [](long) { ExpectRemoved('G'); }, [](long) { ExpectIncrement('G'); }, [](long) {}},
 };
 
 TEST_F(OutOfMemory, MakingCallsDoAllOrLeaveNothing)
@@ -375,9 +420,7 @@ TEST_F(OutOfMemory, MakingCallsDoAllOrLeaveNothing)
                 const bool bReached = alloc_fault::t_lCountdown == 0;
                 alloc_fault::Disarm();
                 if (!bDone) {
-                    if (call.bReportsID) {
-                        EXPECT_EQ(yxGetLastErrorID(), kErrOutOfMemory);
-                    }
+                    EXPECT_EQ(yxGetLastErrorID(), kErrOutOfMemory);
                     EXPECT_EQ(yxGetYaxenObjectCount(), lObjects);
                     call.ExpectAbsent(lSerial);
                     EXPECT_TRUE(call.Do(lSerial)) << "the retry with memory";
@@ -390,6 +433,66 @@ TEST_F(OutOfMemory, MakingCallsDoAllOrLeaveNothing)
             DropContext();
         }
     std::remove(szPath);
+}
+
+// Kept expressions whose handles fill the registry's current page, with no
+// emptied slot waiting, so that the next handle needs a new page.
+void FillHandlePage(std::vector<unsigned long long>& vKept)
+{
+    CYXHandleList* pRegistry = CYXLinkedObject::sm_pHandleList;
+    while (pRegistry->GetFreeSlotCount() != 0 || pRegistry->GetNextSlot() < CYXHandleList::kSlotsPerPage) {
+        vKept.push_back(yxParseExp("1"));
+        ASSERT_NE(vKept.back(), 0ULL);
+    }
+}
+
+// A context made when its handle needs a new page of the registry, with each
+// allocation refused in turn (the page among them): it is made whole, handle
+// and all, or the call returns 0 with 3230 and no context of the name exists.
+TEST_F(OutOfMemory, ContextWhoseHandleNeedsANewPage)
+{
+    struct SContextKind
+    {
+        const char* szName;
+        unsigned long long (*Create)(const char*);
+        bool (*Destroy)(const char*);
+    };
+    const SContextKind kKinds[] = {{"R", yxCreatePrivateContext, yxDestroyPrivateContext},
+                                   {"Q", yxCreatePublicContext, yxDestroyPublicContext}};
+    std::vector<unsigned long long> vKept;
+    for (const SContextKind& kind : kKinds)
+        for (const SMode& mode : kModes) {
+            SCOPED_TRACE(std::string(kind.szName) + ", " + mode.szName);
+            FreshContext();
+            long lNewPages = 0;
+            const long lFailures = WalkAllocations([&](long lNth) {
+                SCOPED_TRACE("allocation " + std::to_string(lNth));
+                FillHandlePage(vKept);
+                const long lPage = CYXLinkedObject::sm_pHandleList->GetCurrentPage();
+                const long lObjects = yxGetYaxenObjectCount();
+                yxClearLastError();
+                alloc_fault::FailNthOfAny(lNth, mode.bFromThenOn);
+                const unsigned long long ullHandle = kind.Create(kind.szName);
+                const bool bReached = alloc_fault::t_lCountdown == 0;
+                alloc_fault::Disarm();
+                if (ullHandle == 0) {
+                    EXPECT_EQ(yxGetLastErrorID(), kErrOutOfMemory);
+                    EXPECT_EQ(yxGetContextHandle(kind.szName), 0ULL);
+                    EXPECT_EQ(yxGetYaxenObjectCount(), lObjects);
+                } else {
+                    EXPECT_EQ(yxGetContextHandle(kind.szName), ullHandle);
+                    ExpectContextWorks(kind.szName);
+                    EXPECT_TRUE(kind.Destroy(kind.szName));
+                    lNewPages += CYXLinkedObject::sm_pHandleList->GetCurrentPage() > lPage;
+                }
+                return bReached;
+            });
+            EXPECT_GT(lFailures, 0);
+            EXPECT_GT(lNewPages, 0) << "no context was made on a new page";
+            DropContext();
+        }
+    for (unsigned long long ullHandle : vKept)
+        yxDeleteExp(ullHandle);
 }
 
 // A one-shot of a million terms in a child process whose address space is
