@@ -201,6 +201,8 @@ YX_EXPORT long yxGetNextYaxenObjectSerialNumber(void);
 // name. The handle a create function (or yxGetContextHandle) returns names
 // the context for yxGetContextName and compares with
 // yxGetCurrentContextHandle; yxSetContext takes the name, not the handle.
+// When memory runs out a create function makes nothing, returns 0 and writes
+// 3230 (out of memory) to the last error of the caller's current context.
 YX_EXPORT unsigned long long yxCreatePrivateContext(const char* szName);
 YX_EXPORT bool yxDestroyPrivateContext(const char* szName);
 YX_EXPORT unsigned long long yxCreatePublicContext(const char* szName);
