@@ -947,6 +947,10 @@ char* CYXExecutor::RevertExpression(const char* szPostfix)
     // Literals are written for reading back: a text reads unprefixed digits
     // as decimal whatever the output base, so only decimal ones lose their prefix.
     SetLastError(m_pPostFixer->RevertExpression(szPostfix, -1, m_szReverted, 'D'));
+    // A program of empty statements reads back from one ";" (the empty text
+    // does not convert).
+    if (m_lLastError == 0 && m_szReverted.GetLength() == 0 && !m_szReverted.Append(";", 1))
+        SetLastError(kErrOutOfMemory);
     return m_szReverted.GetText();
 }
 

@@ -43,7 +43,38 @@ struct SYXFragment
     bool bWhole;  // reads back as the operand of a factorial without parentheses
     char cEnd;    // the kind of number literal the text ends with (EYXNumberEnd)
     bool bBare;   // a constant that is never read inside brackets ("true")
+    // The loosest infix or postfix operator outside brackets in the text: a
+    // prefix token written before the text takes the operand up to it.
+    long lLowest;
+    char cStart;       // what the text starts with (EYXTextStart)
+    bool bNoValue;     // a keyword that leaves no value (then, else, do)
+    bool bTokenAlone;  // a prefix token written before its operand arrived
+    bool bPrefixed;    // a prefix token and its operands
+    // The precedence of the prefix token the text starts with, which a prefix
+    // or infix token written before the text is compared with when it is read.
+    long lLead;
+    bool bEndsConstant;  // ends with a constant's token, which no operator may follow
+    // Tokens written alone that go right after the text's first character, an
+    // opening bracket (m_vInside from lInsideFirst on).
+    size_t nInsideFirst;
+    size_t nInside;
 };
+
+// The first token of a fragment's text, which picks among rows of a prefix
+// token written before it ("-" binds tighter before an operand than before
+// "(" or an operator).
+enum EYXTextStart : char
+{
+    kStartsOperand = 0,
+    kStartsBracket,
+    kStartsOperator,
+};
+
+// The right context class a text's start gives the token before it.
+int RightClassOf(char cStart)
+{
+    return cStart == kStartsOperand ? kCtxOperand : cStart == kStartsBracket ? kCtxOpen : kCtxAnyOperator;
+}
 
 // Text, or (null text) the fragment whose index is lLength.
 struct SYXPiece
@@ -1473,7 +1504,7 @@ SYXOperatorShape ShapeOf(const SYXOperatorRow& row, unsigned long ulPrecedence, 
 // first value). Beside a hidden token an operand starting with punctuation
 // is bracketed too, so juxtaposition stays readable, and so is one ending
 // with a postfix token, after which juxtaposition is not read.
-bool NeedsParentheses(const SYXOperatorShape& shape, const SYXFragment& operand, long i)
+bool NeedsParentheses(const SYXOperatorShape& shape, const SYXFragment& operand, long i, bool bJuxtaposed = true)
 {
     const bool bInfix = shape.ulFix == kFixInfix;
     const bool bLooser = shape.lPrecedence > operand.lPrecedence;
@@ -1481,7 +1512,8 @@ bool NeedsParentheses(const SYXOperatorShape& shape, const SYXFragment& operand,
         shape.lPrecedence == operand.lPrecedence &&
         ((bInfix && (i == 0) == shape.bRightAssociative) || (shape.ulFix == kFixPrefix && !shape.bWrap));
     return ((bLooser || bAgainstGrouping) && shape.szToken[0] != '[' && !shape.bList) ||
-           (bInfix && !shape.bVisible && (IsPunct(operand.cFirst) || (i == 0 && operand.cEnd == kEndsPostfix)));
+           (bInfix && !shape.bVisible && bJuxtaposed &&
+            (IsPunct(operand.cFirst) || (i == 0 && operand.cEnd == kEndsPostfix)));
 }
 
 }  // namespace
@@ -1504,6 +1536,12 @@ private:
     long AddString(const char* szContent, long lLength);
     long AddOperator(const char* szText, long lLength);
     long WriteOperator(const SYXOperatorRow& row, unsigned long ulPrecedence, long lCount);
+    long ReadBackPrecedence(const SYXOperatorRow& row, long lPrecedence, char cStart) const;
+    long WriteTokenAlone(const char* szToken, long lPrecedence);
+    size_t AbsorbAlone(size_t nBase, long lPrecedence, bool bRightAssociative, long lNext);
+    bool LeavesAlone(long lFragment, size_t nAt) const;
+    bool IsAloneAt(size_t nAt) const;
+    bool BindsOver(long lPrecedence, bool bRightAssociative, size_t nAt) const;
     long EndStatement();
 
     void StartWork();
@@ -1525,6 +1563,7 @@ private:
     std::vector<SYXPiece>& m_vPieces;
     std::vector<long>& m_vStack;  // A: fragments not yet taken
     std::vector<SYXVisit>& m_vPath;
+    std::vector<long> m_vInside;  // tokens written alone inside a statement's brackets
     SYXFragment m_work{};  // W
     long m_lCount = 0;     // N
     CYXTextBuffer& m_out;
@@ -1664,9 +1703,27 @@ long CYXPostFixer::CInfixReverter::AddOperator(const char* szText, long lLength)
 // operator around it.
 long CYXPostFixer::CInfixReverter::WriteOperator(const SYXOperatorRow& row, unsigned long ulPrecedence, long lCount)
 {
+    const bool bPrefixToken = row.ulFixType == kFixPrefix && row.szToken[0] != '_';
+    // A prefix token that the text left before its operand came (after a
+    // connector such as "then", or first in a statement) took none there.
+    if (bPrefixToken && lCount >= 1 &&
+        (lCount > static_cast<long>(m_vStack.size()) || m_vFragments[static_cast<size_t>(m_vStack.back())].bNoValue ||
+         m_vFragments[static_cast<size_t>(m_vStack.back())].bTokenAlone))
+        return WriteTokenAlone(row.szToken, static_cast<long>(ulPrecedence));
     if (lCount > static_cast<long>(m_vStack.size()))
         return kErrStackEmpty;
     const size_t nBase = m_vStack.size() - static_cast<size_t>(lCount);
+    // Tokens written alone that a list operator's group counted among its
+    // operands stood before its token when they bind at least as tightly
+    // (return max(1, 2)), else first inside its brackets (max(sin -x, 2)).
+    size_t nFirst = nBase;
+    while (nFirst < m_vStack.size() && IsAloneAt(nFirst) &&
+           !BindsOver(static_cast<long>(ulPrecedence), row.bRightAssociative, nFirst))
+        ++nFirst;
+    size_t nOperands = nFirst;
+    while (nOperands < m_vStack.size() && IsAloneAt(nOperands))
+        ++nOperands;
+    lCount = static_cast<long>(m_vStack.size() - nOperands);
     const bool bFactorial = row.ulID == kOpFactorial && m_postFixer.m_bHierarchical;
     // Any other postfix token is read only after an operand that reads back
     // whole (a constant or a prefix operator's text is bracketed: "(pi) p3").
@@ -1675,35 +1732,112 @@ long CYXPostFixer::CInfixReverter::WriteOperator(const SYXOperatorRow& row, unsi
     SYXOperatorShape shape = ShapeOf(row, ulPrecedence, lCount);
     if (bFactorial)
         shape.lPrecedence = kPlainPrecedence - 1;
-    if (lCount == 0 && IsDeclarationWord(row.ulID) && StartsWithName())
+    if (lCount == 0 && nOperands == nBase && IsDeclarationWord(row.ulID) && StartsWithName())
         return WriteBeforeName(shape.szToken);
     // A constant refused inside brackets follows a word operator unbracketed ("not true").
     const bool bBareOperand = lCount == 1 && shape.bWrap && m_vFragments[static_cast<size_t>(m_vStack.back())].bBare;
     if (bBareOperand)
         shape.bWrap = false;
+    if (!shape.bWrap)
+        nFirst = nOperands;
+    // After a word prefix token a bracket holds its whole operand (dbl (2)! is (dbl 2)!).
+    const bool bCallStyle = bPrefixToken && !row.bKeyword && IsWordToken(shape.szToken);
+    // Right after a token written alone the text must start as it did, with
+    // an operator token that does not bind to that token: a prefix token
+    // keeps its own row, and a postfix token follows a prefix operator
+    // unbracketed when that binds at least as tightly.
+    const bool bAfterAlone = nBase > 0 && m_vFragments[static_cast<size_t>(m_vStack[nBase - 1])].bTokenAlone;
+    const bool bSidedInfix = shape.ulFix == kFixInfix || shape.ulFix == kFixPostfix;
+    long lLowest = bSidedInfix ? shape.lPrecedence : kPlainPrecedence;
+    char cStart = bPrefixToken || nOperands > nBase || lCount == 0 ? kStartsOperator : kStartsOperand;
+    long lPushed = shape.lPrecedence;
+    long lLead = nFirst > nBase ? m_vFragments[static_cast<size_t>(m_vStack[nBase])].lPrecedence : kPlainPrecedence;
     StartWork();
-    if (shape.ulFix == kFixPrefix && shape.bVisible) {
-        Append(shape.szToken);
+    for (size_t n = nBase; n < nFirst; ++n)
+        JoinFragment(m_vStack[n], kJoinFragment);
+    if (bPrefixToken) {
+        Join(shape.szToken, kJoinToken);
         if (lCount >= 1 && (!row.bEnclose || bBareOperand))
             Append(" ", 1);
     }
     if (shape.bWrap)
         Append("(", 1);
+    // Tokens written alone just before the operands that this operator binds
+    // tighter than stood inside its brackets: abs(sin -x).
+    size_t nAbsorbed = 0;
+    if (bPrefixToken && shape.bWrap && nFirst == nBase && lCount > 0)
+        nAbsorbed = AbsorbAlone(nBase, shape.lPrecedence, row.bRightAssociative, m_vStack[nOperands]);
+    for (size_t n = nFirst; n < nOperands; ++n)
+        JoinFragment(m_vStack[n], kJoinFragment);
+    bool bEndsConstant = lCount == 0 && shape.ulFix == kFixNofix;
     for (long i = 0; i < lCount; ++i) {
         if (i == 1 && shape.ulFix == kFixInfix && shape.bVisible)
             Join(shape.szToken, kJoinToken);
-        const long lOperand = m_vStack[nBase + static_cast<size_t>(i)];
+        const long lOperand = m_vStack[nOperands + static_cast<size_t>(i)];
         const SYXFragment& operand = m_vFragments[static_cast<size_t>(lOperand)];
-        if (bFactorial ? !operand.bWhole : NeedsParentheses(shape, operand, i) || (bWholeOperand && !operand.bWhole)) {
+        const bool bInBrackets = shape.bWrap || (shape.szToken[0] == '[' && i >= 1);
+        bool bBracket = false;
+        bool bAbsorbInside = false;
+        if (bFactorial)
+            bBracket = !operand.bWhole;
+        else if (bPrefixToken && !shape.bWrap) {
+            // The operand goes as far as the loosest operator in it that the
+            // row read back binds no looser than.
+            SYXOperatorShape readBack = shape;
+            readBack.lPrecedence = ReadBackPrecedence(row, shape.lPrecedence, operand.cStart);
+            bBracket = NeedsParentheses(readBack, operand, i) || readBack.lPrecedence >= operand.lLowest ||
+                       operand.lLead <= readBack.lPrecedence ||
+                       (bCallStyle && (operand.cStart == kStartsBracket || bAfterAlone)) ||
+                       (bAfterAlone && (row.ucRight & RightClassOf(operand.cStart)) == 0);
+            lPushed = bBracket ? ReadBackPrecedence(row, shape.lPrecedence, kStartsBracket) : readBack.lPrecedence;
+            // A token written alone that this one would be taken by stood
+            // inside its bracket: dbl (sin -x).
+            const long lBracketed = ReadBackPrecedence(row, shape.lPrecedence, kStartsBracket);
+            if (bAfterAlone && nAbsorbed == 0 && BindsOver(lBracketed, row.bRightAssociative, nBase - 1) &&
+                LeavesAlone(lOperand, nBase - 1)) {
+                bBracket = true;
+                lPushed = lBracketed;
+                bAbsorbInside = true;
+            }
+        } else {
+            const bool bLeadsAlone = bAfterAlone && i == 0;
+            // A factorial's operand may hold a looser operator outside
+            // brackets, or start with a looser prefix token.
+            const bool bLooserInside =
+                shape.ulFix == kFixInfix && i >= 1 && !bInBrackets &&
+                ((operand.lLowest < operand.lPrecedence && operand.lLowest <= shape.lPrecedence) ||
+                 (operand.lLead < operand.lPrecedence && operand.lLead <= shape.lPrecedence));
+            bBracket = NeedsParentheses(shape, operand, i, !bLeadsAlone) || bLooserInside ||
+                       (bWholeOperand && !operand.bWhole &&
+                        !(bLeadsAlone && operand.lPrecedence >= shape.lPrecedence &&
+                          operand.lLowest >= shape.lPrecedence && !operand.bEndsConstant));
+        }
+        // Tokens taken inside the brackets are followed by the text as it was.
+        bBracket = bBracket && !(i == 0 && (nAbsorbed > 0 || nOperands > nFirst));
+        if (i == 0 && cStart != kStartsOperator)
+            cStart = bBracket || shape.bWrap ? static_cast<char>(kStartsBracket) : operand.cStart;
+        if (i == 0 && !bPrefixToken && nOperands == nBase && !bBracket && !shape.bWrap)
+            lLead = operand.lLead;
+        if (!bBracket && !bInBrackets)
+            lLowest = std::min(lLowest, operand.lLowest);
+        if (bAbsorbInside) {
+            Append("(", 1);
+            nAbsorbed = AbsorbAlone(nBase, lPushed, row.bRightAssociative, lOperand);
+            JoinFragment(lOperand, kJoinFragment);
+            Append(")", 1);
+        } else if (bBracket) {
             Append("(", 1);
             AppendFragment(lOperand);
             Append(")", 1);
         } else
-            JoinFragment(lOperand, kJoinOperand);
+            JoinFragment(lOperand, i == 0 && nOperands > nFirst ? kJoinFragment : kJoinOperand);
         if (i >= shape.lSeparatorStart && i < lCount - 1)
             AppendChar(m_postFixer.m_cListSeparator);
+        if (i == lCount - 1)
+            bEndsConstant = !bBracket && !shape.bWrap && shape.ulFix != kFixPostfix && shape.szToken[0] != '[' &&
+                            operand.bEndsConstant;
     }
-    m_vStack.resize(nBase);
+    m_vStack.resize(nBase - nAbsorbed);
     if (shape.szToken[0] == '[')
         Append("]", 1);
     if (shape.bWrap)
@@ -1712,9 +1846,86 @@ long CYXPostFixer::CInfixReverter::WriteOperator(const SYXOperatorRow& row, unsi
         Join(shape.szToken, kJoinToken);
     if (shape.ulFix == kFixPostfix && shape.bVisible)
         m_work.cEnd = kEndsPostfix;
-    const bool bCall = shape.ulFix == kFixPrefix && shape.bWrap && !row.bKeyword && IsWordToken(shape.szToken);
-    PushWork(shape.lPrecedence, shape.ulFix == kFixPostfix || shape.szToken[0] == '[' || bCall);
-    m_vFragments.back().bBare = lCount == 0 && (row.ucLeft & kCtxOpen) == 0;
+    // After a token written alone a word prefix token brackets its operand,
+    // so the call reads back whole.
+    const bool bCall = bCallStyle && (shape.bWrap || (bAfterAlone && lCount == 1));
+    PushWork(lPushed, shape.ulFix == kFixPostfix || shape.szToken[0] == '[' || bCall);
+    SYXFragment& written = m_vFragments.back();
+    written.bBare = lCount == 0 && (row.ucLeft & kCtxOpen) == 0;
+    written.lLowest = lLowest;
+    written.cStart = cStart;
+    written.bNoValue = row.ulFixType >= kFixStandalone && row.ulFixType <= kFixConnector2;
+    written.bPrefixed = bPrefixToken && lCount >= 1;
+    if (bPrefixToken && nFirst == nBase)
+        lLead = lPushed;
+    written.lLead = lLead;
+    written.bEndsConstant = bEndsConstant;
+    return 0;
+}
+
+// Writes into W the tokens written alone directly below A's position nBase
+// that an operator of precedence lPrecedence binds tighter than and that the
+// fragment lNext, written after them, leaves without an operand, first to
+// last; returns how many there were. They stay on A until the operator's
+// operands are taken.
+size_t CYXPostFixer::CInfixReverter::AbsorbAlone(size_t nBase, long lPrecedence, bool bRightAssociative, long lNext)
+{
+    size_t nFrom = nBase;
+    while (nFrom > 0 && IsAloneAt(nFrom - 1) && BindsOver(lPrecedence, bRightAssociative, nFrom - 1) &&
+           LeavesAlone(lNext, nFrom - 1))
+        --nFrom;
+    for (size_t n = nFrom; n < nBase; ++n)
+        JoinFragment(m_vStack[n], kJoinFragment);
+    return nBase - nFrom;
+}
+
+// The precedence of the row of a prefix token that reading back picks by
+// what follows it; the given one when no other prefix row is admitted.
+long CYXPostFixer::CInfixReverter::ReadBackPrecedence(const SYXOperatorRow& row, long lPrecedence, char cStart) const
+{
+    const int iRight = RightClassOf(cStart);
+    const SYXTokenRows rows = m_postFixer.RowsOf(row.szToken);
+    bool bShared = false;
+    const SYXOperatorRow* pRow = FirstAdmitted(rows.pOwn, rows.lOwn, row.ucLeft, iRight);
+    if (pRow == nullptr) {
+        bShared = true;
+        pRow = FirstAdmitted(rows.pShared, rows.lShared, row.ucLeft, iRight);
+    }
+    if (pRow == nullptr || pRow->ulFixType != kFixPrefix)
+        return lPrecedence;
+    return static_cast<long>(m_postFixer.PrecedenceOf(*pRow, bShared));
+}
+
+// True when the fragment's text starts with a prefix token looser than the
+// token written alone at A's position nAt, which it leaves without operand.
+bool CYXPostFixer::CInfixReverter::LeavesAlone(long lFragment, size_t nAt) const
+{
+    return m_vFragments[static_cast<size_t>(lFragment)].lLead <
+           m_vFragments[static_cast<size_t>(m_vStack[nAt])].lPrecedence;
+}
+
+bool CYXPostFixer::CInfixReverter::IsAloneAt(size_t nAt) const
+{
+    return m_vFragments[static_cast<size_t>(m_vStack[nAt])].bTokenAlone;
+}
+
+// True when a prefix token of the precedence, read after the token written
+// alone at A's position nAt, would be taken as that token's operand.
+bool CYXPostFixer::CInfixReverter::BindsOver(long lPrecedence, bool bRightAssociative, size_t nAt) const
+{
+    const long lAlone = m_vFragments[static_cast<size_t>(m_vStack[nAt])].lPrecedence;
+    return lPrecedence > lAlone || (lPrecedence == lAlone && bRightAssociative);
+}
+
+// A prefix token with no operand of its own, as the text had it.
+long CYXPostFixer::CInfixReverter::WriteTokenAlone(const char* szToken, long lPrecedence)
+{
+    StartWork();
+    Append(szToken);
+    PushWork(lPrecedence);
+    m_vFragments.back().cStart = kStartsOperator;
+    m_vFragments.back().bTokenAlone = true;
+    m_vFragments.back().lLead = lPrecedence;
     return 0;
 }
 
@@ -1739,6 +1950,7 @@ long CYXPostFixer::CInfixReverter::WriteBeforeName(const char* szToken)
     Append(" ", 1);
     AppendFragment(lName);
     PushWork(kPlainPrecedence);
+    m_vFragments.back().cStart = kStartsOperator;
     return 0;
 }
 
@@ -1747,8 +1959,29 @@ long CYXPostFixer::CInfixReverter::WriteBeforeName(const char* szToken)
 long CYXPostFixer::CInfixReverter::EndStatement()
 {
     StartWork();
-    for (const long lFragment : m_vStack)
-        JoinFragment(lFragment, kJoinFragment);
+    size_t nAlone = 0;
+    for (size_t n = 0; n < m_vStack.size(); ++n) {
+        // Tokens written alone before a text that opens with a bracket stood
+        // inside it, where what follows them leaves them without an operand:
+        // (dbl -x) hh 2, not dbl (-x) hh 2.
+        SYXFragment& fragment = m_vFragments[static_cast<size_t>(m_vStack[n])];
+        if (fragment.bTokenAlone) {
+            ++nAlone;
+            continue;
+        }
+        if (nAlone > 0 && fragment.cStart == kStartsBracket) {
+            fragment.nInsideFirst = m_vInside.size();
+            fragment.nInside = nAlone;
+            m_vInside.insert(m_vInside.end(), m_vStack.begin() + static_cast<long>(n - nAlone),
+                             m_vStack.begin() + static_cast<long>(n));
+        } else
+            for (size_t k = n - nAlone; k < n; ++k)
+                JoinFragment(m_vStack[k], kJoinFragment);
+        nAlone = 0;
+        JoinFragment(m_vStack[n], kJoinFragment);
+    }
+    for (size_t k = m_vStack.size() - nAlone; k < m_vStack.size(); ++k)
+        JoinFragment(m_vStack[k], kJoinFragment);
     m_vStack.clear();
     PushWork(0);
     const long lStatement = static_cast<long>(m_vFragments.size()) - 1;
@@ -1757,10 +1990,14 @@ long CYXPostFixer::CInfixReverter::EndStatement()
     // whole statements even when memory runs out.
     m_vPath.clear();
     m_vPath.reserve(m_vFragments.size());
-    const bool bDone = m_out.Reserve(m_out.GetLength() + 2 + m_vFragments.back().lLength + 1) &&
+    long lInside = 0;
+    for (const long lAlone : m_vInside)
+        lInside += m_vFragments[static_cast<size_t>(lAlone)].lLength + 1;
+    const bool bDone = m_out.Reserve(m_out.GetLength() + 2 + m_vFragments.back().lLength + lInside + 1) &&
                        (m_out.GetLength() == 0 || m_out.Append("; ", 2)) && WriteOut(lStatement);
     m_vFragments.clear();
     m_vPieces.clear();
+    m_vInside.clear();
     return bDone ? kNoError : kErrOutOfMemory;
 }
 
@@ -1771,6 +2008,7 @@ bool CYXPostFixer::CInfixReverter::WriteOut(long lFragment)
     if (!m_out.Reserve(m_out.GetLength() + top.lLength + 1))
         return false;
     m_vPath.push_back({top.nFirstPiece, top.nFirstPiece + top.nPieces});
+    const SYXFragment* pInside = nullptr;  // its tokens go after the next piece
     while (!m_vPath.empty()) {
         SYXVisit& visit = m_vPath.back();
         if (visit.nPiece == visit.nEnd) {
@@ -1780,18 +2018,44 @@ bool CYXPostFixer::CInfixReverter::WriteOut(long lFragment)
         const SYXPiece& piece = m_vPieces[visit.nPiece++];
         if (piece.szText == nullptr) {
             const SYXFragment& inner = m_vFragments[static_cast<size_t>(piece.lLength)];
+            if (inner.nInside > 0)
+                pInside = &inner;
             m_vPath.push_back({inner.nFirstPiece, inner.nFirstPiece + inner.nPieces});
             continue;
         }
         if (!m_out.Append(piece.szText, piece.lLength))  // never fails: the room was reserved
             return false;
+        for (size_t n = 0; pInside != nullptr && n < pInside->nInside; ++n) {
+            const SYXFragment& alone = m_vFragments[static_cast<size_t>(m_vInside[pInside->nInsideFirst + n])];
+            const SYXPiece& token = m_vPieces[alone.nFirstPiece];
+            if (!m_out.Append(token.szText, token.lLength) || !m_out.Append(" ", 1))
+                return false;
+        }
+        pInside = nullptr;
     }
     return true;
 }
 
 void CYXPostFixer::CInfixReverter::StartWork()
 {
-    m_work = SYXFragment{m_vPieces.size(), 0, 0, '\0', '\0', 0, false, kEndsNoNumber, false};
+    m_work = SYXFragment{m_vPieces.size(),
+                         0,
+                         0,
+                         '\0',
+                         '\0',
+                         0,
+                         false,
+                         kEndsNoNumber,
+                         false,
+                         kPlainPrecedence,
+                         kStartsOperand,
+                         false,
+                         false,
+                         false,
+                         kPlainPrecedence,
+                         false,
+                         0,
+                         0};
 }
 
 // W becomes a fragment on A.

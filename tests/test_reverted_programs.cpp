@@ -1,0 +1,205 @@
+// Random programs through the exported functions: each runs one-shot in a
+// fresh context, and its reverted text runs in another fresh context; both
+// must end with the same error id and the same result. The programs mix the
+// host's own prefix, postfix, infix and nofix operators with "!", the unary
+// operators, word operators and flow control, where a reverted text is most
+// easily read back as another program.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "YXErrors.h"
+#include "YXYaxenAPI.h"
+
+namespace {
+// A seeded generator of small programs: statements (assignments, if/unless
+// blocks, loops, select, return, exit) ending in a number or a condition.
+class ProgramMaker
+{
+public:
+    explicit ProgramMaker(unsigned uSeed) : m_rng(uSeed) {}
+
+    std::string Program()
+    {
+        std::string sText;
+        for (int i = Pick(3); i > 0; --i)
+            sText += Statement() + "; ";
+        return sText + (Pick(5) == 0 ? Condition(2) : Pick(8) == 0 ? "return " + Number(3) : Number(3));
+    }
+
+private:
+    int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_rng); }
+    template <size_t N>
+    const char* From(const char* const (&aszItems)[N])
+    {
+        return aszItems[Pick(static_cast<int>(N))];
+    }
+
+    std::string Atom()
+    {
+        switch (Pick(6)) {
+        case 0: return From({"x", "y", "v"});
+        case 1: return From({"pi", "three", "last", "euler"});
+        case 2: return From({"0.5", "2.5", "0x1F", "007"});
+        default: return From({"0", "1", "2", "3", "4"});
+        }
+    }
+    // An operand that "!" takes without brackets: a small whole number, a
+    // name, a constant or a bracket.
+    std::string Factorial(int iDepth)
+    {
+        switch (Pick(4)) {
+        case 0: return From({"x", "three", "pi", "last"}) + std::string("!");
+        case 1: return "(" + Number(iDepth - 1) + ")!";
+        default: return From({"0", "1", "2", "3", "4"}) + std::string("!");
+        }
+    }
+    // What a word operator takes without brackets.
+    std::string Operand(int iDepth)
+    {
+        switch (Pick(5)) {
+        case 0: return "(" + Number(iDepth) + ")";
+        case 1: return Factorial(iDepth);
+        case 2: return Atom() + " p3";
+        case 3: return "-" + Atom();
+        default: return Atom();
+        }
+    }
+    std::string Number(int iDepth)
+    {
+        if (iDepth <= 0)
+            return Atom();
+        const int iNext = iDepth - 1;
+        switch (Pick(16)) {
+        case 0: return Number(iNext) + " " + From({"+", "-", "*", "/", "^"}) + " " + Number(iNext);
+        // An operator that binds no tighter than the user's would leave "hh"
+        // without its right operand, so that one is a bracket or an atom.
+        case 1: return Number(iNext) + " hh " + (Pick(2) == 0 ? Atom() : "(" + Number(iNext) + ")");
+        case 2: return "(" + Number(iNext) + ")";
+        case 3: return From({"-", "+", "~", "- ", "~ "}) + Number(iNext);
+        case 4: return From({"-", "+", "~"}) + std::string("(") + Number(iNext) + ")";
+        case 5: {
+            const std::string sStart = From({"dbl ", "dbl(", "dbl (", "sin ", "abs(", "sqrt "});
+            return sStart.back() == '(' ? sStart + Number(iNext) + ")" : sStart + Operand(iNext);
+        }
+        case 6: return Number(iNext) + " p3";
+        case 7: return "(" + Number(iNext) + ") p3";
+        case 8: return Factorial(iDepth);
+        case 9: return std::string(From({"dbl ", "-", "~", "sin "})) + Factorial(iDepth);
+        case 10: return std::string(From({"2 ", "3 "})) + From({"x", "pi", "(y)"});  // implied multiplication
+        case 11: return "max(" + Number(iNext) + ", " + Number(iNext) + ")";
+        default: return Atom();
+        }
+    }
+    std::string Condition(int iDepth)
+    {
+        if (iDepth <= 0)
+            return Number(1) + " " + From({"<", ">", "==", "!="}) + " " + Number(1);
+        switch (Pick(6)) {
+        case 0:
+            return Condition(iDepth - 1) + " " + From({"and", "or", "xor", "&&", "||"}) + " " + Condition(iDepth - 1);
+        case 1: return From({"not ", "not(", "!("}) + Condition(iDepth - 1) + ")";
+        case 2: return "(" + Condition(iDepth - 1) + ")";
+        case 3: return From({"true", "false", "not true"});
+        default: return Condition(0);
+        }
+    }
+    std::string Target() { return From({"x", "y", "v", "w"}); }
+    std::string Simple() { return Target() + " = " + Number(2); }
+    std::string Statement()
+    {
+        switch (Pick(9)) {
+        case 0: return From({"if", "unless"}) + std::string(" (") + Condition(1) + ") then " + Simple() + "; end";
+        case 1: return "if (" + Condition(1) + ") then " + Simple() + "; else " + Simple() + "; end";
+        case 2: return "if (" + Condition(1) + ") then return " + Number(2) + "; end";
+        case 3: return "n = 0; while (n < 3) do n = n + 1; " + Simple() + "; next";
+        case 4:
+            return "select " + std::string(From({"x", "2", "(three)"})) + " case 1: " + Simple() +
+                   "; break; case 3: " + Simple() + "; break; default: " + Simple() + "; end";
+        case 5: return Pick(4) == 0 ? "exit" : Number(2);
+        default: return Simple();
+        }
+    }
+
+    std::mt19937 m_rng;
+};
+
+class RevertedPrograms : public ::testing::Test
+{
+protected:
+    void TearDown() override { yxReset(); }
+
+    // A fresh private context, current, with the operators and variables
+    // every program may use.
+    void FreshContext()
+    {
+        yxReset();
+        yxClearContext();
+        ASSERT_NE(yxCreatePrivateContext("Program"), 0ULL);
+        ASSERT_NE(yxSetContext("Program", false), 0ULL);
+        ASSERT_EQ(yxDefineExpOp('G', "dbl", "prefix", "number", "number a", nullptr, "a * 2"), kNoError);
+        ASSERT_EQ(yxDefineExpOp('G', "p3", "postfix", "number", "number a", nullptr, "a + 3"), kNoError);
+        ASSERT_EQ(yxDefineExpOp('G', "three", "nofix", "number", nullptr, nullptr, "3"), kNoError);
+        ASSERT_EQ(yxDefineExpOp('G', "hh", "infix", "number", "number a, number b", nullptr, "a * 10 + b"), kNoError);
+        ASSERT_NE(yxCreateNumVar('G', "x", 3), 0ULL);
+        ASSERT_NE(yxCreateNumVar('G', "y", -1.5), 0ULL);
+        ASSERT_NE(yxCreateNumVar('G', "v", 0.5), 0ULL);
+    }
+    static std::string Run(const std::string& sText)
+    {
+        const char* szResult = yxEvalExpStrToStr(sText.c_str());
+        return std::to_string(yxGetLastErrorID()) + " " + (szResult != nullptr ? szResult : "(null)");
+    }
+};
+
+// The count can be lowered with YAXEN_REVERTED_PROGRAMS for slow builds.
+int ProgramCount()
+{
+    const char* szCount = std::getenv("YAXEN_REVERTED_PROGRAMS");
+    return szCount != nullptr ? std::atoi(szCount) : 10000;
+}
+
+TEST_F(RevertedPrograms, RunAsTheSourceDoes)
+{
+    ProgramMaker maker(52);
+    const int nPrograms = ProgramCount();
+    int nConverted = 0;
+    int nValued = 0;
+    int nDiffering = 0;
+    for (int i = 0; i < nPrograms; i++) {
+        const std::string sSource = maker.Program();
+        FreshContext();
+        const std::string sReverted = yxCheckExp(sSource.c_str());
+        const long lCheck = yxGetLastErrorID();
+        const unsigned long long ullHandle = yxParseExp(sSource.c_str());
+        const bool bBuilds = ullHandle != 0;
+        yxDeleteExp(ullHandle);
+        const std::string sExpected = Run(sSource);
+        nValued += sExpected.rfind("0 ", 0) == 0 ? 1 : 0;
+        if (!bBuilds) {
+            // A text that does not build is no program: its reverted text
+            // (when there is one) fails too, not always with the same id.
+            std::string sActual = "no text";
+            if (lCheck == kNoError) {
+                FreshContext();
+                sActual = Run(sReverted);
+            }
+            nDiffering += sActual.rfind("0 ", 0) == 0 ? 1 : 0;
+            EXPECT_NE(sActual.rfind("0 ", 0), 0U)
+                << sSource << " fails with " << sExpected << "\n  reverted as " << sReverted << " gives " << sActual;
+            continue;
+        }
+        ++nConverted;
+        FreshContext();
+        const std::string sActual = lCheck == kNoError ? Run(sReverted) : "no text " + std::to_string(lCheck);
+        nDiffering += sActual != sExpected ? 1 : 0;
+        EXPECT_EQ(sActual, sExpected) << sSource << "\n  reverted as " << sReverted;
+    }
+    std::printf("%d programs, %d built, %d with a value, %d differing\n", nPrograms, nConverted, nValued, nDiffering);
+    EXPECT_GT(nValued, nPrograms / 2);
+}
+}  // namespace
