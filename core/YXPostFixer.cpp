@@ -1535,11 +1535,18 @@ private:
     long AddNumber(const char* szDigits, long lLength);
     long AddString(const char* szContent, long lLength);
     long AddOperator(const char* szText, long lLength);
+    struct SYXWriting;
     long WriteOperator(const SYXOperatorRow& row, unsigned long ulPrecedence, long lCount);
+    SYXWriting StartOperator(const SYXOperatorRow& row, unsigned long ulPrecedence, long lCount);
+    void WriteOperand(SYXWriting& w, long i);
+    bool PrefixOperandBrackets(SYXWriting& w, long lOperand, bool& bAbsorbInside);
+    bool OperandBrackets(const SYXWriting& w, const SYXFragment& operand, long i) const;
+    void FinishOperator(SYXWriting& w);
     long ReadBackPrecedence(const SYXOperatorRow& row, long lPrecedence, char cStart) const;
     long WriteTokenAlone(const char* szToken, long lPrecedence);
     size_t AbsorbAlone(size_t nBase, long lPrecedence, bool bRightAssociative, long lNext);
     bool LeavesAlone(long lFragment, size_t nAt) const;
+    void WriteAloneToken(long lFragment);
     bool IsAloneAt(size_t nAt) const;
     bool BindsOver(long lPrecedence, bool bRightAssociative, size_t nAt) const;
     long EndStatement();
@@ -1694,6 +1701,32 @@ long CYXPostFixer::CInfixReverter::AddOperator(const char* szText, long lLength)
     return WriteOperator(*pRow, m_postFixer.PrecedenceOf(*pRow, bShared), m_lCount);
 }
 
+// One operator being written: its row and shape, where its operands lie on
+// A (tokens written alone first: [nBase, nFirst) go before its token,
+// [nFirst, nOperands) first inside its brackets), and what its text is found
+// to start and end with.
+struct CYXPostFixer::CInfixReverter::SYXWriting
+{
+    const SYXOperatorRow& row;
+    SYXOperatorShape shape;
+    size_t nBase;
+    size_t nFirst;
+    size_t nOperands;
+    long lCount;
+    bool bPrefixToken;
+    bool bFactorial;     // with hierarchy: binds to the whole operand before it
+    bool bWholeOperand;  // any other postfix token: read only after a whole operand
+    bool bCallStyle;     // a word prefix token, after which a bracket holds its whole operand
+    bool bAfterAlone;    // directly after a token written alone
+    bool bBareOperand;
+    size_t nAbsorbed;  // tokens written alone below nBase taken inside its bracket
+    long lPushed;      // the precedence it is read back with
+    long lLowest;
+    long lLead;
+    char cStart;
+    bool bEndsConstant;
+};
+
 // Writes the operator over its lCount operands (the top of A, first operand
 // lowest) into W and pushes W with the operator's precedence: a visible
 // prefix token first, then the operands (the infix token after the first),
@@ -1708,10 +1741,39 @@ long CYXPostFixer::CInfixReverter::WriteOperator(const SYXOperatorRow& row, unsi
     // connector such as "then", or first in a statement) took none there.
     if (bPrefixToken && lCount >= 1 &&
         (lCount > static_cast<long>(m_vStack.size()) || m_vFragments[static_cast<size_t>(m_vStack.back())].bNoValue ||
-         m_vFragments[static_cast<size_t>(m_vStack.back())].bTokenAlone))
+         IsAloneAt(m_vStack.size() - 1)))
         return WriteTokenAlone(row.szToken, static_cast<long>(ulPrecedence));
     if (lCount > static_cast<long>(m_vStack.size()))
         return kErrStackEmpty;
+    SYXWriting w = StartOperator(row, ulPrecedence, lCount);
+    if (w.lCount == 0 && w.nOperands == w.nBase && IsDeclarationWord(row.ulID) && StartsWithName())
+        return WriteBeforeName(w.shape.szToken);
+    StartWork();
+    for (size_t n = w.nBase; n < w.nFirst; ++n)
+        JoinFragment(m_vStack[n], kJoinFragment);
+    if (bPrefixToken) {
+        Join(w.shape.szToken, kJoinToken);
+        if (w.lCount >= 1 && (!row.bEnclose || w.bBareOperand))
+            Append(" ", 1);
+    }
+    if (w.shape.bWrap)
+        Append("(", 1);
+    // Tokens written alone just before the operands that this operator binds
+    // tighter than stood inside its brackets: abs(sin -x).
+    if (bPrefixToken && w.shape.bWrap && w.nFirst == w.nBase && w.lCount > 0)
+        w.nAbsorbed = AbsorbAlone(w.nBase, w.shape.lPrecedence, row.bRightAssociative, m_vStack[w.nOperands]);
+    for (size_t n = w.nFirst; n < w.nOperands; ++n)
+        WriteAloneToken(m_vStack[n]);
+    for (long i = 0; i < w.lCount; ++i)
+        WriteOperand(w, i);
+    FinishOperator(w);
+    return 0;
+}
+
+// Where the operator's operands lie on A and how it is written.
+CYXPostFixer::CInfixReverter::SYXWriting
+CYXPostFixer::CInfixReverter::StartOperator(const SYXOperatorRow& row, unsigned long ulPrecedence, long lCount)
+{
     const size_t nBase = m_vStack.size() - static_cast<size_t>(lCount);
     // Tokens written alone that a list operator's group counted among its
     // operands stood before its token when they bind at least as tightly
@@ -1724,120 +1786,134 @@ long CYXPostFixer::CInfixReverter::WriteOperator(const SYXOperatorRow& row, unsi
     while (nOperands < m_vStack.size() && IsAloneAt(nOperands))
         ++nOperands;
     lCount = static_cast<long>(m_vStack.size() - nOperands);
-    const bool bFactorial = row.ulID == kOpFactorial && m_postFixer.m_bHierarchical;
-    // Any other postfix token is read only after an operand that reads back
-    // whole (a constant or a prefix operator's text is bracketed: "(pi) p3").
-    const bool bWholeOperand =
-        !bFactorial && row.ulFixType == kFixPostfix && row.szToken[0] != '_' && m_postFixer.m_bHierarchical;
-    SYXOperatorShape shape = ShapeOf(row, ulPrecedence, lCount);
-    if (bFactorial)
-        shape.lPrecedence = kPlainPrecedence - 1;
-    if (lCount == 0 && nOperands == nBase && IsDeclarationWord(row.ulID) && StartsWithName())
-        return WriteBeforeName(shape.szToken);
+    SYXWriting w{row,
+                 ShapeOf(row, ulPrecedence, lCount),
+                 nBase,
+                 nFirst,
+                 nOperands,
+                 lCount,
+                 false,
+                 false,
+                 false,
+                 false,
+                 false,
+                 false,
+                 0,
+                 0,
+                 0,
+                 kPlainPrecedence,
+                 kStartsOperand,
+                 false};
+    w.bPrefixToken = row.ulFixType == kFixPrefix && w.shape.bVisible;
+    w.bFactorial = row.ulID == kOpFactorial && m_postFixer.m_bHierarchical;
+    w.bWholeOperand = !w.bFactorial && row.ulFixType == kFixPostfix && w.shape.bVisible && m_postFixer.m_bHierarchical;
+    if (w.bFactorial)
+        w.shape.lPrecedence = kPlainPrecedence - 1;
     // A constant refused inside brackets follows a word operator unbracketed ("not true").
-    const bool bBareOperand = lCount == 1 && shape.bWrap && m_vFragments[static_cast<size_t>(m_vStack.back())].bBare;
-    if (bBareOperand)
-        shape.bWrap = false;
-    if (!shape.bWrap)
-        nFirst = nOperands;
-    // After a word prefix token a bracket holds its whole operand (dbl (2)! is (dbl 2)!).
-    const bool bCallStyle = bPrefixToken && !row.bKeyword && IsWordToken(shape.szToken);
-    // Right after a token written alone the text must start as it did, with
-    // an operator token that does not bind to that token: a prefix token
-    // keeps its own row, and a postfix token follows a prefix operator
-    // unbracketed when that binds at least as tightly.
-    const bool bAfterAlone = nBase > 0 && m_vFragments[static_cast<size_t>(m_vStack[nBase - 1])].bTokenAlone;
-    const bool bSidedInfix = shape.ulFix == kFixInfix || shape.ulFix == kFixPostfix;
-    long lLowest = bSidedInfix ? shape.lPrecedence : kPlainPrecedence;
-    char cStart = bPrefixToken || nOperands > nBase || lCount == 0 ? kStartsOperator : kStartsOperand;
-    long lPushed = shape.lPrecedence;
-    long lLead = nFirst > nBase ? m_vFragments[static_cast<size_t>(m_vStack[nBase])].lPrecedence : kPlainPrecedence;
-    StartWork();
-    for (size_t n = nBase; n < nFirst; ++n)
-        JoinFragment(m_vStack[n], kJoinFragment);
-    if (bPrefixToken) {
+    w.bBareOperand = lCount == 1 && w.shape.bWrap && m_vFragments[static_cast<size_t>(m_vStack.back())].bBare;
+    if (w.bBareOperand)
+        w.shape.bWrap = false;
+    if (!w.shape.bWrap)
+        w.nFirst = w.nOperands;
+    w.bCallStyle = w.bPrefixToken && !row.bKeyword && IsWordToken(w.shape.szToken);
+    w.bAfterAlone = nBase > 0 && IsAloneAt(nBase - 1);
+    w.lPushed = w.shape.lPrecedence;
+    w.lLowest = w.shape.ulFix == kFixInfix || w.shape.ulFix == kFixPostfix ? w.shape.lPrecedence : kPlainPrecedence;
+    if (w.nFirst > nBase)
+        w.lLead = m_vFragments[static_cast<size_t>(m_vStack[nBase])].lPrecedence;
+    w.cStart = w.bPrefixToken || nOperands > nBase || lCount == 0 ? kStartsOperator : kStartsOperand;
+    w.bEndsConstant = lCount == 0 && w.shape.ulFix == kFixNofix;
+    return w;
+}
+
+// Operand i, bracketed where it would not read back as the operand, and what
+// it makes of the text's start, end and loosest operator.
+void CYXPostFixer::CInfixReverter::WriteOperand(SYXWriting& w, long i)
+{
+    const SYXOperatorShape& shape = w.shape;
+    if (i == 1 && shape.ulFix == kFixInfix && shape.bVisible)
         Join(shape.szToken, kJoinToken);
-        if (lCount >= 1 && (!row.bEnclose || bBareOperand))
-            Append(" ", 1);
-    }
-    if (shape.bWrap)
+    const long lOperand = m_vStack[w.nOperands + static_cast<size_t>(i)];
+    const SYXFragment& operand = m_vFragments[static_cast<size_t>(lOperand)];
+    const bool bInBrackets = shape.bWrap || (shape.szToken[0] == '[' && i >= 1);
+    bool bAbsorbInside = false;
+    bool bBracket = w.bPrefixToken && !shape.bWrap ? PrefixOperandBrackets(w, lOperand, bAbsorbInside)
+                                                   : OperandBrackets(w, operand, i);
+    // Tokens taken inside the brackets are followed by the text as it was.
+    bBracket = bBracket && !(i == 0 && (w.nAbsorbed > 0 || w.nOperands > w.nFirst));
+    if (i == 0 && w.cStart != kStartsOperator)
+        w.cStart = bBracket || shape.bWrap ? static_cast<char>(kStartsBracket) : operand.cStart;
+    if (i == 0 && !w.bPrefixToken && w.nOperands == w.nBase && !bBracket && !shape.bWrap)
+        w.lLead = operand.lLead;
+    if (!bBracket && !bInBrackets)
+        w.lLowest = std::min(w.lLowest, operand.lLowest);
+    if (bBracket) {
         Append("(", 1);
-    // Tokens written alone just before the operands that this operator binds
-    // tighter than stood inside its brackets: abs(sin -x).
-    size_t nAbsorbed = 0;
-    if (bPrefixToken && shape.bWrap && nFirst == nBase && lCount > 0)
-        nAbsorbed = AbsorbAlone(nBase, shape.lPrecedence, row.bRightAssociative, m_vStack[nOperands]);
-    for (size_t n = nFirst; n < nOperands; ++n)
-        JoinFragment(m_vStack[n], kJoinFragment);
-    bool bEndsConstant = lCount == 0 && shape.ulFix == kFixNofix;
-    for (long i = 0; i < lCount; ++i) {
-        if (i == 1 && shape.ulFix == kFixInfix && shape.bVisible)
-            Join(shape.szToken, kJoinToken);
-        const long lOperand = m_vStack[nOperands + static_cast<size_t>(i)];
-        const SYXFragment& operand = m_vFragments[static_cast<size_t>(lOperand)];
-        const bool bInBrackets = shape.bWrap || (shape.szToken[0] == '[' && i >= 1);
-        bool bBracket = false;
-        bool bAbsorbInside = false;
-        if (bFactorial)
-            bBracket = !operand.bWhole;
-        else if (bPrefixToken && !shape.bWrap) {
-            // The operand goes as far as the loosest operator in it that the
-            // row read back binds no looser than.
-            SYXOperatorShape readBack = shape;
-            readBack.lPrecedence = ReadBackPrecedence(row, shape.lPrecedence, operand.cStart);
-            bBracket = NeedsParentheses(readBack, operand, i) || readBack.lPrecedence >= operand.lLowest ||
-                       operand.lLead <= readBack.lPrecedence ||
-                       (bCallStyle && (operand.cStart == kStartsBracket || bAfterAlone)) ||
-                       (bAfterAlone && (row.ucRight & RightClassOf(operand.cStart)) == 0);
-            lPushed = bBracket ? ReadBackPrecedence(row, shape.lPrecedence, kStartsBracket) : readBack.lPrecedence;
-            // A token written alone that this one would be taken by stood
-            // inside its bracket: dbl (sin -x).
-            const long lBracketed = ReadBackPrecedence(row, shape.lPrecedence, kStartsBracket);
-            if (bAfterAlone && nAbsorbed == 0 && BindsOver(lBracketed, row.bRightAssociative, nBase - 1) &&
-                LeavesAlone(lOperand, nBase - 1)) {
-                bBracket = true;
-                lPushed = lBracketed;
-                bAbsorbInside = true;
-            }
-        } else {
-            const bool bLeadsAlone = bAfterAlone && i == 0;
-            // A factorial's operand may hold a looser operator outside
-            // brackets, or start with a looser prefix token.
-            const bool bLooserInside =
-                shape.ulFix == kFixInfix && i >= 1 && !bInBrackets &&
-                ((operand.lLowest < operand.lPrecedence && operand.lLowest <= shape.lPrecedence) ||
-                 (operand.lLead < operand.lPrecedence && operand.lLead <= shape.lPrecedence));
-            bBracket = NeedsParentheses(shape, operand, i, !bLeadsAlone) || bLooserInside ||
-                       (bWholeOperand && !operand.bWhole &&
-                        !(bLeadsAlone && operand.lPrecedence >= shape.lPrecedence &&
-                          operand.lLowest >= shape.lPrecedence && !operand.bEndsConstant));
-        }
-        // Tokens taken inside the brackets are followed by the text as it was.
-        bBracket = bBracket && !(i == 0 && (nAbsorbed > 0 || nOperands > nFirst));
-        if (i == 0 && cStart != kStartsOperator)
-            cStart = bBracket || shape.bWrap ? static_cast<char>(kStartsBracket) : operand.cStart;
-        if (i == 0 && !bPrefixToken && nOperands == nBase && !bBracket && !shape.bWrap)
-            lLead = operand.lLead;
-        if (!bBracket && !bInBrackets)
-            lLowest = std::min(lLowest, operand.lLowest);
-        if (bAbsorbInside) {
-            Append("(", 1);
-            nAbsorbed = AbsorbAlone(nBase, lPushed, row.bRightAssociative, lOperand);
-            JoinFragment(lOperand, kJoinFragment);
-            Append(")", 1);
-        } else if (bBracket) {
-            Append("(", 1);
-            AppendFragment(lOperand);
-            Append(")", 1);
-        } else
-            JoinFragment(lOperand, i == 0 && nOperands > nFirst ? kJoinFragment : kJoinOperand);
-        if (i >= shape.lSeparatorStart && i < lCount - 1)
-            AppendChar(m_postFixer.m_cListSeparator);
-        if (i == lCount - 1)
-            bEndsConstant = !bBracket && !shape.bWrap && shape.ulFix != kFixPostfix && shape.szToken[0] != '[' &&
-                            operand.bEndsConstant;
-    }
-    m_vStack.resize(nBase - nAbsorbed);
+        if (bAbsorbInside)
+            w.nAbsorbed = AbsorbAlone(w.nBase, w.lPushed, w.row.bRightAssociative, lOperand);
+        AppendFragment(lOperand);
+        Append(")", 1);
+    } else
+        JoinFragment(lOperand, kJoinOperand);
+    if (i >= shape.lSeparatorStart && i < w.lCount - 1)
+        AppendChar(m_postFixer.m_cListSeparator);
+    if (i == w.lCount - 1)
+        w.bEndsConstant =
+            !bBracket && !shape.bWrap && shape.ulFix != kFixPostfix && shape.szToken[0] != '[' && operand.bEndsConstant;
+}
+
+// The operand of a prefix token outside brackets goes as far as the loosest
+// operator in it that the token's row read back binds no looser than, and
+// starts with no prefix token that would leave this one without operand.
+// After a token written alone the text must start as it did: a prefix token
+// keeps its own row, a word prefix token brackets its operand, and a token
+// alone that this one would be taken by stood inside the bracket (dbl (sin -x)).
+bool CYXPostFixer::CInfixReverter::PrefixOperandBrackets(SYXWriting& w, long lOperand, bool& bAbsorbInside)
+{
+    const SYXFragment& operand = m_vFragments[static_cast<size_t>(lOperand)];
+    SYXOperatorShape readBack = w.shape;
+    readBack.lPrecedence = ReadBackPrecedence(w.row, w.shape.lPrecedence, operand.cStart);
+    bool bBracket = NeedsParentheses(readBack, operand, 0) || readBack.lPrecedence >= operand.lLowest ||
+                    operand.lLead <= readBack.lPrecedence ||
+                    (w.bCallStyle && (operand.cStart == kStartsBracket || w.bAfterAlone)) ||
+                    (w.bAfterAlone && (w.row.ucRight & RightClassOf(operand.cStart)) == 0);
+    const long lBracketed = ReadBackPrecedence(w.row, w.shape.lPrecedence, kStartsBracket);
+    w.lPushed = bBracket ? lBracketed : readBack.lPrecedence;
+    bAbsorbInside = w.bAfterAlone && w.nAbsorbed == 0 && BindsOver(lBracketed, w.row.bRightAssociative, w.nBase - 1) &&
+                    LeavesAlone(lOperand, w.nBase - 1);
+    if (bAbsorbInside)
+        w.lPushed = lBracketed;
+    return bBracket || bAbsorbInside;
+}
+
+// Any other operand: by precedence and grouping (NeedsParentheses); a
+// factorial's operand when it does not read back whole; an infix operator's
+// right operand when it holds a looser operator outside brackets or starts
+// with a looser prefix token (as a factorial's operand may); a postfix
+// token's operand when it does not read back whole. Right after a token
+// written alone the first operand goes unbracketed where that reads the same.
+bool CYXPostFixer::CInfixReverter::OperandBrackets(const SYXWriting& w, const SYXFragment& operand, long i) const
+{
+    if (w.bFactorial)
+        return !operand.bWhole;
+    const SYXOperatorShape& shape = w.shape;
+    const bool bLeadsAlone = w.bAfterAlone && i == 0;
+    const bool bInBrackets = shape.bWrap || (shape.szToken[0] == '[' && i >= 1);
+    const bool bLooserInside = shape.ulFix == kFixInfix && i >= 1 && !bInBrackets &&
+                               ((operand.lLowest < operand.lPrecedence && operand.lLowest <= shape.lPrecedence) ||
+                                (operand.lLead < operand.lPrecedence && operand.lLead <= shape.lPrecedence));
+    const bool bReadsAfter = bLeadsAlone && operand.lPrecedence >= shape.lPrecedence &&
+                             operand.lLowest >= shape.lPrecedence && !operand.bEndsConstant;
+    return NeedsParentheses(shape, operand, i, !bLeadsAlone) || bLooserInside ||
+           (w.bWholeOperand && !operand.bWhole && !bReadsAfter);
+}
+
+// Closing brackets and a trailing token, then W goes onto A with what was
+// found about its text.
+void CYXPostFixer::CInfixReverter::FinishOperator(SYXWriting& w)
+{
+    const SYXOperatorShape& shape = w.shape;
+    m_vStack.resize(w.nBase - w.nAbsorbed);
     if (shape.szToken[0] == '[')
         Append("]", 1);
     if (shape.bWrap)
@@ -1848,19 +1924,16 @@ long CYXPostFixer::CInfixReverter::WriteOperator(const SYXOperatorRow& row, unsi
         m_work.cEnd = kEndsPostfix;
     // After a token written alone a word prefix token brackets its operand,
     // so the call reads back whole.
-    const bool bCall = bCallStyle && (shape.bWrap || (bAfterAlone && lCount == 1));
-    PushWork(lPushed, shape.ulFix == kFixPostfix || shape.szToken[0] == '[' || bCall);
+    const bool bCall = w.bCallStyle && (shape.bWrap || (w.bAfterAlone && w.lCount == 1));
+    PushWork(w.lPushed, shape.ulFix == kFixPostfix || shape.szToken[0] == '[' || bCall);
     SYXFragment& written = m_vFragments.back();
-    written.bBare = lCount == 0 && (row.ucLeft & kCtxOpen) == 0;
-    written.lLowest = lLowest;
-    written.cStart = cStart;
-    written.bNoValue = row.ulFixType >= kFixStandalone && row.ulFixType <= kFixConnector2;
-    written.bPrefixed = bPrefixToken && lCount >= 1;
-    if (bPrefixToken && nFirst == nBase)
-        lLead = lPushed;
-    written.lLead = lLead;
-    written.bEndsConstant = bEndsConstant;
-    return 0;
+    written.bBare = w.lCount == 0 && (w.row.ucLeft & kCtxOpen) == 0;
+    written.lLowest = w.lLowest;
+    written.cStart = w.cStart;
+    written.bNoValue = w.row.ulFixType >= kFixStandalone && w.row.ulFixType <= kFixConnector2;
+    written.bPrefixed = w.bPrefixToken && w.lCount >= 1;
+    written.lLead = w.bPrefixToken && w.nFirst == w.nBase ? w.lPushed : w.lLead;
+    written.bEndsConstant = w.bEndsConstant;
 }
 
 // Writes into W the tokens written alone directly below A's position nBase
@@ -1875,8 +1948,15 @@ size_t CYXPostFixer::CInfixReverter::AbsorbAlone(size_t nBase, long lPrecedence,
            LeavesAlone(lNext, nFrom - 1))
         --nFrom;
     for (size_t n = nFrom; n < nBase; ++n)
-        JoinFragment(m_vStack[n], kJoinFragment);
+        WriteAloneToken(m_vStack[n]);
     return nBase - nFrom;
+}
+
+// A token written alone, inside a bracket before what follows it.
+void CYXPostFixer::CInfixReverter::WriteAloneToken(long lFragment)
+{
+    AppendFragment(lFragment);
+    Append(" ", 1);
 }
 
 // The precedence of the row of a prefix token that reading back picks by

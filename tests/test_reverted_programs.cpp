@@ -156,6 +156,71 @@ protected:
     }
 };
 
+// Each source reverts to the text, which runs in a fresh context as the
+// source runs one-shot and by handle.
+TEST_F(RevertedPrograms, TextsReadBackAsTheSameProgram)
+{
+    const struct
+    {
+        const char* szSource;
+        const char* szReverted;
+    } kCases[] = {
+        // "!" after a constant binds before a word operator, whose bracket
+        // would hold only its operand.
+        {"dbl pi!", "dbl ((pi) !)"},
+        {"dbl three!", "dbl ((three) !)"},
+        {"dbl last!", "dbl ((last) !)"},
+        {"dbl((2 + 1)!)", "dbl ((2+1) !)"},
+        {"dbl(sin(2)!)", "dbl (sin(2) !)"},
+        {"dbl(3)! + dbl 3!", "(dbl 3) ! +dbl 3!"},
+        // A postfix result after a tighter prefix row, or within a factorial.
+        {"-(1 p3)", "- (1 p3)"},
+        {"x = 3; ~(x p3)", "x=3; ~ (x p3)"},
+        {"2 * -(3 p3)", "2* - (3 p3)"},
+        {"-(4) p3", "- (4 p3)"},
+        {"-((0.5) p3)! * pi!", "- (.5 p3!) * (pi) !"},
+        {"-(2 hh 3)", "- (2 hh 3)"},
+        {"2 hh (3 p3)!", "2 hh(3 p3!)"},
+        {"dbl(3) p3", "(dbl 3)p3"},
+        // A prefix token a connector leaves without operand stays after it,
+        // and what follows it starts as it did.
+        {"if (1 > 2) then return sin(30); end; 5", "if (1>2) then return sin(30); end; 5"},
+        {"if (1 < 2) then return sin(30); end; 5", "if (1<2) then return sin(30); end; 5"},
+        {"if (x > 2) then return max(1, 2); end; 5", "if (x>2) then return max(1,2); end; 5"},
+        {"if (x > 2) then return ~1 p3; end; 5", "if (x>2) then return ~ 1 p3; end; 5"},
+        {"if (x > 2) then return dbl (x)! p3; end; 5", "if (x>2) then return dbl (x) !p3; end; 5"},
+        {"x = 1; while (x < 3) do return -x; next", "x=1; while (x<3)do return - x; next"},
+        // The same where the text fails to build: it fails alike.
+        {"return -4", "return - 4"},
+        {"abs(sin -three) p3", "abs(sin - three)p3"},
+        {"max(sin -three, 2)", "max(sin - three,2)"},
+        {"(dbl -last) hh 3", "(dbl - last)hh 3"},
+        {"dbl sin(2)!", "dbl sin(2) !"},
+        {"dbl((sin -last))", "dbl (sin - last)"},
+        // A program of empty statements.
+        {";", ";"},
+        {"// c", ";"},
+        {";;", ";"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.szSource);
+        FreshContext();
+        EXPECT_STREQ(yxCheckExp(c.szSource), c.szReverted);
+        EXPECT_EQ(yxGetLastErrorID(), kNoError);
+        const std::string sExpected = Run(c.szSource);
+        FreshContext();
+        const unsigned long long ullHandle = yxParseExp(c.szSource);
+        if (ullHandle != 0) {
+            EXPECT_STREQ(yxRevertParsedExp(ullHandle), c.szReverted);
+            const char* szResult = yxEvalExpHndlToStr(ullHandle);
+            EXPECT_EQ(std::to_string(yxGetLastErrorID()) + " " + (szResult != nullptr ? szResult : ""), sExpected);
+        } else
+            EXPECT_NE(sExpected.rfind("0 ", 0), 0U) << "fails to build but runs one-shot";
+        FreshContext();
+        EXPECT_EQ(Run(c.szReverted), sExpected);
+    }
+}
+
 // The count can be lowered with YAXEN_REVERTED_PROGRAMS for slow builds.
 int ProgramCount()
 {
