@@ -131,6 +131,9 @@ private:
 class RevertedPrograms : public ::testing::Test
 {
 protected:
+    // The primary context keeps the shared tables from one fresh context to
+    // the next, so each costs only its own tables.
+    static void SetUpTestSuite() { yxInitialize(); }
     void TearDown() override { yxReset(); }
 
     // A fresh private context, current, with the operators and variables
