@@ -37,27 +37,24 @@ struct SYXFragment
     size_t nFirstPiece;
     size_t nPieces;
     long lLength;
-    char cFirst;  // '\0' for an empty fragment
-    char cLast;
-    long lPrecedence;
-    bool bWhole;  // reads back as the operand of a factorial without parentheses
-    char cEnd;    // the kind of number literal the text ends with (EYXNumberEnd)
-    bool bBare;   // a constant that is never read inside brackets ("true")
+    // Precedences fit an int, which keeps a fragment small.
+    int iPrecedence;
     // The loosest infix or postfix operator outside brackets in the text: a
     // prefix token written before the text takes the operand up to it.
-    long lLowest;
-    char cStart;       // what the text starts with (EYXTextStart)
-    bool bNoValue;     // a keyword that leaves no value (then, else, do)
-    bool bTokenAlone;  // a prefix token written before its operand arrived
-    bool bPrefixed;    // a prefix token and its operands
+    int iLowest;
     // The precedence of the prefix token the text starts with, which a prefix
     // or infix token written before the text is compared with when it is read.
-    long lLead;
+    int iLead;
+    char cFirst;  // '\0' for an empty fragment
+    char cLast;
+    bool bWhole;         // reads back as the operand of a factorial without parentheses
+    char cEnd;           // the kind of number literal the text ends with (EYXNumberEnd)
+    bool bBare;          // a constant that is never read inside brackets ("true")
+    char cStart;         // what the text starts with (EYXTextStart)
+    bool bNoValue;       // a keyword that leaves no value (then, else, do)
+    bool bTokenAlone;    // a prefix token written before its operand arrived
+    bool bPrefixed;      // a prefix token and its operands
     bool bEndsConstant;  // ends with a constant's token, which no operator may follow
-    // Tokens written alone that go right after the text's first character, an
-    // opening bracket (m_vInside from lInsideFirst on).
-    size_t nInsideFirst;
-    size_t nInside;
 };
 
 // The first token of a fragment's text, which picks among rows of a prefix
@@ -1507,9 +1504,9 @@ SYXOperatorShape ShapeOf(const SYXOperatorRow& row, unsigned long ulPrecedence, 
 bool NeedsParentheses(const SYXOperatorShape& shape, const SYXFragment& operand, long i, bool bJuxtaposed = true)
 {
     const bool bInfix = shape.ulFix == kFixInfix;
-    const bool bLooser = shape.lPrecedence > operand.lPrecedence;
+    const bool bLooser = shape.lPrecedence > operand.iPrecedence;
     const bool bAgainstGrouping =
-        shape.lPrecedence == operand.lPrecedence &&
+        shape.lPrecedence == operand.iPrecedence &&
         ((bInfix && (i == 0) == shape.bRightAssociative) || (shape.ulFix == kFixPrefix && !shape.bWrap));
     return ((bLooser || bAgainstGrouping) && shape.szToken[0] != '[' && !shape.bList) ||
            (bInfix && !shape.bVisible && bJuxtaposed &&
@@ -1570,7 +1567,9 @@ private:
     std::vector<SYXPiece>& m_vPieces;
     std::vector<long>& m_vStack;  // A: fragments not yet taken
     std::vector<SYXVisit>& m_vPath;
-    std::vector<long> m_vInside;  // tokens written alone inside a statement's brackets
+    // Tokens written alone that go right after the first character, an
+    // opening bracket, of a fragment of the statement: (fragment, token) pairs.
+    std::vector<std::pair<long, long>> m_vInside;
     SYXFragment m_work{};  // W
     long m_lCount = 0;     // N
     CYXTextBuffer& m_out;
@@ -1721,8 +1720,8 @@ struct CYXPostFixer::CInfixReverter::SYXWriting
     bool bBareOperand;
     size_t nAbsorbed;  // tokens written alone below nBase taken inside its bracket
     long lPushed;      // the precedence it is read back with
-    long lLowest;
-    long lLead;
+    int iLowest;
+    int iLead;
     char cStart;
     bool bEndsConstant;
 };
@@ -1818,9 +1817,10 @@ CYXPostFixer::CInfixReverter::StartOperator(const SYXOperatorRow& row, unsigned 
     w.bCallStyle = w.bPrefixToken && !row.bKeyword && IsWordToken(w.shape.szToken);
     w.bAfterAlone = nBase > 0 && IsAloneAt(nBase - 1);
     w.lPushed = w.shape.lPrecedence;
-    w.lLowest = w.shape.ulFix == kFixInfix || w.shape.ulFix == kFixPostfix ? w.shape.lPrecedence : kPlainPrecedence;
+    w.iLowest = static_cast<int>(w.shape.ulFix == kFixInfix || w.shape.ulFix == kFixPostfix ? w.shape.lPrecedence
+                                                                                            : kPlainPrecedence);
     if (w.nFirst > nBase)
-        w.lLead = m_vFragments[static_cast<size_t>(m_vStack[nBase])].lPrecedence;
+        w.iLead = m_vFragments[static_cast<size_t>(m_vStack[nBase])].iPrecedence;
     w.cStart = w.bPrefixToken || nOperands > nBase || lCount == 0 ? kStartsOperator : kStartsOperand;
     w.bEndsConstant = lCount == 0 && w.shape.ulFix == kFixNofix;
     return w;
@@ -1844,9 +1844,9 @@ void CYXPostFixer::CInfixReverter::WriteOperand(SYXWriting& w, long i)
     if (i == 0 && w.cStart != kStartsOperator)
         w.cStart = bBracket || shape.bWrap ? static_cast<char>(kStartsBracket) : operand.cStart;
     if (i == 0 && !w.bPrefixToken && w.nOperands == w.nBase && !bBracket && !shape.bWrap)
-        w.lLead = operand.lLead;
+        w.iLead = operand.iLead;
     if (!bBracket && !bInBrackets)
-        w.lLowest = std::min(w.lLowest, operand.lLowest);
+        w.iLowest = std::min(w.iLowest, operand.iLowest);
     if (bBracket) {
         Append("(", 1);
         if (bAbsorbInside)
@@ -1873,8 +1873,8 @@ bool CYXPostFixer::CInfixReverter::PrefixOperandBrackets(SYXWriting& w, long lOp
     const SYXFragment& operand = m_vFragments[static_cast<size_t>(lOperand)];
     SYXOperatorShape readBack = w.shape;
     readBack.lPrecedence = ReadBackPrecedence(w.row, w.shape.lPrecedence, operand.cStart);
-    bool bBracket = NeedsParentheses(readBack, operand, 0) || readBack.lPrecedence >= operand.lLowest ||
-                    operand.lLead <= readBack.lPrecedence ||
+    bool bBracket = NeedsParentheses(readBack, operand, 0) || readBack.lPrecedence >= operand.iLowest ||
+                    operand.iLead <= readBack.lPrecedence ||
                     (w.bCallStyle && (operand.cStart == kStartsBracket || w.bAfterAlone)) ||
                     (w.bAfterAlone && (w.row.ucRight & RightClassOf(operand.cStart)) == 0);
     const long lBracketed = ReadBackPrecedence(w.row, w.shape.lPrecedence, kStartsBracket);
@@ -1900,10 +1900,10 @@ bool CYXPostFixer::CInfixReverter::OperandBrackets(const SYXWriting& w, const SY
     const bool bLeadsAlone = w.bAfterAlone && i == 0;
     const bool bInBrackets = shape.bWrap || (shape.szToken[0] == '[' && i >= 1);
     const bool bLooserInside = shape.ulFix == kFixInfix && i >= 1 && !bInBrackets &&
-                               ((operand.lLowest < operand.lPrecedence && operand.lLowest <= shape.lPrecedence) ||
-                                (operand.lLead < operand.lPrecedence && operand.lLead <= shape.lPrecedence));
-    const bool bReadsAfter = bLeadsAlone && operand.lPrecedence >= shape.lPrecedence &&
-                             operand.lLowest >= shape.lPrecedence && !operand.bEndsConstant;
+                               ((operand.iLowest < operand.iPrecedence && operand.iLowest <= shape.lPrecedence) ||
+                                (operand.iLead < operand.iPrecedence && operand.iLead <= shape.lPrecedence));
+    const bool bReadsAfter = bLeadsAlone && operand.iPrecedence >= shape.lPrecedence &&
+                             operand.iLowest >= shape.lPrecedence && !operand.bEndsConstant;
     return NeedsParentheses(shape, operand, i, !bLeadsAlone) || bLooserInside ||
            (w.bWholeOperand && !operand.bWhole && !bReadsAfter);
 }
@@ -1928,11 +1928,11 @@ void CYXPostFixer::CInfixReverter::FinishOperator(SYXWriting& w)
     PushWork(w.lPushed, shape.ulFix == kFixPostfix || shape.szToken[0] == '[' || bCall);
     SYXFragment& written = m_vFragments.back();
     written.bBare = w.lCount == 0 && (w.row.ucLeft & kCtxOpen) == 0;
-    written.lLowest = w.lLowest;
+    written.iLowest = w.iLowest;
     written.cStart = w.cStart;
     written.bNoValue = w.row.ulFixType >= kFixStandalone && w.row.ulFixType <= kFixConnector2;
     written.bPrefixed = w.bPrefixToken && w.lCount >= 1;
-    written.lLead = w.bPrefixToken && w.nFirst == w.nBase ? w.lPushed : w.lLead;
+    written.iLead = w.bPrefixToken && w.nFirst == w.nBase ? static_cast<int>(w.lPushed) : w.iLead;
     written.bEndsConstant = w.bEndsConstant;
 }
 
@@ -1980,8 +1980,8 @@ long CYXPostFixer::CInfixReverter::ReadBackPrecedence(const SYXOperatorRow& row,
 // token written alone at A's position nAt, which it leaves without operand.
 bool CYXPostFixer::CInfixReverter::LeavesAlone(long lFragment, size_t nAt) const
 {
-    return m_vFragments[static_cast<size_t>(lFragment)].lLead <
-           m_vFragments[static_cast<size_t>(m_vStack[nAt])].lPrecedence;
+    return m_vFragments[static_cast<size_t>(lFragment)].iLead <
+           m_vFragments[static_cast<size_t>(m_vStack[nAt])].iPrecedence;
 }
 
 bool CYXPostFixer::CInfixReverter::IsAloneAt(size_t nAt) const
@@ -1993,7 +1993,7 @@ bool CYXPostFixer::CInfixReverter::IsAloneAt(size_t nAt) const
 // alone at A's position nAt, would be taken as that token's operand.
 bool CYXPostFixer::CInfixReverter::BindsOver(long lPrecedence, bool bRightAssociative, size_t nAt) const
 {
-    const long lAlone = m_vFragments[static_cast<size_t>(m_vStack[nAt])].lPrecedence;
+    const long lAlone = m_vFragments[static_cast<size_t>(m_vStack[nAt])].iPrecedence;
     return lPrecedence > lAlone || (lPrecedence == lAlone && bRightAssociative);
 }
 
@@ -2005,7 +2005,7 @@ long CYXPostFixer::CInfixReverter::WriteTokenAlone(const char* szToken, long lPr
     PushWork(lPrecedence);
     m_vFragments.back().cStart = kStartsOperator;
     m_vFragments.back().bTokenAlone = true;
-    m_vFragments.back().lLead = lPrecedence;
+    m_vFragments.back().iLead = static_cast<int>(lPrecedence);
     return 0;
 }
 
@@ -2017,7 +2017,7 @@ bool CYXPostFixer::CInfixReverter::StartsWithName() const
     if (m_vStack.empty() || m_vStack.back() != static_cast<long>(m_vFragments.size()) - 1)
         return false;
     const SYXFragment& top = m_vFragments.back();
-    return top.lPrecedence == kPlainPrecedence && (IsLetter(top.cFirst) || top.cFirst == '_');
+    return top.iPrecedence == kPlainPrecedence && (IsLetter(top.cFirst) || top.cFirst == '_');
 }
 
 // Writes the word before the name on top of A, as the text had it.
@@ -2044,16 +2044,14 @@ long CYXPostFixer::CInfixReverter::EndStatement()
         // Tokens written alone before a text that opens with a bracket stood
         // inside it, where what follows them leaves them without an operand:
         // (dbl -x) hh 2, not dbl (-x) hh 2.
-        SYXFragment& fragment = m_vFragments[static_cast<size_t>(m_vStack[n])];
+        const SYXFragment& fragment = m_vFragments[static_cast<size_t>(m_vStack[n])];
         if (fragment.bTokenAlone) {
             ++nAlone;
             continue;
         }
         if (nAlone > 0 && fragment.cStart == kStartsBracket) {
-            fragment.nInsideFirst = m_vInside.size();
-            fragment.nInside = nAlone;
-            m_vInside.insert(m_vInside.end(), m_vStack.begin() + static_cast<long>(n - nAlone),
-                             m_vStack.begin() + static_cast<long>(n));
+            for (size_t k = n - nAlone; k < n; ++k)
+                m_vInside.emplace_back(m_vStack[n], m_vStack[k]);
         } else
             for (size_t k = n - nAlone; k < n; ++k)
                 JoinFragment(m_vStack[k], kJoinFragment);
@@ -2071,8 +2069,8 @@ long CYXPostFixer::CInfixReverter::EndStatement()
     m_vPath.clear();
     m_vPath.reserve(m_vFragments.size());
     long lInside = 0;
-    for (const long lAlone : m_vInside)
-        lInside += m_vFragments[static_cast<size_t>(lAlone)].lLength + 1;
+    for (const auto& inside : m_vInside)
+        lInside += m_vFragments[static_cast<size_t>(inside.second)].lLength + 1;
     const bool bDone = m_out.Reserve(m_out.GetLength() + 2 + m_vFragments.back().lLength + lInside + 1) &&
                        (m_out.GetLength() == 0 || m_out.Append("; ", 2)) && WriteOut(lStatement);
     m_vFragments.clear();
@@ -2088,7 +2086,7 @@ bool CYXPostFixer::CInfixReverter::WriteOut(long lFragment)
     if (!m_out.Reserve(m_out.GetLength() + top.lLength + 1))
         return false;
     m_vPath.push_back({top.nFirstPiece, top.nFirstPiece + top.nPieces});
-    const SYXFragment* pInside = nullptr;  // its tokens go after the next piece
+    long lInside = -1;  // the fragment whose tokens go after the next piece
     while (!m_vPath.empty()) {
         SYXVisit& visit = m_vPath.back();
         if (visit.nPiece == visit.nEnd) {
@@ -2098,20 +2096,21 @@ bool CYXPostFixer::CInfixReverter::WriteOut(long lFragment)
         const SYXPiece& piece = m_vPieces[visit.nPiece++];
         if (piece.szText == nullptr) {
             const SYXFragment& inner = m_vFragments[static_cast<size_t>(piece.lLength)];
-            if (inner.nInside > 0)
-                pInside = &inner;
+            if (!m_vInside.empty())
+                lInside = piece.lLength;
             m_vPath.push_back({inner.nFirstPiece, inner.nFirstPiece + inner.nPieces});
             continue;
         }
         if (!m_out.Append(piece.szText, piece.lLength))  // never fails: the room was reserved
             return false;
-        for (size_t n = 0; pInside != nullptr && n < pInside->nInside; ++n) {
-            const SYXFragment& alone = m_vFragments[static_cast<size_t>(m_vInside[pInside->nInsideFirst + n])];
-            const SYXPiece& token = m_vPieces[alone.nFirstPiece];
+        for (const auto& inside : m_vInside) {
+            if (inside.first != lInside)
+                continue;
+            const SYXPiece& token = m_vPieces[m_vFragments[static_cast<size_t>(inside.second)].nFirstPiece];
             if (!m_out.Append(token.szText, token.lLength) || !m_out.Append(" ", 1))
                 return false;
         }
-        pInside = nullptr;
+        lInside = -1;
     }
     return true;
 }
@@ -2121,28 +2120,26 @@ void CYXPostFixer::CInfixReverter::StartWork()
     m_work = SYXFragment{m_vPieces.size(),
                          0,
                          0,
-                         '\0',
-                         '\0',
                          0,
+                         kPlainPrecedence,
+                         kPlainPrecedence,
+                         '\0',
+                         '\0',
                          false,
                          kEndsNoNumber,
                          false,
-                         kPlainPrecedence,
                          kStartsOperand,
                          false,
                          false,
                          false,
-                         kPlainPrecedence,
-                         false,
-                         0,
-                         0};
+                         false};
 }
 
 // W becomes a fragment on A.
 void CYXPostFixer::CInfixReverter::PushWork(long lPrecedence, bool bWhole)
 {
     m_work.nPieces = m_vPieces.size() - m_work.nFirstPiece;
-    m_work.lPrecedence = lPrecedence;
+    m_work.iPrecedence = static_cast<int>(lPrecedence);
     m_work.bWhole = bWhole;
     m_vFragments.push_back(m_work);
     m_vStack.push_back(static_cast<long>(m_vFragments.size()) - 1);
