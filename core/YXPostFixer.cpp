@@ -1878,11 +1878,11 @@ bool CYXPostFixer::CInfixReverter::PrefixOperandBrackets(SYXWriting& w, long lOp
                     (w.bCallStyle && (operand.cStart == kStartsBracket || w.bAfterAlone)) ||
                     (w.bAfterAlone && (w.row.ucRight & RightClassOf(operand.cStart)) == 0);
     const long lBracketed = ReadBackPrecedence(w.row, w.shape.lPrecedence, kStartsBracket);
-    w.lPushed = bBracket ? lBracketed : readBack.lPrecedence;
     bAbsorbInside = w.bAfterAlone && w.nAbsorbed == 0 && BindsOver(lBracketed, w.row.bRightAssociative, w.nBase - 1) &&
                     LeavesAlone(lOperand, w.nBase - 1);
-    if (bAbsorbInside)
-        w.lPushed = lBracketed;
+    // The text binds as the row read back, or as loosely as the row it had
+    // (the outer operators then bracket it as they did).
+    w.lPushed = std::min(w.shape.lPrecedence, bBracket || bAbsorbInside ? lBracketed : readBack.lPrecedence);
     return bBracket || bAbsorbInside;
 }
 
@@ -2096,7 +2096,7 @@ bool CYXPostFixer::CInfixReverter::WriteOut(long lFragment)
         const SYXPiece& piece = m_vPieces[visit.nPiece++];
         if (piece.szText == nullptr) {
             const SYXFragment& inner = m_vFragments[static_cast<size_t>(piece.lLength)];
-            if (!m_vInside.empty())
+            if (!m_vInside.empty() && lInside < 0)  // the first character of all the fragments entered
                 lInside = piece.lLength;
             m_vPath.push_back({inner.nFirstPiece, inner.nFirstPiece + inner.nPieces});
             continue;

@@ -198,6 +198,7 @@ TEST_F(RevertedPrograms, TextsReadBackAsTheSameProgram)
         {"abs(sin -three) p3", "abs(sin - three)p3"},
         {"max(sin -three, 2)", "max(sin - three,2)"},
         {"(dbl -last) hh 3", "(dbl - last)hh 3"},
+        {"(dbl -last) p3 p3", "(dbl - last)p3 p3"},
         {"dbl sin(2)!", "dbl sin(2) !"},
         {"dbl((sin -last))", "dbl (sin - last)"},
         // A program of empty statements.
