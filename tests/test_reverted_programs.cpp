@@ -236,7 +236,7 @@ TEST_F(RevertedPrograms, RunAsTheSourceDoes)
 {
     ProgramMaker maker(52);
     const int nPrograms = ProgramCount();
-    int nConverted = 0;
+    int nBuilt = 0;
     int nValued = 0;
     int nDiffering = 0;
     for (int i = 0; i < nPrograms; i++) {
@@ -262,13 +262,13 @@ TEST_F(RevertedPrograms, RunAsTheSourceDoes)
                 << sSource << " fails with " << sExpected << "\n  reverted as " << sReverted << " gives " << sActual;
             continue;
         }
-        ++nConverted;
+        ++nBuilt;
         FreshContext();
         const std::string sActual = lCheck == kNoError ? Run(sReverted) : "no text " + std::to_string(lCheck);
         nDiffering += sActual != sExpected ? 1 : 0;
         EXPECT_EQ(sActual, sExpected) << sSource << "\n  reverted as " << sReverted;
     }
-    std::printf("%d programs, %d built, %d with a value, %d differing\n", nPrograms, nConverted, nValued, nDiffering);
+    std::printf("%d programs, %d built, %d with a value, %d differing\n", nPrograms, nBuilt, nValued, nDiffering);
     EXPECT_GT(nValued, nPrograms / 2);
 }
 }  // namespace
