@@ -1966,10 +1966,10 @@ long CYXPostFixer::CInfixReverter::ReadBackPrecedence(const SYXOperatorRow& row,
     const int iRight = RightClassOf(cStart);
     const SYXTokenRows rows = m_postFixer.RowsOf(row.szToken);
     bool bShared = false;
-    const SYXOperatorRow* pRow = FirstAdmitted(rows.pOwn, rows.lOwn, row.ucLeft, iRight);
+    const SYXOperatorRow* pRow = FirstAdmitted(rows.pOwn, rows.lOwn, row.ucLeft, iRight, 0);
     if (pRow == nullptr) {
         bShared = true;
-        pRow = FirstAdmitted(rows.pShared, rows.lShared, row.ucLeft, iRight);
+        pRow = FirstAdmitted(rows.pShared, rows.lShared, row.ucLeft, iRight, 0);
     }
     if (pRow == nullptr || pRow->ulFixType != kFixPrefix)
         return lPrecedence;
