@@ -233,7 +233,7 @@ long CYXExpression::CBuilder::AddOperator(const SElement& element)
         return lMakeError;
     const long lIndex = m_lNextOperator++;
     m_rExpr.m_ppOperators[lIndex] = pOp;
-    pOp->SetParentObject(&m_rExpr);
+    pOp->SetParentObjectBelowRoot(&m_rExpr);
     if (pOp->CreateOperandList(lCount) != 0)
         return kErrOutOfMemory;
     // Only one-operand operators, assignments, insert and replace can change
@@ -625,7 +625,7 @@ void CYXExpression::PrepareRunSteps()
 
 CYXExecutor* CYXExpression::GetRootExecutor()
 {
-    CYXLinkedObject* pRoot = GetRootObject();
+    CYXLinkedObject* pRoot = GetKnownRootObject();
     if (pRoot == this || !pRoot->HasClassTag(kTagCYXExecutor))
         return nullptr;
     return static_cast<CYXExecutor*>(pRoot);
@@ -836,7 +836,7 @@ long CYXExpression::ReplaceOperator(long lIndex, bool bVerifying)
     CYXOperator* pNew = m_pOperatorFactory->MakeOperator(pOld->m_lSubstituteID, GetBuildArena(), lMakeError);
     if (pNew == nullptr)
         return lMakeError;
-    pNew->SetParentObject(this);
+    pNew->SetParentObjectBelowRoot(this);
     if (pNew->CreateOperandList(pOld->m_lOperandCount) != 0)
     {
         CYXObject::Destroy(pNew);

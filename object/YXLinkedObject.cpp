@@ -228,6 +228,17 @@ void CYXLinkedObject::SetParentObject(CYXLinkedObject* pParent)
     CacheRootObject();
 }
 
+void CYXLinkedObject::SetParentObjectBelowRoot(CYXLinkedObject* pParent)
+{
+    m_pParentObject = pParent;
+    if (pParent == nullptr || pParent->m_pParentObject == nullptr)
+        m_pRootObject = pParent != nullptr ? pParent : this;
+    else if (pParent->m_pRootObject != nullptr)
+        m_pRootObject = pParent->m_pRootObject;
+    else
+        CacheRootObject();
+}
+
 CYXLinkedObject* CYXLinkedObject::GetRootObject()
 {
     CYXLinkedObject* pRoot = this;

@@ -55,7 +55,15 @@ public:
     // Sets the parent link and caches the root of the tree as it is now; the
     // cache is not refreshed when an ancestor later moves.
     void SetParentObject(CYXLinkedObject* pParent);
+    // As SetParentObject, but takes the parent's cached root (the parent
+    // itself when it has no parent) instead of walking up the tree, so that
+    // attaching below a deep tree costs the same as below a shallow one. For
+    // trees attached top down, where the two agree; a parent that has a
+    // parent but no cached root is walked.
+    void SetParentObjectBelowRoot(CYXLinkedObject* pParent);
     CYXLinkedObject* GetRootObject();
+    // The cached root when there is one, else the walked root.
+    CYXLinkedObject* GetKnownRootObject() { return m_pRootObject != nullptr ? m_pRootObject : GetRootObject(); }
     CYXLinkedObject* CacheRootObject();
 
     // Links and navigation. The sibling links live in the record: setting one

@@ -21,6 +21,9 @@ namespace {
 thread_local long tl_lRecursionDepth = 0;
 // Host functions running on this thread, one inside the other.
 thread_local long tl_lHostDepth = 0;
+// Expression-operator bodies being built or run on this thread, one inside
+// the other.
+thread_local long tl_lBodyDepth = 0;
 // Host functions and recursive runs refused on this thread at their nesting
 // limits, ever.
 thread_local unsigned long tl_ulNestingRefusals = 0;
@@ -48,6 +51,33 @@ public:
 
 private:
     SYXRunningOperator m_sFrame;
+};
+
+// An expression operator's body built or run for a scope, unless
+// kMaxBodyNesting bodies are built or run on this thread already (the
+// refusal is then noted, as for host functions).
+class CYXBodyScope
+{
+public:
+    CYXBodyScope() : m_bEntered(tl_lBodyDepth < kMaxBodyNesting)
+    {
+        if (m_bEntered)
+            ++tl_lBodyDepth;
+        else
+            ++tl_ulNestingRefusals;
+    }
+    ~CYXBodyScope()
+    {
+        if (m_bEntered)
+            --tl_lBodyDepth;
+    }
+    CYXBodyScope(const CYXBodyScope&) = delete;
+    CYXBodyScope& operator=(const CYXBodyScope&) = delete;
+
+    bool Entered() const { return m_bEntered; }
+
+private:
+    bool m_bEntered;
 };
 
 // Signature letter of an operand by its type, then by its type class.
@@ -176,7 +206,7 @@ long CYXUserDefinedOperator::CheckOperandTypes(bool bAcceptAny, char* szSignatur
 
 CYXExecutor* CYXUserDefinedOperator::RootExecutor()
 {
-    CYXLinkedObject* pRoot = GetRootObject();
+    CYXLinkedObject* pRoot = GetKnownRootObject();
     return pRoot->HasClassTag(kTagCYXExecutor) ? static_cast<CYXExecutor*>(pRoot) : nullptr;
 }
 
@@ -193,7 +223,7 @@ CYXExpression* CYXUserDefinedOperator::BuildBody()
         delete pBody;
         return nullptr;
     }
-    pBody->SetParentObject(this);
+    pBody->SetParentObjectBelowRoot(this);
     pBody->SetParsedExpression(m_pOpInfo, m_ppOperands, m_lOperandsAssigned, false);
     return pBody;
 }
@@ -333,6 +363,9 @@ long CYXExpressionOperator::VerifyOperands()
     const long lTypes = CheckOperandTypes(false, nullptr);
     if (lTypes != 0 && lTypes != kComplexOperandFound)
         return lTypes;
+    CYXBodyScope sNesting;
+    if (!sNesting.Entered())
+        return kErrOutOfMemory;
     return ReplaceBody();
 }
 
@@ -356,6 +389,9 @@ long CYXExpressionOperator::DoOperation(long& pc)
     ++pc;
     if (m_pBody == nullptr)
         return kErrBadExpression;
+    CYXBodyScope sNesting;
+    if (!sNesting.Entered())
+        return kErrOutOfMemory;
     if (!m_pBody->StartCall()) {
         if (const long lError = ReplaceBody())
             return lError;

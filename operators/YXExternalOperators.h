@@ -28,6 +28,14 @@ bool YXIsOperatorRunning(const CYXOpInfo* pOpInfo);
 // for the recursion limit of recursive operators).
 constexpr long kMaxHostNesting = 256;
 
+// An expression operator's body may call other expression operators, whose
+// bodies are built (and later run) inside its own, one level on the machine
+// stack each. At most kMaxBodyNesting bodies are built or run one inside the
+// other on a thread; the build that would go one deeper fails with 3230, and
+// so does every build and run around it (callback operators included, as
+// above).
+constexpr long kMaxBodyNesting = 256;
+
 // Host code entered for a scope, unless kMaxHostNesting host functions run
 // already on this thread (the refusal is then noted as above).
 class CYXHostScope
