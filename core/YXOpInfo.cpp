@@ -478,6 +478,14 @@ public:
         FreeRetiredWhenUnread();
     }
 
+    // Adds the list's new last row to the published index in place (under
+    // the list lock); false when the index must be rebuilt instead.
+    bool AppendToIndex(CYXOpInfo* pInfo)
+    {
+        CYXOperatorIndex* pIndex = m_pIndex.load();
+        return pIndex != nullptr && pIndex->Append(pInfo);
+    }
+
     // Under the list lock. The retired indexes were replaced before these
     // loads; a reader that names one of them afterwards finds the index
     // replaced when it looks again, and moves on to the current one.
@@ -595,6 +603,18 @@ long LoadDialectPart(CYXTable* pList, EYXDialectPart ePart, bool bAllowImpliedMu
 // ---------------------------------------------------------------------------
 // Index
 
+namespace {
+
+// Room an index keeps for rows appended in place: as many rows again as it
+// holds (at least kSpareRows), with kSpareRowText bytes of text each, so that
+// a list that only grows is rebuilt each time it has doubled.
+constexpr size_t kSpareRows = 8;
+constexpr size_t kSpareRowText = 40;
+// A row's element text: "!" or "&" and the ID in decimal.
+constexpr size_t kElementText = 24;
+
+}  // namespace
+
 // Rows in logical order, stably grouped by token (equal tokens keep the order
 // of the table's token index); the element texts written once here. The rows
 // are read through the row map, which is never stale, so a failed rebuild of
@@ -613,78 +633,107 @@ CYXOperatorIndex* CYXOperatorIndex::Build(CYXTable* pList, const CYXOpInfo* pLea
             if (pInfo == nullptr || pInfo->m_szToken == nullptr || pInfo == pLeaving)
                 continue;
             vInfos.push_back({pInfo, static_cast<long>(vInfos.size())});
-            nText += static_cast<size_t>(pInfo->m_lTokenLength) + 1 + 24;
+            nText += static_cast<size_t>(pInfo->m_lTokenLength) + 1 + kElementText;
         }
         std::stable_sort(vInfos.begin(), vInfos.end(), [](const auto& a, const auto& b) {
             return std::strcmp(a.first->m_szToken, b.first->m_szToken) < 0;
         });
-        std::vector<long> vLogical(vInfos.size());  // logical position -> index row
-        pIndex->m_vText.resize(nText);
-        char* pText = pIndex->m_vText.data();
-        for (const auto& entry : vInfos) {
-            CYXOpInfo* pInfo = entry.first;
-            vLogical[static_cast<size_t>(entry.second)] = static_cast<long>(pIndex->m_vRows.size());
-            SYXOperatorRow row;
-            row.szToken = pText;
-            std::memcpy(pText, pInfo->m_szToken, static_cast<size_t>(pInfo->m_lTokenLength) + 1);
-            pText += pInfo->m_lTokenLength + 1;
-            const bool bMarker = pInfo->m_ulFixType == kFixPrefixMarker || pInfo->m_ulFixType == kFixPostfixMarker;
-            row.szElement = pText;
-            row.lElementLength = std::snprintf(pText, 24, "%c%lu", bMarker ? '&' : '!', pInfo->m_ulOperatorID);
-            pText += row.lElementLength + 1;
-            row.ulID = pInfo->m_ulOperatorID;
-            row.ulFixType = pInfo->m_ulFixType;
-            row.lMinimum = pInfo->m_lOperandsMinimum;
-            row.lMaximum = pInfo->m_lOperandsMaximum;
-            row.ucLeft = pInfo->m_ucLeftContext;
-            row.ucRight = pInfo->m_ucRightContext;
-            row.ulPrecedence = pInfo->m_ulPrecedence;
-            row.bRightAssociative = pInfo->m_bRightAssociative;
-            row.bEnclose = pInfo->m_bEnclose;
-            const SYXOperatorFacts facts = CYXOpInfo::GetBuiltInFacts(static_cast<long>(pInfo->m_ulOperatorID));
-            row.bKeyword = facts.bKeyword;
-            row.bLeavesValue = facts.bLeavesValue;
-            row.pInfo = pInfo;
-            pIndex->m_vRows.push_back(row);
-        }
+        const size_t nSpare = std::max(vInfos.size(), kSpareRows);
+        pIndex->m_nRowCapacity = vInfos.size() + nSpare;
+        pIndex->m_pRows.reset(new SYXOperatorRow[pIndex->m_nRowCapacity]);
+        pIndex->m_nTextCapacity = nText + nSpare * kSpareRowText;
+        pIndex->m_pText.reset(new char[pIndex->m_nTextCapacity]);
         size_t nSlots = 8;
-        while (nSlots < 2 * vInfos.size())
+        while (nSlots < 2 * pIndex->m_nRowCapacity)
             nSlots *= 2;
         pIndex->m_nMask = nSlots - 1;
-        pIndex->m_vTokenSlots.assign(nSlots, SYXTokenSlot{-1, 0});
-        pIndex->m_vIDSlots.assign(nSlots, SYXIDSlot{0, -1});
-        const std::vector<SYXOperatorRow>& vRows = pIndex->m_vRows;
-        for (size_t n = 0; n < vRows.size(); ++n) {
-            if (n == 0 || std::strcmp(vRows[n - 1].szToken, vRows[n].szToken) != 0) {
-                size_t nSlot = HashToken(vRows[n].szToken) & pIndex->m_nMask;
-                while (pIndex->m_vTokenSlots[nSlot].lFirst >= 0)
-                    nSlot = (nSlot + 1) & pIndex->m_nMask;
-                pIndex->m_vTokenSlots[nSlot] = {static_cast<long>(n), 0};
-                // Counted below, as each row of the group passes.
-            }
+        pIndex->m_pTokenSlots.reset(new SYXTokenSlot[nSlots]);
+        pIndex->m_pIDSlots.reset(new SYXIDSlot[nSlots]);
+
+        std::vector<long> vLogical(vInfos.size());  // logical position -> index row
+        for (const auto& entry : vInfos) {
+            vLogical[static_cast<size_t>(entry.second)] = static_cast<long>(pIndex->m_nRows);
+            pIndex->FillRow(pIndex->m_nRows++, entry.first);
         }
-        for (size_t n = 0; n < vRows.size(); ++n) {
-            size_t nSlot = HashToken(vRows[n].szToken) & pIndex->m_nMask;
-            while (std::strcmp(vRows[static_cast<size_t>(pIndex->m_vTokenSlots[nSlot].lFirst)].szToken,
-                               vRows[n].szToken) != 0)
-                nSlot = (nSlot + 1) & pIndex->m_nMask;
-            ++pIndex->m_vTokenSlots[nSlot].lCount;
+        const SYXOperatorRow* pRows = pIndex->m_pRows.get();
+        size_t nGroupSlot = 0;
+        for (size_t n = 0; n < pIndex->m_nRows; ++n) {
+            if (n == 0 || std::strcmp(pRows[n - 1].szToken, pRows[n].szToken) != 0)
+                nGroupSlot = pIndex->AddTokenSlot(n);
+            else  // a further row of the group just added
+                ++pIndex->m_pTokenSlots[nGroupSlot].lCount;
         }
         // IDs in logical order: a repeated ID keeps its first row, as the
         // table's "id" index finds it.
-        for (long lLogical = 0; lLogical < static_cast<long>(vLogical.size()); ++lLogical) {
-            const long lRow = vLogical[static_cast<size_t>(lLogical)];
-            const long lID = static_cast<long>(vRows[static_cast<size_t>(lRow)].ulID);
-            size_t nSlot = HashID(lID) & pIndex->m_nMask;
-            while (pIndex->m_vIDSlots[nSlot].lRow >= 0 && pIndex->m_vIDSlots[nSlot].lID != lID)
-                nSlot = (nSlot + 1) & pIndex->m_nMask;
-            if (pIndex->m_vIDSlots[nSlot].lRow < 0)
-                pIndex->m_vIDSlots[nSlot] = {lID, lRow};
-        }
+        for (const long lRow : vLogical)
+            if (pIndex->FindID(static_cast<long>(pRows[static_cast<size_t>(lRow)].ulID)) == nullptr)
+                pIndex->AddIDSlot(static_cast<size_t>(lRow));
         return pIndex.release();
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
+}
+
+void CYXOperatorIndex::FillRow(size_t n, CYXOpInfo* pInfo)
+{
+    SYXOperatorRow& row = m_pRows[n];
+    char* pText = m_pText.get() + m_nText;
+    row.szToken = pText;
+    std::memcpy(pText, pInfo->m_szToken, static_cast<size_t>(pInfo->m_lTokenLength) + 1);
+    pText += pInfo->m_lTokenLength + 1;
+    const bool bMarker = pInfo->m_ulFixType == kFixPrefixMarker || pInfo->m_ulFixType == kFixPostfixMarker;
+    row.szElement = pText;
+    row.lElementLength = std::snprintf(pText, kElementText, "%c%lu", bMarker ? '&' : '!', pInfo->m_ulOperatorID);
+    pText += row.lElementLength + 1;
+    m_nText = static_cast<size_t>(pText - m_pText.get());
+    row.ulID = pInfo->m_ulOperatorID;
+    row.ulFixType = pInfo->m_ulFixType;
+    row.lMinimum = pInfo->m_lOperandsMinimum;
+    row.lMaximum = pInfo->m_lOperandsMaximum;
+    row.ucLeft = pInfo->m_ucLeftContext;
+    row.ucRight = pInfo->m_ucRightContext;
+    row.ulPrecedence = pInfo->m_ulPrecedence;
+    row.bRightAssociative = pInfo->m_bRightAssociative;
+    row.bEnclose = pInfo->m_bEnclose;
+    const SYXOperatorFacts facts = CYXOpInfo::GetBuiltInFacts(static_cast<long>(pInfo->m_ulOperatorID));
+    row.bKeyword = facts.bKeyword;
+    row.bLeavesValue = facts.bLeavesValue;
+    row.pInfo = pInfo;
+}
+
+// The first row of a token group, in the slot returned; its count is 1 once
+// readers can find it.
+size_t CYXOperatorIndex::AddTokenSlot(size_t n)
+{
+    size_t nSlot = HashToken(m_pRows[n].szToken) & m_nMask;
+    while (m_pTokenSlots[nSlot].lFirst.load(std::memory_order_relaxed) >= 0)
+        nSlot = (nSlot + 1) & m_nMask;
+    m_pTokenSlots[nSlot].lCount = 1;
+    m_pTokenSlots[nSlot].lFirst.store(static_cast<long>(n), std::memory_order_release);
+    return nSlot;
+}
+
+void CYXOperatorIndex::AddIDSlot(size_t n)
+{
+    const long lID = static_cast<long>(m_pRows[n].ulID);
+    size_t nSlot = HashID(lID) & m_nMask;
+    while (m_pIDSlots[nSlot].lRow.load(std::memory_order_relaxed) >= 0)
+        nSlot = (nSlot + 1) & m_nMask;
+    m_pIDSlots[nSlot].lID = lID;
+    m_pIDSlots[nSlot].lRow.store(static_cast<long>(n), std::memory_order_release);
+}
+
+bool CYXOperatorIndex::Append(CYXOpInfo* pInfo)
+{
+    if (pInfo == nullptr || pInfo->m_szToken == nullptr || m_nRows >= m_nRowCapacity ||
+        m_nText + static_cast<size_t>(pInfo->m_lTokenLength) + 1 + kElementText > m_nTextCapacity ||
+        FindToken(pInfo->m_szToken, nullptr) != nullptr || FindID(static_cast<long>(pInfo->m_ulOperatorID)) != nullptr)
+        return false;
+    const size_t n = m_nRows++;
+    FillRow(n, pInfo);
+    AddTokenSlot(n);
+    AddIDSlot(n);
+    return true;
 }
 
 const SYXOperatorRow* CYXOperatorIndex::FindToken(const char* szToken, long* plRows) const
@@ -692,10 +741,11 @@ const SYXOperatorRow* CYXOperatorIndex::FindToken(const char* szToken, long* plR
     if (plRows != nullptr)
         *plRows = 0;
     for (size_t nSlot = HashToken(szToken) & m_nMask;; nSlot = (nSlot + 1) & m_nMask) {
-        const SYXTokenSlot& slot = m_vTokenSlots[nSlot];
-        if (slot.lFirst < 0)
+        const SYXTokenSlot& slot = m_pTokenSlots[nSlot];
+        const long lFirst = slot.lFirst.load(std::memory_order_acquire);
+        if (lFirst < 0)
             return nullptr;
-        const SYXOperatorRow& row = m_vRows[static_cast<size_t>(slot.lFirst)];
+        const SYXOperatorRow& row = m_pRows[static_cast<size_t>(lFirst)];
         if (std::strcmp(row.szToken, szToken) == 0) {
             if (plRows != nullptr)
                 *plRows = slot.lCount;
@@ -717,11 +767,12 @@ const SYXOperatorRow* CYXOperatorIndex::FindAdmitted(const char* szToken, int iL
 const SYXOperatorRow* CYXOperatorIndex::FindID(long lID) const
 {
     for (size_t nSlot = HashID(lID) & m_nMask;; nSlot = (nSlot + 1) & m_nMask) {
-        const SYXIDSlot& slot = m_vIDSlots[nSlot];
-        if (slot.lRow < 0)
+        const SYXIDSlot& slot = m_pIDSlots[nSlot];
+        const long lRow = slot.lRow.load(std::memory_order_acquire);
+        if (lRow < 0)
             return nullptr;
         if (slot.lID == lID)
-            return &m_vRows[static_cast<size_t>(slot.lRow)];
+            return &m_pRows[static_cast<size_t>(lRow)];
     }
 }
 
@@ -956,6 +1007,10 @@ long CYXOpInfo::LoadOperator(CYXTable* pList, const char* szToken, unsigned long
         return lResult;
     // A row the published index does not hold would turn up, unfilled, with
     // the next change of the list: without a new index the row goes again.
+    // A new token goes into the published index in place while it has room,
+    // so that defining many operators one by one costs each the same.
+    if (AsOperatorList(pList)->AppendToIndex(pInfo))
+        return 0;
     if (Republish(pList, 0) != 0) {
         DropLastRow(pList, pInfo);
         return kErrOutOfMemory;

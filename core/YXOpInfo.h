@@ -2,6 +2,7 @@
 #define YXOPINFO_H
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -96,16 +97,24 @@ struct SYXOperatorRow
     CYXOpInfo* pInfo;
 };
 
-// An immutable index over one operator list: token to its rows (in list
-// order, contiguous), ID to row. A list's index is rebuilt under the list lock
-// after every change the list functions below make, and published for readers
-// that take no lock (CYXOpInfo::PinIndex).
+// An index over one operator list: token to its rows (in list order,
+// contiguous), ID to row. A list's index is rebuilt under the list lock after
+// the changes the list functions below make, and published for readers that
+// take no lock (CYXOpInfo::PinIndex). A row of a new token and a new ID
+// appended to the list is added to the published index in place instead,
+// while the room reserved at its build lasts: the rows readers can reach
+// never change, and a new row becomes reachable only once it is whole.
 class CYXOperatorIndex
 {
 public:
     // Null when memory runs out. The row of pLeaving, when given, is left out
     // (the index the list will need once that row is removed).
     static CYXOperatorIndex* Build(CYXTable* pList, const CYXOpInfo* pLeaving = nullptr);
+
+    // Adds the row of pInfo, just appended to the list, in place (under the
+    // list lock). False, with nothing changed, when the index has no room
+    // left or already holds the token or the ID: the caller rebuilds.
+    bool Append(CYXOpInfo* pInfo);
 
     // The first row of the token and, in plRows, the number of its rows.
     const SYXOperatorRow* FindToken(const char* szToken, long* plRows) const;
@@ -117,22 +126,33 @@ public:
     CYXOperatorIndex* m_pNextRetired = nullptr;  // the list's chain of replaced indexes
 
 private:
+    // A slot is filled by writing its other field first and then, with
+    // release, the field that marks it taken, which readers load with acquire.
     struct SYXTokenSlot
     {
-        long lFirst;  // -1: empty slot
-        long lCount;
+        std::atomic<long> lFirst{-1};  // -1: empty slot
+        long lCount = 0;
     };
     struct SYXIDSlot
     {
-        long lID;
-        long lRow;  // -1: empty slot
+        long lID = 0;
+        std::atomic<long> lRow{-1};  // -1: empty slot
     };
 
-    std::vector<SYXOperatorRow> m_vRows;
-    std::vector<char> m_vText;  // tokens and element texts of the rows
-    std::vector<SYXTokenSlot> m_vTokenSlots;
-    std::vector<SYXIDSlot> m_vIDSlots;
-    size_t m_nMask = 0;  // slots - 1 (both tables are a power of two)
+    // The row's fields and texts into row n and the text block.
+    void FillRow(size_t n, CYXOpInfo* pInfo);
+    size_t AddTokenSlot(size_t n);
+    void AddIDSlot(size_t n);
+
+    std::unique_ptr<SYXOperatorRow[]> m_pRows;
+    size_t m_nRows = 0;
+    size_t m_nRowCapacity = 0;
+    std::unique_ptr<char[]> m_pText;  // tokens and element texts of the rows
+    size_t m_nText = 0;
+    size_t m_nTextCapacity = 0;
+    std::unique_ptr<SYXTokenSlot[]> m_pTokenSlots;
+    std::unique_ptr<SYXIDSlot[]> m_pIDSlots;
+    size_t m_nMask = 0;  // slots - 1 (both tables are a power of two, at least twice the row capacity)
 };
 
 // Descriptor of one operator or keyword row: how its token parses. Rows live in
