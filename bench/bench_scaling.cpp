@@ -3,8 +3,9 @@
 // many, selecting a context by name and creating one while many are alive,
 // one-shot and kept runs in 1, 2 and 4 threads (each in its own private
 // context), one-shot texts of many terms, building texts of many assignment
-// statements, keeping expressions beside many kept ones, and defining, running and deleting a recursive operator again
-// and again in one context (with the heap each such cycle leaves behind). Every figure is the calling thread's CPU time
+// statements, keeping expressions beside many kept ones, defining, running and deleting a recursive operator again
+// and again in one context (with the heap each such cycle leaves behind), defining many operators in one context,
+// and building a text over a chain of operators that call one another. Every figure is the calling thread's CPU time
 // per unit (one variable, one select and evaluation, one term...), so a busy machine skews the ratios less than wall
 // time would; for threads, the wall time per evaluation of all threads together. After the runs a table shows the cost
 // per unit at the smallest and largest size, their ratio and the target it is
@@ -322,6 +323,67 @@ void OperatorCycles(benchmark::State& state, long lSize)
     CountUnits(state, kCycleWindow);
 }
 
+// Operator definitions and chains ------------------------------------------------------------
+// lSize independent operators defined one after the other in a fresh private
+// context, all of them timed; the context's end is not.
+constexpr long kDefinitionSizes[] = {1000, 10000};
+
+bool DefineIndependent(long k)
+{
+    const std::string name = "g" + std::to_string(k);
+    return yxDefineExpOp('G', name.c_str(), "prefix", "number", "number a", nullptr, "a + 1") == 0;
+}
+
+void DefineOperators(benchmark::State& state, long lSize)
+{
+    for (auto _ : state) {
+        EnterPrivate("definitions");
+        bool bDefined = true;
+        state.SetIterationTime(Timed([&] {
+            for (long k = 0; k < lSize; ++k)
+                bDefined = DefineIndependent(k) && bDefined;
+        }));
+        bDefined = bDefined && yxEvalExpStrToNum(("g" + std::to_string(lSize - 1) + "(1)").c_str()) == 2.0;
+        LeavePrivate("definitions");
+        if (!bDefined)
+            return state.SkipWithError("an operator could not be defined");
+    }
+    CountUnits(state, lSize);
+}
+
+// A chain of lDepth operators, each calling the one before (f0 adds 1 to its
+// operand, fK(a) is fK-1(a) + 1), and a kept text that calls the last one: its
+// build builds every body of the chain, one inside the other. Per level.
+constexpr long kChainDepths[] = {25, 250};
+
+void BuildChain(benchmark::State& state, long lDepth)
+{
+    EnterPrivate("chain");
+    bool bDefined = yxDefineExpOp('G', "f0", "prefix", "number", "number a", nullptr, "a + 1") == 0;
+    for (long k = 1; k < lDepth; ++k) {
+        const std::string name = "f" + std::to_string(k);
+        const std::string body = "f" + std::to_string(k - 1) + "(a) + 1";
+        bDefined =
+            yxDefineExpOp('G', name.c_str(), "prefix", "number", "number a", nullptr, body.c_str()) == 0 && bDefined;
+    }
+    const std::string text = "f" + std::to_string(lDepth - 1) + "(0)";
+    const unsigned long long ullFirst = yxParseExp(text.c_str());
+    const bool bRight = bDefined && ullFirst != 0 && yxEvalExpHndlToNum(ullFirst) == static_cast<double>(lDepth);
+    yxDeleteExp(ullFirst);
+    if (!bRight) {
+        LeavePrivate("chain");
+        return state.SkipWithError("the chain went wrong");
+    }
+    for (auto _ : state) {
+        const unsigned long long ullKept = yxParseExp(text.c_str());
+        state.PauseTiming();
+        yxDeleteExp(ullKept);
+        state.ResumeTiming();
+    }
+    LeavePrivate("chain");
+    CountUnits(state, lDepth);
+}
+
 // Registration and the table ------------------------------------------------------------------
 
 std::string RowName(const char* szFamily, long lSize) { return std::string(szFamily) + "/" + std::to_string(lSize); }
@@ -381,6 +443,10 @@ void RegisterRows()
         Add("statements", lSize, kLoopTime, BuildStatements, lSize);
     for (long lSize : kCycleSizes)
         Add("operator_cycles", lSize, kWindowTime, OperatorCycles, lSize)->Iterations(3);
+    for (long lSize : kDefinitionSizes)
+        Add("definitions", lSize, kWindowTime, DefineOperators, lSize)->Iterations(3);
+    for (long lDepth : kChainDepths)
+        Add("chain", lDepth, kLoopTime, BuildChain, lDepth);
 }
 
 // Nanoseconds per unit of each row: its time over the units of all its
@@ -435,6 +501,8 @@ const STableRow kTable[] = {
     {"keep an expression (ns/expression)", "keep", kWindow, 100000, false, 0.0},
     {"build a text of assignments (ns/statement)", "statements", 10000, 100000, false, 1.5},
     {"define, run, delete a recursive operator (ns/cycle)", "operator_cycles", kCycleWindow, 40000, false, 1.5},
+    {"define independent operators (ns/definition)", "definitions", 1000, 10000, false, 2.0},
+    {"build a text over a chain of operators (ns/level)", "chain", 25, 250, false, 2.0},
 };
 
 void PrintTable()
