@@ -361,6 +361,31 @@ TEST_F(Tree, CachedRootIsTakenWhenTheParentIsSet)
     EXPECT_EQ(top.GetRootObject(), &top);
 }
 
+// Attaching below a root takes the parent's cached root without walking:
+// the same root SetParentObject finds in a tree attached top down, the
+// parent itself at the top, the object itself without a parent.
+TEST_F(Tree, RootTakenFromTheParentsCache)
+{
+    CTracked top, middle, leaf, lone;
+    middle.SetParentObject(&top);
+    leaf.SetParentObjectBelowRoot(&middle);
+    EXPECT_EQ(leaf.GetParentObject(), &middle);
+    EXPECT_EQ(leaf.GetCachedRootObject(), &top);
+    EXPECT_EQ(leaf.GetKnownRootObject(), &top);
+    leaf.SetParentObjectBelowRoot(&top);
+    EXPECT_EQ(leaf.GetCachedRootObject(), &top);
+    leaf.SetParentObjectBelowRoot(nullptr);
+    EXPECT_EQ(leaf.GetCachedRootObject(), &leaf);
+    // Without a cached root the known root is the walked one.
+    EXPECT_EQ(lone.GetCachedRootObject(), nullptr);
+    EXPECT_EQ(lone.GetKnownRootObject(), &lone);
+    // After an ancestor moves, the cache (and so the known root) stays as taken.
+    a.SetParentObjectBelowRoot(&parent);
+    parent.SetParentObject(&top);
+    EXPECT_EQ(a.GetKnownRootObject(), &parent);
+    EXPECT_EQ(a.GetRootObject(), &top);
+}
+
 TEST(TreeDestroy, DestroyChildrenWithSelfReleasingChildren)
 {
     // Patterns of self-releasing (true) and plain (false) children.

@@ -330,6 +330,62 @@ TEST(OpInfoLists, LoaderRowsAndRefusals)
     CYXOpInfo::DeleteOperatorList(pList);
 }
 
+// Rows loaded one by one go into the published index in place while it has
+// room and rebuild it when it has none: across many such steps every row is
+// found by token and by ID, the index readers use holds its parse fields, and
+// a token or an ID loaded a second time keeps the first row first.
+TEST(OpInfoLists, RowsLoadedOneByOne)
+{
+    CYXTable* pList = CYXOpInfo::CreateOperatorList();
+    constexpr long kRows = 1000;
+    const auto token = [](long k) { return "op" + std::to_string(k); };
+    for (long i = 0; i < kRows; ++i) {
+        ASSERT_EQ(CYXOpInfo::LoadOperator(pList, token(i).c_str(), 10000 + i, kFixPrefix, 1, 1, 600 + i % 50, true,
+                                          true, false, false),
+                  0);
+        for (const long k : {i, 0L, i / 2}) {
+            CYXOpInfo* pRow = nullptr;
+            long lRows = 0;
+            ASSERT_EQ(CYXOpInfo::LookupToken(pList, token(k).c_str(), CYXOpInfo::kAnyContext, CYXOpInfo::kAnyContext,
+                                             nullptr, &pRow, &lRows),
+                      0)
+                << i << " " << k;
+            EXPECT_EQ(lRows, 1);
+            EXPECT_EQ(pRow->m_ulOperatorID, static_cast<unsigned long>(10000 + k));
+            pRow = RowByID(pList, 10000 + k);
+            ASSERT_NE(pRow, nullptr) << i << " " << k;
+            EXPECT_EQ(token(k), pRow->m_szToken);
+        }
+    }
+    EXPECT_EQ(CYXOpInfo::FindRow(pList, "op1000", nullptr), kErrNotFound);
+    EXPECT_EQ(RowByID(pList, 10000 + kRows), nullptr);
+
+    ASSERT_EQ(CYXOpInfo::LoadOperator(pList, "op7", 20000, kFixInfix, 2, 2, 700, true, false, false, false), 0);
+    ASSERT_EQ(CYXOpInfo::LoadOperator(pList, "again", 10005, kFixPrefix, 1, 1, 600, true, true, false, false), 0);
+    const CYXOperatorIndex* pIndex = CYXOpInfo::PinIndex(pList);
+    ASSERT_NE(pIndex, nullptr);
+    long lRows = 0;
+    const SYXOperatorRow* pRow = pIndex->FindToken("op999", &lRows);
+    ASSERT_NE(pRow, nullptr);
+    EXPECT_EQ(lRows, 1);
+    EXPECT_EQ(pRow->ulPrecedence, 600u + 999 % 50);
+    EXPECT_EQ(pRow->ulFixType, kFixPrefix);
+    EXPECT_EQ(pRow->lMinimum, 1);
+    EXPECT_TRUE(pRow->bRightAssociative);
+    EXPECT_EQ(std::string(pRow->szElement, static_cast<size_t>(pRow->lElementLength)), "!10999");
+    pRow = pIndex->FindToken("op7", &lRows);
+    ASSERT_NE(pRow, nullptr);
+    EXPECT_EQ(lRows, 2);
+    EXPECT_EQ(pRow[0].ulID, 10007u);
+    EXPECT_EQ(pRow[1].ulID, 20000u);
+    EXPECT_EQ(pRow[1].ulFixType, kFixInfix);
+    ASSERT_NE(pIndex->FindID(10005), nullptr);
+    EXPECT_STREQ(pIndex->FindID(10005)->szToken, "op5");
+    ASSERT_NE(pIndex->FindToken("again", nullptr), nullptr);
+    CYXOpInfo::UnpinIndex(pList);
+    CYXOpInfo::DeleteOperatorList(pList);
+}
+
 TEST(OpInfoDescriptor, ConstructorsAndDeepCopy)
 {
     CYXOpInfo partial("abcdef", 3);

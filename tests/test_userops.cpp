@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <pthread.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -885,6 +886,132 @@ TEST_F(UserOps, NestedCallbacksStopAtTheDepthLimit)
     yxEvalExpHndlToNum(ullKept);
     EXPECT_EQ(yxGetLastErrorID(), kErrOutOfMemory);
     EXPECT_DOUBLE_EQ(Eval("viaop(5)"), 5.0);
+}
+
+// Threads with a small machine stack --------------------------------------------------------
+
+// The stack the header names for the nesting limits: one chain of expression
+// operators alone, and all three limits reached at once. AddressSanitizer
+// makes every frame larger, and so do ThreadSanitizer and builds without
+// optimisation, for which the header names no figure.
+#if defined(__SANITIZE_ADDRESS__)
+#define YX_TEST_ADDRESS_SANITIZER 1
+#elif defined(__SANITIZE_THREAD__)
+#define YX_TEST_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define YX_TEST_ADDRESS_SANITIZER 1
+#elif __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define YX_TEST_THREAD_SANITIZER 1
+#endif
+#endif
+#if defined(YX_TEST_ADDRESS_SANITIZER)
+constexpr size_t kChainStack = 512 * 1024;
+constexpr size_t kAllLimitsStack = 1024 * 1024;
+#elif defined(YX_TEST_THREAD_SANITIZER) || !defined(__OPTIMIZE__)
+constexpr size_t kChainStack = 1024 * 1024;
+constexpr size_t kAllLimitsStack = 2 * 1024 * 1024;
+#else
+constexpr size_t kChainStack = 256 * 1024;
+constexpr size_t kAllLimitsStack = 384 * 1024;
+#endif
+
+// Runs rWork on a new thread whose machine stack has nBytes.
+void RunOnStack(size_t nBytes, const std::function<void()>& rWork)
+{
+    pthread_attr_t attr;
+    ASSERT_EQ(pthread_attr_init(&attr), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, nBytes), 0);
+    pthread_t thread;
+    const auto pfnRun = [](void* pWork) -> void* {
+        (*static_cast<const std::function<void()>*>(pWork))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attr, pfnRun, const_cast<std::function<void()>*>(&rWork)), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+}
+
+// "stack(n)" evaluates "stack(n - 1)" down to stack(0), which evaluates
+// szStackBase; its value is n + 1 plus that of the base.
+const char* szStackBase = "0";
+long Stack(unsigned long long h)
+{
+    const double dLevel = yxGetNumParm(h, 0);
+    char szText[64];
+    std::snprintf(szText, sizeof szText, "stack(%.0f)", dLevel - 1.0);
+    const double dInner = yxEvalExpStrToNum(dLevel > 0.0 ? szText : szStackBase);
+    const long lInner = yxGetLastErrorID();
+    return lInner != kNoError ? lInner : yxSetNumResult(h, dInner + 1.0);
+}
+
+// In a private context of the calling thread: f0(a) is a + 1, fK(a) is
+// fK-1(a) + 1 up to f2999; rec(x) calls itself down to rec(0), which gives
+// recBase (each level builds its body, so a base that names a chain would
+// build the chain once per level); stack is the callback above.
+void DefineDeepOperators(const char* szRecBase)
+{
+    ASSERT_NE(yxCreatePrivateContext("Deep"), 0ULL);
+    ASSERT_NE(yxSetContext("Deep", false), 0ULL);
+    ASSERT_EQ(yxLinkCallbackOp('G', "stack", "prefix", "number", "number n", nullptr, Stack), kNoError);
+    ASSERT_EQ(yxDefineExpOp('G', "rec", "prefix", "number", "number x", nullptr, nullptr), kNoError);
+    ASSERT_EQ(yxDefineExpOp('G', "f0", "prefix", "number", "number a", nullptr, "a + 1"), kNoError);
+    for (int i = 1; i < 3000; ++i) {
+        const std::string sName = "f" + std::to_string(i);
+        const std::string sBody = "f" + std::to_string(i - 1) + "(a) + 1";
+        ASSERT_EQ(yxDefineExpOp('G', sName.c_str(), "prefix", "number", "number a", nullptr, sBody.c_str()), kNoError);
+    }
+    const std::string sRecBody =
+        std::string("if (x > 0) then return (rec(x - 1) + 1); end; return (") + szRecBase + ")";
+    ASSERT_EQ(yxDefineExpOpStr('G', "rec", sRecBody.c_str()), kNoError);
+}
+
+// Expression operators whose bodies call one another nest their builds and
+// runs on the machine stack: a chain of 256 works, a longer one fails with
+// 3230 by text and by handle, however long, on a thread with a small stack;
+// the thread goes on working. All three nesting limits reached one inside the
+// other (a recursive operator, then callbacks, then the chain) fit the stack
+// the header names, and a chain past its limit there fails alike.
+TEST_F(UserOps, NestingLimitsOnASmallStack)
+{
+    const struct
+    {
+        size_t nStack;
+        const char* szText;
+        const char* szStackBase;
+        const char* szRecBase;
+        long lError;
+        double dValue;  // when it succeeds
+    } kCases[] = {
+        {kChainStack, "f255(0)", "0", "0", kNoError, 256.0},
+        {kChainStack, "f256(0)", "0", "0", kErrOutOfMemory, 0.0},
+        {kChainStack, "f2999(0) + 1", "0", "0", kErrOutOfMemory, 0.0},
+        {kAllLimitsStack, "rec(255)", "f255(0)", "stack(255)", kNoError, 767.0},
+        {kAllLimitsStack, "rec(255)", "f2999(0)", "stack(255)", kErrOutOfMemory, 0.0},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::string(c.szText) + ", rec(0) gives " + c.szRecBase + ", stack(0) evaluates " + c.szStackBase);
+        szStackBase = c.szStackBase;
+        RunOnStack(c.nStack, [&c] {
+            DefineDeepOperators(c.szRecBase);
+            const double dValue = yxEvalExpStrToNum(c.szText);
+            EXPECT_EQ(yxGetLastErrorID(), c.lError);
+            if (c.lError == kNoError) {
+                EXPECT_DOUBLE_EQ(dValue, c.dValue);
+            }
+            // Kept: the build of a chain fails at once, callbacks at the run.
+            const unsigned long long ullKept = yxParseExp(c.szText);
+            const double dKept = ullKept != 0 ? yxEvalExpHndlToNum(ullKept) : 0.0;
+            EXPECT_EQ(yxGetLastErrorID(), c.lError);
+            if (c.lError == kNoError) {
+                EXPECT_DOUBLE_EQ(dKept, c.dValue);
+            }
+            yxDeleteExp(ullKept);
+            EXPECT_DOUBLE_EQ(Eval("f3(1)"), 5.0);
+            yxClearContext();
+            EXPECT_TRUE(yxDestroyPrivateContext("Deep"));
+        });
+    }
 }
 
 // An error callback that evaluates a failing text is called again by that
