@@ -166,6 +166,12 @@ YX_EXPORT long YXU_SetStringResult(CYXCallbackOperator* pOperator, const char* s
 //   contexts on two threads never deadlock.
 // - yxReset and yxUnloadYaxen may run while other threads use the interface;
 //   after yxUnloadYaxen every call returns its failure value at once.
+// - Machine stack: host functions that call the engine again, recursive
+//   operators and expression operators whose bodies call one another each
+//   nest at most 256 deep on a thread (3230 past that, see the user-defined
+//   operators below). Even with all three at their limits at once a thread
+//   needs no more than 384 KiB of stack (x86-64, optimised build; 1 MiB under
+//   AddressSanitizer) besides what the host's own callbacks use.
 // ---------------------------------------------------------------------------
 #ifndef __cplusplus
 #include <stdbool.h>
@@ -485,6 +491,9 @@ YX_EXPORT bool yxIsArrayHandle(unsigned long long ullHandle);
 // callback may instead give counts: "[type] min[-max]", at most 32 operands.
 // The precedence token names an operator whose precedence the new one takes.
 // Each returns 0 or an error id (0 also when the caller has no context).
+// A body that calls another expression operator builds and runs its body
+// inside its own: such bodies nest at most 256 deep on a thread, and the
+// text whose build or run would go deeper fails with 3230.
 YX_EXPORT long yxDefineExpOp(char cScope, const char* szName, const char* szFix, const char* szReturnType,
                              const char* szParameters, const char* szPrecedenceToken, const char* szBody);
 // The body of an operator declared with a null body; the body may call it.
