@@ -1631,7 +1631,8 @@ long CYXPostFixer::CInfixReverter::AddElement(const char* szText, const SYXEleme
 // number in the output base loses its letter, any other gets "0" and the
 // letter in front, hexadecimal as "0x". The point is written as the text's
 // decimal mark; with the comma a leading one gets its 0 (0,5), as a lone
-// comma would read as a separator.
+// comma would read as a separator, and so does a point with no digit at all
+// (d0. gives 0., as "." alone reads as no number).
 long CYXPostFixer::CInfixReverter::AddNumber(const char* szDigits, long lLength)
 {
     StartWork();
@@ -1644,7 +1645,7 @@ long CYXPostFixer::CInfixReverter::AddNumber(const char* szDigits, long lLength)
     if (bPrefix) {
         AppendChar('0');
         AppendChar(cRadix == 'h' ? 'x' : cRadix);
-    } else if (lFirst == lLength || (cMark != '.' && szDigits[lFirst] == '.'))
+    } else if (lFirst == lLength || (szDigits[lFirst] == '.' && (cMark != '.' || lFirst + 1 == lLength)))
         AppendChar('0');
     const char* pPoint =
         static_cast<const char*>(std::memchr(szDigits + lFirst, '.', static_cast<size_t>(lLength - lFirst)));

@@ -201,6 +201,9 @@ TEST_F(RevertedPrograms, TextsReadBackAsTheSameProgram)
         {"(dbl -last) p3 p3", "(dbl - last)p3 p3"},
         {"dbl sin(2)!", "dbl sin(2) !"},
         {"dbl((sin -last))", "dbl (sin - last)"},
+        // A number with a point and no digit beyond its zero keeps the zero.
+        {"0.", "0."},
+        {"x = 00. + 1; x", "x=0. +1; x"},
         // A program of empty statements.
         {";", ";"},
         {"// c", ";"},
