@@ -1070,8 +1070,14 @@ long CYXPostFixer::AddOperator(const SYXTokenRows& rows, long lNextType)
         return lResult;
     if (ulFix >= kFixPrefix && ulFix <= kFixPostfix && pRow->lMinimum != pRow->lMaximum && !AppendOutput("{", 1))
         return kErrOutOfMemory;
-    bool bAbove = false;
-    while (!(bAbove = BindsTighter(incoming)) && FlushPending(lResult)) {
+    // A prefix row starts an operand: the operator still waiting for its
+    // operand takes it (2 hh sqrt 4, dbl -(2)), and a constant or nofix
+    // operator before it is a whole operand that goes out first (select pi
+    // case 3:). Keywords keep taking only the operand right after them.
+    bool bAbove = ulFix == kFixPrefix && PendingAwaitsOperand(incoming);
+    if (!bAbove && ulFix == kFixPrefix && PendingIsConstant())
+        FlushPending(lResult);
+    while (lResult == 0 && !bAbove && !(bAbove = BindsTighter(incoming)) && FlushPending(lResult)) {
     }
     if (lResult != 0)
         return lResult;
@@ -1111,6 +1117,29 @@ bool CYXPostFixer::PendingEndsOperand() const
     const unsigned long ulFix = level.pending.pRow->ulFixType;
     return level.lLastElementType == static_cast<long>(ulFix) + kAfterOperatorBase &&
            (ulFix == kFixPostfix || ulFix == kFixNofix);
+}
+
+// Whether the level's pending operator, an infix or prefix row that is no
+// keyword, was written last and so still lacks its (right) operand, which
+// the incoming prefix row then starts. Prefix rows of one precedence keep
+// nesting by their grouping (sin sin x nests, log log x does not).
+bool CYXPostFixer::PendingAwaitsOperand(const SYXPendingOperator& incoming) const
+{
+    const SYXLevel& level = m_vLevels.back();
+    const SYXOperatorRow* pRow = level.pending.pRow;
+    if (pRow == nullptr || pRow->bKeyword ||
+        level.lLastElementType != static_cast<long>(pRow->ulFixType) + kAfterOperatorBase)
+        return false;
+    return pRow->ulFixType == kFixInfix ||
+           (pRow->ulFixType == kFixPrefix && incoming.ulPrecedence != level.pending.ulPrecedence);
+}
+
+// The level's pending operator is a constant or nofix operator written last.
+bool CYXPostFixer::PendingIsConstant() const
+{
+    const SYXLevel& level = m_vLevels.back();
+    return level.pending.pRow != nullptr && level.pending.pRow->ulFixType == kFixNofix &&
+           level.lLastElementType == static_cast<long>(kFixNofix) + kAfterOperatorBase;
 }
 
 // Writes out every pending operator of the level and forgets its state.

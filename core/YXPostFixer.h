@@ -233,6 +233,8 @@ private:
     bool BindsTighter(const SYXPendingOperator& incoming) const;
     long AddAfterOperand(const SYXOperatorRow& row);
     bool PendingEndsOperand() const;
+    bool PendingAwaitsOperand(const SYXPendingOperator& incoming) const;
+    bool PendingIsConstant() const;
     bool FlushPending(long& lResult);
     void SavePending();
     long OpenParen();

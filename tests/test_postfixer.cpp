@@ -68,6 +68,15 @@ TEST(PostFixer, PrecedenceAndAssociativity)
         {"sin sin 90", "#d90!2001.1!2001.1;"},
         {"log log x", "!2061.1@x!2061.1;"},
         {"log log 100", "!2061.1#d100!2061.1;"},
+        // A prefix row of another precedence starts the operand of the
+        // function or infix operator waiting for one; keywords still end.
+        {"sqrt sin 30", "#d30!2001.1!2101.1;"},
+        {"sin -(30)", "#d30!1501.1!2001.1;"},
+        {"2 ^ -(2)", "#d2#d2!1501.1!1401.2;"},
+        {"2 * abs -(2)", "#d2#d2!1501.1!2111.1!1301.2;"},
+        {"return -(4)", "!5061.1#d4!1501.1;"},
+        // A constant is a whole operand: the keyword after it ends it.
+        {"select pi case 3: 1; end", "!2803.0!5041.1#d3!5042.1;#d1;!5021.0;"},
         {"sqrt(sqrt(16))", "#d16!2101.1!2101.1;"},
         {"not x and y", "@x!2504.1@y!402.2;"},
         {"3!", "#d3!1305.1;"},

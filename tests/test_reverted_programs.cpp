@@ -61,11 +61,12 @@ private:
     // What a word operator takes without brackets.
     std::string Operand(int iDepth)
     {
-        switch (Pick(5)) {
+        switch (Pick(6)) {
         case 0: return "(" + Number(iDepth) + ")";
         case 1: return Factorial(iDepth);
         case 2: return Atom() + " p3";
         case 3: return "-" + Atom();
+        case 4: return From({"-(", "+(", "~("}) + Number(iDepth) + ")";
         default: return Atom();
         }
     }
@@ -76,9 +77,7 @@ private:
         const int iNext = iDepth - 1;
         switch (Pick(16)) {
         case 0: return Number(iNext) + " " + From({"+", "-", "*", "/", "^"}) + " " + Number(iNext);
-        // An operator that binds no tighter than the user's would leave "hh"
-        // without its right operand, so that one is a bracket or an atom.
-        case 1: return Number(iNext) + " hh " + (Pick(2) == 0 ? Atom() : "(" + Number(iNext) + ")");
+        case 1: return Number(iNext) + " hh " + (Pick(2) == 0 ? Number(iNext) : "(" + Number(iNext) + ")");
         case 2: return "(" + Number(iNext) + ")";
         case 3: return From({"-", "+", "~", "- ", "~ "}) + Number(iNext);
         case 4: return From({"-", "+", "~"}) + std::string("(") + Number(iNext) + ")";
@@ -118,8 +117,8 @@ private:
         case 2: return "if (" + Condition(1) + ") then return " + Number(2) + "; end";
         case 3: return "n = 0; while (n < 3) do n = n + 1; " + Simple() + "; next";
         case 4:
-            return "select " + std::string(From({"x", "2", "(three)"})) + " case 1: " + Simple() +
-                   "; break; case 3: " + Simple() + "; break; default: " + Simple() + "; end";
+            return "select " + std::string(From({"x", "2", "(three)", "three", "pi", "last"})) +
+                   " case 1: " + Simple() + "; break; case 3: " + Simple() + "; break; default: " + Simple() + "; end";
         case 5: return Pick(4) == 0 ? "exit" : Number(2);
         default: return Simple();
         }
@@ -193,14 +192,37 @@ TEST_F(RevertedPrograms, TextsReadBackAsTheSameProgram)
         {"if (x > 2) then return ~1 p3; end; 5", "if (x>2) then return ~ 1 p3; end; 5"},
         {"if (x > 2) then return dbl (x)! p3; end; 5", "if (x>2) then return dbl (x) !p3; end; 5"},
         {"x = 1; while (x < 3) do return -x; next", "x=1; while (x<3)do return - x; next"},
-        // The same where the text fails to build: it fails alike.
+        // A prefix row starts the operand of the operator waiting for one.
+        {"2 hh sqrt 4", "2 hh(sqrt(4))"},
+        {"2 hh dbl 3", "2 hh(dbl 3)"},
+        {"2 hh sin 30", "2 hh(sin(30))"},
+        {"2 hh -(3)", "2 hh(- 3)"},
+        {"2 hh dbl 3 p3", "(2 hh(dbl 3))p3"},
+        {"2 hh sqrt 4 hh 1", "2 hh(sqrt(4))hh 1"},
+        {"dbl -(2)", "dbl (- 2)"},
+        {"sin -(30)", "sin((- 30))"},
+        {"abs -(2)", "abs((- 2))"},
+        {"dbl -(2)^2", "dbl (- 2) ^2"},
+        {"sqrt sin 30", "sqrt((sin(30)))"},
+        {"abs(sin -three) p3", "abs((sin((- three))))p3"},
+        {"max(sin -three, 2)", "max((sin((- three))),2)"},
+        {"(dbl -last) hh 3", "dbl (- last)hh 3"},
+        {"(dbl -last) p3 p3", "(dbl (- last))p3 p3"},
+        {"dbl sin(2)!", "dbl (sin(2) !)"},
+        {"dbl((sin -last))", "dbl (sin((- last)))"},
+        // A constant or nofix operator is the whole operand of select.
+        {"x = 0; select three case 3: x = 5; break; default: x = 1; end; x",
+         "x=0; select((three)) case(3); x=5; break; default; x=1; end; x"},
+        {"x = 0; select pi case 3: x = 5; break; default: x = 1; end; x",
+         "x=0; select((pi)) case(3); x=5; break; default; x=1; end; x"},
+        {"x = 0; select last case 0: x = 5; break; default: x = 1; end; x",
+         "x=0; select((last)) case(0); x=5; break; default; x=1; end; x"},
+        // The same where the text fails to build: it fails alike. A keyword
+        // takes only the operand right after it, and a prefix row of the same
+        // precedence grouping from the left ends the one before it.
         {"return -4", "return - 4"},
-        {"abs(sin -three) p3", "abs(sin - three)p3"},
-        {"max(sin -three, 2)", "max(sin - three,2)"},
-        {"(dbl -last) hh 3", "(dbl - last)hh 3"},
-        {"(dbl -last) p3 p3", "(dbl - last)p3 p3"},
-        {"dbl sin(2)!", "dbl sin(2) !"},
-        {"dbl((sin -last))", "dbl (sin - last)"},
+        {"seterror -(5)", "seterror - (5)"},
+        {"dbl sqrt 4", "dbl sqrt(4)"},
         // A number with a point and no digit beyond its zero keeps the zero.
         {"0.", "0."},
         {"x = 00. + 1; x", "x=0. +1; x"},

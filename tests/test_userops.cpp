@@ -1687,6 +1687,38 @@ TEST_F(UserOpPaths, ComplexLocalsStartRealOnEveryCall)
     }
 }
 
+// A prefix row after an operator still waiting for its operand starts that
+// operand, whatever its precedence: the infix operator's right one, or the
+// function's when the row binds differently (a sign before a bracket). A
+// constant or nofix operator is a whole operand: select takes it, and the
+// case after it ends it. Keywords and prefix rows of one precedence keep
+// their rules.
+TEST_F(UserOpPaths, PrefixRowsStartTheWaitingOperand)
+{
+    ASSERT_EQ(yxDefineExpOp('G', "hh", "infix", "number", "number a, number b", nullptr, "a * 10 + b"), kNoError);
+    ASSERT_EQ(yxDefineExpOp('G', "p3", "postfix", "number", "number a", nullptr, "a + 3"), kNoError);
+    ASSERT_EQ(yxDefineExpOp('G', "three", "nofix", "number", nullptr, nullptr, "3"), kNoError);
+    CheckRows({
+        {"2 hh sqrt 4", 22.0},
+        {"2 hh dbl 3", 26.0},
+        {"2 hh -(3)", 17.0},
+        {"2 hh sqrt 4 hh 1", 221.0},
+        {"2 hh dbl 3 p3", 29.0},
+        {"2 hh not true", kErrTypeMismatch},
+        {"dbl -(2)", -4.0},
+        {"abs -(2)", 2.0},
+        {"dbl -(2)^2", 16.0},
+        {"2 * dbl -(x)", -10.0},
+        {"x = 0; select three case 3: x = 5; break; default: x = 1; end; x", 5.0},
+        {"x = 0; select pi case 3: x = 5; break; default: x = 1; end; x", 1.0},
+        {"x = 0; select last case 0.75: x = 5; break; default: x = 1; end; x", 5.0},
+        {"dbl sqrt 4", kErrTooFewOperands},
+        {"log log 100", kErrTooFewOperands},
+        {"seterror -(5)", kErrTooFewOperands},
+        {"return -(4)", kErrTooFewOperands},
+    });
+}
+
 // A body that declares a global array, called more than once in one text:
 // whichever call runs first shapes the array, and the others declare it
 // again. One-shot and reverted in a fresh context each; kept by handle the
