@@ -122,16 +122,18 @@ TEST(PostFixer, HierarchyOff)
 {
     SSettings flat;
     flat.bHierarchical = false;
-    ExpectConversions({
-        {"1+2*3", "#d1#d2!1101.2#d3!1301.2;"},
-        {"x = 1 + 2", "@x#d1!101.2#d2!1101.2;"},
-        {"2^3^2", "#d2#d3#d2!1401.2!1401.2;"},
-        // A prefix row after an infix one is its right operand's start.
-        {"2 * -3 + 1", "#d2#d3!2501.1!1301.2#d1!1101.2;"},
-        {"2 + sqrt 4 * 3", "#d2#d4!2101.1!1101.2#d3!1301.2;"},
-        // Keywords keep their precedence, also when a bracket level closes.
-        {"if (x) precision 5", "@x!5001.1#d5!4030.1;"},
-    }, flat);
+    ExpectConversions(
+        {
+            {"1+2*3", "#d1#d2!1101.2#d3!1301.2;"},
+            {"x = 1 + 2", "@x#d1!101.2#d2!1101.2;"},
+            {"2^3^2", "#d2#d3#d2!1401.2!1401.2;"},
+            // A prefix row after an infix one is its right operand's start.
+            {"2 * -3 + 1", "#d2#d3!2501.1!1301.2#d1!1101.2;"},
+            {"2 + sqrt 4 * 3", "#d2#d4!2101.1!1101.2#d3!1301.2;"},
+            // Keywords keep their precedence, also when a bracket level closes.
+            {"if (x) precision 5", "@x!5001.1#d5!4030.1;"},
+        },
+        flat);
 }
 
 TEST(PostFixer, ImpliedMultiplication)
