@@ -1,4 +1,5 @@
 #include "YXContextIndex.h"
+#include "YXAllocation.h"
 
 #include <cstring>
 #include <new>
@@ -93,7 +94,7 @@ void CYXContextIndex::Place(CYXExecutor* pExecutor, unsigned int uHash)
 bool CYXContextIndex::Grow()
 {
     const unsigned long ulCapacity = m_ulCapacity == 0 ? kFirstCapacity : 2 * m_ulCapacity;
-    SYXSlot* pSlots = new (std::nothrow) SYXSlot[ulCapacity]();
+    SYXSlot* pSlots = YXNewZeroedArray<SYXSlot>(ulCapacity);
     if (pSlots == nullptr)
         return false;
     SYXSlot* pOld = m_pSlots;

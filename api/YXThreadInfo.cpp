@@ -609,7 +609,7 @@ SYXReaderMark* uClaimReaderMark()
             p->m_bOwned.compare_exchange_strong(bOwned, true, std::memory_order_acquire))
             return p;
     }
-    SYXReaderMark* pMark = new (std::nothrow) SYXReaderMark();
+    SYXReaderMark* pMark = YXNew<SYXReaderMark>();
     if (pMark == nullptr)
         return nullptr;
     pMark->m_pNext = pReaderMarks.load(std::memory_order_relaxed);

@@ -210,7 +210,7 @@ thread_local long tls_lSharedTablesDepth = 0;
 // memory would refuse every symbol.
 CYXSymbolTable* NewSymbolTable()
 {
-    CYXSymbolTable* pTable = new (std::nothrow) CYXSymbolTable();
+    CYXSymbolTable* pTable = YXNew<CYXSymbolTable>();
     if (pTable != nullptr && !pTable->IsBuilt()) {
         delete pTable;
         return nullptr;
@@ -343,8 +343,8 @@ bool CYXExecutor::BuildOwnTables()
     m_pOperatorList = CYXOpInfo::CreateOperatorList();
     if (m_pOperatorList == nullptr || LoadLocalDialect() != 0)
         return false;
-    m_pPostFixer = new (std::nothrow) CYXPostFixer();
-    m_pOperatorFactory = new (std::nothrow) CYXOperatorFactory();
+    m_pPostFixer = YXNew<CYXPostFixer>();
+    m_pOperatorFactory = YXNew<CYXOperatorFactory>();
     m_pGlobalSymTab = NewSymbolTable();
     m_pGlobalErrTab = NewSymbolTable();
     if (!m_pPostFixer || !m_pOperatorFactory || !m_pGlobalSymTab || !m_pGlobalErrTab)
@@ -640,7 +640,7 @@ long CYXExecutor::AddErrorMessage(CYXSymbolTable* pTable, long lError, const cha
     CYXSharedTablesLock lock;
     if (pTable->IsSymbol(szName, false))
         return kErrMessageLoadFailed;
-    CYXStackString* pMessage = new (std::nothrow) CYXStackString(szText);
+    CYXStackString* pMessage = YXNew<CYXStackString>(szText);
     if (pMessage == nullptr || pMessage->m_szText == nullptr) {
         delete pMessage;
         return kErrOutOfMemory;
@@ -867,7 +867,7 @@ namespace {
 template <class TResolver>
 CYXResolver* MakeResolver()
 {
-    return new (std::nothrow) TResolver();
+    return YXNew<TResolver>();
 }
 
 // m_pResolvers slot by slot: 0 real optimised, 1 complex baseline, 2 real
@@ -1147,7 +1147,7 @@ long CYXExecutor::ConvertIntoBuffer(const char* szExpression)
 // host may be C code, so the steps below it report 3230 instead.
 CYXExpression* CYXExecutor::BuildExpression(bool bOptimize)
 {
-    CYXExpression* pExpression = new (std::nothrow) CYXExpression();
+    CYXExpression* pExpression = YXNew<CYXExpression>();
     if (pExpression == nullptr) {
         m_lLastError = kErrOutOfMemory;
         return nullptr;

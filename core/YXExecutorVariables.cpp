@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "YXAllocation.h"
 #include "YXClassTags.h"
 #include "YXDatum.h"
 #include "YXExecutor.h"
@@ -281,7 +282,7 @@ long CYXExecutor::MakeVariable(char cScope, const char* szName, EYXDataType eTyp
         return kErrIndexOutOfBounds;
     if (bString && lCapacity < 1 && (bLinked || pShape != nullptr))
         return kErrIndexOutOfBounds;
-    CYXDatum* pDatum = new (std::nothrow) CYXDatum();
+    CYXDatum* pDatum = YXNew<CYXDatum>();
     if (pDatum == nullptr)
         return kErrOutOfMemory;
     if (!pDatum->SetDatumName(szName)) {

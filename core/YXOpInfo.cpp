@@ -364,7 +364,7 @@ long AppendOperatorRow(CYXTable* pList, const char* szToken, unsigned long ulID,
         return kErrDefNoName;
     if (std::strlen(szToken) > static_cast<size_t>(CYXOpInfo::kTokenColumnWidth))
         return kErrDefNameTooLong;
-    CYXOpInfo* pInfo = new (std::nothrow) CYXOpInfo(szToken);
+    CYXOpInfo* pInfo = YXNew<CYXOpInfo>(szToken);
     if (pInfo == nullptr || pInfo->m_szToken == nullptr)
     {
         delete pInfo;
@@ -961,7 +961,7 @@ std::recursive_mutex& CYXOpInfo::ListLock()
 
 CYXTable* CYXOpInfo::CreateOperatorList()
 {
-    CYXOperatorList* pList = new (std::nothrow) CYXOperatorList();
+    CYXOperatorList* pList = YXNew<CYXOperatorList>();
     if (pList == nullptr)
         return nullptr;
     const bool bMade = pList->AppendColumn(kTokenColumn, YXDT_STRING, kTokenColumnWidth) > 0 &&
@@ -1157,7 +1157,7 @@ long CYXOpInfo::RetireRow(CYXTable* pList, const char* szToken, bool (*pIsRunnin
     // happens whole or not at all: the record of the removed row and the
     // index without it. The token index is still up to date, so deleting by
     // its position allocates nothing.
-    std::unique_ptr<SYXRetiredRow> pRetired(new (std::nothrow) SYXRetiredRow{pList, pInfo, pRetiredRows});
+    std::unique_ptr<SYXRetiredRow> pRetired(YXNew<SYXRetiredRow>(pList, pInfo, pRetiredRows));
     std::unique_ptr<CYXOperatorIndex> pIndex(pRetired != nullptr ? CYXOperatorIndex::Build(pList, pInfo) : nullptr);
     if (pIndex == nullptr || pList->SelectIndex(kTokenColumn) != 0 || pList->DeleteRowByRowNumber(lPosition) != 0)
         return kErrOutOfMemory;

@@ -4,6 +4,9 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <type_traits>
+#include <utility>
 
 // The engine's raw allocations (text and value buffers, table cells, arena
 // blocks) go through these calls, so that one test hook can refuse any of
@@ -27,6 +30,34 @@ inline void* YXCalloc(size_t uCount, size_t uSize)
 inline void* YXRealloc(void* pBlock, size_t uBytes)
 {
     return YXRefuseAllocation() ? nullptr : std::realloc(pBlock, uBytes);
+}
+
+// The engine's objects and arrays made with new go through these, so the same
+// hook refuses them; null when refused or when no memory can be had. Braces
+// initialise an aggregate (a plain record), parentheses any other class.
+template <class T, class... TArgs>
+T* YXNew(TArgs&&... args)
+{
+    if (YXRefuseAllocation())
+        return nullptr;
+    if constexpr (std::is_aggregate_v<T>)
+        return new (std::nothrow) T{std::forward<TArgs>(args)...};
+    else
+        return new (std::nothrow) T(std::forward<TArgs>(args)...);
+}
+
+// An array of uCount elements, left as the element's default makes them.
+template <class T>
+T* YXNewArray(size_t uCount)
+{
+    return YXRefuseAllocation() ? nullptr : new (std::nothrow) T[uCount];
+}
+
+// An array of uCount value-initialised (zeroed) elements.
+template <class T>
+T* YXNewZeroedArray(size_t uCount)
+{
+    return YXRefuseAllocation() ? nullptr : new (std::nothrow) T[uCount]();
 }
 
 // A copy of the text that the caller frees, or null.

@@ -335,7 +335,7 @@ CYXColumn::CYXColumn() : m_eType(YXDT_SIGNED_INT), m_eClass(YXDT_NUMBER), m_pReg
 CYXColumn::CYXColumn(const char* szName, EYXDataType eType, long lWidth) : CYXColumn()
 {
     const long lAtomSize = SetColumnAttributes(szName, eType, lWidth);
-    m_pRegion = new (std::nothrow) CYXDataSpaceRegion(lAtomSize, nullptr);
+    m_pRegion = YXNew<CYXDataSpaceRegion>(lAtomSize, nullptr);
 }
 
 CYXColumn::~CYXColumn()

@@ -1,4 +1,5 @@
 #include "YXDataSpace.h"
+#include "YXAllocation.h"
 
 #include <cstring>
 #include <new>
@@ -74,7 +75,7 @@ bool CYXDataSpace::ExtendMasterList()
     if (m_lChunkCount < m_lCapacity)
         return true;
     const long lNewCapacity = m_lCapacity + kMasterListStep;
-    SYXDataSpaceChunk** ppNew = new (std::nothrow) SYXDataSpaceChunk*[lNewCapacity]();
+    SYXDataSpaceChunk** ppNew = YXNewZeroedArray<SYXDataSpaceChunk*>(lNewCapacity);
     if (ppNew == nullptr)
         return false;
     if (m_ppMasterList != nullptr)
@@ -94,7 +95,7 @@ long CYXDataSpace::AssignChunk(long lBytes)
 {
     if (lBytes < 1)
         return -1;
-    unsigned char* pData = new (std::nothrow) unsigned char[static_cast<unsigned long>(lBytes)]();
+    unsigned char* pData = YXNewZeroedArray<unsigned char>(static_cast<unsigned long>(lBytes));
     if (pData == nullptr)
         return -1;
     std::lock_guard<std::mutex> lock(m_mtxDataSpace);
@@ -108,7 +109,7 @@ long CYXDataSpace::AssignChunk(long lBytes)
     }
     else
     {
-        pRecord = new (std::nothrow) SYXDataSpaceChunk();
+        pRecord = YXNew<SYXDataSpaceChunk>();
         ++m_lChunkCount;
         if (pRecord == nullptr || !ExtendMasterList())
         {

@@ -1,4 +1,5 @@
 #include "YXDataSpaceRegion.h"
+#include "YXAllocation.h"
 
 #include <new>
 
@@ -11,7 +12,7 @@ namespace
 template <typename T>
 T* GrowTable(const T* pOld, long lOldSize, long lNewSize, T fill)
 {
-    T* pNew = new (std::nothrow) T[lNewSize];
+    T* pNew = YXNewArray<T>(lNewSize);
     if (pNew == nullptr)
         return nullptr;
     for (long l = 0; l < lNewSize; ++l)

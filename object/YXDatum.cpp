@@ -834,7 +834,7 @@ long CYXDatum::Reshape(long lCount, const long* plExtents, void* pBorrowed)
     if (lDimensions > 0 && pShape == nullptr)
         return kErrOutOfMemory;
     long* plDimensions = nullptr;
-    if (lDimensions > 0 && (plDimensions = new (std::nothrow) long[lDimensions + 1]) == nullptr)
+    if (lDimensions > 0 && (plDimensions = YXNewArray<long>(lDimensions + 1)) == nullptr)
         return kErrOutOfMemory;
     char* pNew = pBorrowed != nullptr ? static_cast<char*>(pBorrowed) : AllocateZeroed(lBytes);
     if (lBytes > 0 && pNew == nullptr)
@@ -1136,7 +1136,7 @@ bool CYXDatum::CopyShapeFrom(const CYXDatum& source)
         m_lDimensionCount = 0;
         pShape->lArraySize = 0;
         if (source.m_lDimensionCount > 0 &&
-            (pShape->plDimensions = new (std::nothrow) long[source.m_lDimensionCount + 1]) == nullptr)
+            (pShape->plDimensions = YXNewArray<long>(source.m_lDimensionCount + 1)) == nullptr)
             return false;
     }
     m_lDimensionCount = source.m_lDimensionCount;

@@ -1,4 +1,5 @@
 #include "YXHandleList.h"
+#include "YXAllocation.h"
 
 #include <cstring>
 #include <new>
@@ -9,14 +10,14 @@ constexpr unsigned int kSlotMask = static_cast<unsigned int>(CYXHandleList::kSlo
 }  // namespace
 
 // Value-initialised: every slot starts null in generation 0.
-CYXHandleList::Slot* CYXHandleList::NewPage() { return new (std::nothrow) Slot[kSlotsPerPage](); }
+CYXHandleList::Slot* CYXHandleList::NewPage() { return YXNewZeroedArray<Slot>(kSlotsPerPage); }
 
 CYXHandleList::SYXPageTable* CYXHandleList::NewPageTable(long lSize)
 {
-    SYXPageTable* pTable = new (std::nothrow) SYXPageTable{lSize, nullptr, nullptr};
+    SYXPageTable* pTable = YXNew<SYXPageTable>(lSize, nullptr, nullptr);
     if (pTable == nullptr)
         return nullptr;
-    pTable->m_ppPages = new (std::nothrow) std::atomic<Slot*>[static_cast<size_t>(lSize)]();
+    pTable->m_ppPages = YXNewZeroedArray<std::atomic<Slot*>>(static_cast<size_t>(lSize));
     if (pTable->m_ppPages == nullptr) {
         delete pTable;
         return nullptr;

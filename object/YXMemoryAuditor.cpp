@@ -1,4 +1,5 @@
 #include "YXMemoryAuditor.h"
+#include "YXAllocation.h"
 
 #include "YXIntrusiveList.h"
 
@@ -65,7 +66,7 @@ CYXMemoryAuditor* CYXMemoryAuditor::GetMemoryAuditor()
 {
     std::lock_guard<std::mutex> lock(AuditorLock());
     if (sm_pMemoryAuditor == nullptr)
-        sm_pMemoryAuditor = new (std::nothrow) CYXMemoryAuditor();
+        sm_pMemoryAuditor = YXNew<CYXMemoryAuditor>();
     return sm_pMemoryAuditor;
 }
 
@@ -79,7 +80,7 @@ void CYXMemoryAuditor::DestroyMemoryAuditor()
 bool CYXMemoryAuditor::AddEntry(void* pPointer, long lSize, const char* szText1, const char* szText2)
 {
     std::lock_guard<std::mutex> lock(AuditorLock());
-    SYXAuditEntry* pEntry = pPointer != nullptr ? new (std::nothrow) SYXAuditEntry() : nullptr;
+    SYXAuditEntry* pEntry = pPointer != nullptr ? YXNew<SYXAuditEntry>() : nullptr;
     if (pEntry == nullptr) {
         m_lFailedAdditions++;
         return true;

@@ -17,7 +17,7 @@ char g_szNoName[1] = {'\0'};
 char* CopyText(const char* szText)
 {
     const size_t nLength = std::strlen(szText);
-    char* szCopy = new (std::nothrow) char[nLength + 1];
+    char* szCopy = YXNewArray<char>(nLength + 1);
     if (szCopy != nullptr)
         std::memcpy(szCopy, szText, nLength + 1);
     return szCopy;

@@ -1,6 +1,7 @@
 #ifndef YXOBJECT_H
 #define YXOBJECT_H
 
+#include "YXAllocation.h"
 #include "YXErrors.h"
 #include <atomic>
 #include <cstdint>
@@ -147,7 +148,7 @@ T* YXNewObject(CYXArena* pArena, TArgs&&... args)
     static_assert(alignof(T) <= CYXArena::kAlignment, "the arena cannot align this class");
     static_assert(sizeof(T) <= 255 * CYXArena::kAlignment, "the arena size of this class needs a wider field");
     if (pArena == nullptr)
-        return new (std::nothrow) T(std::forward<TArgs>(args)...);
+        return YXNew<T>(std::forward<TArgs>(args)...);
     void* pMemory = pArena->Allocate(sizeof(T));
     if (pMemory == nullptr)
         return nullptr;

@@ -1,4 +1,5 @@
 #include "YXStack.h"
+#include "YXAllocation.h"
 
 #include <climits>
 #include <cstdint>
@@ -15,7 +16,7 @@ CYXObject** NewItemArray(long lSlots)
 {
     if (lSlots < 0 || static_cast<unsigned long>(lSlots) > PTRDIFF_MAX / sizeof(CYXObject*))
         return nullptr;
-    return new (std::nothrow) CYXObject*[lSlots > 0 ? lSlots : 1]();
+    return YXNewZeroedArray<CYXObject*>(lSlots > 0 ? lSlots : 1);
 }
 }
 

@@ -1,4 +1,5 @@
 #include "YXStackString.h"
+#include "YXAllocation.h"
 
 #include <new>
 #include <cstring>
@@ -37,7 +38,7 @@ void CYXStackString::SetString(const char* szText, long lLength)
         m_lLength = 0;
         return;
     }
-    char* szCopy = new (std::nothrow) char[nLength + 1];
+    char* szCopy = YXNewArray<char>(nLength + 1);
     if (szCopy == nullptr)
         return;
     std::memcpy(szCopy, szText, nLength);

@@ -1,4 +1,5 @@
 #include "YXSymbolTable.h"
+#include "YXAllocation.h"
 
 #include "YXErrors.h"
 #include <cstring>
@@ -14,7 +15,7 @@ namespace
 // Columns name (fixed text), serialno (object ID) and object, with a
 // single-key ascending index on each of the first two. A table that could not
 // be built completely is dropped, and every operation then finds nothing.
-CYXSymbolTable::CYXSymbolTable() : m_pTable(new (std::nothrow) CYXTable(0)), m_pObjectColumn(nullptr)
+CYXSymbolTable::CYXSymbolTable() : m_pTable(YXNew<CYXTable>(0)), m_pObjectColumn(nullptr)
 {
     SetClassTag(kTagCYXSymbolTable);
     if (m_pTable == nullptr)
@@ -76,7 +77,7 @@ long CYXSymbolTable::AddVariableSymbol(const char* szName, EYXDataType eType, co
 {
     if (IsSymbol(szName, false))
         return kErrVariableExists;
-    CYXDatum* pDatum = new (std::nothrow) CYXDatum();
+    CYXDatum* pDatum = YXNew<CYXDatum>();
     if (pDatum == nullptr)
         return kErrOutOfMemory;
     if (!pDatum->SetDatumName(szName)) {

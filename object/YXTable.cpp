@@ -68,7 +68,7 @@ public:
     bool Gather(long lCount, const void* pFirst, va_list ap)
     {
         if (lCount > kInline)
-            m_ppKeys = new (std::nothrow) const void*[lCount];
+            m_ppKeys = YXNewArray<const void*>(lCount);
         if (m_ppKeys == nullptr)
             return false;
         for (long l = 0; l < lCount; ++l)
@@ -116,7 +116,7 @@ bool CYXRowOrder::AddBlock(long lSize)
 {
     if (m_lBlocks == m_lBlockSlots) {
         const long lSlots = m_lBlockSlots == 0 ? 4 : 2 * m_lBlockSlots;
-        SBlock* pBlocks = new (std::nothrow) SBlock[lSlots];
+        SBlock* pBlocks = YXNewArray<SBlock>(lSlots);
         if (pBlocks == nullptr)
             return false;
         for (long b = 0; b < m_lBlocks; ++b)
@@ -125,7 +125,7 @@ bool CYXRowOrder::AddBlock(long lSize)
         m_pBlocks = pBlocks;
         m_lBlockSlots = lSlots;
     }
-    SYXOrderEntry* pEntries = new (std::nothrow) SYXOrderEntry[lSize];
+    SYXOrderEntry* pEntries = YXNewArray<SYXOrderEntry>(lSize);
     if (pEntries == nullptr)
         return false;
     m_pBlocks[m_lBlocks++] = SBlock{pEntries, 0, lSize - 1};
@@ -148,7 +148,7 @@ bool CYXRowOrder::Reserve(long lCount)
         }
         SBlock& first = m_pBlocks[0];
         const long lSize = 2 * (first.lMask + 1);
-        SYXOrderEntry* pEntries = new (std::nothrow) SYXOrderEntry[lSize];
+        SYXOrderEntry* pEntries = YXNewArray<SYXOrderEntry>(lSize);
         if (pEntries == nullptr)
             return false;
         for (long i = 0; i < m_lCount; ++i)
@@ -254,11 +254,11 @@ long CYXTable::DefineRowMap()
 {
     if (m_pRowMap != nullptr)
         return kTableSuccess;
-    SYXTableIndex* pRowMap = new (std::nothrow) SYXTableIndex;
+    SYXTableIndex* pRowMap = YXNew<SYXTableIndex>();
     if (pRowMap == nullptr)
         return kTableNoMemory;
     std::snprintf(pRowMap->szName, sizeof pRowMap->szName, "%s", kRowMapName);
-    pRowMap->pIndexColumn = new (std::nothrow) CYXColumn(kRowMapName, YXDT_LONG, 0);
+    pRowMap->pIndexColumn = YXNew<CYXColumn>(kRowMapName, YXDT_LONG, 0);
     if (pRowMap->pIndexColumn == nullptr || !pRowMap->pIndexColumn->HasStorage())
     {
         delete pRowMap;
@@ -290,7 +290,7 @@ long CYXTable::AppendColumn(const char* szName, EYXDataType eType, long lWidth)
     if (m_pRowMap == nullptr)
         return kTableUnknownName;
     // A column whose name could not be stored would never be found by it.
-    CYXColumn* pColumn = new (std::nothrow) CYXColumn(szName, eType, lWidth);
+    CYXColumn* pColumn = YXNew<CYXColumn>(szName, eType, lWidth);
     if (pColumn == nullptr || !pColumn->HasStorage() || !pColumn->HasObjectName()) {
         delete pColumn;
         return kTableNoMemory;
@@ -880,7 +880,7 @@ CYXColumn* CYXTable::IndexColumnOf(SYXTableIndex* pIndex)
     if (pIndex == nullptr || pIndex == m_pRowMap)
         return pIndex != nullptr ? pIndex->pIndexColumn : nullptr;
     if (pIndex->pIndexColumn == nullptr) {
-        pIndex->pIndexColumn = new (std::nothrow) CYXColumn(pIndex->szName, YXDT_LONG, 0);
+        pIndex->pIndexColumn = YXNew<CYXColumn>(pIndex->szName, YXDT_LONG, 0);
         if (pIndex->pIndexColumn == nullptr)
             return nullptr;
     }
@@ -915,8 +915,8 @@ long CYXTable::DefineIndex(const char* szName, long lKeyCount, const char* szCol
 {
     if (lKeyCount < 1)
         return kTableUnknownName;
-    const char** aszColumns = new (std::nothrow) const char*[lKeyCount];
-    const char** aszDirections = new (std::nothrow) const char*[lKeyCount];
+    const char** aszColumns = YXNewArray<const char*>(lKeyCount);
+    const char** aszDirections = YXNewArray<const char*>(lKeyCount);
     long lResult = kTableNoMemory;
     if (aszColumns != nullptr && aszDirections != nullptr)
     {
@@ -964,7 +964,7 @@ long CYXTable::DefineIndexList(const char* szName, long lKeyCount, const char* c
         if (lSlot == kTableIndexSlots)
             return kTableUnknownName;
     }
-    SYXTableIndex* pIndex = new (std::nothrow) SYXTableIndex;
+    SYXTableIndex* pIndex = YXNew<SYXTableIndex>();
     if (pIndex == nullptr)
         return kTableNoMemory;
     std::snprintf(pIndex->szName, sizeof pIndex->szName, "%s", szName);
@@ -990,9 +990,9 @@ long CYXTable::BuildIndexRecord(SYXTableIndex* pIndex, const char* const* aszCol
     const long lKeys = pIndex->lKeyCount;
     pIndex->lRowCountAtBuild = -1;
     pIndex->lChangeCountAtBuild = -1;
-    pIndex->ppKeyColumns = new (std::nothrow) CYXColumn*[lKeys];
-    pIndex->pcDirections = new (std::nothrow) char[lKeys];
-    pIndex->plSavedChangeCounts = new (std::nothrow) long[lKeys];
+    pIndex->ppKeyColumns = YXNewArray<CYXColumn*>(lKeys);
+    pIndex->pcDirections = YXNewArray<char>(lKeys);
+    pIndex->plSavedChangeCounts = YXNewArray<long>(lKeys);
     if (pIndex->ppKeyColumns == nullptr || pIndex->pcDirections == nullptr || pIndex->plSavedChangeCounts == nullptr)
         return kTableNoMemory;
     for (long k = 0; k < lKeys; ++k)

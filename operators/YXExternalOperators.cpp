@@ -212,7 +212,7 @@ CYXExecutor* CYXUserDefinedOperator::RootExecutor()
 
 CYXExpression* CYXUserDefinedOperator::BuildBody()
 {
-    CYXExpression* pBody = new (std::nothrow) CYXExpression();
+    CYXExpression* pBody = YXNew<CYXExpression>();
     if (pBody == nullptr)
         return nullptr;
     const CYXExecutor* pExecutor = RootExecutor();

@@ -1,4 +1,5 @@
 #include "YXStorageOperators.h"
+#include "YXAllocation.h"
 
 #include <new>
 
@@ -161,7 +162,7 @@ CYXDatum* CYXArrayIndexOperator::SetResultOperand(CYXDatum*)
     DropResult();
     if (m_lOperandCount < 1 || m_lOperandsAssigned < m_lOperandCount || m_ppOperands[0] == nullptr)
         return nullptr;
-    CYXDatum* pCopy = new (std::nothrow) CYXDatum(*m_ppOperands[0]);
+    CYXDatum* pCopy = YXNew<CYXDatum>(*m_ppOperands[0]);
     return pCopy != nullptr ? AdoptResult(pCopy) : nullptr;
 }
 
