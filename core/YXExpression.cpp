@@ -250,6 +250,10 @@ long CYXExpression::CBuilder::AddOperator(const SElement& element)
         m_vStack.pop_back();
     }
     pOp->SetResultOperand(nullptr);
+    // A result without the storage its type needs (a text result whose buffer
+    // was refused) could hold no value on any run.
+    if (pOp->m_pResult != nullptr && pOp->m_pResult->LacksStorage())
+        return kErrOutOfMemory;
     if (pOp->m_bVerifyAtParse)
     {
         const long lError = VerifyAtParse(lIndex);

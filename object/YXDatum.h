@@ -272,6 +272,12 @@ public:
     char GetScope() const { return m_cScope; }
     void SetScope(char cScope) { m_cScope = cScope; }
     bool OwnsStorage() const { return m_bOwnsStorage; }
+    // A scalar typed to hold a value in storage of its own that it could not
+    // get (the allocation its typing made was refused).
+    bool LacksStorage() const
+    {
+        return m_bOwnsStorage && !m_bProxy && m_lDimensionCount == 0 && m_lElementSize > 0 && m_pValue == nullptr;
+    }
     // Changing the flag drops the current storage (freed when it was owned),
     // so owned memory is never leaked and borrowed memory never freed.
     void SetOwnsStorage(bool bOwns);

@@ -73,6 +73,8 @@ const SCase kCases[] = {
     // literal gets its text back (one "r" each time, so length 2).
     {"operator body shaped and restored per call",
      "n = 1; s = 0; while (n < 4) do s += grid(n) + lit(n); n += 1; next; s", 12.0},
+    // A text result handed back through the operator's return.
+    {"operator with a text result", "length(word(1)) + length(word(2) $+ \"s\")", 5.0},
     // Declared into the context's table, which must take both names.
     {"global declarations", "global number g; g = 3; global string t; t = \"ab\"; g + length(t)", 5.0, {"g", "t"}},
     // Enough terms that the build maps a block of its own for its arena.
@@ -95,6 +97,8 @@ protected:
                   kNoError);
         ASSERT_EQ(yxDefineExpOp('C', "lit", "prefix", "number", "number x", nullptr, "length(\"q\" $+= \"r\")"),
                   kNoError);
+        ASSERT_EQ(yxDefineExpOp('C', "word", "prefix", "string", "number x", nullptr, "return (\"q\" $+= \"r\")"),
+                  kNoError);
         m_lObjects = yxGetYaxenObjectCount();
     }
     void TearDown() override
@@ -104,6 +108,7 @@ protected:
         yxDeleteOp('C', "twice");
         yxDeleteOp('C', "grid");
         yxDeleteOp('C', "lit");
+        yxDeleteOp('C', "word");
         yxReset();
     }
 
