@@ -544,27 +544,18 @@ size_t HashID(long lID) { return static_cast<size_t>(lID) * 2654435761u; }
 
 // Descriptors of removed rows, each tagged with the list it left; they die
 // with that list. Guarded by the list lock.
-struct SYXRetiredRow
-{
-    CYXTable* pList;
-    CYXOpInfo* pInfo;
-    SYXRetiredRow* pNext;
-};
-SYXRetiredRow* pRetiredRows = nullptr;
+CYXOpInfo* pRetiredInfos = nullptr;
 
 void FreeRetiredRows(CYXTable* pList)
 {
-    for (SYXRetiredRow** ppLink = &pRetiredRows; *ppLink != nullptr;)
-    {
-        SYXRetiredRow* pRow = *ppLink;
-        if (pRow->pList != pList)
-        {
-            ppLink = &pRow->pNext;
+    for (CYXOpInfo** ppLink = &pRetiredInfos; *ppLink != nullptr;) {
+        CYXOpInfo* pInfo = *ppLink;
+        if (pInfo->m_pRetiredFrom != pList) {
+            ppLink = &pInfo->m_pNextRetired;
             continue;
         }
-        *ppLink = pRow->pNext;
-        delete pRow->pInfo;
-        delete pRow;
+        *ppLink = pInfo->m_pNextRetired;
+        delete pInfo;
     }
 }
 
@@ -1153,15 +1144,16 @@ long CYXOpInfo::RetireRow(CYXTable* pList, const char* szToken, bool (*pIsRunnin
         return kErrDefDeleteRefused;
     if (pIsRunning != nullptr && pIsRunning(pInfo))
         return kErrRefusedInCallback;
-    // Everything the removal needs is made before the row goes, so it
-    // happens whole or not at all: the record of the removed row and the
-    // index without it. The token index is still up to date, so deleting by
-    // its position allocates nothing.
-    std::unique_ptr<SYXRetiredRow> pRetired(YXNew<SYXRetiredRow>(pList, pInfo, pRetiredRows));
-    std::unique_ptr<CYXOperatorIndex> pIndex(pRetired != nullptr ? CYXOperatorIndex::Build(pList, pInfo) : nullptr);
+    // The index without the row is made before the row goes, so the removal
+    // happens whole or not at all; the descriptor joins the removed ones
+    // through its own links. The token index is still up to date, so deleting
+    // by its position allocates nothing.
+    std::unique_ptr<CYXOperatorIndex> pIndex(CYXOperatorIndex::Build(pList, pInfo));
     if (pIndex == nullptr || pList->SelectIndex(kTokenColumn) != 0 || pList->DeleteRowByRowNumber(lPosition) != 0)
         return kErrOutOfMemory;
-    pRetiredRows = pRetired.release();
+    pInfo->m_pRetiredFrom = pList;
+    pInfo->m_pNextRetired = pRetiredInfos;
+    pRetiredInfos = pInfo;
     pInfo->m_bRetired.store(true, std::memory_order_release);
     if (ppRetired != nullptr)
         *ppRetired = pInfo;
@@ -1172,12 +1164,11 @@ long CYXOpInfo::RetireRow(CYXTable* pList, const char* szToken, bool (*pIsRunnin
 long CYXOpInfo::FindRetiredRow(CYXTable* pList, long lID, CYXOpInfo** ppRow)
 {
     std::lock_guard<std::recursive_mutex> guard(ListLock());
-    for (const SYXRetiredRow* pRow = pRetiredRows; pRow != nullptr; pRow = pRow->pNext)
-    {
-        if (pList != nullptr && pRow->pList == pList && pRow->pInfo->m_ulOperatorID == static_cast<unsigned long>(lID))
-        {
+    for (CYXOpInfo* pInfo = pRetiredInfos; pInfo != nullptr; pInfo = pInfo->m_pNextRetired) {
+        if (pList != nullptr && pInfo->m_pRetiredFrom == pList &&
+            pInfo->m_ulOperatorID == static_cast<unsigned long>(lID)) {
             if (ppRow != nullptr)
-                *ppRow = pRow->pInfo;
+                *ppRow = pInfo;
             return 0;
         }
     }

@@ -199,6 +199,11 @@ public:
     // True once RetireRow has taken the row out of its list (the descriptor
     // stays for operators built from it); read without the list lock.
     bool IsRetired() const { return m_bRetired.load(std::memory_order_acquire); }
+    // A removed descriptor's place in the chain of removed ones (under the
+    // list lock): the list it left and the next removed descriptor. Kept in
+    // the descriptor, so a removal makes no record of its own. Not copied.
+    CYXTable* m_pRetiredFrom = nullptr;
+    CYXOpInfo* m_pNextRetired = nullptr;
 
     // ---------------------------------------------------------------------
     // Operator lists.
