@@ -998,8 +998,14 @@ long CYXOpInfo::LoadOperator(CYXTable* pList, const char* szToken, unsigned long
         return lResult;
     // A row the published index does not hold would turn up, unfilled, with
     // the next change of the list: without a new index the row goes again.
-    // A new token goes into the published index in place while it has room,
-    // so that defining many operators one by one costs each the same.
+    // The table's own indexes are brought up to date while there is memory,
+    // so that removing the row later needs none for them. A new token then
+    // goes into the published index in place while it has room, so that
+    // defining many operators one by one costs each the same.
+    if (pList->UpdateIndexes() != kTableSuccess) {
+        DropLastRow(pList, pInfo);
+        return kErrOutOfMemory;
+    }
     if (AsOperatorList(pList)->AppendToIndex(pInfo))
         return 0;
     if (Republish(pList, 0) != 0) {

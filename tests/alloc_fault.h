@@ -9,7 +9,8 @@
 // engine's raw allocations too (malloc, calloc, realloc and mapped arena
 // blocks, through the hook of YXAllocation.h), which then see null; with
 // bFromThenOn every allocation after the nth fails as well, as when memory
-// has run out for good, until Disarm.
+// has run out for good, until Disarm. FailNthOfEngine counts the hook alone:
+// what a host linked with the static archive can refuse.
 
 #include <cstdlib>
 #include <new>
@@ -22,6 +23,8 @@ namespace alloc_fault
 inline thread_local long t_lCountdown = 0;
 // Whether the engine's raw allocations count as well as new.
 inline thread_local bool t_bRawToo = false;
+// Whether new is left alone (the hook alone counts).
+inline thread_local bool t_bHookOnly = false;
 // Whether every allocation after the failed one fails too.
 inline thread_local bool t_bFromThenOn = false;
 inline thread_local bool t_bExhausted = false;
@@ -30,6 +33,7 @@ inline void Disarm()
 {
     t_lCountdown = 0;
     t_bRawToo = false;
+    t_bHookOnly = false;
     t_bFromThenOn = false;
     t_bExhausted = false;
 }
@@ -47,6 +51,13 @@ inline void FailNthOfAny(long lNth, bool bFromThenOn = false)
     t_bRawToo = true;
     t_bFromThenOn = bFromThenOn;
 }
+// The nth allocation the engine's hook is asked about fails (and with
+// bFromThenOn every later one); new itself never fails.
+inline void FailNthOfEngine(long lNth, bool bFromThenOn)
+{
+    FailNthOfAny(lNth, bFromThenOn);
+    t_bHookOnly = true;
+}
 
 inline bool ShouldFail()
 {
@@ -60,7 +71,7 @@ inline bool ShouldFail()
 
 inline void* Allocate(std::size_t nBytes) noexcept
 {
-    if (ShouldFail())
+    if (!t_bHookOnly && ShouldFail())
         return nullptr;
     return std::malloc(nBytes != 0 ? nBytes : 1);
 }

@@ -440,6 +440,38 @@ TEST_F(OutOfMemory, MakingCallsDoAllOrLeaveNothing)
     std::remove(szPath);
 }
 
+// A host whose hook refuses every allocation of the engine from some point
+// on (as one linked with the static archive can), while it defines a
+// recursive operator's body, takes the declaration back when the body fails:
+// the removal needs no record of its own, so it succeeds while memory is
+// still out, and the name is free again.
+TEST_F(OutOfMemory, DeclarationTakenBackWhenItsBodyIsRefused)
+{
+    FreshContext();
+    const long lFailures = WalkAllocations([&](long lNth) {
+        SCOPED_TRACE("allocation " + std::to_string(lNth));
+        const long lObjects = yxGetYaxenObjectCount();
+        EXPECT_EQ(yxDefineExpOp('G', "fact", "prefix", "number", "number n", nullptr, nullptr), kNoError);
+        alloc_fault::FailNthOfEngine(lNth, true);
+        const long lBody = yxDefineExpOpStr('G', "fact", kFactBody);
+        const long lRemoval = lBody != kNoError ? yxDeleteOp('G', "fact") : kNoError;
+        const bool bReached = alloc_fault::t_lCountdown == 0;
+        alloc_fault::Disarm();
+        if (lBody == kNoError) {
+            ExpectValue("fact(5)", 120);
+            EXPECT_EQ(yxDeleteOp('G', "fact"), kNoError);
+        } else {
+            EXPECT_EQ(lBody, kErrOutOfMemory);
+            EXPECT_EQ(lRemoval, kNoError);
+            EXPECT_FALSE(yxIsOp('G', "fact"));
+            EXPECT_LE(yxGetYaxenObjectCount(), lObjects + 1) << "the removed descriptor stays with its list";
+        }
+        return bReached;
+    });
+    EXPECT_GT(lFailures, 0);
+    DropContext();
+}
+
 // Kept expressions whose handles fill the registry's current page, with no
 // emptied slot waiting, so that the next handle needs a new page.
 void FillHandlePage(std::vector<unsigned long long>& vKept)
