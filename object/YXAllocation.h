@@ -9,8 +9,9 @@
 #include <utility>
 
 // The engine's raw allocations (text and value buffers, table cells, arena
-// blocks) go through these calls, so that one test hook can refuse any of
-// them as the system would when memory runs out. A test program that defines
+// blocks) and the objects and arrays it makes with new (std::nothrow) go
+// through these calls, so that one test hook can refuse any of them as the
+// system would when memory runs out. A test program that defines
 // YXAllocationRefused is asked before each such allocation; in the library
 // and the demonstration program the hook is absent (a weak reference left
 // unresolved is null) and each call is the C library's. The reference is

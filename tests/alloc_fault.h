@@ -7,7 +7,9 @@
 // calling thread, once. Code under test that allocates with new (std::nothrow)
 // then sees null; plain new throws std::bad_alloc. FailNthOfAny counts the
 // engine's raw allocations too (malloc, calloc, realloc and mapped arena
-// blocks, through the hook of YXAllocation.h), which then see null; with
+// blocks, through the hook of YXAllocation.h), which then see null (the
+// engine's new (std::nothrow) asks the hook and then new, so it counts
+// twice, and either refusal gives null); with
 // bFromThenOn every allocation after the nth fails as well, as when memory
 // has run out for good, until Disarm. FailNthOfEngine counts the hook alone:
 // what a host linked with the static archive can refuse.
