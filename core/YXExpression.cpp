@@ -322,9 +322,6 @@ CYXDatum* CYXExpression::CBuilder::NewDatum(long& lError, bool bLiteral)
     return pDatum;
 }
 
-static_assert(CYXExpression::kMaxElementText >= CYXPostFixer::kNumberTokenSize - 1,
-              "every number the converter writes is read");
-
 // "#" and the digit text: a read-only real literal owned by the expression.
 long CYXExpression::CBuilder::AddNumber(const SElement& element)
 {

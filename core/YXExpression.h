@@ -6,6 +6,7 @@
 #include "YXArena.h"
 #include "YXDatum.h"
 #include "YXLinkedObject.h"
+#include "YXPostFixer.h"
 
 class CYXExecutor;
 class CYXOpInfo;
@@ -33,9 +34,9 @@ class CYXExpression : public CYXLinkedObject
 {
 public:
     // Longest element text (a name, number or operator id and count) the
-    // reader accepts; a longer one fails the build rather than being cut. A
-    // number the converter takes (CYXPostFixer::kNumberTokenSize) fits.
-    static constexpr long kMaxElementText = 2047;
+    // reader accepts; a longer one fails the build rather than being cut.
+    // Every number the converter takes fits.
+    static constexpr long kMaxElementText = CYXPostFixer::kNumberTokenSize - 1;
     // Longest name: the symbol tables hold names of at most this length, so a
     // longer one could not be told apart from its own prefix there.
     static constexpr long kMaxNameLength = 128;

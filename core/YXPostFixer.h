@@ -68,11 +68,11 @@ public:
     static constexpr long kTokenUnterminated = -2;  // a string without its closing quote
 
     // Bytes a token may take (text and terminator): names, strings and
-    // operator runs kTokenBufferSize, numbers kNumberTokenSize, which holds
-    // every number text a result is written as. A token buffer handed to
-    // GetToken has kNumberTokenSize bytes.
+    // operator runs kTokenBufferSize, numbers twice that, which holds every
+    // number text a result is written as (the executor asserts it). A token
+    // buffer handed to GetToken has kNumberTokenSize bytes.
     static constexpr long kTokenBufferSize = 1024;
-    static constexpr long kNumberTokenSize = 2048;
+    static constexpr long kNumberTokenSize = 2 * kTokenBufferSize;
 
     CYXPostFixer();
     ~CYXPostFixer() override;

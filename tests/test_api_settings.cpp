@@ -8,6 +8,7 @@
 #include <future>
 #include <string>
 
+#include "YXErrors.h"
 #include "YXYaxenAPI.h"
 
 namespace
@@ -123,7 +124,7 @@ const SYXSettingsRow kDefaultSettings = {true, 'P', '2', 'C', false, 'D', 'D', f
 
 // However a thread's record starts (a new thread, the first call after
 // yxReset, yxClearContext), it holds the defaults, and so does the first
-// context of each kind it creates: a complex result is refused there (3140)
+// context of each kind it creates: a complex result is refused there
 // as in any other new context.
 TEST_F(ApiSettings, NewRecordsAndTheirFirstContextsHoldTheDefaults)
 {
@@ -160,7 +161,7 @@ TEST_F(ApiSettings, NewRecordsAndTheirFirstContextsHoldTheDefaults)
                 ASSERT_NE(yxSetContext("First", false), 0ULL);
                 EXPECT_TRUE(ReadSettings() == kDefaultSettings) << "context";
                 yxEvalExpStrToStr("sqrt(-4)");
-                EXPECT_EQ(yxGetLastErrorID(), 3140);
+                EXPECT_EQ(yxGetLastErrorID(), kErrResultIsComplex);
                 yxClearContext();
                 EXPECT_TRUE(sKind.pDestroy("First"));
             };
@@ -298,7 +299,7 @@ TEST_F(ApiSettings, NewContextIgnoresAnotherContextsChanges)
     EXPECT_EQ(yxGetAngleUnit(), 'D');
     EXPECT_EQ(yxGetOutputBase(), 'D');
     yxEvalExpStrToStr("sqrt(-4)");
-    EXPECT_EQ(yxGetLastErrorID(), 3140);
+    EXPECT_EQ(yxGetLastErrorID(), kErrResultIsComplex);
     EXPECT_STREQ(yxEvalExpStrToStr("sin(90)"), "1.000000000000");
 }
 

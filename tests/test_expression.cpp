@@ -285,7 +285,7 @@ TEST_F(ExpressionTest, BuildFailures)
         {"$9:abc;", kErrBadExpression},                     // a string running past the text
         {"$x:abc;", kErrBadExpression},                     // a string without its length
         {"@" + std::string(129, 'n') + ";", kErrOverflow},  // a name longer than any table holds
-        {"#d" + std::string(2047, '1') + ";", kErrOverflow},
+        {"#d" + std::string(CYXExpression::kMaxElementText, '1') + ";", kErrOverflow},
         {"#d5;!9002.1;", kErrTooFewOperands},                    // no value crosses a statement end
         {"#d1!9001.99999999999999999999;", kErrTooFewOperands},  // more operands than the text holds
         {"!9020.0;", kErrNotNumber},                             // an operator's own verdict
@@ -308,7 +308,7 @@ TEST_F(ExpressionTest, LongestAcceptedElements)
     auto pName = Build("@" + name + ";");
     EXPECT_EQ(pName->m_lErrorState, 0);
     EXPECT_STREQ(pName->GetOperandByIndex(0)->GetDatumName(), name.c_str());
-    auto pNumber = Build("#d" + std::string(2045, '0') + "7;");
+    auto pNumber = Build("#d" + std::string(CYXExpression::kMaxElementText - 2, '0') + "7;");
     EXPECT_EQ(pNumber->m_lErrorState, 0);
     EXPECT_EQ(RealOf(pNumber->GetOperandByIndex(0)), 7.0);
 }

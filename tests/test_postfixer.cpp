@@ -414,9 +414,11 @@ TEST(PostFixer, LongTexts)
     EXPECT_EQ(postFixer.ConvertExpression(("\"" + std::string(1021, 's') + "\"").c_str()), 0);
     EXPECT_EQ(postFixer.GetPostfixText(), "$1021:" + std::string(1021, 's') + ";");
     EXPECT_EQ(postFixer.ConvertExpression(("\"" + std::string(1022, 's') + "\"").c_str()), kErrUnknownToken);
-    // A number takes up to 2046 characters: every number text a result is written as.
-    EXPECT_EQ(postFixer.ConvertExpression(("1" + std::string(2045, '0')).c_str()), 0);
-    EXPECT_EQ(postFixer.ConvertExpression(("1" + std::string(2046, '0')).c_str()), kErrUnknownToken);
+    // A number takes every number text a result is written as; its token
+    // holds the radix letter and the terminator too.
+    const size_t uLongestNumber = CYXPostFixer::kNumberTokenSize - 2;
+    EXPECT_EQ(postFixer.ConvertExpression(("1" + std::string(uLongestNumber - 1, '0')).c_str()), 0);
+    EXPECT_EQ(postFixer.ConvertExpression(("1" + std::string(uLongestNumber, '0')).c_str()), kErrUnknownToken);
     EXPECT_EQ(postFixer.ConvertExpression(("1" + std::string(3000, '0')).c_str()), kErrUnknownToken);
     EXPECT_EQ(postFixer.ConvertExpression(("1 " + std::string(2000, '+') + " 1").c_str()), kErrUnknownToken);
 
