@@ -429,8 +429,8 @@ double YXMathNearestInteger(double x)
 {
     const bool bUp = x > 0.0 || std::isnan(x);
     const double dWhole = bUp ? std::floor(x) : std::ceil(x);
-    const long lWhole = YXTruncToLong(dWhole);
-    const bool bHeld = lWhole != LONG_MIN || dWhole == static_cast<double>(LONG_MIN);
+    long lWhole = 0;
+    const bool bHeld = YXTruncToLongChecked(dWhole, lWhole);
     const double k = bHeld ? static_cast<double>(lWhole) : dWhole;
     const double d = x - k;
     const bool bOdd = bHeld ? lWhole % 2 != 0 : std::fmod(k, 2.0) != 0.0;
