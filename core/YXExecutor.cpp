@@ -1345,7 +1345,7 @@ EYXResultKind CYXExecutor::RecordResult(CYXDatum* pResult, EYXResultForm eForm)
     m_cLastResultType = kResultLetters[eForm][eKind];
     RecordLastValue(pResult, eKind);
     if (eForm == YXRF_TYPE)
-        RecordValue(pResult, eKind);
+        RecordValue(eKind);
     else if (eForm == YXRF_NUMBER || eForm == YXRF_COMPLEX)
         RecordNumber(pResult, eKind);
     else if (eForm == YXRF_BOOLEAN)
@@ -1370,13 +1370,15 @@ void CYXExecutor::RecordLastValue(CYXDatum* pResult, EYXResultKind eKind)
     }
 }
 
-void CYXExecutor::RecordValue(CYXDatum* pResult, EYXResultKind eKind)
+// The typed form's fields are the value "last" reads, just recorded: the
+// text is copied from that record, not read from the datum again.
+void CYXExecutor::RecordValue(EYXResultKind eKind)
 {
     if (eKind == YXRK_NUMBER || eKind == YXRK_COMPLEX || eKind == YXRK_OTHER) {
         m_dLastRealResult = m_dLastValueReal;
         m_dLastImagResult = m_dLastValueImag;
     } else if (eKind == YXRK_STRING) {
-        CopyResultText(pResult, m_szLastStrResult);
+        std::memcpy(m_szLastStrResult, m_szLastValueText, std::strlen(m_szLastValueText) + 1);
     } else if (eKind == YXRK_BOOLEAN) {
         m_bLastBoolResult = m_bLastValueBool;
     }

@@ -392,7 +392,7 @@ private:
     EYXResultKind RunKept(CYXExpression* pExpression, EYXResultForm eForm);
     EYXResultKind RunExpression(CYXExpression* pExpression, EYXResultForm eForm);
     EYXResultKind RecordResult(CYXDatum* pResult, EYXResultForm eForm);
-    void RecordValue(CYXDatum* pResult, EYXResultKind eKind);
+    void RecordValue(EYXResultKind eKind);
     void RecordNumber(CYXDatum* pResult, EYXResultKind eKind);
     void RecordBoolean(CYXDatum* pResult, EYXResultKind eKind);
     void RecordLastValue(CYXDatum* pResult, EYXResultKind eKind);
