@@ -54,30 +54,11 @@ private:
 };
 
 // An expression operator's body built or run for a scope, unless
-// kMaxBodyNesting bodies are built or run on this thread already (the
-// refusal is then noted, as for host functions).
-class CYXBodyScope
+// kMaxBodyNesting bodies are built or run on this thread already.
+class CYXBodyScope : public CYXNestingScope
 {
 public:
-    CYXBodyScope() : m_bEntered(tl_lBodyDepth < kMaxBodyNesting)
-    {
-        if (m_bEntered)
-            ++tl_lBodyDepth;
-        else
-            ++tl_ulNestingRefusals;
-    }
-    ~CYXBodyScope()
-    {
-        if (m_bEntered)
-            --tl_lBodyDepth;
-    }
-    CYXBodyScope(const CYXBodyScope&) = delete;
-    CYXBodyScope& operator=(const CYXBodyScope&) = delete;
-
-    bool Entered() const { return m_bEntered; }
-
-private:
-    bool m_bEntered;
+    CYXBodyScope() : CYXNestingScope(tl_lBodyDepth, kMaxBodyNesting) {}
 };
 
 // Signature letter of an operand by its type, then by its type class.
@@ -145,19 +126,21 @@ bool YXIsOperatorRunning(const CYXOpInfo* pOpInfo)
     return false;
 }
 
-CYXHostScope::CYXHostScope() : m_bEntered(tl_lHostDepth < kMaxHostNesting)
+CYXNestingScope::CYXNestingScope(long& rDepth, long lLimit) : m_plDepth(rDepth < lLimit ? &rDepth : nullptr)
 {
-    if (m_bEntered)
-        ++tl_lHostDepth;
+    if (m_plDepth != nullptr)
+        ++*m_plDepth;
     else
         ++tl_ulNestingRefusals;
 }
 
-CYXHostScope::~CYXHostScope()
+CYXNestingScope::~CYXNestingScope()
 {
-    if (m_bEntered)
-        --tl_lHostDepth;
+    if (m_plDepth != nullptr)
+        --*m_plDepth;
 }
+
+CYXHostScope::CYXHostScope() : CYXNestingScope(tl_lHostDepth, kMaxHostNesting) {}
 
 // ---------------------------------------------------------------------------
 // Shared base

@@ -36,20 +36,29 @@ constexpr long kMaxHostNesting = 256;
 // above).
 constexpr long kMaxBodyNesting = 256;
 
+// One level of a kind of nesting entered for a scope, unless rDepth (this
+// thread's count of that kind) is at lLimit already (the refusal is then
+// noted as above).
+class CYXNestingScope
+{
+public:
+    CYXNestingScope(long& rDepth, long lLimit);
+    ~CYXNestingScope();
+    CYXNestingScope(const CYXNestingScope&) = delete;
+    CYXNestingScope& operator=(const CYXNestingScope&) = delete;
+
+    bool Entered() const { return m_plDepth != nullptr; }
+
+private:
+    long* m_plDepth;  // the count entered, null when refused
+};
+
 // Host code entered for a scope, unless kMaxHostNesting host functions run
-// already on this thread (the refusal is then noted as above).
-class CYXHostScope
+// already on this thread.
+class CYXHostScope : public CYXNestingScope
 {
 public:
     CYXHostScope();
-    ~CYXHostScope();
-    CYXHostScope(const CYXHostScope&) = delete;
-    CYXHostScope& operator=(const CYXHostScope&) = delete;
-
-    bool Entered() const { return m_bEntered; }
-
-private:
-    bool m_bEntered;
 };
 
 // Base of the three: operand counts and return type from the descriptor, the
