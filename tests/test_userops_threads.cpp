@@ -159,7 +159,9 @@ TEST(UserOpsThreads, RecursiveOperatorRedefinedWhileOthersRun)
                 ++nRuns;
             }
         });
-    for (int i = 0; i < kRounds; ++i) {
+    // Definitions are quick, so the rounds go on until the runners have run
+    // beside them, however late a loaded machine starts them.
+    for (int i = 0; i < kRounds || nRuns.load() < 2; ++i) {
         nWrong += yxDeleteOp('G', "down") != kNoError;
         nWrong += yxDefineExpOp('G', "down", "prefix", "number", "number x", nullptr, nullptr) != kNoError;
         nWrong += yxDefineExpOpStr('G', "down", kDown) != kNoError;
