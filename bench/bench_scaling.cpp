@@ -262,16 +262,19 @@ std::string Assignments(long lStatements)
     return text;
 }
 
-void BuildStatements(benchmark::State& state, long lStatements)
+// In the private context szContext, entered by the caller and left here:
+// checks once that the text builds and evaluates to dExpected (with bReady,
+// what the caller set up before went right; szFailure when not), then times
+// its builds alone.
+void TimeBuilds(benchmark::State& state, const char* szContext, const std::string& text, double dExpected, bool bReady,
+                const char* szFailure)
 {
-    const std::string text = Assignments(lStatements);
-    EnterPrivate("statements");
     const unsigned long long ullFirst = yxParseExp(text.c_str());
-    const bool bRight = ullFirst != 0 && yxEvalExpHndlToNum(ullFirst) == static_cast<double>(lStatements);
+    const bool bRight = bReady && ullFirst != 0 && yxEvalExpHndlToNum(ullFirst) == dExpected;
     yxDeleteExp(ullFirst);
     if (!bRight) {
-        LeavePrivate("statements");
-        return state.SkipWithError("the statements went wrong");
+        LeavePrivate(szContext);
+        return state.SkipWithError(szFailure);
     }
     for (auto _ : state) {
         const unsigned long long ullKept = yxParseExp(text.c_str());
@@ -279,7 +282,14 @@ void BuildStatements(benchmark::State& state, long lStatements)
         yxDeleteExp(ullKept);
         state.ResumeTiming();
     }
-    LeavePrivate("statements");
+    LeavePrivate(szContext);
+}
+
+void BuildStatements(benchmark::State& state, long lStatements)
+{
+    EnterPrivate("statements");
+    TimeBuilds(state, "statements", Assignments(lStatements), static_cast<double>(lStatements), true,
+               "the statements went wrong");
     CountUnits(state, lStatements);
 }
 
@@ -366,21 +376,8 @@ void BuildChain(benchmark::State& state, long lDepth)
         bDefined =
             yxDefineExpOp('G', name.c_str(), "prefix", "number", "number a", nullptr, body.c_str()) == 0 && bDefined;
     }
-    const std::string text = "f" + std::to_string(lDepth - 1) + "(0)";
-    const unsigned long long ullFirst = yxParseExp(text.c_str());
-    const bool bRight = bDefined && ullFirst != 0 && yxEvalExpHndlToNum(ullFirst) == static_cast<double>(lDepth);
-    yxDeleteExp(ullFirst);
-    if (!bRight) {
-        LeavePrivate("chain");
-        return state.SkipWithError("the chain went wrong");
-    }
-    for (auto _ : state) {
-        const unsigned long long ullKept = yxParseExp(text.c_str());
-        state.PauseTiming();
-        yxDeleteExp(ullKept);
-        state.ResumeTiming();
-    }
-    LeavePrivate("chain");
+    TimeBuilds(state, "chain", "f" + std::to_string(lDepth - 1) + "(0)", static_cast<double>(lDepth), bDefined,
+               "the chain went wrong");
     CountUnits(state, lDepth);
 }
 
