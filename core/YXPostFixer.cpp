@@ -1660,8 +1660,9 @@ long CYXPostFixer::CInfixReverter::AddElement(const char* szText, const SYXEleme
 // number in the output base loses its letter, any other gets "0" and the
 // letter in front, hexadecimal as "0x". The point is written as the text's
 // decimal mark; with the comma a leading one gets its 0 (0,5), as a lone
-// comma would read as a separator, and so does a point with no digit at all
-// (d0. gives 0., as "." alone reads as no number).
+// comma would read as a separator, and a trailing one is left out (d28.
+// gives 28); a point with no digit at all keeps its zero (d0. gives 0., as
+// "." alone reads as no number).
 long CYXPostFixer::CInfixReverter::AddNumber(const char* szDigits, long lLength)
 {
     StartWork();
@@ -1679,8 +1680,11 @@ long CYXPostFixer::CInfixReverter::AddNumber(const char* szDigits, long lLength)
     const char* pPoint =
         static_cast<const char*>(std::memchr(szDigits + lFirst, '.', static_cast<size_t>(lLength - lFirst)));
     if (cMark != '.' && pPoint != nullptr) {
+        // A comma with no digit after it is left out: a blank written after
+        // it would make it a separator (28, ! is two operands).
         Append(szDigits + lFirst, static_cast<long>(pPoint - szDigits) - lFirst);
-        AppendChar(cMark);
+        if (pPoint + 1 < szDigits + lLength)
+            AppendChar(cMark);
         Append(pPoint + 1, lLength - static_cast<long>(pPoint + 1 - szDigits));
     } else
         Append(szDigits + lFirst, lLength - lFirst);
@@ -1754,6 +1758,7 @@ struct CYXPostFixer::CInfixReverter::SYXWriting
     int iLead;
     char cStart;
     bool bEndsConstant;
+    bool bBracketFirst;  // the first operand goes in brackets whatever its precedence
 };
 
 // Writes the operator over its lCount operands (the top of A, first operand
@@ -1832,6 +1837,7 @@ CYXPostFixer::CInfixReverter::StartOperator(const SYXOperatorRow& row, unsigned 
                  0,
                  kPlainPrecedence,
                  kStartsOperand,
+                 false,
                  false};
     w.bPrefixToken = row.ulFixType == kFixPrefix && w.shape.bVisible;
     w.bFactorial = row.ulID == kOpFactorial && m_postFixer.m_bHierarchical;
@@ -1851,6 +1857,14 @@ CYXPostFixer::CInfixReverter::StartOperator(const SYXOperatorRow& row, unsigned 
                                                                                             : kPlainPrecedence);
     if (w.nFirst > nBase)
         w.iLead = m_vFragments[static_cast<size_t>(m_vStack[nBase])].iPrecedence;
+    // No bracket may follow a constant's token (pi (2) is refused), so
+    // beside a hidden token a first operand ending with one is bracketed when
+    // the second will start with a bracket: (pi)(- 2), (pi)((pi) !).
+    if (w.shape.ulFix == kFixInfix && !w.shape.bVisible && lCount == 2) {
+        const SYXFragment& first = m_vFragments[static_cast<size_t>(m_vStack[nOperands])];
+        const SYXFragment& second = m_vFragments[static_cast<size_t>(m_vStack[nOperands + 1])];
+        w.bBracketFirst = first.bEndsConstant && (second.cFirst == '(' || OperandBrackets(w, second, 1));
+    }
     w.cStart = w.bPrefixToken || nOperands > nBase || lCount == 0 ? kStartsOperator : kStartsOperand;
     w.bEndsConstant = lCount == 0 && w.shape.ulFix == kFixNofix;
     return w;
@@ -1870,7 +1884,7 @@ void CYXPostFixer::CInfixReverter::WriteOperand(SYXWriting& w, long i)
     bool bBracket = w.bPrefixToken && !shape.bWrap ? PrefixOperandBrackets(w, lOperand, bAbsorbInside)
                                                    : OperandBrackets(w, operand, i);
     // Tokens taken inside the brackets are followed by the text as it was.
-    bBracket = bBracket && !(i == 0 && (w.nAbsorbed > 0 || w.nOperands > w.nFirst));
+    bBracket = (bBracket || (i == 0 && w.bBracketFirst)) && !(i == 0 && (w.nAbsorbed > 0 || w.nOperands > w.nFirst));
     if (i == 0 && w.cStart != kStartsOperator)
         w.cStart = bBracket || shape.bWrap ? static_cast<char>(kStartsBracket) : operand.cStart;
     if (i == 0 && !w.bPrefixToken && w.nOperands == w.nBase && !bBracket && !shape.bWrap)

@@ -349,6 +349,9 @@ TEST(Reverter, Settings)
         // The comma mark is written as the text reads it; a fraction keeps its 0.
         {comma, "max(1, 2); x = 1,5", "max(1;2); x=1,5"},
         {comma, "x = 0,5 + 2,25E3", "x=0,5+2,25E3"},
+        // A comma with no digit after it is left out, as a blank after it
+        // would make it a separator.
+        {comma, "x = 28,; 28,! * 0x1F,", "x=28; 28! *0x1F"},
         {apostrophe, "s = 'it'", "s= 'it'"},
     };
     for (const SSettingsCase& c : cases)

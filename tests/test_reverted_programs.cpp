@@ -223,6 +223,18 @@ TEST_F(RevertedPrograms, TextsReadBackAsTheSameProgram)
         {"return -4", "return - 4"},
         {"seterror -(5)", "seterror - (5)"},
         {"dbl sqrt 4", "dbl sqrt(4)"},
+        // No bracket follows a constant's token: beside a juxtaposed operand
+        // that starts with one, the constant is bracketed instead.
+        {"three.5", "(three)(.5)"},
+        {"pi.5", "(pi)(.5)"},
+        {"last.5", "(last)(.5)"},
+        {"pi pi!", "(pi)((pi) !)"},
+        {"2pi.5!", "(2pi)(.5!)"},
+        {"(three)(-2)", "(three)(- 2)"},
+        {"(-pi)((1 + 2)!)", "(- pi)((1+2) !)"},
+        {"pi dbl 2", "pi dbl 2"},
+        {"(pi)(dbl 2)", "pi dbl 2"},
+        {"x = 2; x.5", "x=2; x(.5)"},
         // A number with a point and no digit beyond its zero keeps the zero.
         {"0.", "0."},
         {"x = 00. + 1; x", "x=0. +1; x"},
