@@ -55,6 +55,7 @@ struct SYXFragment
     bool bTokenAlone;    // a prefix token written before its operand arrived
     bool bPrefixed;      // a prefix token and its operands
     bool bEndsConstant;  // ends with a constant's token, which no operator may follow
+    bool bLeftGrouped;   // its outermost operator is an infix or postfix one grouping from the left
 };
 
 // The first token of a fragment's text, which picks among rows of a prefix
@@ -1525,7 +1526,9 @@ SYXOperatorShape ShapeOf(const SYXOperatorRow& row, unsigned long ulPrecedence, 
 // Operand i of the operator needs parentheses when it binds more loosely
 // (except inside brackets or an operator's list), or binds equally where it
 // would read back grouped the other way: beside an infix operator on the side
-// the operator does not group from (2-(3-4), (2^3)^2), and after a prefix
+// the operator does not group from (2-(3-4), (2^3)^2), as the right operand
+// of one grouping from the right when its own operator groups from the left
+// (a host's operator of the precedence of "^": 2^(3 h 4)), after a prefix
 // operator that does not enclose it (the prefix operator would take only its
 // first value). Beside a hidden token an operand starting with punctuation
 // is bracketed too, so juxtaposition stays readable, and so is one ending
@@ -1536,7 +1539,8 @@ bool NeedsParentheses(const SYXOperatorShape& shape, const SYXFragment& operand,
     const bool bLooser = shape.lPrecedence > operand.iPrecedence;
     const bool bAgainstGrouping =
         shape.lPrecedence == operand.iPrecedence &&
-        ((bInfix && (i == 0) == shape.bRightAssociative) || (shape.ulFix == kFixPrefix && !shape.bWrap));
+        ((bInfix && ((i == 0) == shape.bRightAssociative || (i == 1 && operand.bLeftGrouped))) ||
+         (shape.ulFix == kFixPrefix && !shape.bWrap));
     return ((bLooser || bAgainstGrouping) && shape.szToken[0] != '[' && !shape.bList) ||
            (bInfix && !shape.bVisible && bJuxtaposed &&
             (IsPunct(operand.cFirst) || (i == 0 && operand.cEnd == kEndsPostfix)));
@@ -1978,6 +1982,8 @@ void CYXPostFixer::CInfixReverter::FinishOperator(SYXWriting& w)
     written.bPrefixed = w.bPrefixToken && w.lCount >= 1;
     written.iLead = w.bPrefixToken && w.nFirst == w.nBase ? static_cast<int>(w.lPushed) : w.iLead;
     written.bEndsConstant = w.bEndsConstant;
+    written.bLeftGrouped =
+        (w.shape.ulFix == kFixInfix || w.shape.ulFix == kFixPostfix) && !w.row.bRightAssociative && !w.bFactorial;
 }
 
 // Writes into W the tokens written alone directly below A's position nBase
@@ -2173,6 +2179,7 @@ void CYXPostFixer::CInfixReverter::StartWork()
                          kEndsNoNumber,
                          false,
                          kStartsOperand,
+                         false,
                          false,
                          false,
                          false,

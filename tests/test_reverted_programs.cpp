@@ -147,6 +147,7 @@ protected:
         ASSERT_EQ(yxDefineExpOp('G', "p3", "postfix", "number", "number a", nullptr, "a + 3"), kNoError);
         ASSERT_EQ(yxDefineExpOp('G', "three", "nofix", "number", nullptr, nullptr, "3"), kNoError);
         ASSERT_EQ(yxDefineExpOp('G', "hh", "infix", "number", "number a, number b", nullptr, "a * 10 + b"), kNoError);
+        ASSERT_EQ(yxDefineExpOp('G', "pw", "infix", "number", "number a, number b", "^", "a - b / 2"), kNoError);
         ASSERT_NE(yxCreateNumVar('G', "x", 3), 0ULL);
         ASSERT_NE(yxCreateNumVar('G', "y", -1.5), 0ULL);
         ASSERT_NE(yxCreateNumVar('G', "v", 0.5), 0ULL);
@@ -235,6 +236,12 @@ TEST_F(RevertedPrograms, TextsReadBackAsTheSameProgram)
         {"pi dbl 2", "pi dbl 2"},
         {"(pi)(dbl 2)", "pi dbl 2"},
         {"x = 2; x.5", "x=2; x(.5)"},
+        // A host's operator of the precedence of "^" groups from the left,
+        // so as the right operand of "^" it keeps its brackets.
+        {"2 ^ (3 pw 4)", "2^(3 pw 4)"},
+        {"2 ** (3 pw 4) ^ 2", "2** (3 pw 4) ^2"},
+        {"2 ^ (3 pw 4 ^ 2)", "2^(3 pw(4^2))"},
+        {"(2 ^ 3) pw 4", "2^3 pw 4"},
         // A number with a point and no digit beyond its zero keeps the zero.
         {"0.", "0."},
         {"x = 00. + 1; x", "x=0. +1; x"},
