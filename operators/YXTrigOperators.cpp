@@ -877,11 +877,11 @@ long DirectComplexStep(CYXOperator& op, long& pc, PFNYXComplexFunction fnComplex
 // The value of an inverse at an operand with a NaN part: NaN in both parts,
 // except where the other part is infinite and a part of the value is the
 // same whatever the NaN stands for (the values C99's Annex G lists, such as
-// asinh(inf + i NaN) = inf + i NaN, and for the reciprocal forms the function
-// of 1/z = 0). Such a part is found by putting infinities, zeros and +-1 in
-// place of the NaN: it is kept where every candidate gives it, or where they
-// differ only in the sign of a zero or an infinity (Annex G leaves that sign
-// open; the one at +0 is taken).
+// asinh(inf + i NaN) = inf + i NaN, and for acot and acoth the function of
+// 1/z = 0, which the reciprocal steps below take directly). Such a part is
+// found by putting infinities, zeros and +-1 in place of the NaN: it is kept
+// where every candidate gives it, or where they differ only in the sign of a
+// zero or an infinity (Annex G leaves that sign open; the one at +0 is taken).
 inline bool SameUpToOpenSign(double a, double b)
 {
     return a == b || (std::isinf(a) && std::fabs(a) == std::fabs(b));  // 0 == -0
@@ -961,12 +961,18 @@ long ReciprocalInverseRealStep(CYXOperator& op, long& pc, PFNYXRealInverse fnRea
     return InverseRealStep(op, pc, fnReal, bCircular);
 }
 
+// An infinite part makes 1/z = 0 whatever a NaN in the other part stands
+// for: the value is then the function's at the real infinity, 1/inf = 0.
 long ReciprocalInverseComplexStep(CYXOperator& op, long& pc, PFNYXComplexFunction fnComplex, bool bCircular)
 {
     const SYXComplex z = YXMathPair(op, 0);
     if (z.dRe == 0.0 && z.dIm == 0.0)
         return kErrDivisionByZero;
-    return InverseComplexStep(op, pc, fnComplex, bCircular);
+    if (!HasNaNPart(z) || !(std::isinf(z.dRe) || std::isinf(z.dIm)))
+        return InverseComplexStep(op, pc, fnComplex, bCircular);
+    const double k = AngleOut(op, bCircular);
+    const SYXComplex v = fnComplex({kInfinity, 0.0}, true);
+    return YXMathStoreComplex(op, pc, {v.dRe * k, v.dIm * k});
 }
 
 // atan, acot, atanh and acoth: a finite operand at which the value has an
