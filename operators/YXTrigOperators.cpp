@@ -350,9 +350,12 @@ double RealPartReciprocal(double x, double y)
     std::frexp(std::fmax(x, y), &k);
     const double xs = std::ldexp(x, -k);
     const double ys = std::ldexp(y, -k);
+    const double d = xs * xs + ys * ys;
+    if (xs >= std::numeric_limits<double>::min() || x == 0.0)
+        return std::ldexp(xs / d, -k);
     int e = 0;
     const double f = std::frexp(x, &e);
-    return std::ldexp(f / (xs * xs + ys * ys), e - 2 * k);
+    return std::ldexp(f / d, e - 2 * k);
 }
 
 // 1/z through RealPartReciprocal, so 1/inf = 0 and a subnormal z has a
