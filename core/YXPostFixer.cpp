@@ -996,10 +996,17 @@ bool CYXPostFixer::BindsTighter(const SYXPendingOperator& incoming) const
 }
 
 // Writes the level's pending operator and brings back the one saved below it;
-// false when the level had none saved.
+// false when the level had none saved. A prefix row written last still waits
+// for its operand: writing it out now would hand it the value before it
+// (2 * log log x would take the log of 2), so it fails with 3190 instead,
+// wherever it stands.
 bool CYXPostFixer::FlushPending(long& lResult)
 {
     SYXLevel& level = m_vLevels.back();
+    if (PendingAwaitsOwnOperand()) {
+        lResult = kErrTooFewOperands;
+        return false;
+    }
     if (level.pending.pRow != nullptr &&
         !AppendOutput(level.pending.pRow->szElement, level.pending.pRow->lElementLength)) {
         lResult = kErrOutOfMemory;
@@ -1132,6 +1139,16 @@ bool CYXPostFixer::PendingAwaitsOperand(const SYXPendingOperator& incoming) cons
         return false;
     return pRow->ulFixType == kFixInfix ||
            (pRow->ulFixType == kFixPrefix && incoming.ulPrecedence != level.pending.ulPrecedence);
+}
+
+// The level's pending operator is a prefix row (a keyword too) that takes
+// operands and was written last, so nothing of its operand has arrived.
+bool CYXPostFixer::PendingAwaitsOwnOperand() const
+{
+    const SYXLevel& level = m_vLevels.back();
+    return level.pending.pRow != nullptr && level.pending.pRow->ulFixType == kFixPrefix &&
+           level.pending.pRow->lMinimum > 0 &&
+           level.lLastElementType == static_cast<long>(kFixPrefix) + kAfterOperatorBase;
 }
 
 // The level's pending operator is a constant or nofix operator written last.

@@ -1719,6 +1719,50 @@ TEST_F(UserOpPaths, PrefixRowsStartTheWaitingOperand)
     });
 }
 
+// A prefix operator is never applied to an operand written before it. Every
+// ordered pair of these prefix operators nests, or fails with 3190 as the
+// pair does alone (the second groups from the left at the first's
+// precedence), wherever the pair stands: a text that runs gives the value of
+// its fully bracketed reading.
+TEST_F(UserOpPaths, PrefixPairsNestOrFailWhereverTheyStand)
+{
+    ASSERT_EQ(yxDefineExpOp('G', "ng", "prefix", "number", "number a", nullptr, "-a"), kNoError);
+    yxSetAllowComplexResults(true);  // conj gives a complex result
+    const struct
+    {
+        const char* szToken;
+        int iPrecedence;
+        bool bRightAssociative;
+    } kPrefixes[] = {
+        {"sqrt", 621, false}, {"cbrt", 621, false}, {"abs", 621, false},  {"ceil", 621, false}, {"floor", 621, false},
+        {"int", 621, false},  {"frac", 621, false}, {"nint", 621, false}, {"sign", 621, false}, {"log", 620, false},
+        {"ln", 620, false},   {"real", 618, false}, {"conj", 618, false}, {"ng", 621, true},
+    };
+    // Where the pair stands: "@" is the pair and its operand.
+    const char* const kPlaces[] = {
+        "@", "2 + @", "2 * @", "(@)", "max(-100, @)", "x = @", "if (1 > 0) then y = @; end; y",
+    };
+    const auto Place = [](std::string sPlace, const std::string& sPair) {
+        return sPlace.replace(sPlace.find('@'), 1, sPair);
+    };
+    for (const auto& a : kPrefixes) {
+        for (const auto& b : kPrefixes) {
+            const bool bFails = a.iPrecedence == b.iPrecedence && !b.bRightAssociative;
+            const std::string sTokens = std::string(a.szToken) + " " + b.szToken;
+            for (const char* szPlace : kPlaces) {
+                const std::string sBare = Place(szPlace, sTokens + " 7.3");
+                const std::string sNested = Place(szPlace, std::string(a.szToken) + "(" + b.szToken + "(7.3))");
+                const char cType = yxEvalExpStr(sNested.c_str());
+                ASSERT_EQ(yxGetLastErrorID(), kNoError) << sNested;
+                const SEvalExpected nested = cType == 'C'
+                                                 ? SEvalExpected::Complex(yxGetLastRealResult(), yxGetLastImagResult())
+                                                 : SEvalExpected(yxGetLastRealResult());
+                Check({sBare.c_str(), bFails ? SEvalExpected(kErrTooFewOperands) : nested});
+            }
+        }
+    }
+}
+
 // A body that declares a global array, called more than once in one text:
 // whichever call runs first shapes the array, and the others declare it
 // again. One-shot and reverted in a fresh context each; kept by handle the
