@@ -295,7 +295,7 @@ constexpr SYXFixMasks kFixMasks[] = {
     {kCtxAll, kCtxAll},                                     // none
     {kCtxPrefixLeft, kCtxOperandRight},                     // prefix
     {kCtxInfixLeft, kCtxOperandRight},                      // infix
-    {kCtxPostfixLeft, kCtxPostfixRight},                    // postfix
+    {kCtxPostfixLeft | kCtxNofix, kCtxPostfixRight},        // postfix: also after a constant, as "!"
     {kCtxPrefixLeft, kCtxNothing | kCtxClose | kCtxInfix},  // nofix: where a constant stands
     {kCtxAll, kCtxAll},                                     // standalone keyword
     {kCtxAll, kCtxAll},                                     // connector keyword

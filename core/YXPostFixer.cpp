@@ -1080,9 +1080,11 @@ long CYXPostFixer::AddOperator(const SYXTokenRows& rows, long lNextType)
     // A prefix row starts an operand: the operator still waiting for its
     // operand takes it (2 hh sqrt 4, dbl -(2)), and a constant or nofix
     // operator before it is a whole operand that goes out first (select pi
-    // case 3:). Keywords keep taking only the operand right after them.
+    // case 3:), as it does before a postfix row, whose operand it is
+    // whatever the two precedences (pi sq). Keywords keep taking only the
+    // operand right after them.
     bool bAbove = ulFix == kFixPrefix && PendingAwaitsOperand(incoming);
-    if (!bAbove && ulFix == kFixPrefix && PendingIsConstant())
+    if (!bAbove && (ulFix == kFixPrefix || ulFix == kFixPostfix) && PendingIsConstant())
         FlushPending(lResult);
     while (lResult == 0 && !bAbove && !(bAbove = BindsTighter(incoming)) && FlushPending(lResult)) {
     }

@@ -295,8 +295,8 @@ TEST(OpInfoLists, LoaderRowsAndRefusals)
         {"z2", 1, true, true, 0, 0x35, 0x76, false},    // not all letters
         {"", 1, true, true, 0, 0x3F, 0x76, true},       // empty counts as letters
         {"zip", 2, true, true, 0, 0xCA, 0x76, false},
-        {"%%", 3, true, true, 0, 0x4A, 0x79, false},
-        {"k", 4, true, true, 0, 0x35, 0x29, false},  // nofix: where a constant stands
+        {"%%", 3, true, true, 0, 0xCA, 0x79, false},  // postfix: after a constant too
+        {"k", 4, true, true, 0, 0x35, 0x29, false},   // nofix: where a constant stands
         {"kw", 6, true, true, 0, 0xFF, 0xFF, false},
         {"m8", 8, true, true, 0, 0x35, 0x76, false},
         {"m9", 9, true, true, 0, 0x4A, 0x79, false},

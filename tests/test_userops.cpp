@@ -1719,6 +1719,36 @@ TEST_F(UserOpPaths, PrefixRowsStartTheWaitingOperand)
     });
 }
 
+// A host's postfix operator takes a constant, a nofix operator or last
+// before it as "!" does, as its whole operand whatever the two precedences;
+// around it precedence decides as after a name.
+TEST_F(UserOpPaths, PostfixAfterConstants)
+{
+    ASSERT_EQ(yxDefineExpOp('G', "sq", "postfix", "number", "number a", nullptr, "a * a"), kNoError);
+    ASSERT_EQ(yxDefineExpOp('G', "hi", "postfix", "number", "number a", "last", "a * a"), kNoError);
+    ASSERT_EQ(yxDefineExpOp('G', "lo", "postfix", "number", "number a", "+", "a + 1"), kNoError);
+    ASSERT_EQ(yxDefineExpOp('G', "three", "nofix", "number", nullptr, nullptr, "3"), kNoError);
+    const double dPi = 3.14159265358979323846;
+    CheckRows({
+        {"pi sq", dPi * dPi},
+        {"three sq", 9.0},
+        {"last sq", 0.5625},
+        {"(pi) sq", dPi * dPi},
+        {"2 * pi sq", 2.0 * (dPi * dPi)},
+        {"2 + pi hi", 2.0 + dPi * dPi},
+        {"2 + three hi", 11.0},
+        {"2 * three lo", 7.0},
+        {"2 * x lo", 6.0},
+        {"pi sq sq", (dPi * dPi) * (dPi * dPi)},
+        {"pi sq!", 362880.0},
+        {"three! sq", 36.0},
+        {"max(1, last sq)", 1.0},
+        {"x = three sq; x", 9.0},
+        {"three sq 2", kErrAddOperatorFailed},
+        {"pi++", kErrAddOperatorFailed},
+    });
+}
+
 // A prefix operator is never applied to an operand written before it. Every
 // ordered pair of these prefix operators nests, or fails with 3190 as the
 // pair does alone (the second groups from the left at the first's
