@@ -594,6 +594,17 @@ TEST_F(UserOps, DefinitionErrors)
         {kDefine, 'G', s65.c_str(), "prefix", "number", nullptr, "1", kErrDefNameTooLong},
         {kDefine, 'G', "taken", "prefix", "number", nullptr, "1", kErrDefNameExists},
         {kLink, 'C', "sin", "prefix", "number", nullptr, nullptr, kErrDefNameExists},
+        // Keywords and constants are refused in every scope (built-in
+        // operators such as sin may be hidden in a context).
+        {kDefine, 'G', "pi", "nofix", "number", nullptr, "1", kErrDefNameExists},
+        {kDefine, 'C', "pi", "nofix", "number", nullptr, "1", kErrDefNameExists},
+        {kDefine, 'C', "last", "nofix", "number", nullptr, "1", kErrDefNameExists},
+        {kDefine, 'G', "true", "nofix", "number", nullptr, "1", kErrDefNameExists},
+        {kDefine, 'G', "if", "prefix", "number", "number x", "x", kErrDefNameExists},
+        {kDefine, 'G', "end", "nofix", "number", nullptr, "1", kErrDefNameExists},
+        {kDefine, 'G', "number", "prefix", "number", "number x", "x", kErrDefNameExists},
+        {kLink, 'G', "hex", "nofix", "number", nullptr, nullptr, kErrDefNameExists},
+        {kLink, 'G', "global", "nofix", "number", nullptr, nullptr, kErrDefNameExists},
         {kDefine, 'G', "f1", nullptr, "number", nullptr, "1", kErrDefNoFixType},
         {kDefine, 'G', "f1", "Prefix", "number", nullptr, "1", kErrDefBadFixType},
         {kLink, 'G', "f1", "prefix", nullptr, nullptr, nullptr, kErrDefNoReturnType},
@@ -647,6 +658,9 @@ TEST_F(UserOps, DefinitionErrors)
     EXPECT_DOUBLE_EQ(Eval("f1(2)"), 6.0);
     EXPECT_EQ(yxDefineExpOp('G', s64.c_str(), "nofix", "number", nullptr, nullptr, "64"), kNoError);
     EXPECT_DOUBLE_EQ(Eval(s64.c_str()), 64.0);
+    // The refused words keep their meaning.
+    EXPECT_DOUBLE_EQ(Eval("b = true; if (b) then x = 2; end; number n; n = x + 1; n"), 3.0);
+    EXPECT_DOUBLE_EQ(Eval("pi"), 3.14159265358979323846);
     // A body is given once.
     ASSERT_EQ(yxDefineExpOpStr('G', "rec", "x + 1"), kNoError);
     EXPECT_EQ(yxDefineExpOpStr('G', "rec", "x + 2"), kErrDefNameExists);
