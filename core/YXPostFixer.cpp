@@ -1209,8 +1209,17 @@ long CYXPostFixer::CloseParen()
     return 0;
 }
 
+// A type word declares the one name after it: a comma ending its operand
+// would leave the names after it undeclared (number a, b), so a list of
+// names is refused (3200) wherever it stands.
 long CYXPostFixer::AddComma()
 {
+    const SYXLevel& level = m_vLevels.back();
+    bool bDeclaring = level.pending.pRow != nullptr && IsTypeWord(level.pending.pRow->ulID);
+    for (std::size_t n = level.nFirstSaved; n < m_vSaved.size() && !bDeclaring; ++n)
+        bDeclaring = m_vSaved[n].pRow != nullptr && IsTypeWord(m_vSaved[n].pRow->ulID);
+    if (bDeclaring)
+        return kErrTooManyOperands;
     const long lResult = UnstackExpression();
     if (lResult == 0)
         m_vLevels.back().lLastElementType = kTokenComma;
