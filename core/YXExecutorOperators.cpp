@@ -571,6 +571,6 @@ long CYXExecutor::DeleteOperator(char cScope, const char* szToken)
     if (pRetired != nullptr)
         YXRetireBodyPool(m_pBodyPools, pRetired);
     if (m_lLastError == 0)
-        YXDropKeptBodies(m_pBodyPools);
+        YXDropKeptBodiesOnUse(m_pBodyPools);
     return m_lLastError;
 }
