@@ -5,11 +5,11 @@
 // context), one-shot texts of many terms, building texts of many assignment
 // statements, keeping expressions beside many kept ones, defining, running and deleting a recursive operator again
 // and again in one context (with the heap each such cycle leaves behind), defining many operators in one context,
-// and building a text over a chain of operators that call one another. Every figure is the calling thread's CPU time
-// per unit (one variable, one select and evaluation, one term...), so a busy machine skews the ratios less than wall
-// time would; for threads, the wall time per evaluation of all threads together. After the runs a table shows the cost
-// per unit at the smallest and largest size, their ratio and the target it is
-// held to.
+// deleting recursive ones that have run one by one, defining them with deletions and redefinitions mixed in, and
+// building a text over a chain of operators that call one another. Every figure is the calling thread's CPU time per
+// unit (one variable, one select and evaluation, one term...), so a busy machine skews the ratios less than wall time
+// would; for threads, the wall time per evaluation of all threads together. After the runs a table shows the cost per
+// unit at the smallest and largest size, their ratio and the target it is held to.
 //
 // Each row runs in a process of its own. The largest variable and kept sizes
 // build 100,000 of them per iteration, so they run a fixed few iterations;
@@ -361,6 +361,73 @@ void DefineOperators(benchmark::State& state, long lSize)
     CountUnits(state, lSize);
 }
 
+// lSize recursive operators defined in a fresh private context and each run
+// once, so that each keeps a body for reuse (not timed), then deleted one by
+// one in the order of their definition, all the deletions timed. Per
+// deletion.
+bool DefineAndRunRecursive(long k)
+{
+    const std::string name = "g" + std::to_string(k);
+    const std::string body = "if (x > 0) then return (1 + " + name + "(x - 1)); end; return 0";
+    return yxDefineExpOp('G', name.c_str(), "prefix", "number", "number x", nullptr, nullptr) == 0 &&
+           yxDefineExpOpStr('G', name.c_str(), body.c_str()) == 0 && yxEvalExpStrToNum((name + "(2)").c_str()) == 2.0 &&
+           yxGetLastErrorID() == 0;
+}
+
+bool DeleteIndependent(long k) { return yxDeleteOp('G', ("g" + std::to_string(k)).c_str()) == 0; }
+
+void DeleteOperators(benchmark::State& state, long lSize)
+{
+    for (auto _ : state) {
+        EnterPrivate("deletions");
+        bool bRight = true;
+        for (long k = 0; k < lSize; ++k)
+            bRight = DefineAndRunRecursive(k) && bRight;
+        state.SetIterationTime(Timed([&] {
+            for (long k = 0; k < lSize; ++k)
+                bRight = DeleteIndependent(k) && bRight;
+        }));
+        bRight = bRight && !yxIsOp('G', "g0") && !yxIsOp('G', ("g" + std::to_string(lSize - 1)).c_str());
+        LeavePrivate("deletions");
+        if (!bRight)
+            return state.SkipWithError("an operator could not be deleted");
+    }
+    CountUnits(state, lSize);
+}
+
+// lSize definitions in a fresh private context with deletions and
+// redefinitions mixed in: each third definition deletes the one before it,
+// and each fifth is deleted and defined again. All of it timed, per
+// definition; at the end every operator that should be there answers.
+// The third definition deletes the second of each three, but the last.
+bool Survives(long k, long lSize) { return k % 3 != 1 || k == lSize - 1; }
+
+void MixOperators(benchmark::State& state, long lSize)
+{
+    for (auto _ : state) {
+        EnterPrivate("mixed");
+        bool bRight = true;
+        state.SetIterationTime(Timed([&] {
+            for (long k = 0; k < lSize; ++k) {
+                bRight = DefineIndependent(k) && bRight;
+                if (k % 3 == 2)
+                    bRight = DeleteIndependent(k - 1) && bRight;
+                if (k % 5 == 4)
+                    bRight = DeleteIndependent(k) && DefineIndependent(k) && bRight;
+            }
+        }));
+        for (long k = 0; k < lSize && bRight; ++k) {
+            const std::string name = "g" + std::to_string(k);
+            bRight = yxIsOp('G', name.c_str()) == Survives(k, lSize);
+        }
+        bRight = bRight && yxEvalExpStrToNum(("g" + std::to_string(lSize - 1) + "(1)").c_str()) == 2.0;
+        LeavePrivate("mixed");
+        if (!bRight)
+            return state.SkipWithError("the mixed definitions went wrong");
+    }
+    CountUnits(state, lSize);
+}
+
 // A chain of lDepth operators, each calling the one before (f0 adds 1 to its
 // operand, fK(a) is fK-1(a) + 1), and a kept text that calls the last one: its
 // build builds every body of the chain, one inside the other. Per level.
@@ -442,6 +509,10 @@ void RegisterRows()
         Add("operator_cycles", lSize, kWindowTime, OperatorCycles, lSize)->Iterations(3);
     for (long lSize : kDefinitionSizes)
         Add("definitions", lSize, kWindowTime, DefineOperators, lSize)->Iterations(3);
+    for (long lSize : kDefinitionSizes) {
+        Add("deletions", lSize, kWindowTime, DeleteOperators, lSize)->Iterations(3);
+        Add("mixed", lSize, kWindowTime, MixOperators, lSize)->Iterations(3);
+    }
     for (long lDepth : kChainDepths)
         Add("chain", lDepth, kLoopTime, BuildChain, lDepth);
 }
@@ -499,6 +570,8 @@ const STableRow kTable[] = {
     {"build a text of assignments (ns/statement)", "statements", 10000, 100000, false, 1.5},
     {"define, run, delete a recursive operator (ns/cycle)", "operator_cycles", kCycleWindow, 40000, false, 1.5},
     {"define independent operators (ns/definition)", "definitions", 1000, 10000, false, 2.0},
+    {"delete operators one by one (ns/deletion)", "deletions", 1000, 10000, false, 2.0},
+    {"define, a third deleted, a fifth redefined (ns/def)", "mixed", 1000, 10000, false, 2.0},
     {"build a text over a chain of operators (ns/level)", "chain", 25, 250, false, 2.0},
 };
 

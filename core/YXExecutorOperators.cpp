@@ -383,6 +383,17 @@ long ReadBodyFile(const char* szPath, char** pszText)
     return lResult;
 }
 
+// Keywords and constants (a built-in nofix row: true, pi, last) are words of
+// the language itself, not operators a host may hide as it hides sin: a name
+// that either list holds as one is refused in every scope.
+bool IsLanguageWord(CYXTable* pList, const char* szName)
+{
+    CYXOpInfo* pRow = nullptr;
+    return CYXOpInfo::FindRow(pList, szName, &pRow) == 0 && !pRow->m_bUserDefined &&
+           (pRow->m_ulFixType == kFixNofix ||
+            CYXOpInfo::GetBuiltInFacts(static_cast<long>(pRow->m_ulOperatorID)).bKeyword);
+}
+
 } // namespace
 
 // Converts a body with the executor's postfixer into a new block of exactly
@@ -415,7 +426,7 @@ long CYXExecutor::ConvertOperatorBody(const char* szBody, char** pszPostfix)
 }
 
 // Checks in a fixed order, each failure ending the declaration: name, name
-// free in the target list, fix word, return word, host function, parameters,
+// free in the target list and no keyword or constant, fix word, return word, host function, parameters,
 // body; then the row is added under a new ID and its descriptor filled. The
 // whole step holds the shared-tables lock, so no other context sees the row
 // half filled. An ID once taken is not given back.
@@ -429,7 +440,8 @@ long CYXExecutor::DeclareOperator(const SYXOperatorDeclaration& d)
         return m_lLastError = kErrDefNameTooLong;
     CYXSharedTablesLock lock;
     CYXTable* pList = GetOperatorList(d.cScope);
-    if (CYXOpInfo::RowExists(pList, d.szName))
+    if (CYXOpInfo::RowExists(pList, d.szName) || IsLanguageWord(m_pOperatorList, d.szName) ||
+        IsLanguageWord(sm_pCosmicOperatorList, d.szName))
         return m_lLastError = kErrDefNameExists;
     const SYXWord* pFix = FindWord(kFixWords, d.szFixType);
     if (d.szFixType == nullptr || pFix == nullptr)
@@ -559,6 +571,6 @@ long CYXExecutor::DeleteOperator(char cScope, const char* szToken)
     if (pRetired != nullptr)
         YXRetireBodyPool(m_pBodyPools, pRetired);
     if (m_lLastError == 0)
-        YXDropKeptBodies(m_pBodyPools);
+        YXDropKeptBodiesOnUse(m_pBodyPools);
     return m_lLastError;
 }

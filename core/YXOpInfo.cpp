@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <utility>
@@ -295,7 +296,7 @@ constexpr SYXFixMasks kFixMasks[] = {
     {kCtxAll, kCtxAll},                                     // none
     {kCtxPrefixLeft, kCtxOperandRight},                     // prefix
     {kCtxInfixLeft, kCtxOperandRight},                      // infix
-    {kCtxPostfixLeft, kCtxPostfixRight},                    // postfix
+    {kCtxPostfixLeft | kCtxNofix, kCtxPostfixRight},        // postfix: also after a constant, as "!"
     {kCtxPrefixLeft, kCtxNothing | kCtxClose | kCtxInfix},  // nofix: where a constant stands
     {kCtxAll, kCtxAll},                                     // standalone keyword
     {kCtxAll, kCtxAll},                                     // connector keyword
@@ -326,11 +327,37 @@ char* DuplicateBlock(const void* pSource, size_t nBytes)
     return pCopy;
 }
 
-// The descriptor stored in the "info" column at the table's current row.
-CYXOpInfo* InfoAtCurrentRow(CYXTable* pList)
+// The descriptor stored in the "info" column at a row of the row map.
+CYXOpInfo* InfoAtRow(CYXTable* pList, long lRow)
 {
-    void* pAtom = pList->GetValueByRowNumber(kInfoColumn, 0);
+    pList->SelectIndex(nullptr);
+    void* pAtom = lRow > 0 ? pList->GetValueByRowNumber(kInfoColumn, lRow) : nullptr;
     return pAtom != nullptr ? static_cast<CYXOpInfo*>(*static_cast<CYXObject**>(pAtom)) : nullptr;
+}
+
+// The descriptor's row in the row map: the place it keeps, or, should that
+// hold another row, the place found by a walk; 0 when no row holds it.
+long RowOfInfo(CYXTable* pList, const CYXOpInfo* pInfo)
+{
+    if (InfoAtRow(pList, pInfo->m_lListRow) == pInfo)
+        return pInfo->m_lListRow;
+    for (long lRow = 1; lRow <= pList->GetRowCount(); ++lRow)
+        if (InfoAtRow(pList, lRow) == pInfo)
+            return lRow;
+    return 0;
+}
+
+// Moves the values of the row map's row lFrom into row lTo, written in
+// place (fixed texts and a pointer), so that nothing is allocated.
+bool MoveRowValues(CYXTable* pList, long lFrom, long lTo)
+{
+    pList->SelectIndex(nullptr);
+    for (const char* szColumn : {kTokenColumn, kIDColumn, kInfoColumn}) {
+        const void* pValue = pList->GetValueByRowNumber(szColumn, lFrom);
+        if (pValue == nullptr || pList->SetValueByRowNumber(szColumn, pValue, lTo) != 0)
+            return false;
+    }
+    return true;
 }
 
 // Hands a found row to the caller's out-arguments: 0, or 3230 with both
@@ -402,6 +429,7 @@ long AppendOperatorRow(CYXTable* pList, const char* szToken, unsigned long ulID,
         DropLastRow(pList, pInfo);
         return kErrOutOfMemory;
     }
+    pInfo->m_lListRow = pList->GetRowCount();
     if (ppNew != nullptr)
         *ppNew = pInfo;
     return 0;
@@ -607,9 +635,8 @@ constexpr size_t kElementText = 24;
 }  // namespace
 
 // Rows in logical order, stably grouped by token (equal tokens keep the order
-// of the table's token index); the element texts written once here. The rows
-// are read through the row map, which is never stale, so a failed rebuild of
-// another table index cannot leave rows out.
+// of the row map); the element texts written once here. The rows are read
+// through the row map, which is never stale.
 CYXOperatorIndex* CYXOperatorIndex::Build(CYXTable* pList, const CYXOpInfo* pLeaving)
 {
     try {
@@ -646,6 +673,7 @@ CYXOperatorIndex* CYXOperatorIndex::Build(CYXTable* pList, const CYXOpInfo* pLea
             vLogical[static_cast<size_t>(entry.second)] = static_cast<long>(pIndex->m_nRows);
             pIndex->FillRow(pIndex->m_nRows++, entry.first);
         }
+        pIndex->m_nLiveRows = pIndex->m_nRows;
         const SYXOperatorRow* pRows = pIndex->m_pRows.get();
         size_t nGroupSlot = 0;
         for (size_t n = 0; n < pIndex->m_nRows; ++n) {
@@ -654,8 +682,7 @@ CYXOperatorIndex* CYXOperatorIndex::Build(CYXTable* pList, const CYXOpInfo* pLea
             else  // a further row of the group just added
                 ++pIndex->m_pTokenSlots[nGroupSlot].lCount;
         }
-        // IDs in logical order: a repeated ID keeps its first row, as the
-        // table's "id" index finds it.
+        // IDs in logical order: a repeated ID keeps its first row.
         for (const long lRow : vLogical)
             if (pIndex->FindID(static_cast<long>(pRows[static_cast<size_t>(lRow)].ulID)) == nullptr)
                 pIndex->AddIDSlot(static_cast<size_t>(lRow));
@@ -697,7 +724,7 @@ void CYXOperatorIndex::FillRow(size_t n, CYXOpInfo* pInfo)
 size_t CYXOperatorIndex::AddTokenSlot(size_t n)
 {
     size_t nSlot = HashToken(m_pRows[n].szToken) & m_nMask;
-    while (m_pTokenSlots[nSlot].lFirst.load(std::memory_order_relaxed) >= 0)
+    while (m_pTokenSlots[nSlot].lFirst.load(std::memory_order_relaxed) != kEmptySlot)
         nSlot = (nSlot + 1) & m_nMask;
     m_pTokenSlots[nSlot].lCount = 1;
     m_pTokenSlots[nSlot].lFirst.store(static_cast<long>(n), std::memory_order_release);
@@ -708,7 +735,7 @@ void CYXOperatorIndex::AddIDSlot(size_t n)
 {
     const long lID = static_cast<long>(m_pRows[n].ulID);
     size_t nSlot = HashID(lID) & m_nMask;
-    while (m_pIDSlots[nSlot].lRow.load(std::memory_order_relaxed) >= 0)
+    while (m_pIDSlots[nSlot].lRow.load(std::memory_order_relaxed) != kEmptySlot)
         nSlot = (nSlot + 1) & m_nMask;
     m_pIDSlots[nSlot].lID = lID;
     m_pIDSlots[nSlot].lRow.store(static_cast<long>(n), std::memory_order_release);
@@ -724,8 +751,65 @@ bool CYXOperatorIndex::Append(CYXOpInfo* pInfo)
     FillRow(n, pInfo);
     AddTokenSlot(n);
     AddIDSlot(n);
+    ++m_nLiveRows;
     return true;
 }
+
+bool CYXOperatorIndex::FindSlots(const CYXOpInfo* pInfo, SYXTokenSlot** ppToken, SYXIDSlot** ppID) const
+{
+    if (pInfo == nullptr || pInfo->m_szToken == nullptr)
+        return false;
+    *ppToken = nullptr;
+    *ppID = nullptr;
+    for (size_t nSlot = HashToken(pInfo->m_szToken) & m_nMask;; nSlot = (nSlot + 1) & m_nMask) {
+        const long lFirst = m_pTokenSlots[nSlot].lFirst.load(std::memory_order_relaxed);
+        if (lFirst == kEmptySlot)
+            break;
+        if (lFirst != kRemovedSlot &&
+            std::strcmp(m_pRows[static_cast<size_t>(lFirst)].szToken, pInfo->m_szToken) == 0) {
+            if (m_pRows[static_cast<size_t>(lFirst)].pInfo == pInfo)
+                *ppToken = &m_pTokenSlots[nSlot];
+            break;
+        }
+    }
+    const long lID = static_cast<long>(pInfo->m_ulOperatorID);
+    for (size_t nSlot = HashID(lID) & m_nMask;; nSlot = (nSlot + 1) & m_nMask) {
+        const long lRow = m_pIDSlots[nSlot].lRow.load(std::memory_order_relaxed);
+        if (lRow == kEmptySlot)
+            break;
+        if (lRow != kRemovedSlot && m_pIDSlots[nSlot].lID == lID) {
+            if (m_pRows[static_cast<size_t>(lRow)].pInfo == pInfo)
+                *ppID = &m_pIDSlots[nSlot];
+            break;
+        }
+    }
+    return *ppToken != nullptr && *ppID != nullptr;
+}
+
+bool CYXOperatorIndex::HoldsAlone(const CYXOpInfo* pInfo) const
+{
+    SYXTokenSlot* pToken = nullptr;
+    SYXIDSlot* pID = nullptr;
+    return FindSlots(pInfo, &pToken, &pID) && pToken->lCount == 1;
+}
+
+// A reader that loaded a slot's row before the slot was marked reads a row
+// that stays as it was, and its descriptor lives on with the list.
+bool CYXOperatorIndex::Remove(const CYXOpInfo* pInfo)
+{
+    SYXTokenSlot* pToken = nullptr;
+    SYXIDSlot* pID = nullptr;
+    if (!FindSlots(pInfo, &pToken, &pID) || pToken->lCount != 1)
+        return false;
+    pToken->lFirst.store(kRemovedSlot, std::memory_order_release);
+    pID->lRow.store(kRemovedSlot, std::memory_order_release);
+    --m_nLiveRows;
+    return true;
+}
+
+// Room for at least four times the rows still reached, and more than a
+// small list's.
+bool CYXOperatorIndex::IsSparse() const { return m_nRowCapacity > 4 * kSpareRows && 4 * m_nLiveRows < m_nRowCapacity; }
 
 const SYXOperatorRow* CYXOperatorIndex::FindToken(const char* szToken, long* plRows) const
 {
@@ -734,8 +818,10 @@ const SYXOperatorRow* CYXOperatorIndex::FindToken(const char* szToken, long* plR
     for (size_t nSlot = HashToken(szToken) & m_nMask;; nSlot = (nSlot + 1) & m_nMask) {
         const SYXTokenSlot& slot = m_pTokenSlots[nSlot];
         const long lFirst = slot.lFirst.load(std::memory_order_acquire);
-        if (lFirst < 0)
+        if (lFirst == kEmptySlot)
             return nullptr;
+        if (lFirst == kRemovedSlot)
+            continue;
         const SYXOperatorRow& row = m_pRows[static_cast<size_t>(lFirst)];
         if (std::strcmp(row.szToken, szToken) == 0) {
             if (plRows != nullptr)
@@ -760,9 +846,9 @@ const SYXOperatorRow* CYXOperatorIndex::FindID(long lID) const
     for (size_t nSlot = HashID(lID) & m_nMask;; nSlot = (nSlot + 1) & m_nMask) {
         const SYXIDSlot& slot = m_pIDSlots[nSlot];
         const long lRow = slot.lRow.load(std::memory_order_acquire);
-        if (lRow < 0)
+        if (lRow == kEmptySlot)
             return nullptr;
-        if (slot.lID == lID)
+        if (lRow != kRemovedSlot && slot.lID == lID)
             return &m_pRows[static_cast<size_t>(lRow)];
     }
 }
@@ -957,9 +1043,7 @@ CYXTable* CYXOpInfo::CreateOperatorList()
         return nullptr;
     const bool bMade = pList->AppendColumn(kTokenColumn, YXDT_STRING, kTokenColumnWidth) > 0 &&
                        pList->AppendColumn(kIDColumn, YXDT_STRING, kIDColumnWidth) > 0 &&
-                       pList->AppendColumn(kInfoColumn, YXDT_OBJECT, 0) > 0 &&
-                       pList->DefineIndex(kTokenColumn, 1, kTokenColumn, "A") == 0 &&
-                       pList->DefineIndex(kIDColumn, 1, kIDColumn, "A") == 0 && pList->Republish();
+                       pList->AppendColumn(kInfoColumn, YXDT_OBJECT, 0) > 0 && pList->Republish();
     if (!bMade)
     {
         delete pList;
@@ -998,14 +1082,8 @@ long CYXOpInfo::LoadOperator(CYXTable* pList, const char* szToken, unsigned long
         return lResult;
     // A row the published index does not hold would turn up, unfilled, with
     // the next change of the list: without a new index the row goes again.
-    // The table's own indexes are brought up to date while there is memory,
-    // so that removing the row later needs none for them. A new token then
-    // goes into the published index in place while it has room, so that
-    // defining many operators one by one costs each the same.
-    if (pList->UpdateIndexes() != kTableSuccess) {
-        DropLastRow(pList, pInfo);
-        return kErrOutOfMemory;
-    }
+    // A new token goes into the published index in place while it has room,
+    // so that defining many operators one by one costs each the same.
     if (AsOperatorList(pList)->AppendToIndex(pInfo))
         return 0;
     if (Republish(pList, 0) != 0) {
@@ -1137,33 +1215,50 @@ long CYXOpInfo::RetireRow(CYXTable* pList, const char* szToken, bool (*pIsRunnin
     if (pList == nullptr || szToken == nullptr)
         return kErrNotFound;
     std::lock_guard<std::recursive_mutex> guard(ListLock());
-    if (pList->SelectIndex(kTokenColumn) != 0)
-        return kErrNotFound;
-    const void* apKeys[] = {szToken};
-    const long lPosition = pList->GetRowNumberByKey(apKeys);
-    if (lPosition == kTableNoMemory)
-        return kErrOutOfMemory;
-    CYXOpInfo* pInfo = lPosition > 0 ? InfoAtCurrentRow(pList) : nullptr;
-    if (pInfo == nullptr)
+    CYXOperatorList* pOperators = AsOperatorList(pList);
+    CYXOperatorIndex* pIndex = pOperators->m_pIndex.load();
+    const SYXOperatorRow* pRow = pIndex != nullptr ? pIndex->FindToken(szToken, nullptr) : nullptr;
+    CYXOpInfo* pInfo = pRow != nullptr ? pRow->pInfo : nullptr;
+    const long lRow = pInfo != nullptr ? RowOfInfo(pList, pInfo) : 0;
+    if (lRow == 0)
         return kErrNotFound;
     if (!pInfo->m_bUserDefined)
         return kErrDefDeleteRefused;
     if (pIsRunning != nullptr && pIsRunning(pInfo))
         return kErrRefusedInCallback;
-    // The index without the row is made before the row goes, so the removal
-    // happens whole or not at all; the descriptor joins the removed ones
-    // through its own links. The token index is still up to date, so deleting
-    // by its position allocates nothing.
-    std::unique_ptr<CYXOperatorIndex> pIndex(CYXOperatorIndex::Build(pList, pInfo));
-    if (pIndex == nullptr || pList->SelectIndex(kTokenColumn) != 0 || pList->DeleteRowByRowNumber(lPosition) != 0)
-        return kErrOutOfMemory;
+    // A row alone with its token and its ID leaves the published index in
+    // place, and the table's last row, alone too, takes its place in the
+    // table: no row changes its order among the rows of its token or ID, and
+    // nothing is allocated. Any other removal keeps the table's order and
+    // makes the index without the row before the row goes, so it happens
+    // whole or not at all.
+    const long lLast = pList->GetRowCount();
+    CYXOpInfo* pLast = InfoAtRow(pList, lLast);
+    if (pIndex->HoldsAlone(pInfo) && pLast != nullptr && pIndex->HoldsAlone(pLast)) {
+        if (lRow != lLast && !MoveRowValues(pList, lLast, lRow))
+            return kErrOutOfMemory;
+        pLast->m_lListRow = lRow;
+        pList->DeleteRowByRowNumber(lLast);
+        pIndex->Remove(pInfo);
+    } else {
+        std::unique_ptr<CYXOperatorIndex> pWithout(CYXOperatorIndex::Build(pList, pInfo));
+        if (pWithout == nullptr || pList->SelectIndex(nullptr) != 0 || pList->DeleteRowByRowNumber(lRow) != 0)
+            return kErrOutOfMemory;
+        for (long lLater = lRow; lLater < lLast; ++lLater)
+            if (CYXOpInfo* pLater = InfoAtRow(pList, lLater))
+                pLater->m_lListRow = lLater;
+        pOperators->Publish(pWithout.release());
+    }
     pInfo->m_pRetiredFrom = pList;
     pInfo->m_pNextRetired = pRetiredInfos;
     pRetiredInfos = pInfo;
     pInfo->m_bRetired.store(true, std::memory_order_release);
     if (ppRetired != nullptr)
         *ppRetired = pInfo;
-    AsOperatorList(pList)->Publish(pIndex.release());
+    // An index mostly of rows taken out gives its memory back when a new one
+    // can be had; without memory the sparse one serves as well.
+    if (pOperators->m_pIndex.load()->IsSparse())
+        pOperators->Republish();
     return 0;
 }
 

@@ -102,8 +102,10 @@ struct SYXOperatorRow
 // the changes the list functions below make, and published for readers that
 // take no lock (CYXOpInfo::PinIndex). A row of a new token and a new ID
 // appended to the list is added to the published index in place instead,
-// while the room reserved at its build lasts: the rows readers can reach
-// never change, and a new row becomes reachable only once it is whole.
+// while the room reserved at its build lasts, and a row alone with its token
+// and its ID is taken out in place: the rows readers can reach never change,
+// a new row becomes reachable only once it is whole, and a row taken out is
+// no longer reached through its slots (its place stays until the next build).
 class CYXOperatorIndex
 {
 public:
@@ -115,6 +117,16 @@ public:
     // list lock). False, with nothing changed, when the index has no room
     // left or already holds the token or the ID: the caller rebuilds.
     bool Append(CYXOpInfo* pInfo);
+
+    // Whether the row of pInfo is the only row of its token and of its ID,
+    // so that Remove can take it out.
+    bool HoldsAlone(const CYXOpInfo* pInfo) const;
+    // Takes the row of pInfo out in place (under the list lock), when
+    // HoldsAlone says so; false, with nothing changed, otherwise.
+    bool Remove(const CYXOpInfo* pInfo);
+    // Whether most of the room is taken by rows taken out, so that a rebuild
+    // would give memory back.
+    bool IsSparse() const;
 
     // The first row of the token and, in plRows, the number of its rows.
     const SYXOperatorRow* FindToken(const char* szToken, long* plRows) const;
@@ -128,24 +140,32 @@ public:
 private:
     // A slot is filled by writing its other field first and then, with
     // release, the field that marks it taken, which readers load with acquire.
+    // A slot is never filled again once its row is taken out, so the field
+    // written first is never written while a reader may read it.
+    static constexpr long kEmptySlot = -1;
+    static constexpr long kRemovedSlot = -2;  // probes go on past it
     struct SYXTokenSlot
     {
-        std::atomic<long> lFirst{-1};  // -1: empty slot
+        std::atomic<long> lFirst{kEmptySlot};
         long lCount = 0;
     };
     struct SYXIDSlot
     {
         long lID = 0;
-        std::atomic<long> lRow{-1};  // -1: empty slot
+        std::atomic<long> lRow{kEmptySlot};
     };
 
     // The row's fields and texts into row n and the text block.
     void FillRow(size_t n, CYXOpInfo* pInfo);
     size_t AddTokenSlot(size_t n);
     void AddIDSlot(size_t n);
+    // The slots that reach the row of pInfo as the first of its token and as
+    // the row of its ID; false when either does not.
+    bool FindSlots(const CYXOpInfo* pInfo, SYXTokenSlot** ppToken, SYXIDSlot** ppID) const;
 
     std::unique_ptr<SYXOperatorRow[]> m_pRows;
     size_t m_nRows = 0;
+    size_t m_nLiveRows = 0;  // rows not taken out
     size_t m_nRowCapacity = 0;
     std::unique_ptr<char[]> m_pText;  // tokens and element texts of the rows
     size_t m_nText = 0;
@@ -204,13 +224,18 @@ public:
     // the descriptor, so a removal makes no record of its own. Not copied.
     CYXTable* m_pRetiredFrom = nullptr;
     CYXOpInfo* m_pNextRetired = nullptr;
+    // The row's place in its list's table, in the order of the row map
+    // (under the list lock), so that a removal finds it without a search.
+    // Not copied.
+    long m_lListRow = 0;
 
     // ---------------------------------------------------------------------
     // Operator lists.
     //
     // An operator list is a CYXTable with the columns "token" (text, 64),
     // "id" (text, 16: the decimal ID) and "info" (the row's CYXOpInfo, owned by
-    // the list) and the indexes "token" and "id". The process has one shared
+    // the list); lookups go through its published index (CYXOperatorIndex),
+    // so the table keeps no index of its own. The process has one shared
     // list (the standard dialect) and every context its own (the local
     // dialect); lookups search the own list first. The executor's loaders and
     // lookups are thin calls to the functions below:
@@ -302,8 +327,10 @@ public:
     // list is deleted, so operators already built from it keep working while
     // new lookups no longer find the token. 0; 3220 when the list has no row
     // of the token, 3420 when that row is built in, 3630 when pIsRunning says
-    // its code is running, 3230 when memory runs out. On success the
-    // descriptor goes to ppRetired when given.
+    // its code is running, 3230 when memory runs out. A row alone with its
+    // token and its ID (as every operator a host declares is) goes in place,
+    // in constant time and without memory; another needs a new index. On
+    // success the descriptor goes to ppRetired when given.
     static long RetireRow(CYXTable* pList, const char* szToken, bool (*pIsRunning)(const CYXOpInfo*) = nullptr,
                           CYXOpInfo** ppRetired = nullptr);
     // A descriptor removed from the list by RetireRow, by its ID; 0 or 3220.

@@ -997,10 +997,17 @@ bool CYXPostFixer::BindsTighter(const SYXPendingOperator& incoming) const
 }
 
 // Writes the level's pending operator and brings back the one saved below it;
-// false when the level had none saved.
+// false when the level had none saved. A prefix row written last still waits
+// for its operand: writing it out now would hand it the value before it
+// (2 * log log x would take the log of 2), so it fails with 3190 instead,
+// wherever it stands.
 bool CYXPostFixer::FlushPending(long& lResult)
 {
     SYXLevel& level = m_vLevels.back();
+    if (PendingAwaitsOwnOperand()) {
+        lResult = kErrTooFewOperands;
+        return false;
+    }
     if (level.pending.pRow != nullptr &&
         !AppendOutput(level.pending.pRow->szElement, level.pending.pRow->lElementLength)) {
         lResult = kErrOutOfMemory;
@@ -1074,9 +1081,11 @@ long CYXPostFixer::AddOperator(const SYXTokenRows& rows, long lNextType)
     // A prefix row starts an operand: the operator still waiting for its
     // operand takes it (2 hh sqrt 4, dbl -(2)), and a constant or nofix
     // operator before it is a whole operand that goes out first (select pi
-    // case 3:). Keywords keep taking only the operand right after them.
+    // case 3:), as it does before a postfix row, whose operand it is
+    // whatever the two precedences (pi sq). Keywords keep taking only the
+    // operand right after them.
     bool bAbove = ulFix == kFixPrefix && PendingAwaitsOperand(incoming);
-    if (!bAbove && ulFix == kFixPrefix && PendingIsConstant())
+    if (!bAbove && (ulFix == kFixPrefix || ulFix == kFixPostfix) && PendingIsConstant())
         FlushPending(lResult);
     while (lResult == 0 && !bAbove && !(bAbove = BindsTighter(incoming)) && FlushPending(lResult)) {
     }
@@ -1135,6 +1144,16 @@ bool CYXPostFixer::PendingAwaitsOperand(const SYXPendingOperator& incoming) cons
            (pRow->ulFixType == kFixPrefix && incoming.ulPrecedence != level.pending.ulPrecedence);
 }
 
+// The level's pending operator is a prefix row (a keyword too) that takes
+// operands and was written last, so nothing of its operand has arrived.
+bool CYXPostFixer::PendingAwaitsOwnOperand() const
+{
+    const SYXLevel& level = m_vLevels.back();
+    return level.pending.pRow != nullptr && level.pending.pRow->ulFixType == kFixPrefix &&
+           level.pending.pRow->lMinimum > 0 &&
+           level.lLastElementType == static_cast<long>(kFixPrefix) + kAfterOperatorBase;
+}
+
 // The level's pending operator is a constant or nofix operator written last.
 bool CYXPostFixer::PendingIsConstant() const
 {
@@ -1191,8 +1210,17 @@ long CYXPostFixer::CloseParen()
     return 0;
 }
 
+// A type word declares the one name after it: a comma ending its operand
+// would leave the names after it undeclared (number a, b), so a list of
+// names is refused (3200) wherever it stands.
 long CYXPostFixer::AddComma()
 {
+    const SYXLevel& level = m_vLevels.back();
+    bool bDeclaring = level.pending.pRow != nullptr && IsTypeWord(level.pending.pRow->ulID);
+    for (std::size_t n = level.nFirstSaved; n < m_vSaved.size() && !bDeclaring; ++n)
+        bDeclaring = m_vSaved[n].pRow != nullptr && IsTypeWord(m_vSaved[n].pRow->ulID);
+    if (bDeclaring)
+        return kErrTooManyOperands;
     const long lResult = UnstackExpression();
     if (lResult == 0)
         m_vLevels.back().lLastElementType = kTokenComma;

@@ -235,6 +235,7 @@ private:
     bool PendingEndsOperand() const;
     bool PendingAwaitsOperand(const SYXPendingOperator& incoming) const;
     bool PendingIsConstant() const;
+    bool PendingAwaitsOwnOperand() const;
     bool FlushPending(long& lResult);
     void SavePending();
     long OpenParen();

@@ -595,6 +595,8 @@ struct SYXBodyPool
     long lHolders;
     // The pool has left the set: no body is taken from it or given to it.
     bool bRetired;
+    // The set's drop count when the bodies were last dropped or the pool made.
+    unsigned long ulDrops;
     long lCount;
     SYXKeptBody* apBodies[CYXRecursiveOperator::kMaxKeptBodies];
 };
@@ -607,6 +609,10 @@ struct SYXBodyPools
     long lCapacity;
     long lCount;
     SYXBodyPool** ppSlots;
+    // Drops of every kept body asked for, each done when its pool is next
+    // used; and those asked for since the last pass over every pool.
+    unsigned long ulDrops;
+    long lDropsSinceSweep;
 };
 
 namespace {
@@ -640,9 +646,23 @@ bool KeptBodyFits(const SYXKeptBody& rKept, CYXDatum* const* ppOperands, long lC
     return true;
 }
 
+void DropBodies(SYXBodyPool& rPool);
+
+// Drops the pool's bodies when a drop of every kept body was asked for
+// since they were kept.
+void CatchUpDrops(SYXBodyPool& rPool)
+{
+    const SYXBodyPools* pSet = rPool.pExecutor->m_pBodyPools;
+    if (pSet != nullptr && rPool.ulDrops != pSet->ulDrops) {
+        DropBodies(rPool);
+        rPool.ulDrops = pSet->ulDrops;
+    }
+}
+
 // A kept body that fits the operands, bound to them; null when none fits.
 SYXKeptBody* TakeKeptBody(SYXBodyPool& rPool, CYXDatum* const* ppOperands, long lCount, const SYXBuildSettings& sNow)
 {
+    CatchUpDrops(rPool);
     for (long i = rPool.lCount - 1; i >= 0; --i) {
         SYXKeptBody* pKept = rPool.apBodies[i];
         if (!KeptBodyFits(*pKept, ppOperands, lCount, sNow))
@@ -657,6 +677,7 @@ SYXKeptBody* TakeKeptBody(SYXBodyPool& rPool, CYXDatum* const* ppOperands, long 
 
 void GiveKeptBody(SYXBodyPool& rPool, SYXKeptBody* pKept)
 {
+    CatchUpDrops(rPool);
     if (rPool.lCount < CYXRecursiveOperator::kMaxKeptBodies)
         rPool.apBodies[rPool.lCount++] = pKept;
     else
@@ -703,7 +724,7 @@ bool GrowSet(SYXBodyPools& rSet)
     SYXBodyPool** ppSlots = static_cast<SYXBodyPool**>(YXCalloc(static_cast<size_t>(lCapacity), sizeof(SYXBodyPool*)));
     if (ppSlots == nullptr)
         return false;
-    const SYXBodyPools sGrown = {lCapacity, rSet.lCount, ppSlots};
+    const SYXBodyPools sGrown = {lCapacity, rSet.lCount, ppSlots, rSet.ulDrops, rSet.lDropsSinceSweep};
     for (long i = 0; i < rSet.lCapacity; ++i)
         if (rSet.ppSlots[i] != nullptr)
             ppSlots[FindSlot(sGrown, rSet.ppSlots[i]->pInfo)] = rSet.ppSlots[i];
@@ -747,6 +768,7 @@ void YXDropKeptBodies(SYXBodyPools* pPools)
 {
     if (pPools == nullptr)
         return;
+    pPools->lDropsSinceSweep = 0;
     for (long i = 0; i < pPools->lCapacity; ++i)
         if (pPools->ppSlots[i] != nullptr)
             DropBodies(*pPools->ppSlots[i]);
@@ -758,6 +780,17 @@ void YXDropKeptBodies(SYXBodyPools* pPools)
         else
             ++i;
     }
+}
+
+// A pass over every pool once the drops asked for since the last one reach
+// half its slots, so each drop costs the same however many pools there are.
+void YXDropKeptBodiesOnUse(SYXBodyPools* pPools)
+{
+    if (pPools == nullptr)
+        return;
+    ++pPools->ulDrops;
+    if (++pPools->lDropsSinceSweep * 2 >= pPools->lCapacity)
+        YXDropKeptBodies(pPools);
 }
 
 void YXRetireBodyPool(SYXBodyPools* pPools, const CYXOpInfo* pOpInfo)
@@ -875,6 +908,7 @@ SYXBodyPool* CYXRecursiveOperator::Pool()
         return nullptr;
     pPool->pInfo = m_pOpInfo;
     pPool->pExecutor = pExecutor;
+    pPool->ulDrops = pSet->ulDrops;
     pPool->lHolders = 2;  // the set and this operator
     pSet->ppSlots[FindSlot(*pSet, m_pOpInfo)] = pPool;
     ++pSet->lCount;

@@ -165,6 +165,11 @@ struct SYXKeptBody;
 // deleted, and no kept body may hold it. Pools of definitions deleted
 // elsewhere (shared operators) leave the set.
 void YXDropKeptBodies(SYXBodyPools* pPools);
+// The same for an operator of the context about to be deleted, in a time
+// that does not grow with the pools: each pool drops the bodies it keeps
+// now before it is next used, and a pass over every pool is made once such
+// drops have reached half the set's slots.
+void YXDropKeptBodiesOnUse(SYXBodyPools* pPools);
 // The definition is deleted: its pool leaves the set with its bodies and
 // keeps no more; operators still using it build their bodies afresh.
 void YXRetireBodyPool(SYXBodyPools* pPools, const CYXOpInfo* pOpInfo);

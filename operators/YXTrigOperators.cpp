@@ -281,20 +281,29 @@ SYXComplex ArcsineFar(double x, double y, double xm1, bool bArccosine)
     return {bArccosine ? dAcos : dAsin, dIm};
 }
 
+// The value of asin or acos at R + iI from the parts {real, imaginary
+// magnitude} found for |R| + i|I|.
+inline SYXComplex ArcsineSigns(double R, double I, const SYXComplex& v)
+{
+    return {R >= 0.0 ? v.dRe : -v.dRe, I >= 0.0 ? v.dIm : -v.dIm};
+}
+
+inline SYXComplex ArccosineSigns(double R, double I, const SYXComplex& v)
+{
+    return {R >= 0.0 ? v.dRe : kPi - v.dRe, I >= 0.0 ? -v.dIm : v.dIm};
+}
+
 SYXComplex ArcsineGeneral(double R, double I, double xm1)
 {
-    if (OutsideSquareRange(std::fabs(R), std::fabs(I))) {
-        const SYXComplex v = ArcsineFar(std::fabs(R), std::fabs(I), xm1, false);
-        return {R >= 0.0 ? v.dRe : -v.dRe, I >= 0.0 ? v.dIm : -v.dIm};
-    }
+    if (OutsideSquareRange(std::fabs(R), std::fabs(I)))
+        return ArcsineSigns(R, I, ArcsineFar(std::fabs(R), std::fabs(I), xm1, false));
     const SYXArcsineTerms t = ArcsineTerms(R, I, xm1);
     double dRe = std::asin(t.B);
     if (NearUnitB(t)) {
         const double d = std::sqrt(NearUnitD(t));
         dRe = t.xm1 <= 0.0 ? std::atan(t.x / d) : std::atan(t.x / (t.y * d));
     }
-    const double dIm = ArcsineImaginary(t);
-    return {R >= 0.0 ? dRe : -dRe, I >= 0.0 ? dIm : -dIm};
+    return ArcsineSigns(R, I, {dRe, ArcsineImaginary(t)});
 }
 
 SYXComplex ArcsineCore(double R, double I)
@@ -308,18 +317,15 @@ SYXComplex ArcsineCore(double R, double I)
 
 SYXComplex ArccosineGeneral(double R, double I, double xm1)
 {
-    if (OutsideSquareRange(std::fabs(R), std::fabs(I))) {
-        const SYXComplex v = ArcsineFar(std::fabs(R), std::fabs(I), xm1, true);
-        return {R >= 0.0 ? v.dRe : kPi - v.dRe, I >= 0.0 ? -v.dIm : v.dIm};
-    }
+    if (OutsideSquareRange(std::fabs(R), std::fabs(I)))
+        return ArccosineSigns(R, I, ArcsineFar(std::fabs(R), std::fabs(I), xm1, true));
     const SYXArcsineTerms t = ArcsineTerms(R, I, xm1);
     double dRe = std::acos(t.B);
     if (NearUnitB(t)) {
         const double d = std::sqrt(NearUnitD(t));
         dRe = t.xm1 <= 0.0 ? std::atan(d / t.x) : std::atan(t.y * d / t.x);
     }
-    const double dIm = ArcsineImaginary(t);
-    return {R >= 0.0 ? dRe : kPi - dRe, I >= 0.0 ? -dIm : dIm};
+    return ArccosineSigns(R, I, {dRe, ArcsineImaginary(t)});
 }
 
 SYXComplex ArccosineCore(double R, double I)
@@ -331,9 +337,11 @@ SYXComplex ArccosineCore(double R, double I)
     return R < 0.0 ? SYXComplex{kPi, -YXU_ArcHyperCosine(-R)} : SYXComplex{0.0, YXU_ArcHyperCosine(R)};
 }
 
-// x / (x^2 + y^2) for x, y >= 0, the real part of 1/(x + iy): both parts
-// are scaled by a power of two first, so nothing overflows and a part that
-// is a double does not underflow on the way. An infinite x or y gives 0.
+// x / (x^2 + y^2) for x, y >= 0, the real part of 1/(x + iy): the divisor
+// is formed from both parts scaled by a power of two, so nothing overflows,
+// and x enters by its significand, so a subnormal x keeps its digits and the
+// quotient is rounded once (into the subnormals where it lies there). An
+// infinite x or y gives 0.
 double RealPartReciprocal(double x, double y)
 {
     if (std::isinf(x) || std::isinf(y))
@@ -342,7 +350,12 @@ double RealPartReciprocal(double x, double y)
     std::frexp(std::fmax(x, y), &k);
     const double xs = std::ldexp(x, -k);
     const double ys = std::ldexp(y, -k);
-    return std::ldexp(xs / (xs * xs + ys * ys), -k);
+    const double d = xs * xs + ys * ys;
+    if (xs >= std::numeric_limits<double>::min() || x == 0.0)
+        return std::ldexp(xs / d, -k);
+    int e = 0;
+    const double f = std::frexp(x, &e);
+    return std::ldexp(f / d, e - 2 * k);
 }
 
 // 1/z through RealPartReciprocal, so 1/inf = 0 and a subnormal z has a
@@ -522,6 +535,41 @@ double RealArccosecant(double x)
     return std::copysign(std::atan2(1.0, std::sqrt((a - 1.0) * (a + 1.0))), x);
 }
 
+// The parts {real, imaginary magnitude} of asin (bArccosine false) or acos
+// of 1/z, z = x + iy, where Im 1/z = -y/x^2 (to double precision) is too
+// small to square, |y| < |x| and 2^-100 <= |x| <= 2^100. There the value is the first
+// term of its expansion about the real axis (or, at |x| = 1, about the branch
+// point), formed from x and y: rounding Im 1/z first, into the subnormals,
+// would lose the digits it carries.
+SYXComplex ReciprocalNextToRealAxis(double x, double y, bool bArccosine)
+{
+    const double a = std::fabs(x);
+    const double e = std::fabs(y);
+    if (a == 1.0) {
+        const double r = std::sqrt(e);
+        return {bArccosine ? r : kHalfPi, r};
+    }
+    if (a > 1.0) {
+        const double dAngle = bArccosine ? RealArcsecant(a) : RealArccosecant(a);
+        return {dAngle, e / (a * std::sqrt((a - 1.0) * (a + 1.0)))};
+    }
+    const double dAngle = bArccosine ? e / (a * std::sqrt((1.0 - a) * (1.0 + a))) : kHalfPi;
+    return {dAngle, RealArchypersecant(a)};
+}
+
+// asin (bArccosine false) or acos of w = 1/z for the reciprocal forms, w
+// being ScaledReciprocal(z), off the real axis.
+SYXComplex ArcsineOfReciprocal(const SYXComplex& z, const SYXComplex& w, bool bArccosine)
+{
+    const double a = std::fabs(z.dRe);
+    if (std::fabs(w.dIm) <= kArcsineSmall && std::fabs(z.dIm) < a && a >= 0x1p-100 && a <= 0x1p100) {
+        const SYXComplex v = ReciprocalNextToRealAxis(a, z.dIm, bArccosine);
+        return bArccosine ? ArccosineSigns(z.dRe, -z.dIm, v) : ArcsineSigns(z.dRe, -z.dIm, v);
+    }
+    const double xm1 = ReciprocalPartMinusOne(z.dRe, z.dIm);
+    return bArccosine ? ArccosineGeneral(w.dRe, w.dIm, xm1) : ArcsineGeneral(w.dRe, w.dIm, xm1);
+}
+
 // Where 1/z overflows (z below about 5.6e-309) acosh(1/z) is ln(2/z) to
 // double precision, and asinh(1/z) is ln(2/z) on the right half-plane and
 // -ln(-2/z) on the left (the upper imaginary axis goes left, as the
@@ -567,7 +615,7 @@ SYXComplex ArcsecantAt(const SYXComplex& z, bool)
         const SYXComplex h = FarArchypersecant(z);
         return z.dIm > 0.0 ? SYXComplex{-h.dIm, h.dRe} : SYXComplex{h.dIm, -h.dRe};
     }
-    return ArccosineGeneral(w.dRe, w.dIm, ReciprocalPartMinusOne(z.dRe, z.dIm));
+    return ArcsineOfReciprocal(z, w, true);
 }
 
 // Between -1 and 0 the imaginary part is negative too (not the arcsine of
@@ -588,7 +636,7 @@ SYXComplex ArccosecantAt(const SYXComplex& z, bool)
         const SYXComplex h = FarArchypercosecant({z.dIm, -z.dRe});
         return {h.dIm, -h.dRe};
     }
-    return ArcsineGeneral(w.dRe, w.dIm, ReciprocalPartMinusOne(z.dRe, z.dIm));
+    return ArcsineOfReciprocal(z, w, false);
 }
 
 // asinh z = -i asin(iz); a real operand's rotated real part is +0.
@@ -632,7 +680,7 @@ SYXComplex ArchypersecantAt(const SYXComplex& z, bool)
     // acosh w = -i acos w or i acos w, whichever has a positive real part;
     // where that part is 0 the imaginary part takes the sign of Im w (which
     // may have underflowed to a signed zero).
-    const SYXComplex v = ArccosineGeneral(w.dRe, w.dIm, ReciprocalPartMinusOne(z.dRe, z.dIm));
+    const SYXComplex v = ArcsineOfReciprocal(z, w, true);
     if (v.dIm > 0.0 || (v.dIm == 0.0 && std::signbit(w.dIm)))
         return {v.dIm, -v.dRe};
     return {-v.dIm, v.dRe};
@@ -664,16 +712,17 @@ SYXComplex ArchypercosecantAt(const SYXComplex& z, bool)
     const SYXComplex w = ScaledReciprocal(z);
     if (ReciprocalOverflows(z, w))
         return FarArchypercosecant(z);
-    // asinh w = -i asin(iw); on the imaginary axis iw is real, beyond +-1
-    // between -i and i, where acosh(1/|y|) is asech |y|.
-    if (w.dRe == 0.0) {
-        const double R = -w.dIm;
-        if (std::fabs(R) <= 1.0)
-            return TimesMinusI({std::asin(R), 0.0});
-        const double h = RealArchypersecant(std::fabs(z.dIm));
-        return TimesMinusI(R < 0.0 ? SYXComplex{-kHalfPi, h} : SYXComplex{kHalfPi, -h});
+    // asinh w = -i asin(iw), and iw = 1/(-iz). On the imaginary axis iw is
+    // the real 1/y: asin(1/y) for |y| >= 1, without rounding 1/y first, and
+    // beyond +-1 between -i and i, where acosh(1/|y|) is asech |y|.
+    if (z.dRe == 0.0) {
+        const double y = z.dIm;
+        if (std::fabs(y) >= 1.0)
+            return TimesMinusI({RealArccosecant(y), 0.0});
+        const double h = RealArchypersecant(std::fabs(y));
+        return TimesMinusI(y < 0.0 ? SYXComplex{-kHalfPi, h} : SYXComplex{kHalfPi, -h});
     }
-    return TimesMinusI(ArcsineGeneral(-w.dIm, w.dRe, ReciprocalPartMinusOne(z.dIm, z.dRe)));
+    return TimesMinusI(ArcsineOfReciprocal({z.dIm, -z.dRe}, {-w.dIm, w.dRe}, false));
 }
 
 // Real steps of the inverses: false where the function has no real value.
@@ -831,11 +880,11 @@ long DirectComplexStep(CYXOperator& op, long& pc, PFNYXComplexFunction fnComplex
 // The value of an inverse at an operand with a NaN part: NaN in both parts,
 // except where the other part is infinite and a part of the value is the
 // same whatever the NaN stands for (the values C99's Annex G lists, such as
-// asinh(inf + i NaN) = inf + i NaN, and for the reciprocal forms the function
-// of 1/z = 0). Such a part is found by putting infinities, zeros and +-1 in
-// place of the NaN: it is kept where every candidate gives it, or where they
-// differ only in the sign of a zero or an infinity (Annex G leaves that sign
-// open; the one at +0 is taken).
+// asinh(inf + i NaN) = inf + i NaN, and for acot and acoth the function of
+// 1/z = 0, which the reciprocal steps below take directly). Such a part is
+// found by putting infinities, zeros and +-1 in place of the NaN: it is kept
+// where every candidate gives it, or where they differ only in the sign of a
+// zero or an infinity (Annex G leaves that sign open; the one at +0 is taken).
 inline bool SameUpToOpenSign(double a, double b)
 {
     return a == b || (std::isinf(a) && std::fabs(a) == std::fabs(b));  // 0 == -0
@@ -915,12 +964,18 @@ long ReciprocalInverseRealStep(CYXOperator& op, long& pc, PFNYXRealInverse fnRea
     return InverseRealStep(op, pc, fnReal, bCircular);
 }
 
+// An infinite part makes 1/z = 0 whatever a NaN in the other part stands
+// for: the value is then the function's at the real infinity, 1/inf = 0.
 long ReciprocalInverseComplexStep(CYXOperator& op, long& pc, PFNYXComplexFunction fnComplex, bool bCircular)
 {
     const SYXComplex z = YXMathPair(op, 0);
     if (z.dRe == 0.0 && z.dIm == 0.0)
         return kErrDivisionByZero;
-    return InverseComplexStep(op, pc, fnComplex, bCircular);
+    if (!HasNaNPart(z) || !(std::isinf(z.dRe) || std::isinf(z.dIm)))
+        return InverseComplexStep(op, pc, fnComplex, bCircular);
+    const double k = AngleOut(op, bCircular);
+    const SYXComplex v = fnComplex({kInfinity, 0.0}, true);
+    return YXMathStoreComplex(op, pc, {v.dRe * k, v.dIm * k});
 }
 
 // atan, acot, atanh and acoth: a finite operand at which the value has an

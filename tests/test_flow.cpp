@@ -97,6 +97,42 @@ TEST_F(Flow, Select)
     });
 }
 
+// A keyword takes only the operand right after it: a sign, a prefix
+// operator or "not" after it ends it without an operand (3190), the same as
+// the first statement after then as at the top level; in brackets the value
+// is whole.
+TEST_F(Flow, KeywordBeforeASignedValue)
+{
+    ASSERT_EQ(yxDefineExpOp('G', "ng", "prefix", "number", "number a", nullptr, "-a"), kNoError);
+    const char* const kBlocks[] = {
+        "select (x) case -1: return (5); end",
+        "when (x) is -1: return (5); end",
+        "select (x) case ~0: return (5); end",
+        "select (x) case ng -1: return (5); end",
+        "select -x case -1: return (5); end",
+        "select (x) case not x: return (5); end",
+        "return -1",
+        "return ng 1",
+        "seterror -5",
+        "return sin(30)",
+        "return max(1, 2)",
+    };
+    for (const char* szBlock : kBlocks) {
+        const std::string sBlock = szBlock;
+        CheckRows({
+            {("x = -1; " + sBlock + "; 6").c_str(), kErrTooFewOperands},
+            {("x = -1; if (1 > 0) then " + sBlock + "; end; 6").c_str(), kErrTooFewOperands},
+            {("x = -1; unless (1 < 0) then " + sBlock + "; end; 6").c_str(), kErrTooFewOperands},
+        });
+    }
+    CheckRows({
+        {"x = -1; if (1 > 0) then select (x) case (-1): return (5); end; end; 6", 5.0},
+        {"x = -1; if (1 > 0) then when (x) is (ng 1): return (5); end; end; 6", 5.0},
+        {"x = -1; if (1 > 0) then select (-x) case (1): return (5); end; end; 6", 5.0},
+        {"if (1 > 0) then return (-1); end; 6", -1.0},
+    });
+}
+
 TEST_F(Flow, GotoAndLabel)
 {
     CheckRows({

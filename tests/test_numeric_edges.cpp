@@ -364,14 +364,14 @@ TEST_F(NumericEdges, InversesOfNaNAndAnInfinityKeepTheirLimits)
         const char* szPattern;  // "N" is NaN, "I" an infinity
         double dRe, dIm;
     } kRows[] = {
-        {"asin(N |_ I)", kNaN, kInf},      {"asin(I |_ N)", kNaN, kInf},   {"acos(N |_ I)", kNaN, kInf},
-        {"acos(-I |_ N)", kNaN, kInf},     {"atan(N |_ I)", kNaN, 0.0},    {"atan(I |_ N)", kHalfPi, 0.0},
-        {"atan(-I |_ N)", -kHalfPi, 0.0},  {"acot(I |_ N)", 0.0, 0.0},     {"acot(N |_ -I)", 0.0, 0.0},
-        {"asec(I |_ N)", kHalfPi, 0.0},    {"asec(N |_ I)", kHalfPi, 0.0}, {"acsc(N |_ I)", 0.0, 0.0},
-        {"asinh(I |_ N)", kInf, kNaN},     {"asinh(N |_ -I)", kInf, kNaN}, {"acosh(-I |_ N)", kInf, kNaN},
-        {"acosh(N |_ I)", kInf, kNaN},     {"atanh(I |_ N)", 0.0, kNaN},   {"atanh(N |_ I)", 0.0, kHalfPi},
-        {"atanh(N |_ -I)", 0.0, -kHalfPi}, {"acoth(-I |_ N)", 0.0, 0.0},   {"asech(I |_ N)", 0.0, kNaN},
-        {"acsch(N |_ I)", 0.0, 0.0},
+        {"asin(N |_ I)", kNaN, kInf},      {"asin(I |_ N)", kNaN, kInf},     {"acos(N |_ I)", kNaN, kInf},
+        {"acos(-I |_ N)", kNaN, kInf},     {"atan(N |_ I)", kNaN, 0.0},      {"atan(I |_ N)", kHalfPi, 0.0},
+        {"atan(-I |_ N)", -kHalfPi, 0.0},  {"acot(I |_ N)", 0.0, 0.0},       {"acot(N |_ -I)", 0.0, 0.0},
+        {"asec(I |_ N)", kHalfPi, 0.0},    {"asec(N |_ I)", kHalfPi, 0.0},   {"acsc(N |_ I)", 0.0, 0.0},
+        {"asinh(I |_ N)", kInf, kNaN},     {"asinh(N |_ -I)", kInf, kNaN},   {"acosh(-I |_ N)", kInf, kNaN},
+        {"acosh(N |_ I)", kInf, kNaN},     {"atanh(I |_ N)", 0.0, kNaN},     {"atanh(N |_ I)", 0.0, kHalfPi},
+        {"atanh(N |_ -I)", 0.0, -kHalfPi}, {"acoth(-I |_ N)", 0.0, 0.0},     {"asech(I |_ N)", 0.0, kHalfPi},
+        {"asech(N |_ I)", 0.0, kHalfPi},   {"asech(-I |_ N)", 0.0, kHalfPi}, {"acsch(N |_ I)", 0.0, 0.0},
     };
     auto same = [](double dGot, double dExpected) {
         if (std::isnan(dExpected))

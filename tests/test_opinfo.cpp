@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "YXErrors.h"
 #include "YXLinkedObject.h"
 #include "YXOpInfo.h"
 #include "YXTable.h"
@@ -295,8 +296,8 @@ TEST(OpInfoLists, LoaderRowsAndRefusals)
         {"z2", 1, true, true, 0, 0x35, 0x76, false},    // not all letters
         {"", 1, true, true, 0, 0x3F, 0x76, true},       // empty counts as letters
         {"zip", 2, true, true, 0, 0xCA, 0x76, false},
-        {"%%", 3, true, true, 0, 0x4A, 0x79, false},
-        {"k", 4, true, true, 0, 0x35, 0x29, false},  // nofix: where a constant stands
+        {"%%", 3, true, true, 0, 0xCA, 0x79, false},  // postfix: after a constant too
+        {"k", 4, true, true, 0, 0x35, 0x29, false},   // nofix: where a constant stands
         {"kw", 6, true, true, 0, 0xFF, 0xFF, false},
         {"m8", 8, true, true, 0, 0x35, 0x76, false},
         {"m9", 9, true, true, 0, 0x4A, 0x79, false},
@@ -383,6 +384,99 @@ TEST(OpInfoLists, RowsLoadedOneByOne)
     EXPECT_STREQ(pIndex->FindID(10005)->szToken, "op5");
     ASSERT_NE(pIndex->FindToken("again", nullptr), nullptr);
     CYXOpInfo::UnpinIndex(pList);
+    CYXOpInfo::DeleteOperatorList(pList);
+}
+
+// Every row of the list's table agrees with its descriptor, and the rows
+// are the expected descriptors, each found by token and by ID.
+void ExpectTableRows(CYXTable* pList, const std::set<std::string>& expected)
+{
+    std::set<std::string> found;
+    pList->SelectIndex(nullptr);
+    for (long lRow = 1; lRow <= pList->GetRowCount(); ++lRow) {
+        const auto* pRow =
+            static_cast<const CYXOpInfo*>(*static_cast<CYXObject**>(pList->GetValueByRowNumber("info", lRow)));
+        ASSERT_NE(pRow, nullptr) << lRow;
+        EXPECT_STREQ(static_cast<const char*>(pList->GetValueByRowNumber("token", lRow)), pRow->m_szToken);
+        EXPECT_EQ(static_cast<const char*>(pList->GetValueByRowNumber("id", lRow)),
+                  std::to_string(pRow->m_ulOperatorID));
+        found.insert(pRow->m_szToken);
+    }
+    EXPECT_EQ(found, expected);
+}
+
+// Rows removed one by one in a scrambled order, each taken out of the
+// published index in place while the table's last row takes its place:
+// after every removal the token and the ID are gone, the descriptor is
+// found among the removed ones, and the rows left are whole and found. A
+// row read from the index before its removal stays readable, a removed
+// token can be loaded again under a new ID, and a token of two rows loses
+// its first row and keeps the second.
+TEST(OpInfoLists, RowsRemovedOneByOne)
+{
+    CYXTable* pList = CYXOpInfo::CreateOperatorList();
+    constexpr long kRows = 300;
+    const auto token = [](long k) { return "op" + std::to_string(k); };
+    std::set<std::string> live = {"dup"};
+    for (long i = 0; i < kRows; ++i) {
+        ASSERT_EQ(CYXOpInfo::LoadOperator(pList, token(i).c_str(), 10000 + i, kFixPrefix, 1, 1, 621, true, true, false,
+                                          false),
+                  0);
+        live.insert(token(i));
+        if (i == kRows / 2) {
+            ASSERT_EQ(CYXOpInfo::LoadOperator(pList, "dup", 20000, kFixPrefix, 1, 1, 621, true, true, false, false), 0);
+            ASSERT_EQ(CYXOpInfo::LoadOperator(pList, "dup", 20001, kFixInfix, 2, 2, 621, true, true, false, false), 0);
+        }
+    }
+    const CYXOperatorIndex* pBefore = CYXOpInfo::PinIndex(pList);
+    const SYXOperatorRow* pHeld = pBefore->FindToken("op0", nullptr);
+    ASSERT_NE(pHeld, nullptr);
+    for (long n = 0; n < kRows; ++n) {
+        const long k = n * 7 % kRows;
+        SCOPED_TRACE(token(k));
+        CYXOpInfo* pRetired = nullptr;
+        ASSERT_EQ(CYXOpInfo::RetireRow(pList, token(k).c_str(), nullptr, &pRetired), 0);
+        live.erase(token(k));
+        EXPECT_TRUE(pRetired->IsRetired());
+        EXPECT_FALSE(CYXOpInfo::RowExists(pList, token(k).c_str()));
+        EXPECT_EQ(RowByID(pList, 10000 + k), nullptr);
+        CYXOpInfo* pFound = nullptr;
+        ASSERT_EQ(CYXOpInfo::FindRetiredRow(pList, 10000 + k, &pFound), 0);
+        EXPECT_EQ(pFound, pRetired);
+        EXPECT_EQ(CYXOpInfo::RetireRow(pList, token(k).c_str()), kErrNotFound);
+        if (n % 25 == 0 || n > kRows - 5) {
+            ExpectTableRows(pList, live);
+            for (const std::string& sToken : live) {
+                CYXOpInfo* pRow = nullptr;
+                ASSERT_EQ(CYXOpInfo::FindRow(pList, sToken.c_str(), &pRow), 0) << sToken;
+                EXPECT_EQ(RowByID(pList, static_cast<long>(pRow->m_ulOperatorID)), pRow) << sToken;
+            }
+        }
+    }
+    EXPECT_EQ(pHeld->ulID, 10000u);
+    EXPECT_STREQ(pHeld->szToken, "op0");
+    CYXOpInfo::UnpinIndex(pList);
+
+    ASSERT_EQ(CYXOpInfo::LoadOperator(pList, "op3", 30003, kFixPrefix, 1, 1, 621, true, true, false, false), 0);
+    ASSERT_NE(RowByID(pList, 30003), nullptr);
+    EXPECT_STREQ(RowByID(pList, 30003)->m_szToken, "op3");
+    EXPECT_EQ(RowByID(pList, 10003), nullptr);
+
+    long lRows = 0;
+    CYXOpInfo* pRow = nullptr;
+    ASSERT_EQ(
+        CYXOpInfo::LookupToken(pList, "dup", CYXOpInfo::kAnyContext, CYXOpInfo::kAnyContext, nullptr, &pRow, &lRows),
+        0);
+    EXPECT_EQ(lRows, 2);
+    EXPECT_EQ(pRow->m_ulOperatorID, 20000u);
+    ASSERT_EQ(CYXOpInfo::RetireRow(pList, "dup"), 0);
+    ASSERT_EQ(
+        CYXOpInfo::LookupToken(pList, "dup", CYXOpInfo::kAnyContext, CYXOpInfo::kAnyContext, nullptr, &pRow, &lRows),
+        0);
+    EXPECT_EQ(lRows, 1);
+    EXPECT_EQ(pRow->m_ulOperatorID, 20001u);
+    EXPECT_EQ(RowByID(pList, 20000), nullptr);
+    ExpectTableRows(pList, {"dup", "op3"});
     CYXOpInfo::DeleteOperatorList(pList);
 }
 

@@ -265,6 +265,7 @@ struct SMakingCall
     void (*ExpectWorks)(long);   // what a success promised
     void (*ExpectAbsent)(long);  // a failure left things as they were
     void (*Undo)(long);
+    bool bNeedsNoMemory = false;  // done whole with every allocation refused
 };
 
 // A text's value, with no error.
@@ -387,9 +388,10 @@ const SMakingCall kMakingCalls[] = {
      }},
     // Removing an operator (of the context's own list: a removed row's
     // descriptor stays until its list goes, and the shared list outlives the
-    // test's context).
+    // test's context). It allocates nothing: the first step of the walk,
+    // with every allocation refused, already removes it.
     {"removal of an operator", [](long) { DefineIncrement('G'); }, [](long) { return yxDeleteOp('G', "inc") == 0; },
-     [](long) { ExpectRemoved('G'); }, [](long) { ExpectIncrement('G'); }, [](long) {}},
+     [](long) { ExpectRemoved('G'); }, [](long) { ExpectIncrement('G'); }, [](long) {}, true},
 };
 
 TEST_F(OutOfMemory, MakingCallsDoAllOrLeaveNothing)
@@ -434,7 +436,10 @@ TEST_F(OutOfMemory, MakingCallsDoAllOrLeaveNothing)
                 call.Undo(lSerial);
                 return bReached;
             });
-            EXPECT_GT(lFailures, 0);
+            if (call.bNeedsNoMemory)
+                EXPECT_EQ(lFailures, 0) << "the call allocated";
+            else
+                EXPECT_GT(lFailures, 0);
             DropContext();
         }
     std::remove(szPath);

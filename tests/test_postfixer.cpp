@@ -66,15 +66,12 @@ TEST(PostFixer, PrecedenceAndAssociativity)
         {"x += 2 ** 3 % 4", "@x#d2#d3!1402.2#d4!1304.2!102.2;"},
         {"sin sin x", "@x!2001.1!2001.1;"},
         {"sin sin 90", "#d90!2001.1!2001.1;"},
-        {"log log x", "!2061.1@x!2061.1;"},
-        {"log log 100", "!2061.1#d100!2061.1;"},
         // A prefix row of another precedence starts the operand of the
         // function or infix operator waiting for one; keywords still end.
         {"sqrt sin 30", "#d30!2001.1!2101.1;"},
         {"sin -(30)", "#d30!1501.1!2001.1;"},
         {"2 ^ -(2)", "#d2#d2!1501.1!1401.2;"},
         {"2 * abs -(2)", "#d2#d2!1501.1!2111.1!1301.2;"},
-        {"return -(4)", "!5061.1#d4!1501.1;"},
         // A constant is a whole operand: the keyword after it ends it.
         {"select pi case 3: 1; end", "!2803.0!5041.1#d3!5042.1;#d1;!5021.0;"},
         {"sqrt(sqrt(16))", "#d16!2101.1!2101.1;"},
@@ -84,6 +81,19 @@ TEST(PostFixer, PrecedenceAndAssociativity)
         {"2 |_ 3", "#d2#d3!50.2;"},
         {"a.b", "@a@b!2702.2;"},
     });
+}
+
+// A prefix row (a keyword too) that something other than its operand
+// follows, and that does not nest, would be applied to the value written
+// before it: the conversion fails with 3190 wherever it stands.
+TEST(PostFixer, PrefixWithoutItsOperandFails)
+{
+    for (const char* szText : {"log log x", "log log 100", "2 * log log x", "max(1, sqrt sqrt 16)", "x = abs int 3",
+                               "(1 + ln log 2)", "return -(4)", "2; return -(4)", "if (x) then return -1; end",
+                               "select (x) case -1: 1; end", "if (x) then select -x case 1: 1; end; end"}) {
+        const SResult result = Convert(szText);
+        EXPECT_EQ(result.lResult, kErrTooFewOperands) << szText;
+    }
 }
 
 // A factorial takes the operand right before it, a function call, an indexed

@@ -185,14 +185,6 @@ TEST_F(RevertedPrograms, TextsReadBackAsTheSameProgram)
         {"-(2 hh 3)", "- (2 hh 3)"},
         {"2 hh (3 p3)!", "2 hh(3 p3!)"},
         {"dbl(3) p3", "(dbl 3)p3"},
-        // A prefix token a connector leaves without operand stays after it,
-        // and what follows it starts as it did.
-        {"if (1 > 2) then return sin(30); end; 5", "if (1>2) then return sin(30); end; 5"},
-        {"if (1 < 2) then return sin(30); end; 5", "if (1<2) then return sin(30); end; 5"},
-        {"if (x > 2) then return max(1, 2); end; 5", "if (x>2) then return max(1,2); end; 5"},
-        {"if (x > 2) then return ~1 p3; end; 5", "if (x>2) then return ~ 1 p3; end; 5"},
-        {"if (x > 2) then return dbl (x)! p3; end; 5", "if (x>2) then return dbl (x) !p3; end; 5"},
-        {"x = 1; while (x < 3) do return -x; next", "x=1; while (x<3)do return - x; next"},
         // A prefix row starts the operand of the operator waiting for one.
         {"2 hh sqrt 4", "2 hh(sqrt(4))"},
         {"2 hh dbl 3", "2 hh(dbl 3)"},
@@ -218,12 +210,6 @@ TEST_F(RevertedPrograms, TextsReadBackAsTheSameProgram)
          "x=0; select((pi)) case(3); x=5; break; default; x=1; end; x"},
         {"x = 0; select last case 0: x = 5; break; default: x = 1; end; x",
          "x=0; select((last)) case(0); x=5; break; default; x=1; end; x"},
-        // The same where the text fails to build: it fails alike. A keyword
-        // takes only the operand right after it, and a prefix row of the same
-        // precedence grouping from the left ends the one before it.
-        {"return -4", "return - 4"},
-        {"seterror -(5)", "seterror - (5)"},
-        {"dbl sqrt 4", "dbl sqrt(4)"},
         // No bracket follows a constant's token: beside a juxtaposed operand
         // that starts with one, the constant is bracketed instead.
         {"three.5", "(three)(.5)"},

@@ -131,6 +131,28 @@ TEST_F(Storage, IndexAndDeclarationErrors)
     });
 }
 
+// A type word declares one name: a list of names after it is refused with
+// 3200 wherever it stands, however long, while commas inside an array's
+// extents and one declaration per statement are untouched.
+TEST_F(Storage, DeclarationListsAreRefused)
+{
+    CheckRows({
+        {"number a, b; b = 5; a = 2; a + b", kErrTooManyOperands},
+        {"number a, b, c", kErrTooManyOperands},
+        {"string s, t; t = \"x\"; t", kErrTooManyOperands},
+        {"boolean p, q", kErrTooManyOperands},
+        {"global complex number a, b", kErrTooManyOperands},
+        {"number a[3], b", kErrTooManyOperands},
+        {"string s[5, 20], t", kErrTooManyOperands},
+        {"number a, 5", kErrTooManyOperands},
+        {"max(number a, 2)", kErrTooManyOperands},
+        {"if (x > 0) then number a, b; end; 1", kErrTooManyOperands},
+        {"number a; number b; b = 5; a = 2; a + b", 7.0},
+        {"number m[2, 3]; m[1, 2] = 4; m[1, 2] + m[0, 0]", 4.0},
+        {"string u[2, 8]; u[1] = \"ab\"; length(u[1])", 2.0},
+    });
+}
+
 // A declaration run again over the array it made (a kept text, the same
 // text once more) is accepted as a scalar's is and selects the same element;
 // a kept text's own array keeps its elements from run to run.

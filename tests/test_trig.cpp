@@ -401,7 +401,9 @@ TEST_F(TrigFunctions, ReciprocalsOfOverflowingDivisors)
 
 // The inverse functions against a high-precision reference (data/inverse_ref.py,
 // mpmath): every pair of grid parts as a complex operand, and every grid value
-// as a real operand with and without complex results. Each part whose value is
+// as a real operand with and without complex results; and (data/inverse_sweep.py)
+// random operands over the whole double range and operands next to the branch
+// points +-1, +-i and 0 with subnormal or tiny other parts. Each part whose value is
 // a double is within 2 units in the last place (the sign of a zero is not
 // compared; an infinite part is exact); the one-shot text and the kept
 // expression agree bit for bit.
@@ -418,6 +420,7 @@ struct SInverseRow
 
 const SInverseRow kInverseRows[] = {
 #include "data/inverse_ref.h"
+#include "data/inverse_sweep.h"
 };
 
 // The distance in representable doubles; both zeros are the same point.

@@ -594,6 +594,17 @@ TEST_F(UserOps, DefinitionErrors)
         {kDefine, 'G', s65.c_str(), "prefix", "number", nullptr, "1", kErrDefNameTooLong},
         {kDefine, 'G', "taken", "prefix", "number", nullptr, "1", kErrDefNameExists},
         {kLink, 'C', "sin", "prefix", "number", nullptr, nullptr, kErrDefNameExists},
+        // Keywords and constants are refused in every scope (built-in
+        // operators such as sin may be hidden in a context).
+        {kDefine, 'G', "pi", "nofix", "number", nullptr, "1", kErrDefNameExists},
+        {kDefine, 'C', "pi", "nofix", "number", nullptr, "1", kErrDefNameExists},
+        {kDefine, 'C', "last", "nofix", "number", nullptr, "1", kErrDefNameExists},
+        {kDefine, 'G', "true", "nofix", "number", nullptr, "1", kErrDefNameExists},
+        {kDefine, 'G', "if", "prefix", "number", "number x", "x", kErrDefNameExists},
+        {kDefine, 'G', "end", "nofix", "number", nullptr, "1", kErrDefNameExists},
+        {kDefine, 'G', "number", "prefix", "number", "number x", "x", kErrDefNameExists},
+        {kLink, 'G', "hex", "nofix", "number", nullptr, nullptr, kErrDefNameExists},
+        {kLink, 'G', "global", "nofix", "number", nullptr, nullptr, kErrDefNameExists},
         {kDefine, 'G', "f1", nullptr, "number", nullptr, "1", kErrDefNoFixType},
         {kDefine, 'G', "f1", "Prefix", "number", nullptr, "1", kErrDefBadFixType},
         {kLink, 'G', "f1", "prefix", nullptr, nullptr, nullptr, kErrDefNoReturnType},
@@ -647,6 +658,9 @@ TEST_F(UserOps, DefinitionErrors)
     EXPECT_DOUBLE_EQ(Eval("f1(2)"), 6.0);
     EXPECT_EQ(yxDefineExpOp('G', s64.c_str(), "nofix", "number", nullptr, nullptr, "64"), kNoError);
     EXPECT_DOUBLE_EQ(Eval(s64.c_str()), 64.0);
+    // The refused words keep their meaning.
+    EXPECT_DOUBLE_EQ(Eval("b = true; if (b) then x = 2; end; number n; n = x + 1; n"), 3.0);
+    EXPECT_DOUBLE_EQ(Eval("pi"), 3.14159265358979323846);
     // A body is given once.
     ASSERT_EQ(yxDefineExpOpStr('G', "rec", "x + 1"), kNoError);
     EXPECT_EQ(yxDefineExpOpStr('G', "rec", "x + 2"), kErrDefNameExists);
@@ -1717,6 +1731,80 @@ TEST_F(UserOpPaths, PrefixRowsStartTheWaitingOperand)
         {"seterror -(5)", kErrTooFewOperands},
         {"return -(4)", kErrTooFewOperands},
     });
+}
+
+// A host's postfix operator takes a constant, a nofix operator or last
+// before it as "!" does, as its whole operand whatever the two precedences;
+// around it precedence decides as after a name.
+TEST_F(UserOpPaths, PostfixAfterConstants)
+{
+    ASSERT_EQ(yxDefineExpOp('G', "sq", "postfix", "number", "number a", nullptr, "a * a"), kNoError);
+    ASSERT_EQ(yxDefineExpOp('G', "hi", "postfix", "number", "number a", "last", "a * a"), kNoError);
+    ASSERT_EQ(yxDefineExpOp('G', "lo", "postfix", "number", "number a", "+", "a + 1"), kNoError);
+    ASSERT_EQ(yxDefineExpOp('G', "three", "nofix", "number", nullptr, nullptr, "3"), kNoError);
+    const double dPi = 3.14159265358979323846;
+    CheckRows({
+        {"pi sq", dPi * dPi},
+        {"three sq", 9.0},
+        {"last sq", 0.5625},
+        {"(pi) sq", dPi * dPi},
+        {"2 * pi sq", 2.0 * (dPi * dPi)},
+        {"2 + pi hi", 2.0 + dPi * dPi},
+        {"2 + three hi", 11.0},
+        {"2 * three lo", 7.0},
+        {"2 * x lo", 6.0},
+        {"pi sq sq", (dPi * dPi) * (dPi * dPi)},
+        {"pi sq!", 362880.0},
+        {"three! sq", 36.0},
+        {"max(1, last sq)", 1.0},
+        {"x = three sq; x", 9.0},
+        {"three sq 2", kErrAddOperatorFailed},
+        {"pi++", kErrAddOperatorFailed},
+    });
+}
+
+// A prefix operator is never applied to an operand written before it. Every
+// ordered pair of these prefix operators nests, or fails with 3190 as the
+// pair does alone (the second groups from the left at the first's
+// precedence), wherever the pair stands: a text that runs gives the value of
+// its fully bracketed reading.
+TEST_F(UserOpPaths, PrefixPairsNestOrFailWhereverTheyStand)
+{
+    ASSERT_EQ(yxDefineExpOp('G', "ng", "prefix", "number", "number a", nullptr, "-a"), kNoError);
+    yxSetAllowComplexResults(true);  // conj gives a complex result
+    const struct
+    {
+        const char* szToken;
+        int iPrecedence;
+        bool bRightAssociative;
+    } kPrefixes[] = {
+        {"sqrt", 621, false}, {"cbrt", 621, false}, {"abs", 621, false},  {"ceil", 621, false}, {"floor", 621, false},
+        {"int", 621, false},  {"frac", 621, false}, {"nint", 621, false}, {"sign", 621, false}, {"log", 620, false},
+        {"ln", 620, false},   {"real", 618, false}, {"conj", 618, false}, {"ng", 621, true},
+    };
+    // Where the pair stands: "@" is the pair and its operand.
+    const char* const kPlaces[] = {
+        "@", "2 + @", "2 * @", "(@)", "max(-100, @)", "x = @", "if (1 > 0) then y = @; end; y",
+    };
+    const auto Place = [](std::string sPlace, const std::string& sPair) {
+        return sPlace.replace(sPlace.find('@'), 1, sPair);
+    };
+    for (const auto& a : kPrefixes) {
+        for (const auto& b : kPrefixes) {
+            const bool bFails = a.iPrecedence == b.iPrecedence && !b.bRightAssociative;
+            const std::string sTokens = std::string(a.szToken) + " " + b.szToken;
+            for (const char* szPlace : kPlaces) {
+                const std::string sBare = Place(szPlace, sTokens + " 7.3");
+                const std::string sNested = Place(szPlace, std::string(a.szToken) + "(" + b.szToken + "(7.3))");
+                const char cType = yxEvalExpStr(sNested.c_str());
+                ASSERT_EQ(yxGetLastErrorID(), kNoError) << sNested;
+                const SEvalExpected nested = cType == 'C'
+                                                 ? SEvalExpected::Complex(yxGetLastRealResult(), yxGetLastImagResult())
+                                                 : SEvalExpected(yxGetLastRealResult());
+                Check({sBare.c_str(), bFails ? SEvalExpected(kErrTooFewOperands) : nested});
+            }
+        }
+    }
 }
 
 // A body that declares a global array, called more than once in one text:
