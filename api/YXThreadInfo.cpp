@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <new>
+#include <utility>
 
 #include "YXAllocation.h"
 #include "YXClassTags.h"
@@ -117,6 +118,15 @@ thread_local SYXKeptUses tls_sKeptUses;
 // the per-thread set-up check of the array above.
 thread_local int tls_iKeptUses = 0;
 
+// A gone current context that a call nested in a callback dropped from the
+// record, with the record's use: an outer call of the thread may still run
+// in it, and its outcome is read there (see uOutcomeExecutor). The thread's
+// next call that is in no other call gives it back.
+thread_local CYXExecutor* tls_pDropped = nullptr;
+// The context the thread's last call (not an outcome reader) ran in; null
+// after a call that ran in none or failed. Only compared, never followed.
+thread_local const CYXExecutor* tls_pLastRun = nullptr;
+
 // Frees a context nobody uses or holds any more.
 void uFreeExecutor(CYXExecutor* pExecutor);
 void uLeaveHold(CYXExecutor* pExecutor, long lPreviousRank);
@@ -128,7 +138,7 @@ long RankOf(const CYXExecutor* pExecutor) { return pExecutor->m_lCreationRank; }
 // for a context ranked above all this thread holds, else (also while the
 // thread holds the cosmic hold, which comes after every context) for a
 // bounded time. A context found gone once held is let go again.
-long uEnterHold(CYXExecutor* pExecutor, long& lPreviousRank)
+long uEnterHold(CYXExecutor* pExecutor, long& lPreviousRank, bool bAllowGone = false)
 {
     const long lRank = RankOf(pExecutor);
     const bool bInOrder = lRank > tls_lHeldRank && !CYXCosmicHold::IsHeldByCaller();
@@ -137,8 +147,7 @@ long uEnterHold(CYXExecutor* pExecutor, long& lPreviousRank)
     lPreviousRank = tls_lHeldRank;
     if (bInOrder)
         tls_lHeldRank = lRank;
-    if (uIsGone(pExecutor))
-    {
+    if (!bAllowGone && uIsGone(pExecutor)) {
         uLeaveHold(pExecutor, lPreviousRank);
         return kErrContextGone;
     }
@@ -179,9 +188,9 @@ public:
     CYXHoldScope(const CYXHoldScope&) = delete;
     CYXHoldScope& operator=(const CYXHoldScope&) = delete;
 
-    long Enter(CYXExecutor* pExecutor)
+    long Enter(CYXExecutor* pExecutor, bool bAllowGone = false)
     {
-        const long lError = uEnterHold(pExecutor, m_lPreviousRank);
+        const long lError = uEnterHold(pExecutor, m_lPreviousRank, bAllowGone);
         if (lError == kNoError)
             m_pExecutor = pExecutor;
         return lError;
@@ -281,14 +290,19 @@ long CYXThreadInfo::SetExecutor(CYXExecutor* pExecutor, bool bLock)
 
 void CYXThreadInfo::ClearExecutor()
 {
+    if (CYXExecutor* pExecutor = TakeExecutor())
+        uReleaseExecutor(pExecutor);
+}
+
+CYXExecutor* CYXThreadInfo::TakeExecutor()
+{
     CYXExecutor* pExecutor = m_pExecutor;
     if (m_bExecutorLocked && pExecutor != nullptr)
         pExecutor->ReleaseExecutor();
     m_pExecutor = nullptr;
     m_bExecutorLocked = false;
     m_sSettings = kDefaultSettings;
-    if (pExecutor != nullptr)
-        uReleaseExecutor(pExecutor);
+    return pExecutor;
 }
 
 long CYXThreadInfo::LockExecutor()
@@ -793,11 +807,21 @@ CYXExecutor* uUsePrimaryExecutor()
 // destroyed before it could hold it.
 constexpr int kTakeUpTries = 4;
 
-// Drops the record's current context when it is gone.
+// Drops the record's current context when it is gone. A call nested in a
+// callback keeps the record's use of it for the outer call that may still run
+// there (see tls_pDropped), in place of one kept before.
 void uDropGoneExecutor(CYXThreadInfo* pInfo)
 {
-    if (pInfo->m_pExecutor != nullptr && uIsGone(pInfo->m_pExecutor))
-        pInfo->ClearExecutor();
+    if (pInfo->m_pExecutor == nullptr || !uIsGone(pInfo->m_pExecutor))
+        return;
+    CYXExecutor* pGone = pInfo->TakeExecutor();
+    if (tls_iCallDepth > 1) {
+        // The thread's kept uses give it back at the latest when the thread ends.
+        static_cast<void>(&tls_sKeptUses);
+        std::swap(pGone, tls_pDropped);
+    }
+    if (pGone != nullptr)
+        uReleaseExecutor(pGone);
 }
 
 // Empties the public list (under its lock) and starts a new generation, which
@@ -873,12 +897,27 @@ bool uMakeRoomForKeptUses(int iMore)
     return true;
 }
 
-// The caller made room for it first.
+// The caller made room for it first. A context kept already keeps one use
+// only, so outcome readers, which give nothing back, do not pile them up.
 void uKeepUse(CYXExecutor* pExecutor)
 {
     SYXKeptUses& sKept = tls_sKeptUses;
+    for (int i = 0; i < sKept.m_iCount; ++i)
+        if (sKept.m_ppExecutors[i] == pExecutor) {
+            uReleaseExecutor(pExecutor);
+            return;
+        }
     sKept.m_ppExecutors[sKept.m_iCount++] = pExecutor;
     tls_iKeptUses = sKept.m_iCount;
+}
+
+// Gives back a gone context kept for an outer call (see uDropGoneExecutor).
+void uGiveBackDropped()
+{
+    CYXExecutor* pDropped = tls_pDropped;
+    tls_pDropped = nullptr;
+    if (pDropped != nullptr)
+        uReleaseExecutor(pDropped);
 }
 
 // Gives back the uses kept for the texts of the thread's earlier calls; the
@@ -896,6 +935,7 @@ void uGiveBackKeptUses()
 SYXKeptUses::~SYXKeptUses()
 {
     uGiveBackKeptUses();
+    uGiveBackDropped();
     std::free(m_ppExecutors);
 }
 }  // namespace
@@ -977,25 +1017,69 @@ char* CYXCall::KeepText(char* szText)
     return szText;
 }
 
-bool CYXCall::Enter()
+// An outcome reader gives nothing back, so the texts of the thread's last
+// call stay valid across it.
+bool CYXCall::Enter(bool bReader)
 {
-    if (tls_iKeptUses != 0)
-        uGiveBackKeptUses();
+    if (!bReader) {
+        if (tls_iKeptUses != 0)
+            uGiveBackKeptUses();
+        if (tls_pDropped != nullptr && tls_iCallDepth == 0)
+            uGiveBackDropped();
+        tls_pLastRun = nullptr;
+    }
     if (uIsUnloaded())
         return false;
     ++tls_iCallDepth;
     m_bEntered = true;
+    m_bReader = bReader;
+    return true;
+}
+
+namespace {
+// Where the outcome readers read: the gone context a nested call dropped,
+// when the thread's last call ran in it (the callback's by-name calls went
+// to the default context meanwhile); else the record's current context, gone
+// or not, which the record keeps alive. Null when the record has none.
+CYXExecutor* uOutcomeExecutor(const CYXThreadInfo* pInfo)
+{
+    if (tls_pDropped != nullptr && tls_pLastRun == tls_pDropped)
+        return tls_pDropped;
+    return pInfo != nullptr ? pInfo->m_pExecutor : nullptr;
+}
+}  // namespace
+
+// The context the readers read is held even when it is gone, and the record
+// is taken as it is, also one a reset left behind: neither is dropped before
+// the thread's next call that is not a reader.
+bool CYXCall::HoldOutcome()
+{
+    CYXThreadInfo* pInfo = tls_sThreadSlot.m_pInfo;
+    CYXExecutor* pExecutor = uOutcomeExecutor(pInfo);
+    if (pExecutor == nullptr)
+        return false;
+    m_pInfo = pInfo;
+    pExecutor->m_sHold.AddUse();
+    if (HoldWithUse(pExecutor, true) == kNoError) {
+        m_pExecutor = pExecutor;
+        m_bReady = true;
+    }
     return true;
 }
 
 CYXCall::CYXCall(EYXNeed eNeed, bool bReportFailure)
 {
-    if (!Enter())
+    if (!Enter(eNeed == kNeedOutcome))
         return;
     if (eNeed == kNeedNothing)
     {
         m_bReady = true;
         return;
+    }
+    if (eNeed == kNeedOutcome) {
+        if (HoldOutcome())
+            return;
+        eNeed = kNeedContext;
     }
     m_pInfo = uGetThreadInfo();
     if (m_pInfo == nullptr)
@@ -1035,7 +1119,7 @@ CYXCall::CYXCall(EYXNeed eNeed, bool bReportFailure)
 CYXCall::CYXCall(unsigned long long ullHandle, const char (&szClassTag)[kYXClassTagSize],
                  CYXExecutor* (*pOwnerOf)(CYXLinkedObject*), bool bWithUse)
 {
-    if (!Enter())
+    if (!Enter(false))
         return;
     long lError = HoldHandleObjectAtOnce(ullHandle, szClassTag, pOwnerOf, bWithUse);
     if (lError == kErrContextBusy)
@@ -1047,7 +1131,7 @@ CYXCall::CYXCall(unsigned long long ullHandle, const char (&szClassTag)[kYXClass
 
 CYXCall::CYXCall(SYXVariableHandle sVariable)
 {
-    if (!Enter())
+    if (!Enter(false))
         return;
     const long lError = HoldVariable(sVariable.ullHandle);
     m_bReady = lError == kNoError;
@@ -1057,6 +1141,8 @@ CYXCall::CYXCall(SYXVariableHandle sVariable)
 
 CYXCall::~CYXCall()
 {
+    if (m_bEntered && !m_bReader)
+        tls_pLastRun = m_bReady ? m_pExecutor : nullptr;
     if (m_bCosmicHeld)
         CYXCosmicHold::Leave();
     while (m_iHeld > 0) {
@@ -1083,9 +1169,10 @@ long CYXCall::Hold(CYXExecutor* pExecutor)
 
 // Holds a context the caller already took a use of for this call; on failure
 // the use is given back.
-long CYXCall::HoldWithUse(CYXExecutor* pExecutor)
+long CYXCall::HoldWithUse(CYXExecutor* pExecutor, bool bAllowGone)
 {
-    const long lError = m_iHeld < kMaxHeld ? uEnterHold(pExecutor, m_alPreviousRank[m_iHeld]) : kErrContextBusy;
+    const long lError =
+        m_iHeld < kMaxHeld ? uEnterHold(pExecutor, m_alPreviousRank[m_iHeld], bAllowGone) : kErrContextBusy;
     if (lError != kNoError)
     {
         uReleaseExecutor(pExecutor);
@@ -1183,6 +1270,8 @@ bool uEvaluateKeptNumber(unsigned long long ullHandle, double& dValue)
     SYXReaderMark* pMark = tls_pReaderMark;
     if (tls_iCallDepth != 0 || pMark == nullptr || uIsUnloaded())
         return false;
+    if (tls_pDropped != nullptr)
+        uGiveBackDropped();
     CYXExpression* pExpression = nullptr;
     CYXExecutor* pExecutor = nullptr;
     bool bBiased = false;
@@ -1206,6 +1295,7 @@ bool uEvaluateKeptNumber(unsigned long long ullHandle, double& dValue)
     if (bBiased) {
         if (!uIsGone(pExecutor) && pExecutor->EvaluateNumberProgram(pExpression, dValue)) {
             pExecutor->m_sHold.LeaveBiased();
+            tls_pLastRun = pExecutor;
             return true;
         }
         const bool bHeld = pExecutor->m_sHold.TryEnter();
@@ -1222,6 +1312,7 @@ bool uEvaluateKeptNumber(unsigned long long ullHandle, double& dValue)
             dValue = pExecutor->EvaluateToNumber(pExpression);
         if (bProcessBarrier)
             pExecutor->m_sHold.Bias();
+        tls_pLastRun = pExecutor;
     }
     uLeaveHold(pExecutor, lPreviousRank);
     --tls_iCallDepth;
@@ -1327,15 +1418,18 @@ void uReportError(long lError)
         sCall.Executor()->SetLastError(lError);
 }
 
+// A current context that is gone (destroyed, or left by a reset) is still
+// where the outcome readers look until the thread's next call drops it, so
+// the error goes there too.
 void uReportErrorToCurrent(long lError)
 {
     if (uIsUnloaded())
         return;
     CYXThreadInfo* pInfo = tls_sThreadSlot.m_pInfo;
-    if (pInfo == nullptr || pInfo->m_lGeneration != uCurrentGeneration() || pInfo->m_pExecutor == nullptr)
+    if (pInfo == nullptr || pInfo->m_pExecutor == nullptr)
         return;
     CYXHoldScope sHold;
-    if (sHold.Enter(pInfo->m_pExecutor) == kNoError)
+    if (sHold.Enter(pInfo->m_pExecutor, true) == kNoError)
         pInfo->m_pExecutor->SetLastError(lError);
 }
 
@@ -1485,6 +1579,7 @@ bool uResetInterface()
         return false;
     }
     uGiveBackKeptUses();
+    uGiveBackDropped();
     uResetHeld();
     return true;
 }
@@ -1500,6 +1595,7 @@ bool uUnloadInterface()
         return false;
     }
     uGiveBackKeptUses();
+    uGiveBackDropped();
     if (bUnloaded.exchange(true))
         return false;
     uResetHeld();

@@ -70,6 +70,9 @@ public:
     // Drops the current context (giving back its lock) and restores the
     // default settings.
     void ClearExecutor();
+    // As ClearExecutor, but the record's use of the context it dropped (null
+    // when none) goes to the caller.
+    CYXExecutor* TakeExecutor();
     // Takes or gives back the current context's cooperative lock; each does
     // nothing when the record already holds (does not hold) it. kErrNotFound
     // without a context; kErrContextGone when it was destroyed while waiting.
@@ -205,6 +208,8 @@ public:
         kNeedRecordOnly,  // the caller's record; nothing is held (calls that may wait)
         kNeedRecord,      // the caller's record; its current context, when it has one, is held
         kNeedContext,     // the caller's record and current context (the default one when it has none)
+        kNeedOutcome,     // as kNeedContext, for the calls that read the outcome of the thread's last
+                          // call: the context that call left it in, gone or not (see uOutcomeExecutor)
     };
     // A variable named by its handle (see the constructor below).
     struct SYXVariableHandle
@@ -254,9 +259,10 @@ public:
     char* KeepText(char* szText);
 
 private:
-    bool Enter();
+    bool Enter(bool bReader);
+    bool HoldOutcome();
     long Hold(CYXExecutor* pExecutor);
-    long HoldWithUse(CYXExecutor* pExecutor);
+    long HoldWithUse(CYXExecutor* pExecutor, bool bAllowGone = false);
     long HoldHandleObject(unsigned long long ullHandle, const char (&szClassTag)[kYXClassTagSize],
                           CYXExecutor* (*pOwnerOf)(CYXLinkedObject*));
     long HoldHandleObjectAtOnce(unsigned long long ullHandle, const char (&szClassTag)[kYXClassTagSize],
@@ -265,6 +271,8 @@ private:
 
     bool m_bReady = false;
     bool m_bEntered = false;
+    // An outcome reader: it gives back no kept use and is no run of its own.
+    bool m_bReader = false;
     CYXThreadInfo* m_pInfo = nullptr;
     // The context the call's operation runs in (held).
     CYXExecutor* m_pExecutor = nullptr;

@@ -55,6 +55,16 @@ R uWithContext(R failure, F fOperation)
     return sCall ? uResultOf(sCall, fOperation(sCall.Executor())) : failure;
 }
 
+// On the context whose outcome the thread's last call left (see
+// CYXCall::kNeedOutcome), for the calls that only read that outcome: they
+// keep what the thread's earlier calls returned valid.
+template <typename R, typename F>
+R uWithOutcome(R failure, F fOperation)
+{
+    CYXCall sCall(CYXCall::kNeedOutcome);
+    return sCall ? uResultOf(sCall, fOperation(sCall.Executor())) : failure;
+}
+
 // On the caller's record (made without a context when absent); its current
 // context, when it has one, is held.
 template <typename R, typename F>
@@ -607,12 +617,12 @@ void yxDeleteExp(unsigned long long ullHandle)
 
 char yxGetLastResultType(void)
 {
-    return uWithContext('\0', [](CYXExecutor* p) { return p->m_cLastResultType; });
+    return uWithOutcome('\0', [](CYXExecutor* p) { return p->m_cLastResultType; });
 }
 
 double yxGetLastNumResult(void)
 {
-    return uWithContext(0.0, [](CYXExecutor* p) { return p->m_dLastRealResult; });
+    return uWithOutcome(0.0, [](CYXExecutor* p) { return p->m_dLastRealResult; });
 }
 
 double yxGetLastRealResult(void)
@@ -622,22 +632,22 @@ double yxGetLastRealResult(void)
 
 double yxGetLastImagResult(void)
 {
-    return uWithContext(0.0, [](CYXExecutor* p) { return p->m_dLastImagResult; });
+    return uWithOutcome(0.0, [](CYXExecutor* p) { return p->m_dLastImagResult; });
 }
 
 char* yxGetLastStrResult(void)
 {
-    return uWithContext<char*>(nullptr, [](CYXExecutor* p) { return p->m_szLastStrResult; });
+    return uWithOutcome<char*>(nullptr, [](CYXExecutor* p) { return p->m_szLastStrResult; });
 }
 
 bool yxGetLastBoolResult(void)
 {
-    return uWithContext(false, [](CYXExecutor* p) { return p->m_bLastBoolResult; });
+    return uWithOutcome(false, [](CYXExecutor* p) { return p->m_bLastBoolResult; });
 }
 
 long yxGetLastParseIndex(void)
 {
-    return uWithContext(0L, [](CYXExecutor* p) { return p->m_lLastParseIndex; });
+    return uWithOutcome(0L, [](CYXExecutor* p) { return p->m_lLastParseIndex; });
 }
 
 // Errors and the information box ---------------------------------------------------------
@@ -645,12 +655,12 @@ long yxGetLastParseIndex(void)
 // 3010 ("Executor: not initialized") when the caller has no context.
 long yxGetLastErrorID(void)
 {
-    return uWithContext(3010L, [](CYXExecutor* p) { return p->GetLastErrorID(); });
+    return uWithOutcome(3010L, [](CYXExecutor* p) { return p->GetLastErrorID(); });
 }
 
 char* yxGetLastErrorText(void)
 {
-    return uWithContext<char*>(nullptr, [](CYXExecutor* p) { return const_cast<char*>(p->GetLastErrorText()); });
+    return uWithOutcome<char*>(nullptr, [](CYXExecutor* p) { return const_cast<char*>(p->GetLastErrorText()); });
 }
 
 char* yxGetErrorText(long lError)

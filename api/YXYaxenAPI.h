@@ -106,7 +106,14 @@ YX_EXPORT long YXU_SetStringResult(CYXCallbackOperator* pOperator, const char* s
 // context frees them, but never under the thread a text was returned to:
 // a context destroyed during a call (by another thread, or by a callback of
 // that call) is freed at the calling thread's next call at the earliest, so
-// the text stays valid until then. Copy a text the host wants to keep.
+// the text stays valid until then. The calls that only read the outcome of
+// the thread's last call (the outcome readers: yxGetLastErrorID,
+// yxGetLastErrorText, yxGetLastResultType, yxGetLastNumResult,
+// yxGetLastRealResult, yxGetLastImagResult, yxGetLastBoolResult,
+// yxGetLastStrResult, yxGetLastParseIndex) do not count as that next call:
+// a text stays valid across the error check, until the thread's next call of
+// any other kind (one that evaluates, returns another text or changes a
+// context). Copy a text the host wants to keep.
 //
 // Threads:
 // - Every yx function may be called from any number of threads at once, in
@@ -142,9 +149,15 @@ YX_EXPORT long YXU_SetStringResult(CYXCallbackOperator* pOperator, const char* s
 //   for its lock fails (kErrContextGone, 3610); a thread that had it as
 //   current context continues in the default context, also inside a
 //   callback: a by-name call from a callback whose context another thread
-//   destroyed goes to the default context. Expression handles of
-//   a freed context fail with kErrNotFound (3220) in the caller's current
-//   context, when it has one.
+//   destroyed goes to the default context. The outcome readers (see
+//   returned texts above) read the outcome of the thread's last call where
+//   that call left it: after a run whose context went during the run (or
+//   after it), they give that run's result and error (0 when it worked,
+//   whatever calls its callbacks made in the default context) until the
+//   thread's next call of another kind, which continues in the default
+//   context. Expression handles of a freed context fail with kErrNotFound
+//   (3220) in the caller's current context, when it has one (also one that
+//   was destroyed, which the readers then still read).
 // - Callbacks (error callbacks, callback operators) run inside the call that
 //   evaluates; they may call back into any context. Inside a callback
 //   yxReset, yxUnloadYaxen, destroying a context the thread is running in,
@@ -314,7 +327,9 @@ YX_EXPORT void yxDeleteExp(unsigned long long ullHandle);
 // Last result of the caller's current context -----------------------------------------
 // Read the result of the last evaluation in the context without evaluating.
 // A thread without a current context is given the default one first, as for
-// expressions by text. Only a call that cannot run at all (after
+// expressions by text. These and yxGetLastErrorID and yxGetLastErrorText are
+// the outcome readers: a current context destroyed meanwhile is still read
+// (see Threads above), and texts returned before stay valid. Only a call that cannot run at all (after
 // yxUnloadYaxen, when memory for the thread's record or the primary context
 // runs out, or when the context stays busy past the 50 ms wait of a callback,
 // see Threads above) gives NUL (not 'X') for the type, 0.0, null, false, 0.
