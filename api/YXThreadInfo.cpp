@@ -48,7 +48,8 @@ bool IsOneOf(char cValue, const char* szAccepted)
 
 // Which settings each kind of context receives at creation, in the order they
 // are applied: the executor's allow setter clears its force flag, so force
-// comes after allow and a record with both flags set yields a forcing context.
+// comes after allow (a record never has both flags set, see
+// SetForceComplexResults).
 struct SYXSettingRow
 {
     void (*pApply)(CYXExecutor* pExecutor, const SYXThreadSettings& sSettings);
@@ -517,20 +518,28 @@ void CYXThreadInfo::SetFormattedResultPrecisionLimit(int iValue)
         m_sSettings.m_iFormattedResultPrecisionLimit = iValue;
 }
 
+// Without a context the two flags follow a context's own rule, so the getters
+// report what a new context takes: allowing switches forcing off, and forcing
+// switches allowing off.
 void CYXThreadInfo::SetAllowComplexResults(bool bValue)
 {
-    if (m_pExecutor != nullptr)
+    if (m_pExecutor != nullptr) {
         m_pExecutor->SetAllowComplexResults(bValue);
-    else
-        m_sSettings.m_bAllowComplexResults = bValue;
+        return;
+    }
+    m_sSettings.m_bAllowComplexResults = bValue;
+    m_sSettings.m_bForceComplexResults = false;
 }
 
 void CYXThreadInfo::SetForceComplexResults(bool bValue)
 {
-    if (m_pExecutor != nullptr)
+    if (m_pExecutor != nullptr) {
         m_pExecutor->SetForceComplexResults(bValue);
-    else
-        m_sSettings.m_bForceComplexResults = bValue;
+        return;
+    }
+    m_sSettings.m_bForceComplexResults = bValue;
+    if (bValue)
+        m_sSettings.m_bAllowComplexResults = false;
 }
 
 // Process-wide state of the interface ---------------------------------------------

@@ -256,7 +256,10 @@ YX_EXPORT char* yxGetContextName(unsigned long long ullHandle);
 //   while the thread has no current context, a live setting only reaches the
 //   contexts the thread creates afterwards, as a parse-time one does (a
 //   public context takes neither inverted indices, forced complex results,
-//   the default scope nor the precision limit). A new context starts from
+//   the default scope nor the precision limit). With or without a context,
+//   allowing complex results switches forcing off and forcing them switches
+//   allowing off, so the getters report what a new context takes. A new
+//   context starts from
 //   the thread's own settings (the defaults, or what the thread set while it
 //   had no current context), never from another context's.
 YX_EXPORT bool yxGetAllowImpliedMult(void);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
 #include <string>
 
@@ -322,6 +323,58 @@ TEST_F(ApiSettings, ForcedAndAllowedComplexResults)
     EXPECT_FALSE(yxGetForceComplexResults());
 }
 
+// Without a current context, forcing complex results after allowing them
+// leaves allowing off, and allowing after forcing leaves forcing off: the
+// getters report what a new private context then takes, and a new public
+// context takes the same allow setting (it never takes forcing).
+TEST_F(ApiSettings, ComplexResultFlagsWithoutContextFollowTheContextRule)
+{
+    const struct
+    {
+        const char* szWhat;
+        std::function<void()> fSet;
+        bool bAllow;
+        bool bForce;
+    } kCases[] = {
+        {"allow", [] { yxSetAllowComplexResults(true); }, true, false},
+        {"force", [] { yxSetForceComplexResults(); }, false, true},
+        {"allow then force",
+         [] {
+             yxSetAllowComplexResults(true);
+             yxSetForceComplexResults();
+         },
+         false, true},
+        {"force then allow",
+         [] {
+             yxSetForceComplexResults();
+             yxSetAllowComplexResults(true);
+         },
+         true, false},
+        {"force then disallow",
+         [] {
+             yxSetForceComplexResults();
+             yxSetAllowComplexResults(false);
+         },
+         false, false},
+    };
+    for (const auto& c : kCases) {
+        yxClearContext();
+        c.fSet();
+        EXPECT_EQ(yxGetAllowComplexResults(), c.bAllow) << c.szWhat;
+        EXPECT_EQ(yxGetForceComplexResults(), c.bForce) << c.szWhat;
+        ASSERT_NE(yxCreatePrivateContext("Mine"), 0u);
+        ASSERT_NE(yxCreatePublicContext("Ours"), 0u);
+        ASSERT_NE(yxSetContext("Mine", false), 0u);
+        EXPECT_EQ(yxGetAllowComplexResults(), c.bAllow) << c.szWhat << " (private)";
+        EXPECT_EQ(yxGetForceComplexResults(), c.bForce) << c.szWhat << " (private)";
+        ASSERT_NE(yxSetContext("Ours", false), 0u);
+        EXPECT_EQ(yxGetAllowComplexResults(), c.bAllow) << c.szWhat << " (public)";
+        EXPECT_FALSE(yxGetForceComplexResults()) << c.szWhat << " (public)";
+        yxClearContext();
+        ASSERT_TRUE(yxDestroyPrivateContext("Mine"));
+        ASSERT_TRUE(yxDestroyPublicContext("Ours"));
+    }
+}
 // A public context receives eight settings, a private one all twelve.
 TEST_F(ApiSettings, SettingsByKindOfContext)
 {
