@@ -34,12 +34,24 @@ thread_local std::string tls_sContext;
 // Work a callback does right after the destruction (the handle runs of
 // DestroyedContextsHandlesReportNotFound).
 thread_local std::function<void()> tls_fInside;
-// Off in the runs that show what a context that stays reports.
-thread_local bool tls_bDestroy = true;
+// How the context goes: destroyed, or with everything by a reset; kStays in
+// the runs that show what a context that stays reports.
+enum EYXGoing
+{
+    kStays,
+    kDestroyed,
+    kReset
+};
+thread_local EYXGoing tls_eGoing = kDestroyed;
 
 void DestroyOnAnotherThread()
 {
-    std::thread other([name = tls_sContext] { yxDestroyPublicContext(name.c_str()); });
+    std::thread other([name = tls_sContext, eGoing = tls_eGoing] {
+        if (eGoing == kReset)
+            yxReset();
+        else
+            yxDestroyPublicContext(name.c_str());
+    });
     other.join();
 }
 
@@ -54,7 +66,7 @@ long ActAfterDestroy(unsigned long long ullHandle)
 
 long DestroyingCallback(unsigned long long ullHandle)
 {
-    if (tls_bDestroy)
+    if (tls_eGoing != kStays)
         DestroyOnAnotherThread();
     if (tls_fInside)
         tls_fInside();
@@ -189,11 +201,12 @@ SYXOutcome Observe(const SYXForm& f, bool bByHandle, EYXAfterDestroy eAfter)
 }
 
 // Thread A runs in public context P; inside the run's callback thread B
-// destroys P. A reads its own run's outcome: the run's error (3100 when the
-// callback failed, 0 when it worked, also after the callback's by-name call
-// failed in the default context), the value or text the run returned (read
-// after the error check) and what the readers report, all as when P stays.
-// A's next call frees P and goes on in the default context.
+// destroys P (or resets the interface). A reads its own run's outcome: the
+// run's error (3100 when the callback failed, 0 when it worked, also after
+// the callback's by-name call failed in the default context), the value or
+// text the run returned (read after the error check) and what the readers
+// report, all as when P stays. A's next call frees P and goes on in the
+// default context.
 TEST_F(ApiOutcome, RunReadsItsOwnOutcomeWhenItsContextGoes)
 {
     const long lBaseline = yxGetYaxenObjectCount();
@@ -208,29 +221,32 @@ TEST_F(ApiOutcome, RunReadsItsOwnOutcomeWhenItsContextGoes)
             for (const bool bByHandle : {false, true}) {
                 const std::string sCase = std::string(f.szWhat) + (bByHandle ? " by handle" : " by text") + ", mode " +
                                           std::to_string(m.eAfter);
-                SYXOutcome aOutcomes[2];
-                for (const bool bDestroy : {false, true}) {
+                SYXOutcome aOutcomes[3];
+                for (const EYXGoing eGoing : {kStays, kDestroyed, kReset}) {
                     ASSERT_NE(yxCreatePublicContext("P"), 0u) << sCase;
                     ASSERT_NE(yxSetContext("P", false), 0u) << sCase;
                     ASSERT_EQ(yxLinkCallbackOp('G', "cb", "prefix", "number", "number x", nullptr, DestroyingCallback),
                               0);
                     Prime(f);
-                    tls_bDestroy = bDestroy;
-                    aOutcomes[bDestroy] = Observe(f, bByHandle, m.eAfter);
-                    tls_bDestroy = true;
-                    EXPECT_EQ(yxGetContextHandle("P") == 0u, bDestroy) << sCase;
+                    tls_eGoing = eGoing;
+                    aOutcomes[eGoing] = Observe(f, bByHandle, m.eAfter);
+                    tls_eGoing = kDestroyed;
+                    EXPECT_EQ(yxGetContextHandle("P") == 0u, eGoing != kStays) << sCase << " " << eGoing;
                     // The next call goes on in the default context.
-                    EXPECT_EQ(yxEvalExpStrToNum("6*7"), 42.0) << sCase;
-                    EXPECT_EQ(yxGetLastErrorID(), 0) << sCase;
+                    EXPECT_EQ(yxEvalExpStrToNum("6*7"), 42.0) << sCase << " " << eGoing;
+                    EXPECT_EQ(yxGetLastErrorID(), 0) << sCase << " " << eGoing;
                     yxClearContext();
                     yxDestroyPublicContext("P");
-                    EXPECT_EQ(yxGetYaxenObjectCount(), lBaseline) << sCase;
+                    EXPECT_EQ(yxGetYaxenObjectCount(), lBaseline) << sCase << " " << eGoing;
                 }
-                EXPECT_EQ(aOutcomes[1].lError, m.lError) << sCase;
-                EXPECT_EQ(aOutcomes[1].sValue, m.lError == 0 ? f.szSucceeded : f.szFailed) << sCase;
-                EXPECT_EQ(aOutcomes[1].lError, aOutcomes[0].lError) << sCase;
-                EXPECT_EQ(aOutcomes[1].sValue, aOutcomes[0].sValue) << sCase;
-                EXPECT_EQ(aOutcomes[1].sReaders, aOutcomes[0].sReaders) << sCase;
+                for (const EYXGoing eGoing : {kDestroyed, kReset}) {
+                    EXPECT_EQ(aOutcomes[eGoing].lError, m.lError) << sCase << " " << eGoing;
+                    EXPECT_EQ(aOutcomes[eGoing].sValue, m.lError == 0 ? f.szSucceeded : f.szFailed)
+                        << sCase << " " << eGoing;
+                    EXPECT_EQ(aOutcomes[eGoing].sReaders, aOutcomes[kStays].sReaders) << sCase << " " << eGoing;
+                }
+                EXPECT_EQ(aOutcomes[kStays].lError, m.lError) << sCase;
+                EXPECT_EQ(aOutcomes[kStays].sValue, m.lError == 0 ? f.szSucceeded : f.szFailed) << sCase;
             }
 }
 
