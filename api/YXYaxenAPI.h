@@ -259,9 +259,9 @@ YX_EXPORT char* yxGetContextName(unsigned long long ullHandle);
 //   the default scope nor the precision limit). With or without a context,
 //   allowing complex results switches forcing off and forcing them switches
 //   allowing off, so the getters report what a new context takes. A new
-//   context starts from
-//   the thread's own settings (the defaults, or what the thread set while it
-//   had no current context), never from another context's.
+//   context starts from the thread's own settings (the defaults, or what the
+//   thread set while it had no current context), never from another
+//   context's.
 YX_EXPORT bool yxGetAllowImpliedMult(void);
 YX_EXPORT void yxSetAllowImpliedMult(bool bValue);
 YX_EXPORT char yxGetRadixMark(void);
@@ -332,10 +332,11 @@ YX_EXPORT void yxDeleteExp(unsigned long long ullHandle);
 // A thread without a current context is given the default one first, as for
 // expressions by text. These and yxGetLastErrorID and yxGetLastErrorText are
 // the outcome readers: a current context destroyed meanwhile is still read
-// (see Threads above), and texts returned before stay valid. Only a call that cannot run at all (after
-// yxUnloadYaxen, when memory for the thread's record or the primary context
-// runs out, or when the context stays busy past the 50 ms wait of a callback,
-// see Threads above) gives NUL (not 'X') for the type, 0.0, null, false, 0.
+// (see Threads above), and texts returned before stay valid. Only a call
+// that cannot run at all (after yxUnloadYaxen, when memory for the thread's
+// record or the primary context runs out, or when the context stays busy
+// past the 50 ms wait of a callback, see Threads above) gives NUL (not 'X')
+// for the type, 0.0, null, false, 0.
 YX_EXPORT char yxGetLastResultType(void);
 YX_EXPORT double yxGetLastNumResult(void);
 YX_EXPORT double yxGetLastRealResult(void);
