@@ -83,22 +83,42 @@ enum EYXRootCase
     kRootPower,         // x^(1/n) of a positive radicand
     kRootOddNegative,   // -(-x)^(1/n)
     kRootEvenNegative,  // complex
-    kRootPartDegree     // a negative radicand under a degree that is not whole: x^(1/n)
+    kRootPartDegree     // a degree that is not whole: x^(1/n)
 };
 
+// An infinite degree is not a whole one: every radicand takes x^(1/n), as
+// does a negative radicand under a fraction degree. The parity of a whole
+// degree comes from fmod, exact for every double (no long holds them all).
 EYXRootCase ClassifyRoot(double n, double x)
 {
     if (std::isnan(n) || std::isnan(x))
         return kRootNaN;
     if (n == 0.0)
         return x == 0.0 ? kRootZero : kRootInfinite;
+    if (std::isinf(n) || (x < 0.0 && n != std::trunc(n)))
+        return kRootPartDegree;
     if (x == 0.0 && n < 0.0)
         return kRootPole;
-    if (x < 0.0 && std::isfinite(n) && n != std::trunc(n))
-        return kRootPartDegree;
     if (x < 0.0)
-        return YXTruncToLong(n) % 2 != 0 ? kRootOddNegative : kRootEvenNegative;
+        return std::fmod(n, 2.0) != 0.0 ? kRootOddNegative : kRootEvenNegative;
     return x > 0.0 ? kRootPower : kRootZero;
+}
+
+// A product of two values of two doubles each (hi + lo, lo below the last
+// bit of hi), kept in two doubles: about 106 bits, with the error of the
+// leading product taken whole by fma.
+struct SYXDoubleDouble
+{
+    double dHi;
+    double dLo;
+};
+
+inline SYXDoubleDouble DoubleDoubleProduct(double aHi, double aLo, double bHi, double bLo)
+{
+    const double p = aHi * bHi;
+    const double e = std::fma(aHi, bHi, -p) + (aHi * bLo + aLo * bHi);
+    const double dHi = p + e;
+    return {dHi, e - (dHi - p)};
 }
 
 // (dHi + dLo) 2^lExp with dHi in [0.5, 1) and dLo below its last bit: about
@@ -112,13 +132,10 @@ struct SYXWidePower
 
 SYXWidePower WideMultiply(const SYXWidePower& a, const SYXWidePower& b)
 {
-    const double p = a.dHi * b.dHi;
-    const double e = std::fma(a.dHi, b.dHi, -p) + (a.dHi * b.dLo + a.dLo * b.dHi);
-    const double dHi = p + e;
-    const double dLo = e - (dHi - p);
+    const SYXDoubleDouble p = DoubleDoubleProduct(a.dHi, a.dLo, b.dHi, b.dLo);
     int iExp = 0;
-    const double m = std::frexp(dHi, &iExp);
-    return {m, std::ldexp(dLo, -iExp), a.lExp + b.lExp + iExp};
+    const double m = std::frexp(p.dHi, &iExp);
+    return {m, std::ldexp(p.dLo, -iExp), a.lExp + b.lExp + iExp};
 }
 
 // y^k for a whole k >= 1, by squaring.
@@ -136,34 +153,77 @@ SYXWidePower WidePower(double y, unsigned long long k)
     return result;
 }
 
+// The same powers without the exponent kept apart, for a power whose every
+// step stays inside the normal range: the steps differ from WidePower's only
+// by exact powers of two, so they give the same digits for less work. The
+// first factor is taken as it is rather than multiplied into 1 (exact too).
+SYXDoubleDouble NearPower(double y, unsigned long long k)
+{
+    SYXDoubleDouble base = {y, 0.0};
+    for (; (k & 1) == 0; k >>= 1)
+        base = DoubleDoubleProduct(base.dHi, base.dLo, base.dHi, base.dLo);
+    SYXDoubleDouble result = base;
+    for (k >>= 1; k != 0; k >>= 1) {
+        base = DoubleDoubleProduct(base.dHi, base.dLo, base.dHi, base.dLo);
+        if ((k & 1) != 0)
+            result = DoubleDoubleProduct(result.dHi, result.dLo, base.dHi, base.dLo);
+    }
+    return result;
+}
+
 // Degrees up to this are whole doubles whose powers the correction computes.
 constexpr double kLargestCorrectedDegree = 9007199254740992.0;  // 2^53
 
-// x^(1/n) for x > 0 and a whole n: a first root y (cbrt for 3, else the
-// power with 1/n rounded, which is off by up to some hundred ulps), then one
-// Newton step y + y (x / y^n - 1) / n with y^n in about 106 bits, which
-// leaves the rounding of that last sum: within 1 ulp.
-double WholeDegreeRoot(double n, double x)
+// Radicands and degrees for which every power y^m (m up to |n|) of the first
+// root lies between x and 1 or 1/x and 1, far inside the normal range, as do
+// the low parts of their products that carry digits.
+constexpr double kNearLow = 0x1p-500;
+constexpr double kNearHigh = 0x1p500;
+constexpr double kLargestNearDegree = 1048576.0;  // 2^20
+
+// The Newton step y + y (x / y^n - 1) / n, the ratio from y^|n| in two parts
+// (hi, lo) scaled by 2^lExp.
+double NewtonStep(double n, double x, double y, double dHi, double dLo, long lExp)
 {
-    const double y = n == 3.0 ? std::cbrt(x) : std::pow(x, 1.0 / n);
-    if (!std::isfinite(x) || !std::isfinite(y) || y == 0.0 || std::fabs(n) > kLargestCorrectedDegree)
-        return y;
-    const SYXWidePower q = WidePower(y, static_cast<unsigned long long>(std::fabs(n)));
     double dRatioLessOne = 0.0;
     if (n > 0.0) {
         // x / y^n - 1, with x brought next to y^n (the difference is then exact).
-        const double dX = std::ldexp(x, static_cast<int>(-q.lExp));
-        dRatioLessOne = ((dX - q.dHi) - q.dLo) / q.dHi;
+        const double dX = lExp == 0 ? x : std::ldexp(x, static_cast<int>(-lExp));
+        dRatioLessOne = ((dX - dHi) - dLo) / dHi;
+    } else if (lExp == 0) {
+        // x y^|n| - 1, near 1 without scaling.
+        const double p = x * dHi;
+        const double e = std::fma(x, dHi, -p) + x * dLo;
+        dRatioLessOne = (p - 1.0) + e;
     } else {
         // x y^|n| - 1.
         int iExp = 0;
         const double m = std::frexp(x, &iExp);
-        const double p = m * q.dHi;
-        const double e = std::fma(m, q.dHi, -p) + m * q.dLo;
-        const int iScale = static_cast<int>(iExp + q.lExp);
+        const double p = m * dHi;
+        const double e = std::fma(m, dHi, -p) + m * dLo;
+        const int iScale = static_cast<int>(iExp + lExp);
         dRatioLessOne = (std::ldexp(p, iScale) - 1.0) + std::ldexp(e, iScale);
     }
     return y + y * (dRatioLessOne / n);
+}
+
+// x^(1/n) for x > 0 and a whole n: a first root y (cbrt for 3, else the
+// power with 1/n rounded, which is off by up to some hundred ulps), then one
+// Newton step y + y (x / y^n - 1) / n with y^n in about 106 bits, which
+// leaves the rounding of that last sum: within 1 ulp. Ordinary radicands and
+// degrees take y^n without the exponent kept apart (the same digits).
+double WholeDegreeRoot(double n, double x)
+{
+    const double y = n == 3.0 ? std::cbrt(x) : std::pow(x, 1.0 / n);
+    const double dDegree = std::fabs(n);
+    if (x > kNearLow && x < kNearHigh && dDegree <= kLargestNearDegree) {
+        const SYXDoubleDouble q = NearPower(y, static_cast<unsigned long long>(dDegree));
+        return NewtonStep(n, x, y, q.dHi, q.dLo, 0);
+    }
+    if (!std::isfinite(x) || !std::isfinite(y) || y == 0.0 || dDegree > kLargestCorrectedDegree)
+        return y;
+    const SYXWidePower q = WidePower(y, static_cast<unsigned long long>(dDegree));
+    return NewtonStep(n, x, y, q.dHi, q.dLo, q.lExp);
 }
 
 bool IsCorrectableDegree(double n) { return n == std::trunc(n) && std::fabs(n) >= 1.0; }
@@ -172,6 +232,26 @@ bool IsCorrectableDegree(double n) { return n == std::trunc(n) && std::fabs(n) >
 double PositiveRoot(double n, double x)
 {
     return IsCorrectableDegree(n) ? WholeDegreeRoot(n, x) : std::pow(x, 1.0 / n);
+}
+
+// pi rounded to a double, and the rest of pi beyond it.
+constexpr double kPi = 3.141592653589793;
+constexpr double kPiRest = 1.2246467991473532e-16;
+
+// The principal root of a negative radicand under an even degree n:
+// |x|^(1/n) (cos(pi/n) + i sin(pi/n)), with pi/n carried in two parts so
+// that the direction keeps its digits (each part within 2 ulps). Degree +-2
+// lies on the imaginary axis: the real part is exactly 0, as sqrt(-4) gives.
+SYXComplex EvenRootOfNegative(double n, double x)
+{
+    const double r = PositiveRoot(n, -x);
+    if (std::fabs(n) == 2.0)
+        return {0.0, n > 0.0 ? r : -r};
+    const double dAngle = kPi / n;
+    const double dAngleRest = (std::fma(-dAngle, n, kPi) + kPiRest) / n;
+    const double c = std::cos(dAngle);
+    const double s = std::sin(dAngle);
+    return {r * (c - s * dAngleRest), r * (s + c * dAngleRest)};
 }
 
 // The real cube root, the root of degree 3 (within 1 ulp, where pow with
@@ -364,7 +444,7 @@ long CYXRootOperator::DoComplexOperation(long& pc)
     case kRootInfinite:
         return FailWithZero(*this, kErrResultInfinite);
     case kRootEvenNegative:
-        return YXMathStoreComplex(*this, pc, ComplexRoot(n, x));
+        return YXMathStoreComplex(*this, pc, EvenRootOfNegative(n.dRe, x.dRe));
     case kRootPartDegree:
         if (YXArithPowerNeedsComplex(x.dRe, 1.0 / n.dRe))
             return YXMathStoreComplex(*this, pc, RealExponentPower(x.dRe, 1.0 / n.dRe));

@@ -471,6 +471,93 @@ TEST_F(NumericEdges, RootOfZeroUnderANegativeDegreeIsThePower)
                {Exact("root(-1, 0)", kInf), Exact("root(3, 1E300)", 1E100), Exact("root(2, 2)", std::sqrt(2.0))});
 }
 
+// A degree that is not whole gives what x ^ (1 / n) gives; an infinite degree
+// is not a whole one (1 / inf is 0, so every radicand gives 1), and a NaN
+// degree gives NaN as the power does.
+TEST_F(NumericEdges, RootUnderAnInfiniteOrNaNDegreeIsThePower)
+{
+    const char* const kPairs[][2] = {
+        {"root(1E300*1E300, -8)", "(-8) ^ (1 / (1E300*1E300))"},
+        {"root(-1E300*1E300, -8)", "(-8) ^ (1 / (-1E300*1E300))"},
+        {"root(1E300*1E300, 8)", "8 ^ (1 / (1E300*1E300))"},
+        {"root(1E300*1E300, 0)", "0 ^ (1 / (1E300*1E300))"},
+        {"root(-1E300*1E300, 0)", "0 ^ (1 / (-1E300*1E300))"},
+        {"root(1E300*1E300, -1E300*1E300)", "(-1E300*1E300) ^ (1 / (1E300*1E300))"},
+        {"root(1E300*1E300, 1E-320)", "1E-320 ^ (1 / (1E300*1E300))"},
+        {"root(ln(-1), -8)", "(-8) ^ (1 / ln(-1))"},
+        {"root(ln(-1), 8)", "8 ^ (1 / ln(-1))"},
+    };
+    for (EComplexPolicy ePolicy : {kRealOnly, kAllowComplex, kForceComplex}) {
+        Configure('R', ePolicy);
+        for (const auto& pair : kPairs) {
+            SCOPED_TRACE(testing::Message() << pair[0] << " (" << PolicyName(ePolicy) << ")");
+            const SOutcome root = RunBoth(pair[0]);
+            const SOutcome power = RunBoth(pair[1]);
+            EXPECT_EQ(root.lError, kNoError);
+            EXPECT_EQ(power.lError, kNoError);
+            EXPECT_TRUE(SameBits(root.dRe, power.dRe)) << root.dRe << " " << power.dRe;
+            EXPECT_EQ(root.dIm, 0.0);
+        }
+    }
+    CheckUnder('R', kAllowComplex, {Exact("root(1E300*1E300, -8)", 1.0), Exact("root(1E300*1E300, 0)", 1.0)});
+}
+
+// ---- Roots of whole degrees against data/root_ref.py ------------------------------
+
+struct SRootRefRow
+{
+    double dDegree;
+    double dRadicand;
+    double dRe;
+    double dIm;
+};
+
+const SRootRefRow kRootRefRows[] = {
+#include "data/root_ref.h"
+};
+
+// A literal for any radicand or degree, the infinities included.
+std::string AnyLiteral(double d)
+{
+    if (std::isinf(d))
+        return d > 0 ? "(1E300*1E300)" : "(-1E300*1E300)";
+    return Literal(d);
+}
+
+// A part of a root: exactly 0 where the value lies on an axis, the same
+// infinity, else within 2 ulps.
+void ExpectRootPart(double dGot, double dTrue, const char* szPart)
+{
+    if (dTrue == 0.0 || std::isinf(dTrue))
+        EXPECT_EQ(dGot, dTrue) << szPart;
+    else
+        EXPECT_LE(UlpsApart(dGot, dTrue), 2u) << szPart << " " << dGot << " expected " << dTrue;
+}
+
+// Negative radicands under even degrees give the principal root (root(2, -4)
+// is 0 |_ 2, as sqrt(-4)), under odd degrees the real root; positive ones the
+// real root. In real-only mode an even root of a negative radicand fails with
+// 3140 and the others give the same numbers.
+TEST_F(NumericEdges, RootsOfWholeDegreesMatchTheReference)
+{
+    for (EComplexPolicy ePolicy : {kRealOnly, kAllowComplex, kForceComplex}) {
+        Configure('R', ePolicy);
+        for (const SRootRefRow& row : kRootRefRows) {
+            const std::string sText = "root(" + AnyLiteral(row.dDegree) + ", " + AnyLiteral(row.dRadicand) + ")";
+            SCOPED_TRACE(testing::Message() << sText << " (" << PolicyName(ePolicy) << ")");
+            const SOutcome o = RunBoth(sText);
+            const bool bComplex = row.dRadicand < 0.0 && std::fmod(row.dDegree, 2.0) == 0.0;
+            if (ePolicy == kRealOnly && bComplex) {
+                EXPECT_EQ(o.lError, kErrResultIsComplex);
+                continue;
+            }
+            ASSERT_EQ(o.lError, kNoError);
+            ExpectRootPart(o.dRe, row.dRe, "re");
+            ExpectRootPart(o.dIm, row.dIm, "im");
+        }
+    }
+}
+
 // ---- Complex division and harmonic means ---------------------------------------------------
 
 // Every part of the quotient whose true value (exact rational arithmetic) is
