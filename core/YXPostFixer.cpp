@@ -389,11 +389,15 @@ long ReadTokenAt(const char* szSource, long lLength, long& lPosition, SYXTokenTe
                                                                        : CYXPostFixer::kTokenUnterminated;
     }
     if (IsDigit(c) || bMarkFirst) {
+        // The limit counts the literal as typed: a leading zero or a radix
+        // prefix, which the token drops, counts too.
+        const long lStart = lPosition;
         token.lCapacity = CYXPostFixer::kNumberTokenSize;
         token.Put('d');
         token.Put(bMarkFirst ? '.' : c);
         ++lPosition;
         ReadNumber(szSource, lLength, lPosition, token, cDecimalMark);
+        token.bOverflow = token.bOverflow || lPosition - lStart > CYXPostFixer::kNumberTokenSize - 2;
         return CYXPostFixer::kTokenNumber;
     }
     if (IsLetter(c) || c == '_')

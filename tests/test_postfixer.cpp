@@ -430,6 +430,26 @@ TEST(PostFixer, LongTexts)
     EXPECT_EQ(postFixer.ConvertExpression(("1" + std::string(uLongestNumber - 1, '0')).c_str()), 0);
     EXPECT_EQ(postFixer.ConvertExpression(("1" + std::string(uLongestNumber, '0')).c_str()), kErrUnknownToken);
     EXPECT_EQ(postFixer.ConvertExpression(("1" + std::string(3000, '0')).c_str()), kErrUnknownToken);
+    // The limit counts the literal as typed, in every shape: a leading zero
+    // or a radix prefix, which the token drops, counts too.
+    const struct
+    {
+        const char* szHead;  // the literal is the head filled with the fill up to its length
+        char cFill;
+        const char* szTail;
+    } kLiteralShapes[] = {
+        {"1", '0', ""},     {"0", '1', ""},   {"0.", '1', ""}, {".", '5', ""},  {"1.", '0', ""},
+        {"0.", '0', "1E5"}, {"1E-", '0', ""}, {"1", '0', "E"}, {"0x", 'F', ""}, {"0xF.", '8', ""},
+        {"0b", '1', ""},    {"0o", '7', ""},  {"0t", 'D', ""}, {"0d", '9', ""}, {"00", '0', ""},
+    };
+    for (const auto& shape : kLiteralShapes)
+        for (size_t uLength : {uLongestNumber - 1, uLongestNumber, uLongestNumber + 1, uLongestNumber + 2}) {
+            const size_t uFixed = std::strlen(shape.szHead) + std::strlen(shape.szTail);
+            const std::string sLiteral = shape.szHead + std::string(uLength - uFixed, shape.cFill) + shape.szTail;
+            EXPECT_EQ(postFixer.ConvertExpression(sLiteral.c_str()),
+                      uLength <= uLongestNumber ? 0L : static_cast<long>(kErrUnknownToken))
+                << shape.szHead << " " << uLength;
+        }
     EXPECT_EQ(postFixer.ConvertExpression(("1 " + std::string(2000, '+') + " 1").c_str()), kErrUnknownToken);
 
     const long lDepth = 10000;
