@@ -443,8 +443,7 @@ long CYXRootOperator::DoComplexOperation(long& pc)
     case kRootNaN: return YXMathStoreRealClear(*this, pc, n.dRe + x.dRe);
     case kRootInfinite:
         return FailWithZero(*this, kErrResultInfinite);
-    case kRootEvenNegative:
-        return YXMathStoreComplex(*this, pc, EvenRootOfNegative(n.dRe, x.dRe));
+    case kRootEvenNegative: return YXMathStoreComplex(*this, pc, EvenRootOfNegative(n.dRe, x.dRe));
     case kRootPartDegree:
         if (YXArithPowerNeedsComplex(x.dRe, 1.0 / n.dRe))
             return YXMathStoreComplex(*this, pc, RealExponentPower(x.dRe, 1.0 / n.dRe));

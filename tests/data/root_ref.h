@@ -611,4 +611,4 @@
 {-25.0, 0x1.233719ab9f9c8p+282, 0x1.a382a10c3df22p-12, 0.0},
 {53.0, 0x1.f749b2d253bfep-130, 0x1.7adf7db890e82p-3, 0.0},
 {83.0, 0x1.c42857836bcb6p-127, 0x1.64ff2cf8c04c7p-2, 0.0},
-// clang-format on
+    // clang-format on

@@ -112,7 +112,7 @@ def main():
         f.write("// {degree, radicand, value re, value im}\n")
         f.write("// clang-format off\n")
         f.write("\n".join(rows()))
-        f.write("\n// clang-format on\n")
+        f.write("\n    // clang-format on\n")
 
 
 if __name__ == "__main__":
