@@ -322,10 +322,12 @@ constexpr double kUnderflowError = std::numeric_limits<double>::denorm_min();
 
 // x S / L of Smith's form, S the smaller part of the divisor and L the larger,
 // as x r with r = S / L; when r is subnormal, which has lost digits, as
-// S (x / L) instead. dError grows by the most that underflows cost it.
-double SmithTerm(double x, double r, double S, double L, double& dError)
+// S (x / L) instead. dError grows by the most that underflows cost it. A zero
+// S makes r an exact 0, so x r is the exact term (x / L may overflow, and
+// 0 inf is NaN).
+inline double SmithTerm(double x, double r, double S, double L, double& dError)
 {
-    if (std::fabs(r) >= std::numeric_limits<double>::min()) {
+    if (std::fabs(r) >= std::numeric_limits<double>::min() || S == 0.0) {
         const double t = x * r;
         dError += Underflowed(t, x, r) ? kUnderflowError : 0.0;
         return t;
@@ -337,16 +339,63 @@ double SmithTerm(double x, double r, double S, double L, double& dError)
     return t;
 }
 
-// The rounding error a term carries into a sum that cancels more than half
-// of it, where it would grow beyond a few units in the last place; 0 else.
-inline double CancellationCost(double x, double t, double dSum)
+// The rounding error a term x S / L of Smith's form carries, from r = S / L
+// and from the product: exactly (fma) for the product x r, as a bound for
+// the form that divides first.
+inline double TermError(double x, double r, double S, double L, double t)
 {
-    const double dLargest = std::fmax(std::fabs(x), std::fabs(t));
-    return std::fabs(dSum) * 2.0 < dLargest ? dLargest * 0x1p-53 : 0.0;
+    if (std::fabs(r) < std::numeric_limits<double>::min())
+        return std::fabs(t) * 0x1p-52;
+    return std::fabs(x * (std::fma(-r, L, S) / L)) + std::fabs(std::fma(x, r, -t));
+}
+
+// The error a term brings into a sum with dOther that cancels more than half
+// of it, where it would grow beyond a few units in the last place; 0 else. An
+// exact term (r and the product exact, as in (1 + 2i) / (3 + 4i)) brings none,
+// so the sum stays right.
+inline double CancellationCost(double dOther, double x, double r, double S, double L, double t, double dSum)
+{
+    const double dOtherSize = std::fabs(dOther);
+    const double dTermSize = std::fabs(t);
+    if (std::fabs(dSum) * 2.0 >= (dOtherSize > dTermSize ? dOtherSize : dTermSize))
+        return 0.0;
+    return TermError(x, r, S, L, t);
 }
 
 // An error beyond 2^-60 of the value it is in changes more than its last bit.
 inline bool ErrorShows(double dError, double dValue) { return dError > std::fabs(dValue) * 0x1p-60; }
+
+// Parts from 2^-200 to 2^200, or 0: Smith's form on them neither overflows
+// nor underflows, so it needs no scaling and no underflow checks.
+inline bool IsOrdinaryPart(double x)
+{
+    const double m = std::fabs(x);
+    return m == 0.0 || (m >= 0x1p-200 && m <= 0x1p200);
+}
+
+// Smith's quotient of ordinary parts, the same steps (and digits) the general
+// form below takes for them; false where a cancellation in a numerator costs
+// digits, which the exponent-split quotient then keeps.
+bool OrdinaryQuotient(double a, double ai, double b, double bi, double& re, double& im)
+{
+    const bool bRealLarger = std::fabs(bi) <= std::fabs(b);
+    const double L = bRealLarger ? b : bi;
+    const double S = bRealLarger ? bi : b;
+    const double r = S / L;
+    const double d = L + S * r;
+    const double xRe = bRealLarger ? ai : a;  // the part multiplied by r in each numerator
+    const double xIm = bRealLarger ? a : ai;
+    const double tRe = xRe * r;
+    const double tIm = xIm * r;
+    const double dNumRe = (bRealLarger ? a : ai) + tRe;
+    const double dNumIm = bRealLarger ? ai - tIm : tIm - a;
+    if (ErrorShows(CancellationCost(xIm, xRe, r, S, L, tRe, dNumRe), dNumRe) ||
+        ErrorShows(CancellationCost(xRe, xIm, r, S, L, tIm, dNumIm), dNumIm))
+        return false;
+    re = dNumRe / d;
+    im = dNumIm / d;
+    return true;
+}
 
 }  // namespace
 
@@ -354,6 +403,11 @@ long YXArithComplexDivide(double a, double ai, double b, double bi, double& re, 
 {
     if (b == 0.0 && bi == 0.0)
         return kErrDivisionByZero;
+    if (IsOrdinaryPart(a) && IsOrdinaryPart(ai) && IsOrdinaryPart(b) && IsOrdinaryPart(bi)) {
+        if (!OrdinaryQuotient(a, ai, b, bi, re, im))
+            DivideSplit(a, ai, b, bi, re, im);
+        return kNoError;
+    }
     const bool bFinite = std::isfinite(a) && std::isfinite(ai) && std::isfinite(b) && std::isfinite(bi);
     const double a0 = a;
     const double ai0 = ai;
@@ -389,8 +443,8 @@ long YXArithComplexDivide(double a, double ai, double b, double bi, double& re, 
         dTermIm = SmithTerm(a, r, bi, b, dErrorIm);
         dNumRe = a + dTermRe;
         dNumIm = ai - dTermIm;
-        dErrorRe += CancellationCost(a, dTermRe, dNumRe);
-        dErrorIm += CancellationCost(ai, dTermIm, dNumIm);
+        dErrorRe += CancellationCost(a, ai, r, bi, b, dTermRe, dNumRe);
+        dErrorIm += CancellationCost(ai, a, r, bi, b, dTermIm, dNumIm);
     } else {
         const double r = b / bi;
         d = bi + b * r;
@@ -398,8 +452,8 @@ long YXArithComplexDivide(double a, double ai, double b, double bi, double& re, 
         dTermIm = SmithTerm(ai, r, b, bi, dErrorIm);
         dNumRe = dTermRe + ai;
         dNumIm = dTermIm - a;
-        dErrorRe += CancellationCost(ai, dTermRe, dNumRe);
-        dErrorIm += CancellationCost(a, dTermIm, dNumIm);
+        dErrorRe += CancellationCost(ai, a, r, b, bi, dTermRe, dNumRe);
+        dErrorIm += CancellationCost(a, ai, r, b, bi, dTermIm, dNumIm);
     }
     re = dNumRe / d;
     im = dNumIm / d;

@@ -1,6 +1,7 @@
 #include "YXMathOperators.h"
 
 #include <cmath>
+#include <limits>
 
 #include "YXArithmeticOperators.h"
 #include "YXClassTags.h"
@@ -89,8 +90,12 @@ enum EYXRootCase
 // An infinite degree is not a whole one: every radicand takes x^(1/n), as
 // does a negative radicand under a fraction degree. The parity of a whole
 // degree comes from fmod, exact for every double (no long holds them all).
-EYXRootCase ClassifyRoot(double n, double x)
+inline EYXRootCase ClassifyRoot(double n, double x)
 {
+    // The common case first: a positive radicand under a finite degree that
+    // is not 0 (a NaN fails these comparisons).
+    if (x > 0.0 && n != 0.0 && std::fabs(n) <= std::numeric_limits<double>::max())
+        return kRootPower;
     if (std::isnan(n) || std::isnan(x))
         return kRootNaN;
     if (n == 0.0)
@@ -171,6 +176,18 @@ SYXDoubleDouble NearPower(double y, unsigned long long k)
     return result;
 }
 
+// y^3 in two doubles: the steps NearPower takes for k = 3 with the products
+// of zero low parts left out (the same digits, in fewer steps).
+inline SYXDoubleDouble NearCube(double y)
+{
+    const double p = y * y;
+    const double e = std::fma(y, y, -p);  // y^2 = p + e exactly
+    const double q = y * p;
+    const double f = std::fma(y, p, -q) + y * e;
+    const double dHi = q + f;
+    return {dHi, f - (dHi - q)};
+}
+
 // Degrees up to this are whole doubles whose powers the correction computes.
 constexpr double kLargestCorrectedDegree = 9007199254740992.0;  // 2^53
 
@@ -207,26 +224,36 @@ double NewtonStep(double n, double x, double y, double dHi, double dLo, long lEx
     return y + y * (dRatioLessOne / n);
 }
 
-// x^(1/n) for x > 0 and a whole n: a first root y (cbrt for 3, else the
-// power with 1/n rounded, which is off by up to some hundred ulps), then one
-// Newton step y + y (x / y^n - 1) / n with y^n in about 106 bits, which
-// leaves the rounding of that last sum: within 1 ulp. Ordinary radicands and
-// degrees take y^n without the exponent kept apart (the same digits).
-double WholeDegreeRoot(double n, double x)
+// The Newton step for radicands and degrees beyond the ordinary ones, with
+// y^|n| kept apart from its exponent. Out of line, so that the ordinary step
+// keeps its values in registers.
+[[gnu::noinline]] double FarNewtonStep(double n, double x, double y)
 {
-    const double y = n == 3.0 ? std::cbrt(x) : std::pow(x, 1.0 / n);
     const double dDegree = std::fabs(n);
-    if (x > kNearLow && x < kNearHigh && dDegree <= kLargestNearDegree) {
-        const SYXDoubleDouble q = NearPower(y, static_cast<unsigned long long>(dDegree));
-        return NewtonStep(n, x, y, q.dHi, q.dLo, 0);
-    }
     if (!std::isfinite(x) || !std::isfinite(y) || y == 0.0 || dDegree > kLargestCorrectedDegree)
         return y;
     const SYXWidePower q = WidePower(y, static_cast<unsigned long long>(dDegree));
     return NewtonStep(n, x, y, q.dHi, q.dLo, q.lExp);
 }
 
-bool IsCorrectableDegree(double n) { return n == std::trunc(n) && std::fabs(n) >= 1.0; }
+// x^(1/n) for x > 0 and a whole n: a first root y (the power with 1/n
+// rounded, which is off by up to some hundred ulps), then one Newton step
+// y + y (x / y^n - 1) / n with y^n in about 106 bits, which leaves the
+// rounding of that last sum: within 1 ulp. Ordinary radicands and degrees
+// take y^n without the exponent kept apart (the same digits).
+inline double WholeDegreeRoot(double n, double x)
+{
+    const double y = std::pow(x, 1.0 / n);
+    const double dDegree = std::fabs(n);
+    if (!(x > kNearLow && x < kNearHigh && dDegree <= kLargestNearDegree))
+        return FarNewtonStep(n, x, y);
+    const SYXDoubleDouble q = dDegree == 3.0 ? NearCube(y) : NearPower(y, static_cast<unsigned long long>(dDegree));
+    return NewtonStep(n, x, y, q.dHi, q.dLo, 0);
+}
+
+// Degree 3, the cube root's, is tested first: the most common one, and
+// trunc is a call where the target has no rounding instruction.
+bool IsCorrectableDegree(double n) { return n == 3.0 || (n == std::trunc(n) && std::fabs(n) >= 1.0); }
 
 // x^(1/n) of a positive radicand: corrected for whole degrees.
 double PositiveRoot(double n, double x)

@@ -580,6 +580,37 @@ TEST_F(NumericEdges, ComplexQuotientsKeepEveryNormalPart)
     }
 }
 
+// A divisor with a zero part: the quotient of the other part may overflow
+// (an infinite part) while the part it does not enter stays finite; it came
+// out NaN, as 0 times the overflowed quotient. Values from exact rationals.
+TEST_F(NumericEdges, ComplexQuotientsByADivisorWithAZeroPart)
+{
+    const struct
+    {
+        const char* szText;
+        double dRe;
+        double dIm;
+    } kRows[] = {
+        {"(1E300 |_ 1) / (1E-300 |_ 0)", kInf, 9.999999999999999e+299},
+        {"(1 |_ 1E300) / (0 |_ 1E-300)", kInf, -9.999999999999999e+299},
+        {"(-3.5414394015079962E+162 |_ -6.6639356892494309E-67) / (0 |_ 9.3560307525122523E-249)",
+         -7.122609860447552e+181, kInf},
+        {"(2 |_ 1.3932868878725081E+203) / (-8.9212800418802891E-145 |_ 0)", -2.2418307581548254e+144, -kInf},
+    };
+    Configure('R', kAllowComplex);
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.szText);
+        const SOutcome o = RunBoth(row.szText);
+        ASSERT_EQ(o.lError, kNoError);
+        for (const auto& [dGot, dTrue] : {std::pair{o.dRe, row.dRe}, std::pair{o.dIm, row.dIm}}) {
+            if (std::isinf(dTrue))
+                EXPECT_EQ(dGot, dTrue);
+            else
+                EXPECT_LE(UlpsApart(dGot, dTrue), 1u) << dGot << " expected " << dTrue;
+        }
+    }
+}
+
 // Reciprocals of subnormal values overflow; the mean is still the true one.
 TEST_F(NumericEdges, HarmonicMeansOfSubnormalValues)
 {
