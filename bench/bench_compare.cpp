@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <complex>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -178,6 +179,63 @@ void KeptEngineLinked(benchmark::State& state, int iText)
         benchmark::DoNotOptimize(yxEvalExpHndlToNum(ullHandle));
     }
     yxDeleteExp(ullHandle);
+}
+
+// Kept by handle, the careful numeric steps on ordinary operands: a root of
+// a whole degree, a cube root and a complex quotient (complex results are
+// allowed for the run), each beside the native call that gives its value.
+const char* const kKeptNumericTexts[] = {"root(3, 27)", "cbrt(8)", "(1|_2)/(3|_4)"};
+constexpr int kKeptNumericCount = 3;
+
+double NativeNumeric(int iText, double x, double& dImag)
+{
+    dImag = 0.0;
+    switch (iText) {
+    case 0: return std::pow(x, 1.0 / 3.0);
+    case 1: return std::cbrt(x);
+    default: {
+        const std::complex<double> q = std::complex<double>(1.0, 2.0) / std::complex<double>(x, 4.0);
+        dImag = q.imag();
+        return q.real();
+    }
+    }
+}
+
+const double kNumericOperands[] = {27.0, 8.0, 3.0};
+
+void KeptNumericByHandle(benchmark::State& state, int iText)
+{
+    const bool bWasAllowed = yxGetAllowComplexResults();
+    yxSetAllowComplexResults(true);
+    const unsigned long long ullHandle = yxParseExp(kKeptNumericTexts[iText]);
+    if (ullHandle == 0) {
+        yxSetAllowComplexResults(bWasAllowed);
+        return state.SkipWithError("engine cannot build the text");
+    }
+    double dImag = 0.0;
+    double dNativeImag = 0.0;
+    const double dReal = yxEvalExpHndlToComp(ullHandle, &dImag);
+    const double dNative = NativeNumeric(iText, kNumericOperands[iText], dNativeImag);
+    if (!Close(dReal, dNative) || !Close(dImag, dNativeImag)) {
+        yxDeleteExp(ullHandle);
+        yxSetAllowComplexResults(bWasAllowed);
+        return state.SkipWithError("engine gives a wrong value");
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(yxEvalExpHndlToComp(ullHandle, &dImag));
+    yxDeleteExp(ullHandle);
+    yxSetAllowComplexResults(bWasAllowed);
+}
+
+void KeptNumericNative(benchmark::State& state, int iText)
+{
+    double x = kNumericOperands[iText];
+    double dImag = 0.0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(x);
+        benchmark::DoNotOptimize(NativeNumeric(iText, x, dImag));
+        benchmark::DoNotOptimize(dImag);
+    }
 }
 
 void KeptNative(benchmark::State& state, int iText)
@@ -494,6 +552,13 @@ void RegisterAll()
         g_vRatios.push_back({std::string("kept ") + kKeptByHandleTexts[i] + ", by handle vs muparser Eval",
                              "kept/engine_byhandle" + tag, "kept/muparser_last" + tag});
 #endif
+    }
+    for (int i = 0; i < kKeptNumericCount; ++i) {
+        const std::string tag = "/" + std::to_string(i);
+        Register("kept/numeric_byhandle" + tag, KeptNumericByHandle, i);
+        Register("kept/numeric_native" + tag, KeptNumericNative, i);
+        g_vRatios.push_back({std::string("kept ") + kKeptNumericTexts[i] + ", by handle vs native",
+                             "kept/numeric_byhandle" + tag, "kept/numeric_native" + tag});
     }
     for (const char* szKind : {"sum", "nest"})
     {
