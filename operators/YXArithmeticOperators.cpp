@@ -264,6 +264,18 @@ struct SYXWideValue
     int iExp;
 };
 
+// x + y with the rounding error of the sum and dErrors (the products'
+// errors) carried in a low part: a value of about 106 bits.
+SYXWideValue WideSum(double x, double y, double dErrors, int iExp)
+{
+    const double dSum = x + y;
+    const double dPart = dSum - x;
+    const double dSumError = (x - (dSum - dPart)) + (y - dPart);
+    const double dLow = dSumError + dErrors;
+    const double dHi = dSum + dLow;
+    return {dHi, dLow - (dHi - dSum), iExp};
+}
+
 // p q + r s of split parts: each product is kept whole in two doubles (fma)
 // and the sum of the leading parts with its rounding error, so neither
 // cancellation nor the range costs a digit; a product more than 2^1100 below
@@ -277,15 +289,20 @@ SYXWideValue SumOfProducts(SYXSplitPart p, SYXSplitPart q, SYXSplitPart r, SYXSp
     const int iExp = dFirst == 0.0 ? iSecond : (dSecond == 0.0 ? iFirst : std::max(iFirst, iSecond));
     const int iShiftFirst = std::max(iFirst - iExp, -1100);
     const int iShiftSecond = std::max(iSecond - iExp, -1100);
-    const double x = std::ldexp(dFirst, iShiftFirst);
-    const double y = std::ldexp(dSecond, iShiftSecond);
-    const double dSum = x + y;
-    const double dPart = dSum - x;
-    const double dSumError = (x - (dSum - dPart)) + (y - dPart);
-    const double dLow = dSumError + (std::ldexp(std::fma(p.m, q.m, -dFirst), iShiftFirst) +
-                                     std::ldexp(std::fma(r.m, s.m, -dSecond), iShiftSecond));
-    const double dHi = dSum + dLow;
-    return {dHi, dLow - (dHi - dSum), iExp};
+    return WideSum(std::ldexp(dFirst, iShiftFirst), std::ldexp(dSecond, iShiftSecond),
+                   std::ldexp(std::fma(p.m, q.m, -dFirst), iShiftFirst) +
+                       std::ldexp(std::fma(r.m, s.m, -dSecond), iShiftSecond),
+                   iExp);
+}
+
+// The same sum of ordinary parts (see IsOrdinaryPart), whose products and
+// their errors are normal doubles: the steps above without the exponents
+// taken apart, which differ from them only by exact powers of two.
+SYXWideValue OrdinarySumOfProducts(double p, double q, double r, double s)
+{
+    const double x = p * q;
+    const double y = r * s;
+    return WideSum(x, y, std::fma(p, q, -x) + std::fma(r, s, -y), 0);
 }
 
 // n / d of two wide values, rounded once to a double and then scaled.
@@ -293,13 +310,14 @@ double WideQuotient(const SYXWideValue& n, const SYXWideValue& d)
 {
     const double q = n.dHi / d.dHi;
     const double dRemainder = std::fma(-q, d.dHi, n.dHi) + (n.dLo - q * d.dLo);
-    return std::ldexp(q + dRemainder / d.dHi, n.iExp - d.iExp);
+    const double dQuotient = q + dRemainder / d.dHi;
+    return n.iExp == d.iExp ? dQuotient : std::ldexp(dQuotient, n.iExp - d.iExp);
 }
 
 // The quotient from the textbook form (a b + ai bi, ai b - a bi) / (b^2 + bi^2)
 // on parts split into significand and exponent, in about 106 bits: no step
 // overflows or underflows before the last scaling. For finite parts, where
-// Smith's form has lost digits to an underflow.
+// Smith's form has lost digits to an underflow or a cancellation.
 void DivideSplit(double a, double ai, double b, double bi, double& re, double& im)
 {
     const SYXSplitPart sa = SplitPart(a);
@@ -309,6 +327,14 @@ void DivideSplit(double a, double ai, double b, double bi, double& re, double& i
     const SYXWideValue norm = SumOfProducts(sb, sb, sbi, sbi);
     re = WideQuotient(SumOfProducts(sa, sb, sai, sbi), norm);
     im = WideQuotient(SumOfProducts(sai, sb, {-sa.m, sa.e}, sbi), norm);
+}
+
+// DivideSplit for ordinary parts: the same digits.
+void DivideOrdinary(double a, double ai, double b, double bi, double& re, double& im)
+{
+    const SYXWideValue norm = OrdinarySumOfProducts(b, b, bi, bi);
+    re = WideQuotient(OrdinarySumOfProducts(a, b, ai, bi), norm);
+    im = WideQuotient(OrdinarySumOfProducts(ai, b, -a, bi), norm);
 }
 
 // A product or quotient q of nonzero factors that came out subnormal or 0.
@@ -365,12 +391,14 @@ inline double CancellationCost(double dOther, double x, double r, double S, doub
 // An error beyond 2^-60 of the value it is in changes more than its last bit.
 inline bool ErrorShows(double dError, double dValue) { return dError > std::fabs(dValue) * 0x1p-60; }
 
-// Parts from 2^-200 to 2^200, or 0: Smith's form on them neither overflows
-// nor underflows, so it needs no scaling and no underflow checks.
+// Parts from 2^-100 to 2^100, or 0: Smith's form on them neither overflows
+// nor underflows, so it needs no scaling and no underflow checks, and every
+// step of the exponent-split quotient stays a normal double without the
+// exponents taken apart.
 inline bool IsOrdinaryPart(double x)
 {
     const double m = std::fabs(x);
-    return m == 0.0 || (m >= 0x1p-200 && m <= 0x1p200);
+    return m == 0.0 || (m >= 0x1p-100 && m <= 0x1p100);
 }
 
 // Smith's quotient of ordinary parts, the same steps (and digits) the general
@@ -405,7 +433,7 @@ long YXArithComplexDivide(double a, double ai, double b, double bi, double& re, 
         return kErrDivisionByZero;
     if (IsOrdinaryPart(a) && IsOrdinaryPart(ai) && IsOrdinaryPart(b) && IsOrdinaryPart(bi)) {
         if (!OrdinaryQuotient(a, ai, b, bi, re, im))
-            DivideSplit(a, ai, b, bi, re, im);
+            DivideOrdinary(a, ai, b, bi, re, im);
         return kNoError;
     }
     const bool bFinite = std::isfinite(a) && std::isfinite(ai) && std::isfinite(b) && std::isfinite(bi);
