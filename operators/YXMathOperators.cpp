@@ -126,6 +126,32 @@ inline SYXDoubleDouble DoubleDoubleProduct(double aHi, double aLo, double bHi, d
     return {dHi, e - (dHi - p)};
 }
 
+// a * b - p exactly, for p = a * b rounded, by splitting each factor into
+// two halves of 26 bits (Dekker): the same value fma(a, b, -p) gives, without
+// the library call, for factors whose halves and products stay normal (every
+// step of the ordinary roots below, which lie between 2^-500 and 2^500).
+inline double SplitProductError(double a, double b, double p)
+{
+    constexpr double kSplitter = 134217729.0;  // 2^27 + 1
+    const double ca = kSplitter * a;
+    const double aHi = ca - (ca - a);
+    const double aLo = a - aHi;
+    const double cb = kSplitter * b;
+    const double bHi = cb - (cb - b);
+    const double bLo = b - bHi;
+    return ((aHi * bHi - p) + aHi * bLo + aLo * bHi) + aLo * bLo;
+}
+
+// DoubleDoubleProduct with the error of the leading product split out instead
+// of taken by fma: the same two doubles, inside the ordinary range.
+inline SYXDoubleDouble NearProduct(double aHi, double aLo, double bHi, double bLo)
+{
+    const double p = aHi * bHi;
+    const double e = SplitProductError(aHi, bHi, p) + (aHi * bLo + aLo * bHi);
+    const double dHi = p + e;
+    return {dHi, e - (dHi - p)};
+}
+
 // (dHi + dLo) 2^lExp with dHi in [0.5, 1) and dLo below its last bit: about
 // 106 bits of a power, with an exponent that cannot overflow.
 struct SYXWidePower
@@ -166,12 +192,12 @@ SYXDoubleDouble NearPower(double y, unsigned long long k)
 {
     SYXDoubleDouble base = {y, 0.0};
     for (; (k & 1) == 0; k >>= 1)
-        base = DoubleDoubleProduct(base.dHi, base.dLo, base.dHi, base.dLo);
+        base = NearProduct(base.dHi, base.dLo, base.dHi, base.dLo);
     SYXDoubleDouble result = base;
     for (k >>= 1; k != 0; k >>= 1) {
-        base = DoubleDoubleProduct(base.dHi, base.dLo, base.dHi, base.dLo);
+        base = NearProduct(base.dHi, base.dLo, base.dHi, base.dLo);
         if ((k & 1) != 0)
-            result = DoubleDoubleProduct(result.dHi, result.dLo, base.dHi, base.dLo);
+            result = NearProduct(result.dHi, result.dLo, base.dHi, base.dLo);
     }
     return result;
 }
@@ -181,9 +207,9 @@ SYXDoubleDouble NearPower(double y, unsigned long long k)
 inline SYXDoubleDouble NearCube(double y)
 {
     const double p = y * y;
-    const double e = std::fma(y, y, -p);  // y^2 = p + e exactly
+    const double e = SplitProductError(y, y, p);  // y^2 = p + e exactly
     const double q = y * p;
-    const double f = std::fma(y, p, -q) + y * e;
+    const double f = SplitProductError(y, p, q) + y * e;
     const double dHi = q + f;
     return {dHi, f - (dHi - q)};
 }
@@ -236,19 +262,30 @@ double NewtonStep(double n, double x, double y, double dHi, double dLo, long lEx
     return NewtonStep(n, x, y, q.dHi, q.dLo, q.lExp);
 }
 
+// The same step for ordinary radicands and positive degrees, with no
+// division after the first root: the correction is a few hundred ulps of y at
+// most, so dividing by x instead of y^n (a relative 1e-10 apart at most) and
+// multiplying by 1/n rounded leave y plus the correction as it was.
+inline double NearNewtonStep(double dInvN, double dInvX, double x, double y, const SYXDoubleDouble& q)
+{
+    return y + y * ((((x - q.dHi) - q.dLo) * dInvX) * dInvN);
+}
+
 // x^(1/n) for x > 0 and a whole n: a first root y (the power with 1/n
 // rounded, which is off by up to some hundred ulps), then one Newton step
 // y + y (x / y^n - 1) / n with y^n in about 106 bits, which leaves the
-// rounding of that last sum: within 1 ulp. Ordinary radicands and degrees
-// take y^n without the exponent kept apart (the same digits).
+// rounding of that last sum: within 1 ulp. Ordinary radicands under positive
+// degrees take y^n without the exponent kept apart and without library calls
+// (the same digits); the rest take the general step.
 inline double WholeDegreeRoot(double n, double x)
 {
-    const double y = std::pow(x, 1.0 / n);
-    const double dDegree = std::fabs(n);
-    if (!(x > kNearLow && x < kNearHigh && dDegree <= kLargestNearDegree))
-        return FarNewtonStep(n, x, y);
-    const SYXDoubleDouble q = dDegree == 3.0 ? NearCube(y) : NearPower(y, static_cast<unsigned long long>(dDegree));
-    return NewtonStep(n, x, y, q.dHi, q.dLo, 0);
+    const double dInvN = n == 3.0 ? kOneThird : 1.0 / n;
+    if (!(x > kNearLow && x < kNearHigh && n > 0.0 && n <= kLargestNearDegree))
+        return FarNewtonStep(n, x, std::pow(x, dInvN));
+    const double dInvX = 1.0 / x;
+    const double y = std::pow(x, dInvN);
+    const SYXDoubleDouble q = n == 3.0 ? NearCube(y) : NearPower(y, static_cast<unsigned long long>(n));
+    return NearNewtonStep(dInvN, dInvX, x, y, q);
 }
 
 // Degree 3, the cube root's, is tested first: the most common one, and
