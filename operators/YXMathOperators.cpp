@@ -126,28 +126,50 @@ inline SYXDoubleDouble DoubleDoubleProduct(double aHi, double aLo, double bHi, d
     return {dHi, e - (dHi - p)};
 }
 
-// a * b - p exactly, for p = a * b rounded, by splitting each factor into
-// two halves of 26 bits (Dekker): the same value fma(a, b, -p) gives, without
-// the library call, for factors whose halves and products stay normal (every
-// step of the ordinary roots below, which lie between 2^-500 and 2^500).
-inline double SplitProductError(double a, double b, double p)
+// a * b - p exactly, for p = a * b rounded: by the processor's fused
+// multiply-add (kFused, compiled inline only inside a function built for it),
+// or by splitting each factor into two halves of 26 bits (Dekker), which every
+// processor can do. The two give the same value for factors whose halves and
+// products stay normal (every step of the ordinary roots below, which lie
+// between 2^-500 and 2^500), so every machine gives the same roots.
+template <bool kFused>
+[[gnu::always_inline]] inline double NearProductError(double a, double b, double p)
 {
-    constexpr double kSplitter = 134217729.0;  // 2^27 + 1
-    const double ca = kSplitter * a;
-    const double aHi = ca - (ca - a);
-    const double aLo = a - aHi;
-    const double cb = kSplitter * b;
-    const double bHi = cb - (cb - b);
-    const double bLo = b - bHi;
-    return ((aHi * bHi - p) + aHi * bLo + aLo * bHi) + aLo * bLo;
+    if constexpr (kFused) {
+        return std::fma(a, b, -p);
+    } else {
+        constexpr double kSplitter = 134217729.0;  // 2^27 + 1
+        const double ca = kSplitter * a;
+        const double aHi = ca - (ca - a);
+        const double aLo = a - aHi;
+        const double cb = kSplitter * b;
+        const double bHi = cb - (cb - b);
+        const double bLo = b - bHi;
+        return ((aHi * bHi - p) + aHi * bLo + aLo * bHi) + aLo * bLo;
+    }
 }
 
-// DoubleDoubleProduct with the error of the leading product split out instead
-// of taken by fma: the same two doubles, inside the ordinary range.
-inline SYXDoubleDouble NearProduct(double aHi, double aLo, double bHi, double bLo)
+// x - a * b rounded once, for a product within a factor of 2 of x: one fused
+// multiply-add, or x - q exact (the two lie that close) less the product's
+// exact error, the same value.
+template <bool kFused>
+[[gnu::always_inline]] inline double NearResidual(double x, double a, double b)
+{
+    if constexpr (kFused) {
+        return std::fma(-a, b, x);
+    } else {
+        const double q = a * b;
+        return (x - q) - NearProductError<false>(a, b, q);
+    }
+}
+
+// DoubleDoubleProduct inside the ordinary range, its leading error by
+// NearProductError: the same two doubles.
+template <bool kFused>
+[[gnu::always_inline]] inline SYXDoubleDouble NearProduct(double aHi, double aLo, double bHi, double bLo)
 {
     const double p = aHi * bHi;
-    const double e = SplitProductError(aHi, bHi, p) + (aHi * bLo + aLo * bHi);
+    const double e = NearProductError<kFused>(aHi, bHi, p) + (aHi * bLo + aLo * bHi);
     const double dHi = p + e;
     return {dHi, e - (dHi - p)};
 }
@@ -188,30 +210,19 @@ SYXWidePower WidePower(double y, unsigned long long k)
 // step stays inside the normal range: the steps differ from WidePower's only
 // by exact powers of two, so they give the same digits for less work. The
 // first factor is taken as it is rather than multiplied into 1 (exact too).
-SYXDoubleDouble NearPower(double y, unsigned long long k)
+template <bool kFused>
+[[gnu::always_inline]] inline SYXDoubleDouble NearPower(double y, unsigned long long k)
 {
     SYXDoubleDouble base = {y, 0.0};
     for (; (k & 1) == 0; k >>= 1)
-        base = NearProduct(base.dHi, base.dLo, base.dHi, base.dLo);
+        base = NearProduct<kFused>(base.dHi, base.dLo, base.dHi, base.dLo);
     SYXDoubleDouble result = base;
     for (k >>= 1; k != 0; k >>= 1) {
-        base = NearProduct(base.dHi, base.dLo, base.dHi, base.dLo);
+        base = NearProduct<kFused>(base.dHi, base.dLo, base.dHi, base.dLo);
         if ((k & 1) != 0)
-            result = NearProduct(result.dHi, result.dLo, base.dHi, base.dLo);
+            result = NearProduct<kFused>(result.dHi, result.dLo, base.dHi, base.dLo);
     }
     return result;
-}
-
-// y^3 in two doubles: the steps NearPower takes for k = 3 with the products
-// of zero low parts left out (the same digits, in fewer steps).
-inline SYXDoubleDouble NearCube(double y)
-{
-    const double p = y * y;
-    const double e = SplitProductError(y, y, p);  // y^2 = p + e exactly
-    const double q = y * p;
-    const double f = SplitProductError(y, p, q) + y * e;
-    const double dHi = q + f;
-    return {dHi, f - (dHi - q)};
 }
 
 // Degrees up to this are whole doubles whose powers the correction computes.
@@ -262,30 +273,59 @@ double NewtonStep(double n, double x, double y, double dHi, double dLo, long lEx
     return NewtonStep(n, x, y, q.dHi, q.dLo, q.lExp);
 }
 
-// The same step for ordinary radicands and positive degrees, with no
-// division after the first root: the correction is a few hundred ulps of y at
-// most, so dividing by x instead of y^n (a relative 1e-10 apart at most) and
-// multiplying by 1/n rounded leave y plus the correction as it was.
-inline double NearNewtonStep(double dInvN, double dInvX, double x, double y, const SYXDoubleDouble& q)
+// The root of an ordinary radicand under a positive degree: the first root
+// y, then the Newton step y + y (x - y^n) / (n x), with x - y^n taken to
+// about 106 bits (x - y^3 from its exact products, other degrees from y^n in
+// two doubles). The correction is a few hundred ulps of y at most, so
+// dividing by x instead of y^n (a relative 1e-10 apart at most) and
+// multiplying by 1/n rounded leave y plus the correction as it was, and the
+// factor y / (n x) is ready before the residual: one product and one sum
+// follow it.
+template <bool kFused>
+[[gnu::always_inline]] inline double NearRoot(double n, double dInvN, double x)
 {
-    return y + y * ((((x - q.dHi) - q.dLo) * dInvX) * dInvN);
+    const double dInvX = 1.0 / x;
+    const double y = std::pow(x, dInvN);
+    const double dFactor = (y * dInvX) * dInvN;
+    double dResidual = 0.0;
+    if (n == 3.0) {
+        const double p = y * y;
+        const double e = NearProductError<kFused>(y, y, p);  // y^2 = p + e exactly
+        dResidual = NearResidual<kFused>(x, p, y) - e * y;
+    } else {
+        const SYXDoubleDouble q = NearPower<kFused>(y, static_cast<unsigned long long>(n));
+        dResidual = (x - q.dHi) - q.dLo;
+    }
+    return y + dResidual * dFactor;
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+// Built for processors with the fused multiply-add, which shortens the
+// step's products to one instruction each; taken where the processor has it.
+[[gnu::target("fma")]] double FusedNearRoot(double n, double dInvN, double x) { return NearRoot<true>(n, dInvN, x); }
+
+const bool kHasFusedMultiplyAdd = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("fma") != 0;
+}();
+#else
+double FusedNearRoot(double n, double dInvN, double x) { return NearRoot<false>(n, dInvN, x); }
+constexpr bool kHasFusedMultiplyAdd = false;
+#endif
 
 // x^(1/n) for x > 0 and a whole n: a first root y (the power with 1/n
 // rounded, which is off by up to some hundred ulps), then one Newton step
 // y + y (x / y^n - 1) / n with y^n in about 106 bits, which leaves the
 // rounding of that last sum: within 1 ulp. Ordinary radicands under positive
-// degrees take y^n without the exponent kept apart and without library calls
-// (the same digits); the rest take the general step.
-inline double WholeDegreeRoot(double n, double x)
+// degrees take NearRoot; the rest the general step.
+inline double WholeDegreeRoot(double n, double x, bool bFused = kHasFusedMultiplyAdd)
 {
+    if (n == 2.0)
+        return std::sqrt(x);  // correctly rounded, and the cheapest
     const double dInvN = n == 3.0 ? kOneThird : 1.0 / n;
     if (!(x > kNearLow && x < kNearHigh && n > 0.0 && n <= kLargestNearDegree))
         return FarNewtonStep(n, x, std::pow(x, dInvN));
-    const double dInvX = 1.0 / x;
-    const double y = std::pow(x, dInvN);
-    const SYXDoubleDouble q = n == 3.0 ? NearCube(y) : NearPower(y, static_cast<unsigned long long>(n));
-    return NearNewtonStep(dInvN, dInvX, x, y, q);
+    return bFused ? FusedNearRoot(n, dInvN, x) : NearRoot<false>(n, dInvN, x);
 }
 
 // Degree 3, the cube root's, is tested first: the most common one, and
@@ -381,6 +421,11 @@ SYXComplex YXMathPair(const CYXOperator& op, long i)
 bool YXMathIsComplex(const CYXOperator& op, long i)
 {
     return IsComplex(op.m_ppOperands[i]);
+}
+
+double YXWholeDegreeRoot(double dDegree, double dRadicand, bool bFused)
+{
+    return WholeDegreeRoot(dDegree, dRadicand, bFused && kHasFusedMultiplyAdd);
 }
 
 long YXMathStoreReal(CYXOperator& op, long& pc, double dValue)

@@ -34,6 +34,12 @@ long YXMathStoreReal(CYXOperator& op, long& pc, double dValue);
 long YXMathStoreRealClear(CYXOperator& op, long& pc, double dValue);
 long YXMathStoreComplex(CYXOperator& op, long& pc, const SYXComplex& value);
 
+// x^(1/n) of a radicand x > 0 under a whole degree n >= 1, within 1 ulp. On
+// a processor with the fused multiply-add, bFused takes the ordinary
+// operands' exact products by it; bFused false takes the split products
+// every processor has. The two give the same digits.
+double YXWholeDegreeRoot(double dDegree, double dRadicand, bool bFused);
+
 // The angle factors of the context that runs the operator (the cached root
 // of its tree); 1 when the operator is under no context.
 double YXMathToRadians(const CYXOperator& op);

@@ -1,9 +1,12 @@
 #include "YXOperatorSupport.h"
 
+#include "YXMathOperators.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -215,3 +218,24 @@ TEST(Numeric, InitializeReportsTrueEveryTime)
 }
 
 } // namespace
+
+// Roots of whole degrees take their exact products by the fused multiply-add
+// where the processor has one and by splitting elsewhere: the same digits on
+// every machine, over radicands from the whole range (the ordinary ones and
+// those beyond) and degrees small and large.
+TEST(Numeric, WholeDegreeRootsAgreeWithAndWithoutFusedMultiplyAdd)
+{
+    std::mt19937_64 rng(56);
+    std::uniform_real_distribution<double> exponent(-1070.0, 1023.0);
+    std::uniform_real_distribution<double> mantissa(1.0, 2.0);
+    std::uniform_int_distribution<int> smallDegree(2, 100);
+    std::uniform_int_distribution<int> largeDegree(101, 1 << 20);
+    for (int i = 0; i < 20000; ++i) {
+        const double x = std::ldexp(mantissa(rng), static_cast<int>(exponent(rng)));
+        const double n = i % 3 == 0 ? 3.0 : (i % 7 == 0 ? largeDegree(rng) : smallDegree(rng));
+        const double dFused = YXWholeDegreeRoot(n, x, true);
+        const double dSplit = YXWholeDegreeRoot(n, x, false);
+        ASSERT_EQ(dFused, dSplit) << "root(" << n << ", " << x << ")";
+        ASSERT_NEAR(dSplit, std::pow(x, 1.0 / n), 1e-12 * dSplit) << "root(" << n << ", " << x << ")";
+    }
+}
