@@ -1028,7 +1028,8 @@ char* CYXCall::KeepText(char* szText)
 
 // An outcome reader gives nothing back, so the texts of the thread's last
 // call stay valid across it.
-bool CYXCall::Enter(bool bReader)
+// Inline in the constructors, which then find the thread's locals once.
+[[gnu::always_inline]] inline bool CYXCall::Enter(bool bReader)
 {
     if (!bReader) {
         if (tls_iKeptUses != 0)
@@ -1150,8 +1151,6 @@ CYXCall::CYXCall(SYXVariableHandle sVariable)
 
 CYXCall::~CYXCall()
 {
-    if (m_bEntered && !m_bReader)
-        tls_pLastRun = m_bReady ? m_pExecutor : nullptr;
     if (m_bCosmicHeld)
         CYXCosmicHold::Leave();
     while (m_iHeld > 0) {
@@ -1164,8 +1163,11 @@ CYXCall::~CYXCall()
         else
             uReleaseExecutor(m_apHeld[m_iHeld]);
     }
-    if (m_bEntered)
+    if (m_bEntered) {
+        if (!m_bReader)
+            tls_pLastRun = m_bReady ? m_pExecutor : nullptr;  // only compared, never followed
         --tls_iCallDepth;
+    }
 }
 
 // The call keeps a use of its own, so the context outlives the call even when
