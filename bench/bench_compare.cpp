@@ -184,7 +184,9 @@ void KeptEngineLinked(benchmark::State& state, int iText)
 // Kept by handle, the careful numeric steps on ordinary operands: a root of
 // a whole degree, a cube root and a complex quotient (complex results are
 // allowed for the run), each beside the native call that gives its value.
-const char* const kKeptNumericTexts[] = {"root(3, 27)", "cbrt(8)", "(1|_2)/(3|_4)"};
+// The operand is a variable, so the step runs each time rather than being
+// worked out once when the text is built.
+const char* const kKeptNumericTexts[] = {"root(3, x)", "cbrt(x)", "(1|_2)/(x|_4)"};
 constexpr int kKeptNumericCount = 3;
 
 double NativeNumeric(int iText, double x, double& dImag)
@@ -207,8 +209,11 @@ void KeptNumericByHandle(benchmark::State& state, int iText)
 {
     const bool bWasAllowed = yxGetAllowComplexResults();
     yxSetAllowComplexResults(true);
+    double x = kNumericOperands[iText];
+    yxLinkNumVar('G', "x", &x);
     const unsigned long long ullHandle = yxParseExp(kKeptNumericTexts[iText]);
     if (ullHandle == 0) {
+        yxDeleteVar('G', "x");
         yxSetAllowComplexResults(bWasAllowed);
         return state.SkipWithError("engine cannot build the text");
     }
@@ -218,12 +223,14 @@ void KeptNumericByHandle(benchmark::State& state, int iText)
     const double dNative = NativeNumeric(iText, kNumericOperands[iText], dNativeImag);
     if (!Close(dReal, dNative) || !Close(dImag, dNativeImag)) {
         yxDeleteExp(ullHandle);
+        yxDeleteVar('G', "x");
         yxSetAllowComplexResults(bWasAllowed);
         return state.SkipWithError("engine gives a wrong value");
     }
     for (auto _ : state)
         benchmark::DoNotOptimize(yxEvalExpHndlToComp(ullHandle, &dImag));
     yxDeleteExp(ullHandle);
+    yxDeleteVar('G', "x");
     yxSetAllowComplexResults(bWasAllowed);
 }
 
