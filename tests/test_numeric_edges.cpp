@@ -84,7 +84,28 @@ std::string Literal(double d)
 }
 
 class NumericEdges : public FunctionRows
-{};
+{
+protected:
+    // The root text gives the power text's real value, bit for bit, with no error
+    // and no imaginary part, real only, with complex results allowed and forced
+    // (radians); with bInfinite, that value is an infinity.
+    static void ExpectRootIsThePower(const char* szRoot, const char* szPower, bool bInfinite = false)
+    {
+        for (EComplexPolicy ePolicy : {kRealOnly, kAllowComplex, kForceComplex}) {
+            Configure('R', ePolicy);
+            SCOPED_TRACE(testing::Message() << szRoot << " (" << PolicyName(ePolicy) << ")");
+            const SOutcome root = RunBoth(szRoot);
+            const SOutcome power = RunBoth(szPower);
+            EXPECT_EQ(root.lError, kNoError);
+            EXPECT_EQ(power.lError, kNoError);
+            EXPECT_TRUE(SameBits(root.dRe, power.dRe)) << root.dRe << " " << power.dRe;
+            EXPECT_EQ(root.dIm, 0.0);
+            if (bInfinite) {
+                EXPECT_TRUE(std::isinf(root.dRe));
+            }
+        }
+    }
+};
 
 // ---- NaN arguments ---------------------------------------------------------------
 
@@ -455,18 +476,8 @@ TEST_F(NumericEdges, RootOfZeroUnderANegativeDegreeIsThePower)
         {"root(-1, 0)", "0 ^ -1"},         {"root(-2, 0)", "0 ^ (1 / -2)"},         {"root(-0.5, 0)", "0 ^ -2"},
         {"root(-1, -1*0)", "(-1*0) ^ -1"}, {"root(-3, -1*0)", "(-1*0) ^ (1 / -3)"},
     };
-    for (EComplexPolicy ePolicy : {kRealOnly, kAllowComplex, kForceComplex}) {
-        Configure('R', ePolicy);
-        for (const auto& pair : kPairs) {
-            SCOPED_TRACE(testing::Message() << pair[0] << " (" << PolicyName(ePolicy) << ")");
-            const SOutcome root = RunBoth(pair[0]);
-            const SOutcome power = RunBoth(pair[1]);
-            EXPECT_EQ(root.lError, kNoError);
-            EXPECT_EQ(power.lError, kNoError);
-            EXPECT_TRUE(std::isinf(root.dRe));
-            EXPECT_TRUE(SameBits(root.dRe, power.dRe)) << root.dRe << " " << power.dRe;
-        }
-    }
+    for (const auto& pair : kPairs)
+        ExpectRootIsThePower(pair[0], pair[1], true);
     CheckUnder('R', kRealOnly,
                {Exact("root(-1, 0)", kInf), Exact("root(3, 1E300)", 1E100), Exact("root(2, 2)", std::sqrt(2.0))});
 }
@@ -487,18 +498,8 @@ TEST_F(NumericEdges, RootUnderAnInfiniteOrNaNDegreeIsThePower)
         {"root(ln(-1), -8)", "(-8) ^ (1 / ln(-1))"},
         {"root(ln(-1), 8)", "8 ^ (1 / ln(-1))"},
     };
-    for (EComplexPolicy ePolicy : {kRealOnly, kAllowComplex, kForceComplex}) {
-        Configure('R', ePolicy);
-        for (const auto& pair : kPairs) {
-            SCOPED_TRACE(testing::Message() << pair[0] << " (" << PolicyName(ePolicy) << ")");
-            const SOutcome root = RunBoth(pair[0]);
-            const SOutcome power = RunBoth(pair[1]);
-            EXPECT_EQ(root.lError, kNoError);
-            EXPECT_EQ(power.lError, kNoError);
-            EXPECT_TRUE(SameBits(root.dRe, power.dRe)) << root.dRe << " " << power.dRe;
-            EXPECT_EQ(root.dIm, 0.0);
-        }
-    }
+    for (const auto& pair : kPairs)
+        ExpectRootIsThePower(pair[0], pair[1]);
     CheckUnder('R', kAllowComplex, {Exact("root(1E300*1E300, -8)", 1.0), Exact("root(1E300*1E300, 0)", 1.0)});
 }
 
