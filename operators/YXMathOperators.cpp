@@ -109,33 +109,25 @@ inline EYXRootCase ClassifyRoot(double n, double x)
     return x > 0.0 ? kRootPower : kRootZero;
 }
 
-// A product of two values of two doubles each (hi + lo, lo below the last
-// bit of hi), kept in two doubles: about 106 bits, with the error of the
-// leading product taken whole by fma.
+// A value of two doubles (hi + lo, lo below the last bit of hi): about 106
+// bits.
 struct SYXDoubleDouble
 {
     double dHi;
     double dLo;
 };
 
-inline SYXDoubleDouble DoubleDoubleProduct(double aHi, double aLo, double bHi, double bLo)
+// a * b - p exactly, for p = a * b rounded: by fma (kFma; one instruction
+// inside a function built for processors that have it, a library call
+// elsewhere, exact over the whole range), or by splitting each factor into
+// two halves of 26 bits (Dekker), which every processor can do and which
+// gives the same value for factors whose halves and products stay normal
+// (every step of the ordinary roots below, which lie between 2^-500 and
+// 2^500), so every machine gives the same roots.
+template <bool kFma>
+[[gnu::always_inline]] inline double ProductError(double a, double b, double p)
 {
-    const double p = aHi * bHi;
-    const double e = std::fma(aHi, bHi, -p) + (aHi * bLo + aLo * bHi);
-    const double dHi = p + e;
-    return {dHi, e - (dHi - p)};
-}
-
-// a * b - p exactly, for p = a * b rounded: by the processor's fused
-// multiply-add (kFused, compiled inline only inside a function built for it),
-// or by splitting each factor into two halves of 26 bits (Dekker), which every
-// processor can do. The two give the same value for factors whose halves and
-// products stay normal (every step of the ordinary roots below, which lie
-// between 2^-500 and 2^500), so every machine gives the same roots.
-template <bool kFused>
-[[gnu::always_inline]] inline double NearProductError(double a, double b, double p)
-{
-    if constexpr (kFused) {
+    if constexpr (kFma) {
         return std::fma(a, b, -p);
     } else {
         constexpr double kSplitter = 134217729.0;  // 2^27 + 1
@@ -149,27 +141,27 @@ template <bool kFused>
     }
 }
 
-// x - a * b rounded once, for a product within a factor of 2 of x: one fused
-// multiply-add, or x - q exact (the two lie that close) less the product's
-// exact error, the same value.
-template <bool kFused>
+// x - a * b rounded once, for a product within a factor of 2 of x: one fma,
+// or x - q exact (the two lie that close) less the product's exact error,
+// the same value.
+template <bool kFma>
 [[gnu::always_inline]] inline double NearResidual(double x, double a, double b)
 {
-    if constexpr (kFused) {
+    if constexpr (kFma) {
         return std::fma(-a, b, x);
     } else {
         const double q = a * b;
-        return (x - q) - NearProductError<false>(a, b, q);
+        return (x - q) - ProductError<false>(a, b, q);
     }
 }
 
-// DoubleDoubleProduct inside the ordinary range, its leading error by
-// NearProductError: the same two doubles.
-template <bool kFused>
-[[gnu::always_inline]] inline SYXDoubleDouble NearProduct(double aHi, double aLo, double bHi, double bLo)
+// The product of two double-double values, kept in two doubles, with the
+// error of the leading product taken whole.
+template <bool kFma>
+[[gnu::always_inline]] inline SYXDoubleDouble DoubleDoubleProduct(double aHi, double aLo, double bHi, double bLo)
 {
     const double p = aHi * bHi;
-    const double e = NearProductError<kFused>(aHi, bHi, p) + (aHi * bLo + aLo * bHi);
+    const double e = ProductError<kFma>(aHi, bHi, p) + (aHi * bLo + aLo * bHi);
     const double dHi = p + e;
     return {dHi, e - (dHi - p)};
 }
@@ -185,7 +177,7 @@ struct SYXWidePower
 
 SYXWidePower WideMultiply(const SYXWidePower& a, const SYXWidePower& b)
 {
-    const SYXDoubleDouble p = DoubleDoubleProduct(a.dHi, a.dLo, b.dHi, b.dLo);
+    const SYXDoubleDouble p = DoubleDoubleProduct<true>(a.dHi, a.dLo, b.dHi, b.dLo);
     int iExp = 0;
     const double m = std::frexp(p.dHi, &iExp);
     return {m, std::ldexp(p.dLo, -iExp), a.lExp + b.lExp + iExp};
@@ -215,12 +207,12 @@ template <bool kFused>
 {
     SYXDoubleDouble base = {y, 0.0};
     for (; (k & 1) == 0; k >>= 1)
-        base = NearProduct<kFused>(base.dHi, base.dLo, base.dHi, base.dLo);
+        base = DoubleDoubleProduct<kFused>(base.dHi, base.dLo, base.dHi, base.dLo);
     SYXDoubleDouble result = base;
     for (k >>= 1; k != 0; k >>= 1) {
-        base = NearProduct<kFused>(base.dHi, base.dLo, base.dHi, base.dLo);
+        base = DoubleDoubleProduct<kFused>(base.dHi, base.dLo, base.dHi, base.dLo);
         if ((k & 1) != 0)
-            result = NearProduct<kFused>(result.dHi, result.dLo, base.dHi, base.dLo);
+            result = DoubleDoubleProduct<kFused>(result.dHi, result.dLo, base.dHi, base.dLo);
     }
     return result;
 }
@@ -235,42 +227,30 @@ constexpr double kNearLow = 0x1p-500;
 constexpr double kNearHigh = 0x1p500;
 constexpr double kLargestNearDegree = 1048576.0;  // 2^20
 
-// The Newton step y + y (x / y^n - 1) / n, the ratio from y^|n| in two parts
-// (hi, lo) scaled by 2^lExp.
-double NewtonStep(double n, double x, double y, double dHi, double dLo, long lExp)
-{
-    double dRatioLessOne = 0.0;
-    if (n > 0.0) {
-        // x / y^n - 1, with x brought next to y^n (the difference is then exact).
-        const double dX = lExp == 0 ? x : std::ldexp(x, static_cast<int>(-lExp));
-        dRatioLessOne = ((dX - dHi) - dLo) / dHi;
-    } else if (lExp == 0) {
-        // x y^|n| - 1, near 1 without scaling.
-        const double p = x * dHi;
-        const double e = std::fma(x, dHi, -p) + x * dLo;
-        dRatioLessOne = (p - 1.0) + e;
-    } else {
-        // x y^|n| - 1.
-        int iExp = 0;
-        const double m = std::frexp(x, &iExp);
-        const double p = m * dHi;
-        const double e = std::fma(m, dHi, -p) + m * dLo;
-        const int iScale = static_cast<int>(iExp + lExp);
-        dRatioLessOne = (std::ldexp(p, iScale) - 1.0) + std::ldexp(e, iScale);
-    }
-    return y + y * (dRatioLessOne / n);
-}
-
-// The Newton step for radicands and degrees beyond the ordinary ones, with
-// y^|n| kept apart from its exponent. Out of line, so that the ordinary step
-// keeps its values in registers.
+// The Newton step y + y (x / y^n - 1) / n for radicands and degrees beyond
+// the ordinary ones, with y^|n| kept apart from its exponent. Out of line, so
+// that the ordinary step keeps its values in registers.
 [[gnu::noinline]] double FarNewtonStep(double n, double x, double y)
 {
     const double dDegree = std::fabs(n);
     if (!std::isfinite(x) || !std::isfinite(y) || y == 0.0 || dDegree > kLargestCorrectedDegree)
         return y;
     const SYXWidePower q = WidePower(y, static_cast<unsigned long long>(dDegree));
-    return NewtonStep(n, x, y, q.dHi, q.dLo, q.lExp);
+    double dRatioLessOne = 0.0;
+    if (n > 0.0) {
+        // x / y^n - 1, with x brought next to y^n (the difference is then exact).
+        const double dX = std::ldexp(x, static_cast<int>(-q.lExp));
+        dRatioLessOne = ((dX - q.dHi) - q.dLo) / q.dHi;
+    } else {
+        // x y^|n| - 1.
+        int iExp = 0;
+        const double m = std::frexp(x, &iExp);
+        const double p = m * q.dHi;
+        const double e = std::fma(m, q.dHi, -p) + m * q.dLo;
+        const int iScale = static_cast<int>(iExp + q.lExp);
+        dRatioLessOne = (std::ldexp(p, iScale) - 1.0) + std::ldexp(e, iScale);
+    }
+    return y + y * (dRatioLessOne / n);
 }
 
 // The root of an ordinary radicand under a positive degree: the first root
@@ -290,7 +270,7 @@ template <bool kFused>
     double dResidual = 0.0;
     if (n == 3.0) {
         const double p = y * y;
-        const double e = NearProductError<kFused>(y, y, p);  // y^2 = p + e exactly
+        const double e = ProductError<kFused>(y, y, p);  // y^2 = p + e exactly
         dResidual = NearResidual<kFused>(x, p, y) - e * y;
     } else {
         const SYXDoubleDouble q = NearPower<kFused>(y, static_cast<unsigned long long>(n));
