@@ -1216,15 +1216,18 @@ long CYXPostFixer::CloseParen()
 
 // A type word declares the one name after it: a comma ending its operand
 // would leave the names after it undeclared (number a, b), so a list of
-// names is refused (3200) wherever it stands.
+// names is refused (3200) wherever it stands. The commas of a call's or an
+// index's brackets separate operands, not names: max(number a, 2) runs.
 long CYXPostFixer::AddComma()
 {
     const SYXLevel& level = m_vLevels.back();
-    bool bDeclaring = level.pending.pRow != nullptr && IsTypeWord(level.pending.pRow->ulID);
-    for (std::size_t n = level.nFirstSaved; n < m_vSaved.size() && !bDeclaring; ++n)
-        bDeclaring = m_vSaved[n].pRow != nullptr && IsTypeWord(m_vSaved[n].pRow->ulID);
-    if (bDeclaring)
-        return kErrTooManyOperands;
+    if (!level.bOperandPart) {
+        bool bDeclaring = level.pending.pRow != nullptr && IsTypeWord(level.pending.pRow->ulID);
+        for (std::size_t n = level.nFirstSaved; n < m_vSaved.size() && !bDeclaring; ++n)
+            bDeclaring = m_vSaved[n].pRow != nullptr && IsTypeWord(m_vSaved[n].pRow->ulID);
+        if (bDeclaring)
+            return kErrTooManyOperands;
+    }
     const long lResult = UnstackExpression();
     if (lResult == 0)
         m_vLevels.back().lLastElementType = kTokenComma;
@@ -1695,10 +1698,11 @@ long CYXPostFixer::CInfixReverter::AddElement(const char* szText, const SYXEleme
 // Radix letter and digits: leading zeros go (d007 gives 7, d0 stays 0); a
 // number in the output base loses its letter, any other gets "0" and the
 // letter in front, hexadecimal as "0x". The point is written as the text's
-// decimal mark; with the comma a leading one gets its 0 (0,5), as a lone
-// comma would read as a separator, and a trailing one is left out (d28.
-// gives 28); a point with no digit at all keeps its zero (d0. gives 0., as
-// "." alone reads as no number).
+// decimal mark; with the comma a leading one gets its 0 (0,5) and a trailing
+// one a 0 after it (d28. gives 28,0), as a lone comma would read as a
+// separator while the literal must stay the real it was; a point with no
+// digit at all keeps its zero (d0. gives 0., as "." alone reads as no
+// number).
 long CYXPostFixer::CInfixReverter::AddNumber(const char* szDigits, long lLength)
 {
     StartWork();
@@ -1716,11 +1720,13 @@ long CYXPostFixer::CInfixReverter::AddNumber(const char* szDigits, long lLength)
     const char* pPoint =
         static_cast<const char*>(std::memchr(szDigits + lFirst, '.', static_cast<size_t>(lLength - lFirst)));
     if (cMark != '.' && pPoint != nullptr) {
-        // A comma with no digit after it is left out: a blank written after
-        // it would make it a separator (28, ! is two operands).
+        // A comma with no digit after it gets a 0: a blank written after it
+        // would make it a separator (28, ! is two operands), and left out it
+        // would make the real literal a whole one (x^3, is not x^3).
         Append(szDigits + lFirst, static_cast<long>(pPoint - szDigits) - lFirst);
-        if (pPoint + 1 < szDigits + lLength)
-            AppendChar(cMark);
+        AppendChar(cMark);
+        if (pPoint + 1 == szDigits + lLength)
+            AppendChar('0');
         Append(pPoint + 1, lLength - static_cast<long>(pPoint + 1 - szDigits));
     } else
         Append(szDigits + lFirst, lLength - lFirst);

@@ -351,7 +351,7 @@ TEST(Reverter, Settings)
         {comma, "x = 0,5 + 2,25E3", "x=0,5+2,25E3"},
         // A comma with no digit after it is left out, as a blank after it
         // would make it a separator.
-        {comma, "x = 28,; 28,! * 0x1F,", "x=28; 28! *0x1F"},
+        {comma, "x = 28,; 28,! * 0x1F,", "x=28,0; 28,0! *0x1F,0"},
         {apostrophe, "s = 'it'", "s= 'it'"},
     };
     for (const SSettingsCase& c : cases)

@@ -282,10 +282,10 @@ SPrinted BarePrefix(const SNode& node, bool bBold)
         bBracket = (iChild == iLow || iChild == iHigh) && !bNests;
     } else if (child.eTopForm == kInfix || child.eTopForm == kPostfix || child.eTopForm == EForm::kJuxtaposed)
         bBracket = child.iTop <= iHigh;
-    // A word before a bracket is a call, which a factorial after the
-    // bracket would take: sin ((x)!), not sin (x)!.
-    bBracket = bBracket || (std::isalpha(static_cast<unsigned char>(op.szToken[0])) &&
-                            child.eTopForm == EForm::kFactorial && child.eStart == EStart::kBracket);
+    // A word before a bracket is a call, which takes the bracket alone:
+    // sin ((x)!), not sin (x)!, and lo ((y / x)!), not lo (y / x)!.
+    bBracket =
+        bBracket || (std::isalpha(static_cast<unsigned char>(op.szToken[0])) && child.eStart == EStart::kBracket);
     if (bBracket) {
         child = Bracketed(child);
         rowsFor(child.eStart, iLow, iHigh);
@@ -441,7 +441,10 @@ SPrinted Bare(const SNode& node, bool bBold)
 // A keyword takes only the operand right after it.
 std::string AfterKeyword(const SPrinted& operand)
 {
-    return operand.bSelfContained || operand.eTopForm == EForm::kFactorial ? operand.sText : Bracketed(operand).sText;
+    // A keyword takes a call's word alone (return max(0, 3) is 3190): a call is bracketed.
+    return (operand.bSelfContained || operand.eTopForm == EForm::kFactorial) && operand.eStart != EStart::kOperator
+               ? operand.sText
+               : Bracketed(operand).sText;
 }
 
 // A statement around the expression: alone, returned, assigned, or chosen by

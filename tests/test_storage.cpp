@@ -133,7 +133,8 @@ TEST_F(Storage, IndexAndDeclarationErrors)
 
 // A type word declares one name: a list of names after it is refused with
 // 3200 wherever it stands, however long, while commas inside an array's
-// extents and one declaration per statement are untouched.
+// extents or between a call's operands and one declaration per statement are
+// untouched.
 TEST_F(Storage, DeclarationListsAreRefused)
 {
     CheckRows({
@@ -145,7 +146,8 @@ TEST_F(Storage, DeclarationListsAreRefused)
         {"number a[3], b", kErrTooManyOperands},
         {"string s[5, 20], t", kErrTooManyOperands},
         {"number a, 5", kErrTooManyOperands},
-        {"max(number a, 2)", kErrTooManyOperands},
+        {"max(number a, 2)", 2.0},
+        {"max(number a, 2); a = 4; a", 4.0},
         {"if (x > 0) then number a, b; end; 1", kErrTooManyOperands},
         {"number a; number b; b = 5; a = 2; a + b", 7.0},
         {"number m[2, 3]; m[1, 2] = 4; m[1, 2] + m[0, 0]", 4.0},
