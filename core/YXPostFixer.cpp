@@ -1121,6 +1121,14 @@ long CYXPostFixer::AddAfterOperand(const SYXOperatorRow& row)
     return 0;
 }
 
+// The level has a pending operator, and it is the last element written.
+bool CYXPostFixer::PendingWrittenLast() const
+{
+    const SYXLevel& level = m_vLevels.back();
+    return level.pending.pRow != nullptr &&
+           level.lLastElementType == static_cast<long>(level.pending.pRow->ulFixType) + kAfterOperatorBase;
+}
+
 bool CYXPostFixer::PendingEndsOperand() const
 {
     const SYXLevel& level = m_vLevels.back();
@@ -1129,8 +1137,7 @@ bool CYXPostFixer::PendingEndsOperand() const
     if (level.lLastElementType == kTokenCloseParen)
         return level.bClosedOperandPart;
     const unsigned long ulFix = level.pending.pRow->ulFixType;
-    return level.lLastElementType == static_cast<long>(ulFix) + kAfterOperatorBase &&
-           (ulFix == kFixPostfix || ulFix == kFixNofix);
+    return PendingWrittenLast() && (ulFix == kFixPostfix || ulFix == kFixNofix);
 }
 
 // Whether the level's pending operator, an infix or prefix row that is no
@@ -1141,8 +1148,7 @@ bool CYXPostFixer::PendingAwaitsOperand(const SYXPendingOperator& incoming) cons
 {
     const SYXLevel& level = m_vLevels.back();
     const SYXOperatorRow* pRow = level.pending.pRow;
-    if (pRow == nullptr || pRow->bKeyword ||
-        level.lLastElementType != static_cast<long>(pRow->ulFixType) + kAfterOperatorBase)
+    if (!PendingWrittenLast() || pRow->bKeyword)
         return false;
     return pRow->ulFixType == kFixInfix ||
            (pRow->ulFixType == kFixPrefix && incoming.ulPrecedence != level.pending.ulPrecedence);
@@ -1152,18 +1158,14 @@ bool CYXPostFixer::PendingAwaitsOperand(const SYXPendingOperator& incoming) cons
 // operands and was written last, so nothing of its operand has arrived.
 bool CYXPostFixer::PendingAwaitsOwnOperand() const
 {
-    const SYXLevel& level = m_vLevels.back();
-    return level.pending.pRow != nullptr && level.pending.pRow->ulFixType == kFixPrefix &&
-           level.pending.pRow->lMinimum > 0 &&
-           level.lLastElementType == static_cast<long>(kFixPrefix) + kAfterOperatorBase;
+    const SYXOperatorRow* pRow = m_vLevels.back().pending.pRow;
+    return PendingWrittenLast() && pRow->ulFixType == kFixPrefix && pRow->lMinimum > 0;
 }
 
 // The level's pending operator is a constant or nofix operator written last.
 bool CYXPostFixer::PendingIsConstant() const
 {
-    const SYXLevel& level = m_vLevels.back();
-    return level.pending.pRow != nullptr && level.pending.pRow->ulFixType == kFixNofix &&
-           level.lLastElementType == static_cast<long>(kFixNofix) + kAfterOperatorBase;
+    return PendingWrittenLast() && m_vLevels.back().pending.pRow->ulFixType == kFixNofix;
 }
 
 // Writes out every pending operator of the level and forgets its state.

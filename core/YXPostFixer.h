@@ -232,6 +232,7 @@ private:
     long AddOperator(const SYXTokenRows& rows, long lNextType);
     bool BindsTighter(const SYXPendingOperator& incoming) const;
     long AddAfterOperand(const SYXOperatorRow& row);
+    bool PendingWrittenLast() const;
     bool PendingEndsOperand() const;
     bool PendingAwaitsOperand(const SYXPendingOperator& incoming) const;
     bool PendingIsConstant() const;
