@@ -1050,12 +1050,18 @@ namespace {
 // Where the outcome readers read: the gone context a nested call dropped,
 // when the thread's last call ran in it (the callback's by-name calls went
 // to the default context meanwhile); else the record's current context, gone
-// or not, which the record keeps alive. Null when the record has none.
+// or not, which the record keeps alive, but a gone one only when the last
+// call ran or reported there (a later call by handle ran elsewhere). Null
+// when the record has none, or for a gone one the last call did not use: the
+// readers then drop it and read the default context, as other calls do.
 CYXExecutor* uOutcomeExecutor(const CYXThreadInfo* pInfo)
 {
     if (tls_pDropped != nullptr && tls_pLastRun == tls_pDropped)
         return tls_pDropped;
-    return pInfo != nullptr ? pInfo->m_pExecutor : nullptr;
+    CYXExecutor* pCurrent = pInfo != nullptr ? pInfo->m_pExecutor : nullptr;
+    if (pCurrent != nullptr && tls_pLastRun != pCurrent && uIsGone(pCurrent))
+        return nullptr;
+    return pCurrent;
 }
 }  // namespace
 
@@ -1165,7 +1171,8 @@ CYXCall::~CYXCall()
     }
     if (m_bEntered) {
         if (!m_bReader)
-            tls_pLastRun = m_bReady ? m_pExecutor : nullptr;  // only compared, never followed
+            if (m_bReady)                    // else Enter's null, or where the failure was reported
+                tls_pLastRun = m_pExecutor;  // only compared, never followed
         --tls_iCallDepth;
     }
 }
@@ -1440,8 +1447,10 @@ void uReportErrorToCurrent(long lError)
     if (pInfo == nullptr || pInfo->m_pExecutor == nullptr)
         return;
     CYXHoldScope sHold;
-    if (sHold.Enter(pInfo->m_pExecutor, true) == kNoError)
+    if (sHold.Enter(pInfo->m_pExecutor, true) == kNoError) {
         pInfo->m_pExecutor->SetLastError(lError);
+        tls_pLastRun = pInfo->m_pExecutor;  // the readers read the error there
+    }
 }
 
 // Contexts by name ------------------------------------------------------------------

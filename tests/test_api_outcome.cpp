@@ -297,6 +297,39 @@ TEST_F(ApiOutcome, DestroyedContextsHandlesReportNotFound)
         }
 }
 
+// A current context destroyed after a failed run does not hold the outcome
+// of the thread's later runs elsewhere: a kept text of the default context
+// that works reads 0 and its own result, in every form.
+TEST_F(ApiOutcome, LaterRunElsewhereReadsItsOwnOutcome)
+{
+    double dImag = 0.0;
+    const struct
+    {
+        const char* szWhat;
+        std::function<void(unsigned long long)> fRun;
+    } kForms[] = {
+        {"yxEvalExpHndl", [](unsigned long long h) { yxEvalExpHndl(h); }},
+        {"yxEvalExpHndlToNum", [](unsigned long long h) { yxEvalExpHndlToNum(h); }},
+        {"yxEvalExpHndlToComp", [&](unsigned long long h) { yxEvalExpHndlToComp(h, &dImag); }},
+        {"yxEvalExpHndlToStr", [](unsigned long long h) { yxEvalExpHndlToStr(h); }},
+    };
+    const unsigned long long ullDefault = yxParseExp("2 + 3");
+    ASSERT_NE(ullDefault, 0u);
+    for (const auto& form : kForms) {
+        ASSERT_NE(yxCreatePublicContext("P"), 0u);
+        ASSERT_NE(yxSetContext("P", false), 0u);
+        yxEvalExpStrToNum("1 /");
+        ASSERT_NE(yxGetLastErrorID(), 0L);
+        ASSERT_TRUE(yxDestroyPublicContext("P"));
+        form.fRun(ullDefault);
+        EXPECT_EQ(yxGetLastErrorID(), 0L) << form.szWhat;
+        EXPECT_NE(yxGetLastResultType(), 'X') << form.szWhat;  // 'C' for the complex form
+        EXPECT_EQ(yxGetLastRealResult(), 5.0) << form.szWhat;
+        yxClearContext();
+    }
+    yxDeleteExp(ullDefault);
+}
+
 // The storm: worker threads each run in a public context of their own, made
 // for the one run, which destroyer threads destroy as soon as the run's
 // callback says it is inside (the callback waits for that on every other
