@@ -181,13 +181,14 @@ void KeptEngineLinked(benchmark::State& state, int iText)
     yxDeleteExp(ullHandle);
 }
 
-// Kept by handle, the careful numeric steps on ordinary operands: a root of
-// a whole degree, a cube root and a complex quotient (complex results are
+// Kept by handle, the careful numeric steps on ordinary operands: roots of
+// whole degrees (3, and 7, whose residual takes the squaring chain), a cube
+// root and a complex quotient (complex results are
 // allowed for the run), each beside the native call that gives its value.
 // The operand is a variable, so the step runs each time rather than being
 // worked out once when the text is built.
-const char* const kKeptNumericTexts[] = {"root(3, x)", "cbrt(x)", "(1|_2)/(x|_4)"};
-constexpr int kKeptNumericCount = 3;
+const char* const kKeptNumericTexts[] = {"root(3, x)", "cbrt(x)", "(1|_2)/(x|_4)", "root(7, x)"};
+constexpr int kKeptNumericCount = 4;
 
 double NativeNumeric(int iText, double x, double& dImag)
 {
@@ -195,6 +196,7 @@ double NativeNumeric(int iText, double x, double& dImag)
     switch (iText) {
     case 0: return std::pow(x, 1.0 / 3.0);
     case 1: return std::cbrt(x);
+    case 3: return std::pow(x, 1.0 / 7.0);
     default: {
         const std::complex<double> q = std::complex<double>(1.0, 2.0) / std::complex<double>(x, 4.0);
         dImag = q.imag();
@@ -203,7 +205,7 @@ double NativeNumeric(int iText, double x, double& dImag)
     }
 }
 
-const double kNumericOperands[] = {27.0, 8.0, 3.0};
+const double kNumericOperands[] = {27.0, 8.0, 3.0, 128.0};
 
 void KeptNumericByHandle(benchmark::State& state, int iText)
 {

@@ -1,6 +1,8 @@
 #include "YXMathOperators.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "YXArithmeticOperators.h"
@@ -198,23 +200,81 @@ SYXWidePower WidePower(double y, unsigned long long k)
     return result;
 }
 
-// The same powers without the exponent kept apart, for a power whose every
-// step stays inside the normal range: the steps differ from WidePower's only
-// by exact powers of two, so they give the same digits for less work. The
-// first factor is taken as it is rather than multiplied into 1 (exact too).
-template <bool kFused>
-[[gnu::always_inline]] inline SYXDoubleDouble NearPower(double y, unsigned long long k)
+// a * b + c, for a product that is a small correction to c or a sum of
+// small error terms: one rounding where the processor fuses it, two
+// elsewhere (which differ only in the last bits of that small term).
+template <bool kFma>
+[[gnu::always_inline]] inline double MultiplyAdd(double a, double b, double c)
 {
-    SYXDoubleDouble base = {y, 0.0};
-    for (; (k & 1) == 0; k >>= 1)
-        base = DoubleDoubleProduct<kFused>(base.dHi, base.dLo, base.dHi, base.dLo);
-    SYXDoubleDouble result = base;
-    for (k >>= 1; k != 0; k >>= 1) {
-        base = DoubleDoubleProduct<kFused>(base.dHi, base.dLo, base.dHi, base.dLo);
-        if ((k & 1) != 0)
-            result = DoubleDoubleProduct<kFused>(result.dHi, result.dLo, base.dHi, base.dLo);
+    if constexpr (kFma)
+        return std::fma(a, b, c);
+    else
+        return a * b + c;
+}
+
+// A power of the first root as its leading product (rounded at each step)
+// and the sum of the errors below it, first order: a few times 2^-53 of the
+// lead per doubling, which the residual needs. Left unnormalized, so that
+// the leading products chain one multiplication each and the errors follow
+// beside them.
+struct SYXPowerTerms
+{
+    double dLead;
+    double dError;
+};
+
+template <bool kFused>
+[[gnu::always_inline]] inline SYXPowerTerms SquareTerms(const SYXPowerTerms& a)
+{
+    const double p = a.dLead * a.dLead;
+    return {p, MultiplyAdd<kFused>(2.0 * a.dLead, a.dError, ProductError<kFused>(a.dLead, a.dLead, p))};
+}
+
+template <bool kFused>
+[[gnu::always_inline]] inline SYXPowerTerms MultiplyTerms(const SYXPowerTerms& a, const SYXPowerTerms& b)
+{
+    const double p = a.dLead * b.dLead;
+    const double e = MultiplyAdd<kFused>(a.dError, b.dLead, ProductError<kFused>(a.dLead, b.dLead, p));
+    return {p, MultiplyAdd<kFused>(a.dLead, b.dError, e)};
+}
+
+// x - a b for a product within a factor of 2 of x; b's error, the later
+// one on the squaring chain, is taken last.
+template <bool kFused>
+[[gnu::always_inline]] inline double TermsResidual(double x, const SYXPowerTerms& a, const SYXPowerTerms& b)
+{
+    const double r = MultiplyAdd<kFused>(-a.dError, b.dLead, NearResidual<kFused>(x, a.dLead, b.dLead));
+    return MultiplyAdd<kFused>(-a.dLead, b.dError, r);
+}
+
+// x - b^2 for a square within a factor of 2 of x.
+template <bool kFused>
+[[gnu::always_inline]] inline double SquareResidual(double x, const SYXPowerTerms& b)
+{
+    return MultiplyAdd<kFused>(-2.0 * b.dLead, b.dError, NearResidual<kFused>(x, b.dLead, b.dLead));
+}
+
+// x - y^k for a whole k >= 2: y^k = a b^m, b from y^2 (exact) by squaring,
+// a the product of the odd factor y and the squares of m's set bits, the
+// last product taken as the residual itself.
+template <bool kFused>
+[[gnu::always_inline]] inline double PowerResidual(double x, double y, unsigned long long k)
+{
+    const double p = y * y;
+    SYXPowerTerms b = {p, ProductError<kFused>(y, y, p)};
+    SYXPowerTerms a = {y, 0.0};
+    bool bHaveA = (k & 1) != 0;
+    for (k >>= 1;; k >>= 1) {
+        if (k == 1)
+            return bHaveA ? TermsResidual<kFused>(x, a, b) : (x - b.dLead) - b.dError;
+        if (!bHaveA && k == 2)
+            return SquareResidual<kFused>(x, b);
+        if ((k & 1) != 0) {
+            a = bHaveA ? MultiplyTerms<kFused>(a, b) : b;
+            bHaveA = true;
+        }
+        b = SquareTerms<kFused>(b);
     }
-    return result;
 }
 
 // Degrees up to this are whole doubles whose powers the correction computes.
@@ -253,30 +313,107 @@ constexpr double kLargestNearDegree = 1048576.0;  // 2^20
     return y + y * (dRatioLessOne / n);
 }
 
-// The root of an ordinary radicand under a positive degree: the first root
-// y, then the Newton step y + y (x - y^n) / (n x), with x - y^n taken to
-// about 106 bits (x - y^3 from its exact products, other degrees from y^n in
-// two doubles). The correction is a few hundred ulps of y at most, so
-// dividing by x instead of y^n (a relative 1e-10 apart at most) and
-// multiplying by 1/n rounded leave y plus the correction as it was, and the
-// factor y / (n x) is ready before the residual: one product and one sum
-// follow it.
+// The first root's tables: for the 128 slices [1 + i/128, 1 + (i+1)/128)
+// of a mantissa, 1/c rounded for c the slice's middle and -log2 of that
+// rounded value; and 2^(i/128). Filled once at load from the library's own
+// logarithm and power, each within an ulp, far inside what the first root
+// needs.
+constexpr int kSliceBits = 7;
+constexpr int kSlices = 1 << kSliceBits;
+
+struct SYXFirstRootTables
+{
+    double dInverse[kSlices];
+    double dLog2[kSlices];
+    double dExp2[kSlices];
+};
+
+const SYXFirstRootTables kFirstRootTables = [] {
+    SYXFirstRootTables t{};
+    for (int i = 0; i < kSlices; ++i) {
+        t.dInverse[i] = 1.0 / (1.0 + (i + 0.5) / kSlices);
+        t.dLog2[i] = -std::log2(t.dInverse[i]);
+        t.dExp2[i] = std::exp2(static_cast<double>(i) / kSlices);
+    }
+    return t;
+}();
+
+inline std::uint64_t BitsOf(double d)
+{
+    std::uint64_t u = 0;
+    std::memcpy(&u, &d, sizeof u);
+    return u;
+}
+
+inline double DoubleOf(std::uint64_t u)
+{
+    double d = 0.0;
+    std::memcpy(&d, &u, sizeof d);
+    return d;
+}
+
+// A first root x^(1/n) for an ordinary radicand (2^-500 < x < 2^500) and a
+// degree above 1, in about two thirds of the time of the library's power:
+// 2^(log2(x) / n), each half from a slice's table entry and a short series.
+// log2(x) = e + log2(c) + log2(1 + t) with x = 2^e m, t = m / c - 1 and
+// |t| <= 2^-8 (the series to t^5 leaves 2^-50); then z = log2(x) / n is
+// k + j/128 + g/ln2 with |g| <= ln2/256, and 2^z = 2^k 2^(j/128) e^g (the
+// series to g^4 leaves 2^-49). The sum e + log2(c) rounds by up to 2^-44,
+// divided by n in z: the root is within 2^-45, 2^-48 above degree 64, so
+// the Newton step's own error, (n - 1)/2 times the first root's squared,
+// stays below 2^-83 of the root.
+template <bool kFused>
+[[gnu::always_inline]] inline double FirstRoot(double x, double dInvN)
+{
+    constexpr double kLog2E = 1.4426950408889634;  // 1/ln 2
+    constexpr double kLn2 = 0.6931471805599453;
+    const std::uint64_t uBits = BitsOf(x);
+    const int iSlice = static_cast<int>((uBits >> (52 - kSliceBits)) & (kSlices - 1));
+    const double m = DoubleOf((uBits & 0x000fffffffffffffULL) | 0x3ff0000000000000ULL);
+    const double e = static_cast<double>(static_cast<int>(uBits >> 52) - 1023);
+    const double t = MultiplyAdd<kFused>(m, kFirstRootTables.dInverse[iSlice], -1.0);
+    const double t2 = t * t;
+    const double dLow = MultiplyAdd<kFused>(kLog2E / 3.0, t, -kLog2E / 2.0);
+    const double dHigh = MultiplyAdd<kFused>(kLog2E / 5.0, t, -kLog2E / 4.0);
+    const double dSeries = MultiplyAdd<kFused>(dHigh, t2 * t2, MultiplyAdd<kFused>(dLow, t2, kLog2E * t));
+    const double z = ((e + kFirstRootTables.dLog2[iSlice]) + dSeries) * dInvN;
+    // Adding 1.5 2^52 / 128 rounds z to a multiple of 1/128 and leaves that
+    // multiple times 128 in the low bits, in two's complement: j its low
+    // seven bits, k the rest (|z| < 250, so 20 bits hold it).
+    constexpr double kRounder = 0x1.8p52 / kSlices;
+    const double dShifted = z + kRounder;
+    const std::int64_t iSteps = static_cast<std::int64_t>((BitsOf(dShifted) & 0xfffffULL) ^ 0x80000ULL) - 0x80000;
+    const std::int64_t j = iSteps & (kSlices - 1);
+    const std::int64_t k = (iSteps - j) / kSlices;
+    const double g = (z - (dShifted - kRounder)) * kLn2;
+    const double g2 = g * g;
+    const double dExpSeries =
+        MultiplyAdd<kFused>(MultiplyAdd<kFused>(1.0 / 24.0, g2, MultiplyAdd<kFused>(1.0 / 6.0, g, 0.5)), g2, 1.0 + g);
+    const double dScaled = DoubleOf(BitsOf(kFirstRootTables.dExp2[j]) + (static_cast<std::uint64_t>(k) << 52));
+    return dScaled * dExpSeries;
+}
+
+// The root of an ordinary radicand under a degree above 1: a first root y,
+// then the Newton step y + y (x - y^n) / (n x), with x - y^n taken to about
+// 106 bits (x - y^3 from its exact products, other degrees from the power's
+// leading products and their errors). The correction is a few hundred ulps
+// of y at most, so dividing by x instead of y^n (a relative 1e-10 apart at
+// most) leaves y plus the correction as it was, and the factor 1 / (n x) is
+// ready before y: one product and one sum follow the residual.
 template <bool kFused>
 [[gnu::always_inline]] inline double NearRoot(double n, double dInvN, double x)
 {
-    const double dInvX = 1.0 / x;
-    const double y = std::pow(x, dInvN);
-    const double dFactor = (y * dInvX) * dInvN;
+    const double dScale = dInvN / x;
+    const double y = FirstRoot<kFused>(x, dInvN);
     double dResidual = 0.0;
     if (n == 3.0) {
         const double p = y * y;
         const double e = ProductError<kFused>(y, y, p);  // y^2 = p + e exactly
-        dResidual = NearResidual<kFused>(x, p, y) - e * y;
+        dResidual = MultiplyAdd<kFused>(-e, y, NearResidual<kFused>(x, p, y));
     } else {
-        const SYXDoubleDouble q = NearPower<kFused>(y, static_cast<unsigned long long>(n));
-        dResidual = (x - q.dHi) - q.dLo;
+        dResidual = PowerResidual<kFused>(x, y, static_cast<unsigned long long>(n));
     }
-    return y + dResidual * dFactor;
+    return MultiplyAdd<kFused>(dResidual, y * dScale, y);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -293,17 +430,17 @@ double FusedNearRoot(double n, double dInvN, double x) { return NearRoot<false>(
 constexpr bool kHasFusedMultiplyAdd = false;
 #endif
 
-// x^(1/n) for x > 0 and a whole n: a first root y (the power with 1/n
-// rounded, which is off by up to some hundred ulps), then one Newton step
+// x^(1/n) for x > 0 and a whole n: a first root y, then one Newton step
 // y + y (x / y^n - 1) / n with y^n in about 106 bits, which leaves the
-// rounding of that last sum: within 1 ulp. Ordinary radicands under positive
-// degrees take NearRoot; the rest the general step.
+// rounding of that last sum: within 1 ulp. Ordinary radicands under degrees
+// above 1 take NearRoot; the rest the general step from the power with 1/n
+// rounded (off by up to some hundred ulps).
 inline double WholeDegreeRoot(double n, double x, bool bFused = kHasFusedMultiplyAdd)
 {
     if (n == 2.0)
         return std::sqrt(x);  // correctly rounded, and the cheapest
     const double dInvN = n == 3.0 ? kOneThird : 1.0 / n;
-    if (!(x > kNearLow && x < kNearHigh && n > 0.0 && n <= kLargestNearDegree))
+    if (!(x > kNearLow && x < kNearHigh && n > 1.0 && n <= kLargestNearDegree))
         return FarNewtonStep(n, x, std::pow(x, dInvN));
     return bFused ? FusedNearRoot(n, dInvN, x) : NearRoot<false>(n, dInvN, x);
 }
