@@ -434,7 +434,10 @@ TEST_F(NumericEdges, SetErrorRefusesIdsBeyondLong)
 
 // ---- Roots ---------------------------------------------------------------------------
 
-// Whole degrees give the true root within 1 ulp (mpmath, data/edge_values.py).
+// Whole degrees give the true root within 1 ulp (mpmath, data/edge_values.py),
+// as the README says; in fact the nearest double on every row: the Newton
+// step leaves an error far below the last rounding, so a first root or a
+// residual that lost digits shows here as a row one ulp off.
 TEST_F(NumericEdges, RootsOfWholeDegreesAreWithinOneUlp)
 {
     for (EComplexPolicy ePolicy : {kRealOnly, kForceComplex}) {
@@ -444,7 +447,7 @@ TEST_F(NumericEdges, RootsOfWholeDegreesAreWithinOneUlp)
             SCOPED_TRACE(testing::Message() << sText << " (" << PolicyName(ePolicy) << ")");
             const SOutcome o = RunBoth(sText);
             ASSERT_EQ(o.lError, kNoError);
-            EXPECT_LE(UlpsApart(o.dRe, row.dRoot), 1u) << o.dRe << " expected " << row.dRoot;
+            EXPECT_TRUE(SameBits(o.dRe, row.dRoot)) << o.dRe << " expected " << row.dRoot;
             EXPECT_EQ(o.dIm, 0.0);
         }
     }
