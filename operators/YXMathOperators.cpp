@@ -254,21 +254,35 @@ template <bool kFused>
     return MultiplyAdd<kFused>(-2.0 * b.dLead, b.dError, NearResidual<kFused>(x, b.dLead, b.dLead));
 }
 
-// x - y^k for a whole k >= 2: y^k = a b^m, b from y^2 (exact) by squaring,
-// a the product of the odd factor y and the squares of m's set bits, the
-// last product taken as the residual itself.
+// The exact product of two doubles as power terms.
 template <bool kFused>
-[[gnu::always_inline]] inline double PowerResidual(double x, double y, unsigned long long k)
+[[gnu::always_inline]] inline SYXPowerTerms ExactProduct(double a, double b)
 {
-    const double p = y * y;
-    SYXPowerTerms b = {p, ProductError<kFused>(y, y, p)};
-    SYXPowerTerms a = {y, 0.0};
-    bool bHaveA = (k & 1) != 0;
+    const double p = a * b;
+    return {p, ProductError<kFused>(a, b, p)};
+}
+
+// t - c y^k for a whole k >= 1, where c is the radicand (bFactor) or 1 and
+// the product lies within a factor of 2 of t: c y^k = a b^m, b from y^2
+// (exact) by squaring, a the product of c, the odd factor y and the squares
+// of m's set bits, the last product taken as the residual itself.
+template <bool kFused>
+[[gnu::always_inline]] inline double PowerResidual(double t, bool bFactor, double c, double y, unsigned long long k)
+{
+    if (k == 1)
+        return bFactor ? NearResidual<kFused>(t, c, y) : t - y;
+    SYXPowerTerms b = ExactProduct<kFused>(y, y);
+    SYXPowerTerms a = {c, 0.0};
+    bool bHaveA = bFactor;
+    if ((k & 1) != 0) {
+        a = bFactor ? ExactProduct<kFused>(c, y) : SYXPowerTerms{y, 0.0};
+        bHaveA = true;
+    }
     for (k >>= 1;; k >>= 1) {
         if (k == 1)
-            return bHaveA ? TermsResidual<kFused>(x, a, b) : (x - b.dLead) - b.dError;
+            return bHaveA ? TermsResidual<kFused>(t, a, b) : (t - b.dLead) - b.dError;
         if (!bHaveA && k == 2)
-            return SquareResidual<kFused>(x, b);
+            return SquareResidual<kFused>(t, b);
         if ((k & 1) != 0) {
             a = bHaveA ? MultiplyTerms<kFused>(a, b) : b;
             bHaveA = true;
@@ -353,7 +367,7 @@ inline double DoubleOf(std::uint64_t u)
 }
 
 // A first root x^(1/n) for an ordinary radicand (2^-500 < x < 2^500) and a
-// degree above 1, in about two thirds of the time of the library's power:
+// whole degree, in about two thirds of the time of the library's power:
 // 2^(log2(x) / n), each half from a slice's table entry and a short series.
 // log2(x) = e + log2(c) + log2(1 + t) with x = 2^e m, t = m / c - 1 and
 // |t| <= 2^-8 (the series to t^5 leaves 2^-50); then z = log2(x) / n is
@@ -379,7 +393,7 @@ template <bool kFused>
     const double z = ((e + kFirstRootTables.dLog2[iSlice]) + dSeries) * dInvN;
     // Adding 1.5 2^52 / 128 rounds z to a multiple of 1/128 and leaves that
     // multiple times 128 in the low bits, in two's complement: j its low
-    // seven bits, k the rest (|z| < 250, so 20 bits hold it).
+    // seven bits, k the rest (|z| < 500, so 20 bits hold it).
     constexpr double kRounder = 0x1.8p52 / kSlices;
     const double dShifted = z + kRounder;
     const std::int64_t iSteps = static_cast<std::int64_t>((BitsOf(dShifted) & 0xfffffULL) ^ 0x80000ULL) - 0x80000;
@@ -393,25 +407,29 @@ template <bool kFused>
     return dScaled * dExpSeries;
 }
 
-// The root of an ordinary radicand under a degree above 1: a first root y,
-// then the Newton step y + y (x - y^n) / (n x), with x - y^n taken to about
-// 106 bits (x - y^3 from its exact products, other degrees from the power's
-// leading products and their errors). The correction is a few hundred ulps
-// of y at most, so dividing by x instead of y^n (a relative 1e-10 apart at
-// most) leaves y plus the correction as it was, and the factor 1 / (n x) is
+// The root of an ordinary radicand under a whole degree other than 1 (or 2,
+// which is sqrt's): a first root y, then one Newton step with its residual
+// taken to about 106 bits, x - y^3 from its exact products, other powers
+// from their leading products and errors. For n > 0 the step is
+// y + y (x - y^n) / (n x); for n = -m it is y + y (1 - x y^m) / m, the step
+// for x y^m = 1. The correction is a few hundred ulps of y at most, so
+// dividing by x instead of y^n (or by 1 instead of x y^m, a relative 1e-10
+// apart at most) leaves y plus the correction as it was, and the factor is
 // ready before y: one product and one sum follow the residual.
 template <bool kFused>
 [[gnu::always_inline]] inline double NearRoot(double n, double dInvN, double x)
 {
-    const double dScale = dInvN / x;
+    const double dScale = n > 0.0 ? dInvN / x : -dInvN;
     const double y = FirstRoot<kFused>(x, dInvN);
     double dResidual = 0.0;
     if (n == 3.0) {
         const double p = y * y;
         const double e = ProductError<kFused>(y, y, p);  // y^2 = p + e exactly
         dResidual = MultiplyAdd<kFused>(-e, y, NearResidual<kFused>(x, p, y));
+    } else if (n > 0.0) {
+        dResidual = PowerResidual<kFused>(x, false, 1.0, y, static_cast<unsigned long long>(n));
     } else {
-        dResidual = PowerResidual<kFused>(x, y, static_cast<unsigned long long>(n));
+        dResidual = PowerResidual<kFused>(1.0, true, x, y, static_cast<unsigned long long>(-n));
     }
     return MultiplyAdd<kFused>(dResidual, y * dScale, y);
 }
@@ -433,14 +451,14 @@ constexpr bool kHasFusedMultiplyAdd = false;
 // x^(1/n) for x > 0 and a whole n: a first root y, then one Newton step
 // y + y (x / y^n - 1) / n with y^n in about 106 bits, which leaves the
 // rounding of that last sum: within 1 ulp. Ordinary radicands under degrees
-// above 1 take NearRoot; the rest the general step from the power with 1/n
+// other than 1 take NearRoot; the rest the general step from the power with 1/n
 // rounded (off by up to some hundred ulps).
 inline double WholeDegreeRoot(double n, double x, bool bFused = kHasFusedMultiplyAdd)
 {
     if (n == 2.0)
         return std::sqrt(x);  // correctly rounded, and the cheapest
     const double dInvN = n == 3.0 ? kOneThird : 1.0 / n;
-    if (!(x > kNearLow && x < kNearHigh && n > 1.0 && n <= kLargestNearDegree))
+    if (!(x > kNearLow && x < kNearHigh && n != 1.0 && std::fabs(n) <= kLargestNearDegree))
         return FarNewtonStep(n, x, std::pow(x, dInvN));
     return bFused ? FusedNearRoot(n, dInvN, x) : NearRoot<false>(n, dInvN, x);
 }

@@ -222,7 +222,7 @@ TEST(Numeric, InitializeReportsTrueEveryTime)
 // Roots of whole degrees take their exact products by the fused multiply-add
 // where the processor has one and by splitting elsewhere: the same digits on
 // every machine, over radicands from the whole range (the ordinary ones and
-// those beyond) and degrees small and large.
+// those beyond) and degrees small and large, of both signs.
 TEST(Numeric, WholeDegreeRootsAgreeWithAndWithoutFusedMultiplyAdd)
 {
     std::mt19937_64 rng(56);
@@ -232,7 +232,8 @@ TEST(Numeric, WholeDegreeRootsAgreeWithAndWithoutFusedMultiplyAdd)
     std::uniform_int_distribution<int> largeDegree(101, 1 << 20);
     for (int i = 0; i < 20000; ++i) {
         const double x = std::ldexp(mantissa(rng), static_cast<int>(exponent(rng)));
-        const double n = i % 3 == 0 ? 3.0 : (i % 7 == 0 ? largeDegree(rng) : smallDegree(rng));
+        const double dMagnitude = i % 3 == 0 ? 3.0 : (i % 7 == 0 ? largeDegree(rng) : smallDegree(rng));
+        const double n = i % 5 == 0 ? -dMagnitude : dMagnitude;
         const double dFused = YXWholeDegreeRoot(n, x, true);
         const double dSplit = YXWholeDegreeRoot(n, x, false);
         ASSERT_EQ(dFused, dSplit) << "root(" << n << ", " << x << ")";
