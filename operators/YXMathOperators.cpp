@@ -448,19 +448,49 @@ double FusedNearRoot(double n, double dInvN, double x) { return NearRoot<false>(
 constexpr bool kHasFusedMultiplyAdd = false;
 #endif
 
+inline double OrdinaryRoot(double n, double dInvN, double x, bool bFused)
+{
+    return bFused ? FusedNearRoot(n, dInvN, x) : NearRoot<false>(n, dInvN, x);
+}
+
+// The root of a radicand beyond the ordinary range: x = 2^(n s) x' exactly,
+// for the whole s that brings x' nearest 1, and x^(1/n) = x'^(1/n) 2^s, both
+// scalings exact (the root of a finite radicand under |n| >= 2 is a normal
+// number). Where no s brings x' into the ordinary range (degrees above 999,
+// degree 1, the infinities) the general step from the power with 1/n rounded
+// (off by up to some hundred ulps). Out of line, so that the ordinary path
+// keeps its values in registers.
+[[gnu::noinline]] double WideRoot(double n, double dInvN, double x, bool bFused)
+{
+    if (!(x < std::numeric_limits<double>::infinity() && std::fabs(n) >= 2.0 && std::fabs(n) <= kLargestNearDegree))
+        return FarNewtonStep(n, x, std::pow(x, dInvN));
+    constexpr double kTwoTo54 = 0x1p54;
+    const bool bSubnormal = x < std::numeric_limits<double>::min();
+    const std::uint64_t uBits = BitsOf(bSubnormal ? x * kTwoTo54 : x);
+    const double e = static_cast<double>(static_cast<int>(uBits >> 52) - 1023 - (bSubnormal ? 54 : 0));
+    constexpr double kRounder = 0x1.8p52;  // adding it rounds to a whole number
+    const double dScale = (e * dInvN + kRounder) - kRounder;
+    const double dExponent = e - n * dScale;  // exact: both are whole and below 2^31
+    if (!(std::fabs(dExponent) < 500.0))
+        return FarNewtonStep(n, x, std::pow(x, dInvN));
+    const double dNear = DoubleOf((uBits & 0x000fffffffffffffULL) |
+                                  (static_cast<std::uint64_t>(static_cast<int>(dExponent) + 1023) << 52));
+    const double dPowerOfTwo = DoubleOf(static_cast<std::uint64_t>(static_cast<int>(dScale) + 1023) << 52);
+    return OrdinaryRoot(n, dInvN, dNear, bFused) * dPowerOfTwo;
+}
+
 // x^(1/n) for x > 0 and a whole n: a first root y, then one Newton step
 // y + y (x / y^n - 1) / n with y^n in about 106 bits, which leaves the
 // rounding of that last sum: within 1 ulp. Ordinary radicands under degrees
-// other than 1 take NearRoot; the rest the general step from the power with 1/n
-// rounded (off by up to some hundred ulps).
+// other than 1 take NearRoot; the rest WideRoot.
 inline double WholeDegreeRoot(double n, double x, bool bFused = kHasFusedMultiplyAdd)
 {
     if (n == 2.0)
         return std::sqrt(x);  // correctly rounded, and the cheapest
     const double dInvN = n == 3.0 ? kOneThird : 1.0 / n;
     if (!(x > kNearLow && x < kNearHigh && n != 1.0 && std::fabs(n) <= kLargestNearDegree))
-        return FarNewtonStep(n, x, std::pow(x, dInvN));
-    return bFused ? FusedNearRoot(n, dInvN, x) : NearRoot<false>(n, dInvN, x);
+        return WideRoot(n, dInvN, x, bFused);
+    return OrdinaryRoot(n, dInvN, x, bFused);
 }
 
 // Degree 3, the cube root's, is tested first: the most common one, and
