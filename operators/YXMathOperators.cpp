@@ -366,25 +366,33 @@ inline double DoubleOf(std::uint64_t u)
     return d;
 }
 
-// A first root x^(1/n) for an ordinary radicand (2^-500 < x < 2^500) and a
-// whole degree, in about two thirds of the time of the library's power:
-// 2^(log2(x) / n), each half from a slice's table entry and a short series.
-// log2(x) = e + log2(c) + log2(1 + t) with x = 2^e m, t = m / c - 1 and
+constexpr std::uint64_t kMantissaBits = 0x000fffffffffffffULL;
+constexpr std::uint64_t kExponentOfOne = 0x3ff0000000000000ULL;
+
+// The exponent of a positive normal double, as a double.
+inline double ExponentOf(std::uint64_t uBits) { return static_cast<double>(static_cast<int>(uBits >> 52) - 1023); }
+
+// 2^k for a whole k of the normal range.
+inline double PowerOfTwo(double k) { return DoubleOf(static_cast<std::uint64_t>(static_cast<int>(k) + 1023) << 52); }
+
+// A first root x^(1/n) of x = 2^e m (m in [1, 2) from the mantissa bits of
+// uBits) for a whole degree, in about two thirds of the time of the
+// library's power: 2^(log2(x) / n), each half from a slice's table entry and
+// a short series. log2(x) = e + log2(c) + log2(1 + t) with t = m / c - 1 and
 // |t| <= 2^-8 (the series to t^5 leaves 2^-50); then z = log2(x) / n is
 // k + j/128 + g/ln2 with |g| <= ln2/256, and 2^z = 2^k 2^(j/128) e^g (the
-// series to g^4 leaves 2^-49). The sum e + log2(c) rounds by up to 2^-44,
-// divided by n in z: the root is within 2^-45, 2^-48 above degree 64, so
-// the Newton step's own error, (n - 1)/2 times the first root's squared,
-// stays below 2^-83 of the root.
+// series to g^4 leaves 2^-49). The sum e + log2(c) rounds by up to 2^-44
+// for ordinary radicands (|e| < 500) and 2^-43 beyond, divided by n in z:
+// the root is within 2^-44, 2^-48 above degree 64, so the Newton step's own
+// error, (n - 1)/2 times the first root's squared, stays below 2^-83 of the
+// root.
 template <bool kFused>
-[[gnu::always_inline]] inline double FirstRoot(double x, double dInvN)
+[[gnu::always_inline]] inline double FirstRootOf(std::uint64_t uBits, double e, double dInvN)
 {
     constexpr double kLog2E = 1.4426950408889634;  // 1/ln 2
     constexpr double kLn2 = 0.6931471805599453;
-    const std::uint64_t uBits = BitsOf(x);
     const int iSlice = static_cast<int>((uBits >> (52 - kSliceBits)) & (kSlices - 1));
-    const double m = DoubleOf((uBits & 0x000fffffffffffffULL) | 0x3ff0000000000000ULL);
-    const double e = static_cast<double>(static_cast<int>(uBits >> 52) - 1023);
+    const double m = DoubleOf((uBits & kMantissaBits) | kExponentOfOne);
     const double t = MultiplyAdd<kFused>(m, kFirstRootTables.dInverse[iSlice], -1.0);
     const double t2 = t * t;
     const double dLow = MultiplyAdd<kFused>(kLog2E / 3.0, t, -kLog2E / 2.0);
@@ -393,7 +401,7 @@ template <bool kFused>
     const double z = ((e + kFirstRootTables.dLog2[iSlice]) + dSeries) * dInvN;
     // Adding 1.5 2^52 / 128 rounds z to a multiple of 1/128 and leaves that
     // multiple times 128 in the low bits, in two's complement: j its low
-    // seven bits, k the rest (|z| < 500, so 20 bits hold it).
+    // seven bits, k the rest (|z| < 540, so 20 bits hold it).
     constexpr double kRounder = 0x1.8p52 / kSlices;
     const double dShifted = z + kRounder;
     const std::int64_t iSteps = static_cast<std::int64_t>((BitsOf(dShifted) & 0xfffffULL) ^ 0x80000ULL) - 0x80000;
@@ -407,6 +415,13 @@ template <bool kFused>
     return dScaled * dExpSeries;
 }
 
+template <bool kFused>
+[[gnu::always_inline]] inline double FirstRoot(double x, double dInvN)
+{
+    const std::uint64_t uBits = BitsOf(x);
+    return FirstRootOf<kFused>(uBits, ExponentOf(uBits), dInvN);
+}
+
 // The root of an ordinary radicand under a whole degree other than 1 (or 2,
 // which is sqrt's): a first root y, then one Newton step with its residual
 // taken to about 106 bits, x - y^3 from its exact products, other powers
@@ -417,10 +432,9 @@ template <bool kFused>
 // apart at most) leaves y plus the correction as it was, and the factor is
 // ready before y: one product and one sum follow the residual.
 template <bool kFused>
-[[gnu::always_inline]] inline double NearRoot(double n, double dInvN, double x)
+[[gnu::always_inline]] inline double NewtonStep(double n, double dInvN, double x, double y)
 {
     const double dScale = n > 0.0 ? dInvN / x : -dInvN;
-    const double y = FirstRoot<kFused>(x, dInvN);
     double dResidual = 0.0;
     if (n == 3.0) {
         const double p = y * y;
@@ -434,10 +448,47 @@ template <bool kFused>
     return MultiplyAdd<kFused>(dResidual, y * dScale, y);
 }
 
+template <bool kFused>
+[[gnu::always_inline]] inline double NearRoot(double n, double dInvN, double x)
+{
+    return NewtonStep<kFused>(n, dInvN, x, FirstRoot<kFused>(x, dInvN));
+}
+
+// The root of a radicand beyond the ordinary range: x = 2^(n s) x' exactly,
+// for the whole s that brings x' nearest 1, and x^(1/n) = x'^(1/n) 2^s. The
+// first root comes from x itself (its exponent as it is), brought to x' by
+// 2^-s; the Newton step runs on x'; every scaling is exact (the root of a
+// finite radicand under |n| >= 2 is a normal number). Where no s brings x'
+// into the ordinary range (degrees above 999, degree 1, the infinities), the
+// general step from the power with 1/n rounded (off by up to some hundred
+// ulps). Called out of line (below), so that the ordinary path keeps its
+// values in registers.
+template <bool kFused>
+[[gnu::always_inline]] inline double WideRoot(double n, double dInvN, double x)
+{
+    if (!(x < std::numeric_limits<double>::infinity() && std::fabs(n) >= 2.0 && std::fabs(n) <= kLargestNearDegree))
+        return FarNewtonStep(n, x, std::pow(x, dInvN));
+    constexpr double kTwoTo54 = 0x1p54;
+    const bool bSubnormal = x < std::numeric_limits<double>::min();
+    const std::uint64_t uBits = BitsOf(bSubnormal ? x * kTwoTo54 : x);
+    const double e = ExponentOf(uBits) - (bSubnormal ? 54.0 : 0.0);
+    constexpr double kRounder = 0x1.8p52;  // adding it rounds to a whole number
+    const double dScale = (e * dInvN + kRounder) - kRounder;
+    const double dExponent = e - n * dScale;  // exact: both are whole and below 2^31
+    if (!(std::fabs(dExponent) < 500.0))
+        return FarNewtonStep(n, x, std::pow(x, dInvN));
+    const double y = FirstRootOf<kFused>(uBits, e, dInvN) * PowerOfTwo(-dScale);
+    const double dNear = DoubleOf((uBits & kMantissaBits) | (BitsOf(PowerOfTwo(dExponent)) & ~kMantissaBits));
+    return NewtonStep<kFused>(n, dInvN, dNear, y) * PowerOfTwo(dScale);
+}
+
+[[gnu::noinline]] double PlainWideRoot(double n, double dInvN, double x) { return WideRoot<false>(n, dInvN, x); }
+
 #if defined(__x86_64__) || defined(__i386__)
 // Built for processors with the fused multiply-add, which shortens the
 // step's products to one instruction each; taken where the processor has it.
 [[gnu::target("fma")]] double FusedNearRoot(double n, double dInvN, double x) { return NearRoot<true>(n, dInvN, x); }
+[[gnu::target("fma")]] double FusedWideRoot(double n, double dInvN, double x) { return WideRoot<true>(n, dInvN, x); }
 
 const bool kHasFusedMultiplyAdd = [] {
     __builtin_cpu_init();
@@ -445,39 +496,9 @@ const bool kHasFusedMultiplyAdd = [] {
 }();
 #else
 double FusedNearRoot(double n, double dInvN, double x) { return NearRoot<false>(n, dInvN, x); }
+double FusedWideRoot(double n, double dInvN, double x) { return PlainWideRoot(n, dInvN, x); }
 constexpr bool kHasFusedMultiplyAdd = false;
 #endif
-
-inline double OrdinaryRoot(double n, double dInvN, double x, bool bFused)
-{
-    return bFused ? FusedNearRoot(n, dInvN, x) : NearRoot<false>(n, dInvN, x);
-}
-
-// The root of a radicand beyond the ordinary range: x = 2^(n s) x' exactly,
-// for the whole s that brings x' nearest 1, and x^(1/n) = x'^(1/n) 2^s, both
-// scalings exact (the root of a finite radicand under |n| >= 2 is a normal
-// number). Where no s brings x' into the ordinary range (degrees above 999,
-// degree 1, the infinities) the general step from the power with 1/n rounded
-// (off by up to some hundred ulps). Out of line, so that the ordinary path
-// keeps its values in registers.
-[[gnu::noinline]] double WideRoot(double n, double dInvN, double x, bool bFused)
-{
-    if (!(x < std::numeric_limits<double>::infinity() && std::fabs(n) >= 2.0 && std::fabs(n) <= kLargestNearDegree))
-        return FarNewtonStep(n, x, std::pow(x, dInvN));
-    constexpr double kTwoTo54 = 0x1p54;
-    const bool bSubnormal = x < std::numeric_limits<double>::min();
-    const std::uint64_t uBits = BitsOf(bSubnormal ? x * kTwoTo54 : x);
-    const double e = static_cast<double>(static_cast<int>(uBits >> 52) - 1023 - (bSubnormal ? 54 : 0));
-    constexpr double kRounder = 0x1.8p52;  // adding it rounds to a whole number
-    const double dScale = (e * dInvN + kRounder) - kRounder;
-    const double dExponent = e - n * dScale;  // exact: both are whole and below 2^31
-    if (!(std::fabs(dExponent) < 500.0))
-        return FarNewtonStep(n, x, std::pow(x, dInvN));
-    const double dNear = DoubleOf((uBits & 0x000fffffffffffffULL) |
-                                  (static_cast<std::uint64_t>(static_cast<int>(dExponent) + 1023) << 52));
-    const double dPowerOfTwo = DoubleOf(static_cast<std::uint64_t>(static_cast<int>(dScale) + 1023) << 52);
-    return OrdinaryRoot(n, dInvN, dNear, bFused) * dPowerOfTwo;
-}
 
 // x^(1/n) for x > 0 and a whole n: a first root y, then one Newton step
 // y + y (x / y^n - 1) / n with y^n in about 106 bits, which leaves the
@@ -489,8 +510,8 @@ inline double WholeDegreeRoot(double n, double x, bool bFused = kHasFusedMultipl
         return std::sqrt(x);  // correctly rounded, and the cheapest
     const double dInvN = n == 3.0 ? kOneThird : 1.0 / n;
     if (!(x > kNearLow && x < kNearHigh && n != 1.0 && std::fabs(n) <= kLargestNearDegree))
-        return WideRoot(n, dInvN, x, bFused);
-    return OrdinaryRoot(n, dInvN, x, bFused);
+        return bFused ? FusedWideRoot(n, dInvN, x) : PlainWideRoot(n, dInvN, x);
+    return bFused ? FusedNearRoot(n, dInvN, x) : NearRoot<false>(n, dInvN, x);
 }
 
 // Degree 3, the cube root's, is tested first: the most common one, and
