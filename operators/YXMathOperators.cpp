@@ -111,14 +111,6 @@ inline EYXRootCase ClassifyRoot(double n, double x)
     return x > 0.0 ? kRootPower : kRootZero;
 }
 
-// A value of two doubles (hi + lo, lo below the last bit of hi): about 106
-// bits.
-struct SYXDoubleDouble
-{
-    double dHi;
-    double dLo;
-};
-
 // a * b - p exactly, for p = a * b rounded: by fma (kFma; one instruction
 // inside a function built for processors that have it, a library call
 // elsewhere, exact over the whole range), or by splitting each factor into
@@ -157,17 +149,6 @@ template <bool kFma>
     }
 }
 
-// The product of two double-double values, kept in two doubles, with the
-// error of the leading product taken whole.
-template <bool kFma>
-[[gnu::always_inline]] inline SYXDoubleDouble DoubleDoubleProduct(double aHi, double aLo, double bHi, double bLo)
-{
-    const double p = aHi * bHi;
-    const double e = ProductError<kFma>(aHi, bHi, p) + (aHi * bLo + aLo * bHi);
-    const double dHi = p + e;
-    return {dHi, e - (dHi - p)};
-}
-
 // (dHi + dLo) 2^lExp with dHi in [0.5, 1) and dLo below its last bit: about
 // 106 bits of a power, with an exponent that cannot overflow.
 struct SYXWidePower
@@ -177,12 +158,17 @@ struct SYXWidePower
     long lExp;
 };
 
+// The product of two wide powers, renormalized: the error of the leading
+// product taken whole, the low parts' cross terms to first order.
 SYXWidePower WideMultiply(const SYXWidePower& a, const SYXWidePower& b)
 {
-    const SYXDoubleDouble p = DoubleDoubleProduct<true>(a.dHi, a.dLo, b.dHi, b.dLo);
+    const double p = a.dHi * b.dHi;
+    const double e = ProductError<true>(a.dHi, b.dHi, p) + (a.dHi * b.dLo + a.dLo * b.dHi);
+    const double dHi = p + e;
+    const double dLo = e - (dHi - p);
     int iExp = 0;
-    const double m = std::frexp(p.dHi, &iExp);
-    return {m, std::ldexp(p.dLo, -iExp), a.lExp + b.lExp + iExp};
+    const double m = std::frexp(dHi, &iExp);
+    return {m, std::ldexp(dLo, -iExp), a.lExp + b.lExp + iExp};
 }
 
 // y^k for a whole k >= 1, by squaring.
@@ -472,8 +458,8 @@ template <bool kFused>
     const bool bSubnormal = x < std::numeric_limits<double>::min();
     const std::uint64_t uBits = BitsOf(bSubnormal ? x * kTwoTo54 : x);
     const double e = ExponentOf(uBits) - (bSubnormal ? 54.0 : 0.0);
-    constexpr double kRounder = 0x1.8p52;  // adding it rounds to a whole number
-    const double dScale = (e * dInvN + kRounder) - kRounder;
+    constexpr double kWholeRounder = 0x1.8p52;  // adding it rounds to a whole number
+    const double dScale = (e * dInvN + kWholeRounder) - kWholeRounder;
     const double dExponent = e - n * dScale;  // exact: both are whole and below 2^31
     if (!(std::fabs(dExponent) < 500.0))
         return FarNewtonStep(n, x, std::pow(x, dInvN));
